@@ -1,0 +1,33 @@
+include(GoogleTest)
+
+# Adds every direct subfolder of DIR that has a CMakeLists.txt; folders without
+# one (src/platform) are searched one level further.
+function(melodeck_add_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${child})
+      if(EXISTS ${child}/CMakeLists.txt)
+        if(NOT rel STREQUAL "tests/support")
+          add_subdirectory(${child})
+        endif()
+      else()
+        melodeck_add_subdirs(${rel})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# melodeck_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
+# One GoogleTest binary; every test case becomes a CTest test.
+function(melodeck_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} melodeck_testsupport GTest::gmock GTest::gtest_main)
+  set(props ENVIRONMENT "MELODECK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

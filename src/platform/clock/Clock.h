@@ -1,0 +1,64 @@
+#pragma once
+// The one source of time: a millisecond tick count, sleeps and deadlines.
+// SystemClock is the real one; ManualClock lets tests step time so that rules of
+// 300 ms, 2 s or 60 s are tested without waiting. Both are thread-safe.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace melodeck {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
+    virtual uint32_t TickCount() = 0;
+    virtual void Sleep(uint32_t ms) = 0;
+    // Waits until `done` returns true or `ms` have passed on this clock; returns done().
+    // `done` is polled (the real clock polls every few ms, the manual one on Advance or
+    // on Notify).
+    virtual bool WaitFor(uint32_t ms, const std::function<bool()>& done) = 0;
+
+    // The process clock: SystemClock unless a test installed another one.
+    static Clock& Default();
+    // Tests only; pass nullptr to restore the system clock. Not thread-safe against
+    // concurrent Default() users.
+    static void SetDefault(Clock* clock);
+};
+
+// Elapsed time across tick-count wrap: now - start as unsigned 32-bit.
+inline uint32_t Elapsed(uint32_t start, uint32_t now) { return now - start; }
+
+class SystemClock final : public Clock {
+public:
+    uint32_t TickCount() override;
+    void Sleep(uint32_t ms) override;
+    bool WaitFor(uint32_t ms, const std::function<bool()>& done) override;
+};
+
+// Time moves only when Advance is called. Sleep and WaitFor block the calling thread
+// until enough manual time has passed (or `done` holds after a Notify).
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(uint32_t start = 0) : now_(start) {}
+    uint32_t TickCount() override;
+    void Sleep(uint32_t ms) override;
+    bool WaitFor(uint32_t ms, const std::function<bool()>& done) override;
+
+    void Advance(uint32_t ms);
+    // Wakes WaitFor callers to re-test their condition.
+    void Notify();
+    // Number of threads blocked in Sleep/WaitFor right now (tests wait for a worker to
+    // reach its wait before advancing).
+    int Waiters();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t now_;  // guarded by mutex_
+    uint64_t generation_ = 0;  // guarded by mutex_; bumped by Advance and Notify
+    int waiters_ = 0;          // guarded by mutex_
+};
+
+}  // namespace melodeck

@@ -1,0 +1,225 @@
+#include "platform/text/Text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+#include <mutex>
+
+namespace melodeck::text {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenConverter(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter c(ucnv_open(name, &status));
+    if (U_FAILURE(status)) return nullptr;
+    return c;
+}
+
+// The ANSI converter name is process-wide; converters are opened per call because a
+// UConverter keeps state and must not be shared between threads.
+std::mutex g_ansiMutex;
+std::string g_ansiName = "windows-1252";
+
+std::string AnsiName() {
+    std::lock_guard lock(g_ansiMutex);
+    return g_ansiName;
+}
+
+const UChar* Ptr(std::u16string_view s) { return s.data(); }
+
+}  // namespace
+
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    int r = u_strCaseCompare(Ptr(a), static_cast<int32_t>(a.size()), Ptr(b),
+                             static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+    return CompareNoCase(a, b) == 0;
+}
+
+namespace {
+template <typename Fn>
+std::u16string MapCase(std::u16string_view s, Fn fn) {
+    std::u16string out(s.size() + 8, u'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t n = fn(out.data(), static_cast<int32_t>(out.size()), Ptr(s),
+                       static_cast<int32_t>(s.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(static_cast<std::size_t>(n), u'\0');
+            continue;
+        }
+        if (U_FAILURE(status)) return std::u16string(s);
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+    return std::u16string(s);
+}
+}  // namespace
+
+std::u16string FoldCase(std::u16string_view s) {
+    return MapCase(s, [](UChar* d, int32_t dn, const UChar* src, int32_t sn, UErrorCode* st) {
+        return u_strFoldCase(d, dn, src, sn, U_FOLD_CASE_DEFAULT, st);
+    });
+}
+
+std::u16string ToUpper(std::u16string_view s) {
+    return MapCase(s, [](UChar* d, int32_t dn, const UChar* src, int32_t sn, UErrorCode* st) {
+        return u_strToUpper(d, dn, src, sn, "", st);
+    });
+}
+
+std::u16string ToLower(std::u16string_view s) {
+    return MapCase(s, [](UChar* d, int32_t dn, const UChar* src, int32_t sn, UErrorCode* st) {
+        return u_strToLower(d, dn, src, sn, "", st);
+    });
+}
+
+std::u16string FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    int32_t i = 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto n = static_cast<int32_t>(utf8.size());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s, i, n, c);
+        if (c <= 0xFFFF) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(s.size());
+    while (i < n) {
+        UChar32 c;
+        U16_NEXT_OR_FFFD(s.data(), i, n, c);
+        uint8_t buf[4];
+        int32_t len = 0;
+        UBool error = false;
+        U8_APPEND(buf, len, 4, c, error);
+        (void)error;  // c is always a valid scalar value here
+        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    int32_t i = 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto n = static_cast<int32_t>(bytes.size());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::u16string Decode(std::string_view bytes, const char* converterName) {
+    Converter c = OpenConverter(converterName);
+    if (!c || bytes.empty()) return {};
+    std::u16string out(bytes.size() * 2 + 2, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+                              static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+std::u16string FromAnsi(std::string_view bytes) { return Decode(bytes, AnsiName().c_str()); }
+
+std::string ToAnsi(std::u16string_view s) {
+    Converter c = OpenConverter(AnsiName().c_str());
+    if (!c || s.empty()) return {};
+    std::string out(s.size() * 4 + 4, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), Ptr(s),
+                                static_cast<int32_t>(s.size()), &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+bool SetAnsiCodePage(const char* converterName) {
+    if (!OpenConverter(converterName)) return false;
+    std::lock_guard lock(g_ansiMutex);
+    g_ansiName = converterName;
+    return true;
+}
+
+std::u16string FromUtf16Le(std::string_view bytes) {
+    std::u16string out(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                       (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return out;
+}
+
+std::string ToUtf16Le(std::u16string_view s) {
+    std::string out(s.size() * 2, '\0');
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out[2 * i] = static_cast<char>(s[i] & 0xFF);
+        out[2 * i + 1] = static_cast<char>(s[i] >> 8);
+    }
+    return out;
+}
+
+bool IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
+
+std::u16string_view TrimLeft(std::u16string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsWhiteSpace(s[i])) ++i;
+    return s.substr(i);
+}
+
+std::u16string_view TrimRight(std::u16string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && IsWhiteSpace(s[n - 1])) --n;
+    return s.substr(0, n);
+}
+
+std::u16string_view Trim(std::u16string_view s) { return TrimRight(TrimLeft(s)); }
+
+std::u16string Cut(std::u16string_view s, std::size_t max) {
+    return std::u16string(s.substr(0, std::min(max, s.size())));
+}
+
+int32_t ToInt(std::u16string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsWhiteSpace(s[i])) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    int64_t value = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        value = value * 10 + (s[i] - u'0');
+        if (value > 0x80000000LL) value = 0x80000000LL;  // saturate like a 32-bit wcstol
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace melodeck::text

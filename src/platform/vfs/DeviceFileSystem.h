@@ -1,0 +1,147 @@
+#pragma once
+// The device file system: all program logic names files by device paths, backslash
+// paths from the root "\" ("\My Documents\song.mp3", "\Storage Card\x.mp3"); only this
+// layer touches host paths.
+//
+// Layout: a mount table maps device folders (or single files) to host folders (or
+// files); the longest matching device prefix wins (compared ignoring case), the rest of
+// the path has "\" turned into "/". Host file names themselves are case-sensitive.
+// Defaults (see Configure): "\" = $XDG_DATA_HOME/melodeck/device (created with
+// "My Documents", "Playlists", "Application Data", "Windows\Rings"), "\Music" = the XDG
+// music folder when it exists, "\Program Files\Melodeck" = the assets folder,
+// "\Windows\Clipwright.xml" = the shipped trimmer skin. Every folder directly inside a
+// cards folder (default /media/$USER and /run/media/$USER) is a storage card "\<name>".
+//
+// A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
+// operation fails and ToHostPath returns false.
+//
+// Threads: Configure is called at start-up (or by a test) before other threads use the
+// layer; every other operation is thread-safe.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace melodeck {
+
+struct DeviceMount {
+    std::u16string devicePath;  // "\Music" or "\" (no trailing backslash except the root)
+    std::string hostPath;       // absolute host folder or file
+};
+
+struct DeviceLayoutOptions {
+    std::string deviceRoot;                  // empty: the default
+    std::vector<DeviceMount> mounts;         // added to (and overriding) the defaults
+    std::vector<std::string> cardsDirs;      // empty: the defaults
+    std::string configFile;                  // empty: $XDG_CONFIG_HOME/melodeck/device.conf if present
+};
+
+struct StorageCard {
+    std::u16string name;        // folder name, e.g. u"Storage Card"
+    std::u16string devicePath;  // u"\\Storage Card"
+    std::string hostPath;
+};
+
+struct DirEntry {
+    std::u16string name;  // file or folder name only
+    bool isFolder = false;
+    int64_t size = 0;
+    int64_t modified = 0;  // seconds since the epoch
+};
+
+enum class OpenMode {
+    Read,          // existing file, read only
+    ReadWrite,     // existing file, read and write
+    CreateAlways,  // create or truncate, read and write
+    OpenAlways,    // open or create, read and write, not truncated
+    CreateNew,     // fail when it exists
+};
+
+enum class SeekOrigin { Begin, Current, End };
+
+// An open file; move-only, closed on destruction.
+class DeviceFile {
+public:
+    DeviceFile() = default;
+    explicit DeviceFile(int fd) : fd_(fd) {}
+    DeviceFile(DeviceFile&& other) noexcept;
+    DeviceFile& operator=(DeviceFile&& other) noexcept;
+    DeviceFile(const DeviceFile&) = delete;
+    DeviceFile& operator=(const DeviceFile&) = delete;
+    ~DeviceFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    explicit operator bool() const { return IsOpen(); }
+    // Bytes read or written (may be short at the end of the file); -1 on error.
+    int64_t Read(void* buffer, std::size_t bytes);
+    int64_t Write(const void* buffer, std::size_t bytes);
+    // New position, or -1.
+    int64_t Seek(int64_t offset, SeekOrigin origin);
+    int64_t Tell();
+    int64_t Size();
+    bool Truncate(int64_t size);
+    bool Flush();  // fsync
+    void Close();
+
+private:
+    int fd_ = -1;
+};
+
+class DeviceFileSystem {
+public:
+    // The process-wide layout.
+    static DeviceFileSystem& Instance();
+
+    // Parses and removes --device-root DIR, --mount DEV=HOST (repeatable),
+    // --cards-dir DIR (repeatable) and --config FILE from argv. False with a message for
+    // a malformed option.
+    static bool ParseOptions(int& argc, char** argv, DeviceLayoutOptions* options,
+                             std::string* error);
+
+    // Builds the layout from the defaults, the config file and the options; creates the
+    // default device root folders. False with a message when a mount's host folder is
+    // missing or the root cannot be created (the rest of the layout still applies).
+    bool Configure(const DeviceLayoutOptions& options, std::string* error);
+
+    // Device path -> host path. False when the path leaves the device or is not a
+    // device path (must start with "\").
+    bool ToHostPath(std::u16string_view devicePath, std::string* hostPath) const;
+
+    DeviceFile Open(std::u16string_view path, OpenMode mode) const;
+    bool Exists(std::u16string_view path) const;
+    bool IsFolder(std::u16string_view path) const;
+    // -1 when missing or a folder.
+    int64_t FileSize(std::u16string_view path) const;
+    bool CreateFolder(std::u16string_view path) const;  // one level; true when it exists
+    bool DeleteFile(std::u16string_view path) const;
+    bool RemoveFolder(std::u16string_view path) const;  // empty folders only
+    bool Move(std::u16string_view from, std::u16string_view to) const;  // rename; fails if `to` exists
+    // Replaces `to` atomically (for the write-new-then-rename saves).
+    bool Replace(std::u16string_view from, std::u16string_view to) const;
+    bool Copy(std::u16string_view from, std::u16string_view to, bool failIfExists) const;
+    // Entries of a folder without "." and ".."; names that cannot be device names are
+    // skipped. False when the folder cannot be read.
+    bool Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const;
+
+    // Cards present now, in name order.
+    std::vector<StorageCard> Cards() const;
+    // The personal documents folder ("\My Documents") and the program folder.
+    std::u16string PersonalFolder() const;
+    std::u16string ProgramFolder() const;
+
+    std::vector<DeviceMount> Mounts() const;
+    std::vector<std::string> CardsDirs() const;
+
+    DeviceFileSystem();
+    ~DeviceFileSystem();
+    DeviceFileSystem(const DeviceFileSystem&) = delete;
+    DeviceFileSystem& operator=(const DeviceFileSystem&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace melodeck

@@ -1,0 +1,57 @@
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace melodeck::text {
+namespace {
+
+TEST(Text, CompareNoCaseFoldsIndependentOfLocale) {
+    struct Case {
+        std::u16string a, b;
+        int expected;
+    } cases[] = {
+        {u"Music", u"MUSIC", 0},
+        {u"stra\u00DFe", u"STRA\u00DFE", 0},
+        {u"\u00C9t\u00E9", u"\u00E9T\u00C9", 0},
+        {u"abc", u"abd", -1},
+        {u"b", u"A", 1},
+        {u"", u"", 0},
+        {u"a", u"", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected) << ToUtf8(c.a) << " vs " << ToUtf8(c.b);
+    }
+}
+
+TEST(Text, AnsiIsWindows1252) {
+    // 0x80 is the euro sign and 0x93/0x94 curly quotes in windows-1252.
+    EXPECT_EQ(FromAnsi("\x80\x93x\x94"), u"\u20AC\u201Cx\u201D");
+    EXPECT_EQ(ToAnsi(u"\u20AC\u00E9"), "\x80\xE9");
+}
+
+TEST(Text, Utf8RoundTripAndInvalidBytes) {
+    std::u16string s = u"Caf\u00E9 \U0001F3B5";
+    EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+    EXPECT_FALSE(IsValidUtf8("\xC3("));
+    EXPECT_TRUE(IsValidUtf8("caf\xC3\xA9"));
+    EXPECT_EQ(FromUtf8("a\xFF"), u"a\uFFFD");
+}
+
+TEST(Text, TrimCutAndToInt) {
+    EXPECT_EQ(Trim(u" \t word \r\n"), u"word");
+    EXPECT_EQ(Trim(u"\u3000x\u00A0"), u"x");
+    EXPECT_EQ(Cut(std::u16string(300, u'a')).size(), 259u);
+    EXPECT_EQ(Cut(u"abc"), u"abc");
+    EXPECT_EQ(ToInt(u"  -42x"), -42);
+    EXPECT_EQ(ToInt(u"+7"), 7);
+    EXPECT_EQ(ToInt(u"x1"), 0);
+    EXPECT_EQ(ToInt(u"99999999999"), INT32_MAX);
+}
+
+TEST(Text, Utf16LeBytes) {
+    EXPECT_EQ(ToUtf16Le(u"A\u20AC"), std::string("A\0\xAC\x20", 4));
+    EXPECT_EQ(FromUtf16Le(std::string("A\0B", 3)), u"A");
+}
+
+}  // namespace
+}  // namespace melodeck::text
