@@ -15,7 +15,9 @@ Clock& Clock::Default() {
     return c ? *c : g_system;
 }
 
-void Clock::SetDefault(Clock* clock) { g_default.store(clock, std::memory_order_release); }
+void Clock::SetDefault(Clock* clock) {
+    g_default.store(clock, std::memory_order_release);
+}
 
 uint32_t SystemClock::TickCount() {
     using namespace std::chrono;
@@ -23,7 +25,9 @@ uint32_t SystemClock::TickCount() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SystemClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SystemClock::Sleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool SystemClock::WaitFor(uint32_t ms, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

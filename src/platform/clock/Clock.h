@@ -10,7 +10,7 @@
 namespace melodeck {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; wraps like a 32-bit tick count.
     virtual uint32_t TickCount() = 0;
@@ -19,6 +19,9 @@ public:
     // `done` is polled (the real clock polls every few ms, the manual one on Advance or
     // on Notify).
     virtual bool WaitFor(uint32_t ms, const std::function<bool()>& done) = 0;
+    // Tells WaitFor callers that their condition may have changed (the system clock
+    // polls, so it needs nothing).
+    virtual void Notify() {}
 
     // The process clock: SystemClock unless a test installed another one.
     static Clock& Default();
@@ -28,10 +31,12 @@ public:
 };
 
 // Elapsed time across tick-count wrap: now - start as unsigned 32-bit.
-inline uint32_t Elapsed(uint32_t start, uint32_t now) { return now - start; }
+inline uint32_t Elapsed(uint32_t start, uint32_t now) {
+    return now - start;
+}
 
 class SystemClock final : public Clock {
-public:
+  public:
     uint32_t TickCount() override;
     void Sleep(uint32_t ms) override;
     bool WaitFor(uint32_t ms, const std::function<bool()>& done) override;
@@ -40,7 +45,7 @@ public:
 // Time moves only when Advance is called. Sleep and WaitFor block the calling thread
 // until enough manual time has passed (or `done` holds after a Notify).
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
     uint32_t TickCount() override;
     void Sleep(uint32_t ms) override;
@@ -48,15 +53,15 @@ public:
 
     void Advance(uint32_t ms);
     // Wakes WaitFor callers to re-test their condition.
-    void Notify();
+    void Notify() override;
     // Number of threads blocked in Sleep/WaitFor right now (tests wait for a worker to
     // reach its wait before advancing).
     int Waiters();
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    uint64_t now_;  // guarded by mutex_
+    uint64_t now_;             // guarded by mutex_
     uint64_t generation_ = 0;  // guarded by mutex_; bumped by Advance and Notify
     int waiters_ = 0;          // guarded by mutex_
 };

@@ -34,7 +34,9 @@ std::string AnsiName() {
     return g_ansiName;
 }
 
-const UChar* Ptr(std::u16string_view s) { return s.data(); }
+const UChar* Ptr(std::u16string_view s) {
+    return s.data();
+}
 
 }  // namespace
 
@@ -148,7 +150,9 @@ std::u16string Decode(std::string_view bytes, const char* converterName) {
     return out;
 }
 
-std::u16string FromAnsi(std::string_view bytes) { return Decode(bytes, AnsiName().c_str()); }
+std::u16string FromAnsi(std::string_view bytes) {
+    return Decode(bytes, AnsiName().c_str());
+}
 
 std::string ToAnsi(std::u16string_view s) {
     Converter c = OpenConverter(AnsiName().c_str());
@@ -187,7 +191,9 @@ std::string ToUtf16Le(std::u16string_view s) {
     return out;
 }
 
-bool IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
+bool IsWhiteSpace(char16_t c) {
+    return u_isUWhiteSpace(c) != 0;
+}
 
 std::u16string_view TrimLeft(std::u16string_view s) {
     std::size_t i = 0;
@@ -201,7 +207,9 @@ std::u16string_view TrimRight(std::u16string_view s) {
     return s.substr(0, n);
 }
 
-std::u16string_view Trim(std::u16string_view s) { return TrimRight(TrimLeft(s)); }
+std::u16string_view Trim(std::u16string_view s) {
+    return TrimRight(TrimLeft(s));
+}
 
 std::u16string Cut(std::u16string_view s, std::size_t max) {
     return std::u16string(s.substr(0, std::min(max, s.size())));

@@ -54,7 +54,9 @@ std::u16string Cut(std::u16string_view s, std::size_t max = kMaxText);
 
 // Convenience for literals and tests: u"..." is already UTF-16; this is for
 // narrow ASCII/UTF-8 strings.
-inline std::u16string U(std::string_view utf8) { return FromUtf8(utf8); }
+inline std::u16string U(std::string_view utf8) {
+    return FromUtf8(utf8);
+}
 
 // Decimal conversion like wcstol/_wtoi: optional white space and sign, then digits;
 // stops at the first other character; no digits gives 0.

@@ -43,7 +43,9 @@ TEST(ManualClock, WaitForSeesConditionOrTimesOut) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(Clock, ElapsedAcrossWrap) { EXPECT_EQ(Elapsed(0xFFFFFF00u, 0x100u), 0x200u); }
+TEST(Clock, ElapsedAcrossWrap) {
+    EXPECT_EQ(Elapsed(0xFFFFFF00u, 0x100u), 0x200u);
+}
 
 }  // namespace
 }  // namespace melodeck
