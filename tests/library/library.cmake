@@ -1,0 +1,4 @@
+# Lists, library store and scanner.
+melodeck_add_test(library_lists_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeyedListTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StringListTest.cpp
+  LIBS melodeck_library)
