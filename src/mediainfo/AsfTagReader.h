@@ -1,0 +1,23 @@
+#pragma once
+// ReadAsfTags: the WMA reader behind ReadMediaInfo. Walks the objects of the ASF
+// header: the content description gives title and artist (author), the extended content
+// description gives album ("WM/AlbumTitle"), genre ("WM/Genre") and composer
+// ("WM/Composer"). Fields it sets are overwritten; others are left as they are.
+//
+// Returns 0 only when the file cannot be opened or is shorter than 30 bytes; 1 otherwise,
+// also for a file that is not ASF or whose header is damaged (the walk stops at the
+// first inconsistency, keeping what it found). No field takes more than 259 bytes of
+// string data.
+//
+// Threads: any thread.
+#include <string_view>
+
+#include "mediainfo/FileAccessTable.h"
+#include "mediainfo/SongInfo.h"
+
+namespace melodeck {
+
+int ReadAsfTags(std::u16string_view path, SongInfo* info);
+int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable& files);
+
+}  // namespace melodeck

@@ -1,0 +1,29 @@
+#pragma once
+// ReadMediaInfo: the title, album, artist, genre and composer of a song file.
+//
+// Result (1 = tag information obtained) for an existing file:
+//   MP3   always 1 (empty fields when the file has no tags); values are trimmed of white
+//         space at both ends.
+//   WMA   0 only when the file cannot be opened or is shorter than 30 bytes, else 1.
+//   AAC   1 when the tag manager found an ID3 tag, else 0; values are not trimmed.
+//   other 0.
+// A missing file returns 0 and leaves `info` untouched; otherwise `info` is cleared
+// first and fully rewritten, its type is GetMediaType(path), and an empty title falls
+// back to the file name without its extension ("\a\Song.mp3" -> "Song"; ".mp3" and
+// paths without "\" stay empty). Damaged tags never fail the call beyond these results.
+//
+// Threads: any thread (the library worker calls it for every new file); no shared state.
+#include <string_view>
+
+#include "mediainfo/FileSource.h"
+#include "mediainfo/MediaType.h"
+#include "mediainfo/SongInfo.h"
+
+namespace melodeck {
+
+// Reads device paths through the device file system.
+int ReadMediaInfo(std::u16string_view path, SongInfo* info);
+// Reads through `files` (tests and fuzzing read from memory).
+int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files);
+
+}  // namespace melodeck

@@ -1,0 +1,23 @@
+#include "mediainfo/MediaType.h"
+
+#include "platform/text/Text.h"
+
+namespace melodeck {
+
+uint32_t GetMediaType(std::u16string_view path) {
+    const std::size_t dot = path.rfind(u'.');
+    if (dot == std::u16string_view::npos) return 0;
+    const std::u16string_view ext = path.substr(dot);
+    // The order of the table is the order of the tests.
+    static constexpr struct {
+        std::u16string_view ext;
+        uint32_t type;
+    } kTypes[] = {
+        {u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX}, {u".wma", MEDIA_WMA}, {u".aac", MEDIA_AAC}};
+    for (const auto& t : kTypes) {
+        if (ext.size() == t.ext.size() && text::EqualsNoCase(ext, t.ext)) return t.type;
+    }
+    return 0;
+}
+
+}  // namespace melodeck

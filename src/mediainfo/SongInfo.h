@@ -1,0 +1,25 @@
+#pragma once
+// The five tag texts read from a song file, and the file's media type flags.
+//
+// ReadMediaInfo fills it; the library copies it into a song record. Every text holds at
+// most 259 UTF-16 units (the program's fixed-buffer rule; longer values are cut).
+//
+// Threads: a plain value; any thread that owns it.
+#include <cstdint>
+#include <string>
+
+namespace melodeck {
+
+struct SongInfo {
+    std::u16string title;
+    std::u16string album;
+    std::u16string artist;
+    std::u16string genre;
+    std::u16string composer;
+    uint32_t type = 0;  // MEDIA_* flags of the file (MediaType.h)
+
+    void Clear() { *this = SongInfo{}; }
+    bool operator==(const SongInfo&) const = default;
+};
+
+}  // namespace melodeck
