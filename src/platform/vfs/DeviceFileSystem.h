@@ -32,10 +32,10 @@ struct DeviceMount {
 };
 
 struct DeviceLayoutOptions {
-    std::string deviceRoot;                  // empty: the default
-    std::vector<DeviceMount> mounts;         // added to (and overriding) the defaults
-    std::vector<std::string> cardsDirs;      // empty: the defaults
-    std::string configFile;                  // empty: $XDG_CONFIG_HOME/melodeck/device.conf if present
+    std::string deviceRoot;              // empty: the default
+    std::vector<DeviceMount> mounts;     // added to (and overriding) the defaults
+    std::vector<std::string> cardsDirs;  // empty: the defaults
+    std::string configFile;              // empty: $XDG_CONFIG_HOME/melodeck/device.conf if present
 };
 
 struct StorageCard {
@@ -63,7 +63,7 @@ enum class SeekOrigin { Begin, Current, End };
 
 // An open file; move-only, closed on destruction.
 class DeviceFile {
-public:
+  public:
     DeviceFile() = default;
     explicit DeviceFile(int fd) : fd_(fd) {}
     DeviceFile(DeviceFile&& other) noexcept;
@@ -85,12 +85,12 @@ public:
     bool Flush();  // fsync
     void Close();
 
-private:
+  private:
     int fd_ = -1;
 };
 
 class DeviceFileSystem {
-public:
+  public:
     // The process-wide layout.
     static DeviceFileSystem& Instance();
 
@@ -117,7 +117,8 @@ public:
     bool CreateFolder(std::u16string_view path) const;  // one level; true when it exists
     bool DeleteFile(std::u16string_view path) const;
     bool RemoveFolder(std::u16string_view path) const;  // empty folders only
-    bool Move(std::u16string_view from, std::u16string_view to) const;  // rename; fails if `to` exists
+    bool Move(std::u16string_view from,
+              std::u16string_view to) const;  // rename; fails if `to` exists
     // Replaces `to` atomically (for the write-new-then-rename saves).
     bool Replace(std::u16string_view from, std::u16string_view to) const;
     bool Copy(std::u16string_view from, std::u16string_view to, bool failIfExists) const;
@@ -139,7 +140,7 @@ public:
     DeviceFileSystem(const DeviceFileSystem&) = delete;
     DeviceFileSystem& operator=(const DeviceFileSystem&) = delete;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,554 @@
+#include "platform/vfs/DeviceFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+
+#include "platform/text/Text.h"
+
+#ifndef MELODECK_ASSETS_DIR
+#define MELODECK_ASSETS_DIR "/usr/share/melodeck"
+#endif
+
+namespace melodeck {
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string Home() {
+    std::string h = Env("HOME");
+    return h.empty() ? "/tmp" : h;
+}
+
+std::string XdgDir(const char* var, const char* fallback) {
+    std::string v = Env(var);
+    return v.empty() ? Home() + "/" + fallback : v;
+}
+
+bool IsHostFolder(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostExists(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+bool MakeHostDirs(const std::string& path) {
+    std::string partial;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return IsHostFolder(path);
+}
+
+// The XDG music folder from user-dirs.dirs ("$HOME/Music" style values).
+std::string XdgMusicDir() {
+    std::ifstream in(XdgDir("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("XDG_MUSIC_DIR=", 0) != 0) continue;
+        std::string v = line.substr(14);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = Home() + v.substr(5);
+        return v;
+    }
+    return Home() + "/Music";
+}
+
+// "\Music\" -> "\Music"; "" -> "\". Device paths keep their case.
+std::u16string NormalizeMountPath(std::u16string p) {
+    if (p.empty() || p[0] != u'\\') p.insert(p.begin(), u'\\');
+    while (p.size() > 1 && p.back() == u'\\') p.pop_back();
+    return p;
+}
+
+struct Route {
+    std::string host;
+    bool exactFile = false;
+};
+
+}  // namespace
+
+struct DeviceFileSystem::Impl {
+    mutable std::shared_mutex mutex;  // guards everything below
+    std::vector<DeviceMount> mounts;  // includes the root "\"
+    std::vector<std::string> cardsDirs;
+    mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
+};
+
+DeviceFileSystem& DeviceFileSystem::Instance() {
+    static DeviceFileSystem instance;
+    return instance;
+}
+
+DeviceFileSystem::DeviceFileSystem() : impl_(std::make_unique<Impl>()) {}
+DeviceFileSystem::~DeviceFileSystem() = default;
+
+bool DeviceFileSystem::ParseOptions(int& argc, char** argv, DeviceLayoutOptions* options,
+                                    std::string* error) {
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string* v) {
+            auto eq = arg.find('=');
+            if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+                *v = arg.substr(eq + 1);
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            *v = argv[++i];
+            return true;
+        };
+        std::string name = arg.substr(0, arg.find('='));
+        std::string v;
+        if (name == "--device-root" || name == "--cards-dir" || name == "--config") {
+            if (!value(&v)) {
+                *error = name + " needs a folder";
+                return false;
+            }
+            if (name == "--device-root") options->deviceRoot = v;
+            if (name == "--cards-dir") options->cardsDirs.push_back(v);
+            if (name == "--config") options->configFile = v;
+        } else if (name == "--mount") {
+            // --mount DEV=HOST: with "--mount=DEV=HOST" the first "=" belongs to the option.
+            if (arg.rfind("--mount=", 0) == 0) {
+                v = arg.substr(8);
+            } else if (i + 1 < argc) {
+                v = argv[++i];
+            }
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+                *error = "--mount needs DEVICE=HOST, e.g. --mount '\\Music=/home/me/Music'";
+                return false;
+            }
+            options->mounts.push_back({text::FromUtf8(v.substr(0, eq)), v.substr(eq + 1)});
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return true;
+}
+
+bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string* error) {
+    std::string messages;
+    auto complain = [&](const std::string& m) {
+        if (!messages.empty()) messages += "\n";
+        messages += m;
+    };
+
+    DeviceLayoutOptions merged;
+    // The config file: "device-root = DIR", "mount = DEV=HOST", "cards-dir = DIR", '#' comments.
+    std::string config = options.configFile.empty()
+                             ? XdgDir("XDG_CONFIG_HOME", ".config") + "/melodeck/device.conf"
+                             : options.configFile;
+    if (std::ifstream in(config); in) {
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            auto hash = line.find('#');
+            if (hash != std::string::npos) line.erase(hash);
+            auto eq = line.find('=');
+            auto trim = [](std::string s) {
+                s.erase(0, s.find_first_not_of(" \t\r"));
+                s.erase(s.find_last_not_of(" \t\r") + 1);
+                return s;
+            };
+            if (trim(line).empty()) continue;
+            std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+            std::string val = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+            if (key == "device-root") {
+                merged.deviceRoot = val;
+            } else if (key == "cards-dir") {
+                merged.cardsDirs.push_back(val);
+            } else if (key == "mount" && val.find('=') != std::string::npos && val.find('=') > 0) {
+                auto e = val.find('=');
+                merged.mounts.push_back(
+                    {text::FromUtf8(trim(val.substr(0, e))), trim(val.substr(e + 1))});
+            } else {
+                complain(config + ":" + std::to_string(number) + ": not understood: " + line);
+            }
+        }
+    } else if (!options.configFile.empty()) {
+        complain("cannot read the config file " + options.configFile);
+    }
+    if (!options.deviceRoot.empty()) merged.deviceRoot = options.deviceRoot;
+    if (!options.cardsDirs.empty()) merged.cardsDirs = options.cardsDirs;
+    merged.mounts.insert(merged.mounts.end(), options.mounts.begin(), options.mounts.end());
+
+    std::vector<DeviceMount> mounts;
+    std::string root = merged.deviceRoot.empty()
+                           ? XdgDir("XDG_DATA_HOME", ".local/share") + "/melodeck/device"
+                           : merged.deviceRoot;
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    bool rootOk = MakeHostDirs(root);
+    if (!rootOk) complain("cannot create the device root " + root + ": " + std::strerror(errno));
+    for (const char* folder :
+         {"My Documents", "Playlists", "Application Data", "Windows", "Windows/Rings"}) {
+        if (rootOk) ::mkdir((root + "/" + folder).c_str(), 0755);
+    }
+    mounts.push_back({u"\\", root});
+
+    const std::string assets = MELODECK_ASSETS_DIR;
+    mounts.push_back({u"\\Program Files\\Melodeck", assets});
+    if (HostExists(assets + "/Clipwright.xml")) {
+        mounts.push_back({u"\\Windows\\Clipwright.xml", assets + "/Clipwright.xml"});
+    }
+    if (std::string music = XdgMusicDir(); IsHostFolder(music))
+        mounts.push_back({u"\\Music", music});
+
+    for (const auto& m : merged.mounts) {
+        DeviceMount mount{NormalizeMountPath(m.devicePath), m.hostPath};
+        if (!HostExists(mount.hostPath)) {
+            complain("mount " + text::ToUtf8(mount.devicePath) + ": the host folder " +
+                     mount.hostPath + " does not exist; mount skipped");
+            continue;
+        }
+        auto same = std::find_if(mounts.begin(), mounts.end(), [&](const DeviceMount& d) {
+            return text::EqualsNoCase(d.devicePath, mount.devicePath);
+        });
+        if (same != mounts.end()) {
+            *same = mount;
+        } else {
+            mounts.push_back(mount);
+        }
+    }
+
+    std::vector<std::string> cards = merged.cardsDirs;
+    if (cards.empty()) {
+        std::string user = Env("USER");
+        if (user.empty()) user = Env("LOGNAME");
+        if (!user.empty()) cards = {"/media/" + user, "/run/media/" + user};
+    }
+
+    {
+        std::unique_lock lock(impl_->mutex);
+        impl_->mounts = std::move(mounts);
+        impl_->cardsDirs = std::move(cards);
+        impl_->reportedCardClashes.clear();
+    }
+    if (error) *error = messages;
+    return messages.empty();
+}
+
+namespace {
+
+// Splits a device path into segments, resolving "." and "..". False when the path is
+// not a device path or climbs above the root, or a segment could change the host path.
+bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segments) {
+    if (path.empty() || path[0] != u'\\') return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = path.size();
+        std::u16string_view seg = path.substr(start, end - start);
+        if (seg.empty() || seg == u".") {
+            // "\\" runs and "." are harmless
+        } else if (seg == u"..") {
+            if (segments->empty()) return false;
+            segments->pop_back();
+        } else {
+            if (seg.find(u'/') != std::u16string_view::npos ||
+                seg.find(u'\0') != std::u16string_view::npos) {
+                return false;
+            }
+            segments->emplace_back(seg);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* hostPath) const {
+    std::vector<std::u16string> segments;
+    if (!SplitDevicePath(devicePath, &segments)) return false;
+
+    std::shared_lock lock(impl_->mutex);
+    // Longest matching prefix among the mounts, then the cards (one segment deep).
+    const DeviceMount* best = nullptr;
+    std::size_t bestDepth = 0;
+    for (const auto& m : impl_->mounts) {
+        std::vector<std::u16string> mseg;
+        SplitDevicePath(m.devicePath, &mseg);
+        if (mseg.size() > segments.size() || (best && mseg.size() <= bestDepth)) continue;
+        bool match = true;
+        for (std::size_t i = 0; i < mseg.size() && match; ++i)
+            match = text::EqualsNoCase(mseg[i], segments[i]);
+        if (match) {
+            best = &m;
+            bestDepth = mseg.size();
+        }
+    }
+    std::string base = best ? best->hostPath : "";
+    if (bestDepth == 0 && !segments.empty()) {
+        // A card shadows nothing: a folder of the device root with its name wins.
+        for (const auto& dir : impl_->cardsDirs) {
+            std::string card = dir + "/" + text::ToUtf8(segments[0]);
+            if (IsHostFolder(card) && !HostExists(base + "/" + text::ToUtf8(segments[0]))) {
+                base = card;
+                bestDepth = 1;
+                break;
+            }
+        }
+    }
+    if (base.empty()) return false;
+    std::string host = base;
+    for (std::size_t i = bestDepth; i < segments.size(); ++i)
+        host += "/" + text::ToUtf8(segments[i]);
+    *hostPath = host;
+    return true;
+}
+
+namespace {
+int OpenFlags(OpenMode mode) {
+    switch (mode) {
+        case OpenMode::Read:
+            return O_RDONLY;
+        case OpenMode::ReadWrite:
+            return O_RDWR;
+        case OpenMode::CreateAlways:
+            return O_RDWR | O_CREAT | O_TRUNC;
+        case OpenMode::OpenAlways:
+            return O_RDWR | O_CREAT;
+        case OpenMode::CreateNew:
+            return O_RDWR | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+}  // namespace
+
+DeviceFile DeviceFileSystem::Open(std::u16string_view path, OpenMode mode) const {
+    std::string host;
+    if (!ToHostPath(path, &host)) return DeviceFile();
+    int fd = ::open(host.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+    if (fd < 0) return DeviceFile();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return DeviceFile();
+    }
+    return DeviceFile(fd);
+}
+
+bool DeviceFileSystem::Exists(std::u16string_view path) const {
+    std::string host;
+    return ToHostPath(path, &host) && HostExists(host);
+}
+
+bool DeviceFileSystem::IsFolder(std::u16string_view path) const {
+    std::string host;
+    return ToHostPath(path, &host) && IsHostFolder(host);
+}
+
+int64_t DeviceFileSystem::FileSize(std::u16string_view path) const {
+    std::string host;
+    struct stat st {};
+    if (!ToHostPath(path, &host) || ::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+bool DeviceFileSystem::CreateFolder(std::u16string_view path) const {
+    std::string host;
+    if (!ToHostPath(path, &host)) return false;
+    return ::mkdir(host.c_str(), 0755) == 0 || IsHostFolder(host);
+}
+
+bool DeviceFileSystem::DeleteFile(std::u16string_view path) const {
+    std::string host;
+    return ToHostPath(path, &host) && !IsHostFolder(host) && ::unlink(host.c_str()) == 0;
+}
+
+bool DeviceFileSystem::RemoveFolder(std::u16string_view path) const {
+    std::string host;
+    return ToHostPath(path, &host) && ::rmdir(host.c_str()) == 0;
+}
+
+bool DeviceFileSystem::Move(std::u16string_view from, std::u16string_view to) const {
+    std::string a, b;
+    if (!ToHostPath(from, &a) || !ToHostPath(to, &b) || !HostExists(a)) return false;
+    if (HostExists(b)) return false;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EXDEV || IsHostFolder(a)) return false;
+    // Across host file systems (a card): copy, then remove the original.
+    return Copy(from, to, true) && DeleteFile(from);
+}
+
+bool DeviceFileSystem::Replace(std::u16string_view from, std::u16string_view to) const {
+    std::string a, b;
+    if (!ToHostPath(from, &a) || !ToHostPath(to, &b)) return false;
+    return ::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool DeviceFileSystem::Copy(std::u16string_view from, std::u16string_view to,
+                            bool failIfExists) const {
+    DeviceFile in = Open(from, OpenMode::Read);
+    if (!in) return false;
+    DeviceFile out = Open(to, failIfExists ? OpenMode::CreateNew : OpenMode::CreateAlways);
+    if (!out) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        int64_t n = in.Read(buffer, sizeof buffer);
+        if (n < 0) break;
+        if (n == 0) return true;
+        if (out.Write(buffer, static_cast<std::size_t>(n)) != n) break;
+    }
+    out.Close();
+    DeleteFile(to);
+    return false;
+}
+
+bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const {
+    std::string host;
+    if (!ToHostPath(folder, &host)) return false;
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir) return false;
+    char real[PATH_MAX];
+    std::string self = ::realpath(host.c_str(), real) ? real : host;
+    entries->clear();
+    while (dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == ".." || name.find('\\') != std::string::npos ||
+            !text::IsValidUtf8(name)) {
+            continue;
+        }
+        std::string child = host + "/" + name;
+        struct stat st {};
+        if (::stat(child.c_str(), &st) != 0) continue;  // dangling link or loop
+        if (S_ISDIR(st.st_mode) && e->d_type == DT_LNK) {
+            // A link to this folder or one above it would make walkers circle forever.
+            char target[PATH_MAX];
+            if (!::realpath(child.c_str(), target)) continue;
+            std::string t = target;
+            if (self == t || (self.size() > t.size() && self.compare(0, t.size(), t) == 0 &&
+                              self[t.size()] == '/')) {
+                continue;
+            }
+        }
+        entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
+                            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)});
+    }
+    ::closedir(dir);
+
+    // The root also shows the mount points and the cards as folders.
+    std::vector<std::u16string> segments;
+    SplitDevicePath(folder, &segments);
+    if (segments.empty()) {
+        auto has = [&](const std::u16string& n) {
+            return std::any_of(entries->begin(), entries->end(),
+                               [&](const DirEntry& d) { return text::EqualsNoCase(d.name, n); });
+        };
+        for (const auto& m : Mounts()) {
+            std::vector<std::u16string> mseg;
+            SplitDevicePath(m.devicePath, &mseg);
+            if (!mseg.empty() && !has(mseg[0])) entries->push_back({mseg[0], true, 0, 0});
+        }
+        for (const auto& c : Cards()) {
+            if (!has(c.name)) entries->push_back({c.name, true, 0, 0});
+        }
+    }
+    return true;
+}
+
+std::vector<StorageCard> DeviceFileSystem::Cards() const {
+    std::vector<StorageCard> cards;
+    std::string root;
+    std::vector<std::string> dirs;
+    std::vector<std::u16string> mountNames;
+    {
+        std::shared_lock lock(impl_->mutex);
+        dirs = impl_->cardsDirs;
+        for (const auto& m : impl_->mounts) {
+            if (m.devicePath == u"\\") root = m.hostPath;
+            std::vector<std::u16string> mseg;
+            SplitDevicePath(m.devicePath, &mseg);
+            if (!mseg.empty()) mountNames.push_back(mseg[0]);
+        }
+    }
+    std::vector<std::u16string> clashes;
+    for (const auto& dir : dirs) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) continue;
+        while (dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || name.find('\\') != std::string::npos ||
+                !text::IsValidUtf8(name)) {
+                continue;
+            }
+            std::string host = dir + "/" + name;
+            if (!IsHostFolder(host)) continue;
+            std::u16string wide = text::FromUtf8(name);
+            bool clash =
+                HostExists(root + "/" + name) ||
+                std::any_of(mountNames.begin(), mountNames.end(),
+                            [&](const std::u16string& m) { return text::EqualsNoCase(m, wide); }) ||
+                std::any_of(cards.begin(), cards.end(),
+                            [&](const StorageCard& c) { return text::EqualsNoCase(c.name, wide); });
+            if (clash) {
+                clashes.push_back(wide);
+                continue;
+            }
+            cards.push_back({wide, u"\\" + wide, host});
+        }
+        ::closedir(d);
+    }
+    if (!clashes.empty()) {
+        std::unique_lock lock(impl_->mutex);
+        for (const auto& c : clashes) {
+            if (impl_->reportedCardClashes.insert(c).second) {
+                std::fprintf(
+                    stderr,
+                    "melodeck: the card \"%s\" has the name of a device folder and is not shown\n",
+                    text::ToUtf8(c).c_str());
+            }
+        }
+    }
+    std::sort(cards.begin(), cards.end(), [](const StorageCard& a, const StorageCard& b) {
+        return text::CompareNoCase(a.name, b.name) < 0;
+    });
+    return cards;
+}
+
+std::u16string DeviceFileSystem::PersonalFolder() const {
+    return u"\\My Documents";
+}
+std::u16string DeviceFileSystem::ProgramFolder() const {
+    return u"\\Program Files\\Melodeck";
+}
+
+std::vector<DeviceMount> DeviceFileSystem::Mounts() const {
+    std::shared_lock lock(impl_->mutex);
+    return impl_->mounts;
+}
+
+std::vector<std::string> DeviceFileSystem::CardsDirs() const {
+    std::shared_lock lock(impl_->mutex);
+    return impl_->cardsDirs;
+}
+
+}  // namespace melodeck

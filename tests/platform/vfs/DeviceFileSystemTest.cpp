@@ -1,0 +1,189 @@
+#include "platform/vfs/DeviceFileSystem.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "TempDir.h"
+
+namespace melodeck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceFileSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(music.path() / "Jazz");
+        fs::create_directories(cards.path() / "Storage Card");
+        std::string err;
+        DeviceLayoutOptions options;
+        options.deviceRoot = (root.path() / "dev").string();
+        options.cardsDirs = {cards.str()};
+        options.mounts = {{u"\\Music", music.str()}};
+        options.configFile = (root.path() / "none.conf").string();
+        vfs.Configure(options, &err);  // the missing config file is reported, nothing else
+        EXPECT_NE(err.find("none.conf"), std::string::npos) << err;
+    }
+
+    test::TempDir root, music, cards;
+    DeviceFileSystem vfs;
+};
+
+TEST_F(DeviceFileSystemTest, MapsDevicePathsByLongestPrefix) {
+    const std::string dev = (root.path() / "dev").string();
+    struct Case {
+        std::u16string device;
+        std::string host;  // empty: refused
+    } cases[] = {
+        {u"\\", dev},
+        {u"\\My Documents\\a.mp3", dev + "/My Documents/a.mp3"},
+        {u"\\music\\Jazz\\b.mp3", music.str() + "/Jazz/b.mp3"},  // prefix ignores case
+        {u"\\Musical\\x", dev + "/Musical/x"},                   // not the \Music mount
+        {u"\\Storage Card\\c.mp3", cards.str() + "/Storage Card/c.mp3"},
+        {u"\\a\\..\\b", dev + "/b"},
+        {u"\\..\\etc\\passwd", ""},
+        {u"\\a\\..\\..\\etc", ""},
+        {u"\\Music\\..\\..\\x", ""},
+        {u"relative\\x", ""},
+        {u"\\a/..\\b", ""},
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        const bool ok = vfs.ToHostPath(c.device, &host);
+        EXPECT_EQ(ok, !c.host.empty()) << c.host;
+        if (ok) {
+            EXPECT_EQ(host, c.host);
+        }
+    }
+}
+
+TEST_F(DeviceFileSystemTest, CreatesTheDefaultFoldersAndReportsMissingMounts) {
+    for (auto f : {u"\\My Documents", u"\\Playlists", u"\\Application Data", u"\\Windows\\Rings"}) {
+        EXPECT_TRUE(vfs.IsFolder(f));
+    }
+    DeviceLayoutOptions options;
+    options.deviceRoot = (root.path() / "dev").string();
+    options.mounts = {{u"\\Gone", (root.path() / "missing").string()}};
+    options.configFile = (root.path() / "none.conf").string();
+    std::string err;
+    EXPECT_FALSE(vfs.Configure(options, &err));
+    EXPECT_NE(err.find("missing"), std::string::npos);
+    std::string host;
+    EXPECT_TRUE(vfs.ToHostPath(u"\\Gone\\x", &host));  // falls through to the device root
+    EXPECT_EQ(host, options.deviceRoot + "/Gone/x");
+}
+
+TEST_F(DeviceFileSystemTest, FileOperations) {
+    {
+        DeviceFile f = vfs.Open(u"\\My Documents\\a.txt", OpenMode::CreateAlways);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f.Write("hello world", 11), 11);
+        EXPECT_EQ(f.Seek(6, SeekOrigin::Begin), 6);
+        char buf[8] = {};
+        EXPECT_EQ(f.Read(buf, sizeof buf), 5);
+        EXPECT_EQ(std::string(buf, 5), "world");
+        EXPECT_EQ(f.Size(), 11);
+    }
+    EXPECT_EQ(vfs.FileSize(u"\\My Documents\\a.txt"), 11);
+    EXPECT_EQ(vfs.FileSize(u"\\My Documents"), -1);
+    EXPECT_FALSE(vfs.Open(u"\\My Documents", OpenMode::Read));  // folders do not open as files
+    EXPECT_FALSE(vfs.Open(u"\\My Documents\\a.txt", OpenMode::CreateNew));
+
+    EXPECT_TRUE(vfs.Copy(u"\\My Documents\\a.txt", u"\\b.txt", true));
+    EXPECT_FALSE(vfs.Copy(u"\\My Documents\\a.txt", u"\\b.txt", true));
+    EXPECT_FALSE(vfs.Move(u"\\My Documents\\a.txt", u"\\b.txt"));  // never overwrites
+    EXPECT_TRUE(vfs.Move(u"\\b.txt", u"\\Storage Card\\b.txt"));   // to the card
+    EXPECT_TRUE(vfs.Exists(u"\\Storage Card\\b.txt"));
+    EXPECT_FALSE(vfs.Exists(u"\\b.txt"));
+    ASSERT_TRUE(vfs.Copy(u"\\My Documents\\a.txt", u"\\My Documents\\c.txt", false));
+    EXPECT_TRUE(vfs.Replace(u"\\My Documents\\c.txt", u"\\My Documents\\a.txt"));
+    EXPECT_FALSE(vfs.Exists(u"\\My Documents\\c.txt"));
+
+    EXPECT_TRUE(vfs.CreateFolder(u"\\New"));
+    EXPECT_TRUE(vfs.CreateFolder(u"\\New"));
+    EXPECT_TRUE(vfs.RemoveFolder(u"\\New"));
+    EXPECT_FALSE(vfs.DeleteFile(u"\\My Documents"));
+}
+
+TEST_F(DeviceFileSystemTest, EnumerationSkipsLoopsAndShowsMountsAndCardsAtTheRoot) {
+    const fs::path docs = root.path() / "dev" / "My Documents";
+    fs::create_directories(docs / "sub");
+    fs::create_directory_symlink(docs, docs / "sub" / "loop");
+    fs::create_symlink(docs / "nowhere", docs / "dangling");
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(vfs.Enumerate(u"\\My Documents\\sub", &entries));
+    EXPECT_TRUE(entries.empty());
+
+    ASSERT_TRUE(vfs.Enumerate(u"\\", &entries));
+    auto has = [&](std::u16string n) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const DirEntry& e) { return e.name == n && e.isFolder; });
+    };
+    EXPECT_TRUE(has(u"Music"));
+    EXPECT_TRUE(has(u"Storage Card"));
+    EXPECT_TRUE(has(u"My Documents"));
+    EXPECT_FALSE(vfs.Enumerate(u"\\nope", &entries));
+}
+
+TEST_F(DeviceFileSystemTest, CardsNamedLikeDeviceFoldersAreNotShown) {
+    fs::create_directories(cards.path() / "My Documents");
+    fs::create_directories(cards.path() / "SD2");
+    auto list = vfs.Cards();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, u"SD2");
+    EXPECT_EQ(list[1].devicePath, u"\\Storage Card");
+    std::string host;
+    ASSERT_TRUE(vfs.ToHostPath(u"\\My Documents", &host));
+    EXPECT_EQ(host, (root.path() / "dev" / "My Documents").string());
+}
+
+TEST(DeviceLayoutOptions, ParseOptionsTakesItsOwnArguments) {
+    std::string a0 = "melodeck", a1 = "--device-root", a2 = "/d", a3 = "minimize",
+                a4 = "--mount=\\Music=/m", a5 = "--cards-dir", a6 = "/c";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(),
+                    a4.data(), a5.data(), a6.data(), nullptr};
+    int argc = 7;
+    DeviceLayoutOptions o;
+    std::string err;
+    ASSERT_TRUE(DeviceFileSystem::ParseOptions(argc, argv, &o, &err)) << err;
+    EXPECT_EQ(argc, 2);
+    EXPECT_EQ(std::string(argv[1]), "minimize");
+    EXPECT_EQ(o.deviceRoot, "/d");
+    ASSERT_EQ(o.mounts.size(), 1u);
+    EXPECT_EQ(o.mounts[0].devicePath, u"\\Music");
+    EXPECT_EQ(o.mounts[0].hostPath, "/m");
+    EXPECT_EQ(o.cardsDirs, std::vector<std::string>{"/c"});
+
+    std::string b1 = "--mount", b2 = "nohost";
+    char* bad[] = {a0.data(), b1.data(), b2.data(), nullptr};
+    argc = 3;
+    EXPECT_FALSE(DeviceFileSystem::ParseOptions(argc, bad, &o, &err));
+}
+
+TEST(DeviceLayoutOptions, ConfigFileIsReadAndOptionsWin) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "m");
+    dir.Write("device.conf", "# layout\ndevice-root = " + dir.str() +
+                                 "/a\nmount = \\Songs=" + dir.str() +
+                                 "/m\ncards-dir = " + dir.str() + "/cards\nbogus line\n");
+    DeviceLayoutOptions o;
+    o.configFile = (dir.path() / "device.conf").string();
+    o.deviceRoot = dir.str() + "/b";
+    DeviceFileSystem vfs;
+    std::string err;
+    EXPECT_FALSE(vfs.Configure(o, &err));  // the bogus line is reported
+    EXPECT_NE(err.find(":5:"), std::string::npos) << err;
+    std::string host;
+    ASSERT_TRUE(vfs.ToHostPath(u"\\Songs\\x", &host));
+    EXPECT_EQ(host, dir.str() + "/m/x");
+    ASSERT_TRUE(vfs.ToHostPath(u"\\x", &host));
+    EXPECT_EQ(host, dir.str() + "/b/x");
+    EXPECT_EQ(vfs.CardsDirs(), std::vector<std::string>{dir.str() + "/cards"});
+}
+
+}  // namespace
+}  // namespace melodeck
