@@ -1,78 +1,182 @@
-// First version: the interface only; the hive store and the notifier follow.
 #include "platform/registry/Registry.h"
+
+#include "platform/registry/Hive.h"
+#include "platform/registry/HiveStore.h"
+#include "platform/registry/RegistryNotifier.h"
 
 namespace melodeck {
 
-class HiveStore {};
-class RegistryNotifier {};
+namespace {
+
+const RegValue* FindValue(const Hive& hive, std::u16string_view path, std::u16string_view name) {
+    const HiveKey* key = hive.Find(path);
+    return key ? key->FindValue(name) : nullptr;
+}
+
+}  // namespace
 
 Registry& Registry::Instance() {
     static Registry instance;
     return instance;
 }
 
-Registry::Registry() = default;
+Registry::Registry()
+    : store_(std::make_unique<HiveStore>()),
+      notifier_(std::make_unique<RegistryNotifier>(*store_)) {}
+
 Registry::~Registry() = default;
 
-bool Registry::Configure(const std::string&, std::string*) {
-    return false;
+bool Registry::Configure(const std::string& folder, std::string* error) {
+    if (!notifier_->StopIfIdle()) {
+        if (error) *error = "registry notifications are open";
+        return false;
+    }
+    return store_->SetFolder(folder, error);
 }
+
 std::string Registry::RegistryFolder() const {
-    return {};
+    return store_->Folder();
 }
-bool Registry::CreateKey(RegRoot, std::u16string_view) {
-    return false;
+
+bool Registry::CreateKey(RegRoot root, std::u16string_view key) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+        hive.Create(path, changed);
+        return true;
+    });
 }
-bool Registry::KeyExists(RegRoot, std::u16string_view) {
-    return false;
+
+bool Registry::KeyExists(RegRoot root, std::u16string_view key) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    return store_->Read(root).Find(path) != nullptr;
 }
-bool Registry::QueryValue(RegRoot, std::u16string_view, std::u16string_view, RegValue*) {
-    return false;
+
+bool Registry::QueryValue(RegRoot root, std::u16string_view key, std::u16string_view name,
+                          RegValue* out) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    Hive hive = store_->Read(root);
+    const RegValue* value = FindValue(hive, path, name);
+    if (!value) return false;
+    *out = *value;
+    return true;
 }
-bool Registry::QueryDword(RegRoot, std::u16string_view, std::u16string_view, uint32_t*) {
-    return false;
+
+bool Registry::QueryDword(RegRoot root, std::u16string_view key, std::u16string_view name,
+                          uint32_t* out) {
+    RegValue value;
+    return QueryValue(root, key, name, &value) && value.GetDword(out);
 }
-bool Registry::QueryString(RegRoot, std::u16string_view, std::u16string_view, std::u16string*) {
-    return false;
+
+bool Registry::QueryString(RegRoot root, std::u16string_view key, std::u16string_view name,
+                           std::u16string* out) {
+    RegValue value;
+    return QueryValue(root, key, name, &value) && value.GetString(out);
 }
-bool Registry::SetValue(RegRoot, std::u16string_view, std::u16string_view, const RegValue&) {
-    return false;
+
+bool Registry::SetValue(RegRoot root, std::u16string_view key, std::u16string_view name,
+                        const RegValue& value) {
+    return UpdateValue(root, key, name, [&](const RegValue*, RegValue* next) {
+        *next = value;
+        return true;
+    });
 }
-bool Registry::SetDword(RegRoot, std::u16string_view, std::u16string_view, uint32_t) {
-    return false;
+
+bool Registry::SetDword(RegRoot root, std::u16string_view key, std::u16string_view name,
+                        uint32_t value) {
+    return SetValue(root, key, name, RegValue::Dword(value));
 }
-bool Registry::SetString(RegRoot, std::u16string_view, std::u16string_view, std::u16string_view) {
-    return false;
+
+bool Registry::SetString(RegRoot root, std::u16string_view key, std::u16string_view name,
+                         std::u16string_view value) {
+    return SetValue(root, key, name, RegValue::String(value));
 }
-bool Registry::SetBytes(RegRoot, std::u16string_view, std::u16string_view, uint32_t,
-                        std::span<const uint8_t>) {
-    return false;
+
+bool Registry::SetBytes(RegRoot root, std::u16string_view key, std::u16string_view name,
+                        uint32_t type, std::span<const uint8_t> bytes) {
+    return SetValue(root, key, name, RegValue::Bytes(type, bytes));
 }
-bool Registry::UpdateValue(RegRoot, std::u16string_view, std::u16string_view, const ValueChange&) {
-    return false;
+
+bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string_view name,
+                           const ValueChange& change) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+        HiveKey* k = hive.Find(path);
+        const RegValue* current = k ? k->FindValue(name) : nullptr;
+        RegValue next;
+        if (!change(current, &next)) return true;
+        bool created = false;
+        k = hive.Create(path, &created);
+        *changed = k->SetValue(name, next) || created;
+        return true;
+    });
 }
-bool Registry::DeleteValue(RegRoot, std::u16string_view, std::u16string_view) {
-    return false;
+
+bool Registry::DeleteValue(RegRoot root, std::u16string_view key, std::u16string_view name) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+        HiveKey* k = hive.Find(path);
+        *changed = k && k->DeleteValue(name);
+        return *changed;
+    });
 }
-bool Registry::DeleteKey(RegRoot, std::u16string_view) {
-    return false;
+
+bool Registry::DeleteKey(RegRoot root, std::u16string_view key) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path) || path.empty()) return false;
+    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+        *changed = hive.Remove(path);
+        return *changed;
+    });
 }
-bool Registry::EnumValues(RegRoot, std::u16string_view, std::vector<RegNamedValue>*) {
-    return false;
+
+bool Registry::EnumValues(RegRoot root, std::u16string_view key, std::vector<RegNamedValue>* out) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    Hive hive = store_->Read(root);
+    const HiveKey* k = hive.Find(path);
+    if (!k) return false;
+    *out = k->values;
+    return true;
 }
-bool Registry::EnumSubkeys(RegRoot, std::u16string_view, std::vector<std::u16string>*) {
-    return false;
+
+bool Registry::EnumSubkeys(RegRoot root, std::u16string_view key,
+                           std::vector<std::u16string>* out) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path)) return false;
+    Hive hive = store_->Read(root);
+    if (!hive.Find(path)) return false;
+    *out = hive.Subkeys(path);
+    return true;
 }
-NotificationHandle Registry::NotifyCallback(RegRoot, std::u16string_view, std::u16string_view,
-                                            RegistryCallback) {
-    return 0;
+
+NotificationHandle Registry::NotifyCallback(RegRoot root, std::u16string_view key,
+                                            std::u16string_view name, RegistryCallback callback) {
+    std::u16string path;
+    if (!callback || !NormalizeKeyPath(key, &path)) return 0;
+    RegistryNotifier::Target target;
+    target.callback = std::move(callback);
+    return notifier_->Add(root, std::move(path), std::u16string(name), std::move(target));
 }
-NotificationHandle Registry::NotifyMessage(RegRoot, std::u16string_view, std::u16string_view,
-                                           MessageSink*, WindowHandle, uint32_t) {
-    return 0;
+
+NotificationHandle Registry::NotifyMessage(RegRoot root, std::u16string_view key,
+                                           std::u16string_view name, MessageSink* sink,
+                                           WindowHandle window, uint32_t message) {
+    std::u16string path;
+    if (!sink || !NormalizeKeyPath(key, &path)) return 0;
+    RegistryNotifier::Target target;
+    target.sink = sink;
+    target.window = window;
+    target.message = message;
+    return notifier_->Add(root, std::move(path), std::u16string(name), std::move(target));
 }
-bool Registry::CloseNotification(NotificationHandle) {
-    return false;
+
+bool Registry::CloseNotification(NotificationHandle handle) {
+    return notifier_->Close(handle);
 }
 
 }  // namespace melodeck
