@@ -1,0 +1,81 @@
+#include "platform/canvas/ImageFile.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/canvas/SdlImageInit.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+// Image files of a skin are small; anything beyond this is refused rather than read.
+constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
+
+bool ReadDeviceFile(std::u16string_view devicePath, std::vector<uint8_t>* bytes) {
+    DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
+    if (!file) return false;
+    int64_t size = file.Size();
+    if (size <= 0 || size > kMaxImageFileBytes) return false;
+    bytes->resize(static_cast<std::size_t>(size));
+    int64_t got = 0;
+    while (got < size) {
+        int64_t n = file.Read(bytes->data() + got, static_cast<std::size_t>(size - got));
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
+bool Decode(std::span<const uint8_t> bytes, bool bmpOnly, Bitmap* out) {
+    if (out == nullptr || bytes.empty()) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) return false;
+    SDL_Surface* surface = nullptr;
+    if (bmpOnly) {
+        surface = SDL_LoadBMP_RW(stream, 1);
+    } else {
+        EnsureSdlImage();
+        surface = IMG_Load_RW(stream, 1);
+    }
+    if (surface == nullptr) return false;
+    Bitmap bitmap = Bitmap::Adopt(surface);
+    if (!bitmap.IsValid()) return false;
+    *out = std::move(bitmap);
+    return true;
+}
+
+bool LoadFile(std::u16string_view devicePath, bool bmpOnly, Bitmap* out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDeviceFile(devicePath, &bytes)) return false;
+    if (!Decode(bytes, bmpOnly, out)) {
+        std::fprintf(stderr, "LoadImageFile: not a readable image: %s\n",
+                     text::ToUtf8(devicePath).c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadBitmapFile(std::u16string_view devicePath, Bitmap* out) {
+    return LoadFile(devicePath, true, out);
+}
+
+bool LoadImageFile(std::u16string_view devicePath, Bitmap* out) {
+    return LoadFile(devicePath, false, out);
+}
+
+bool DecodeBitmap(std::span<const uint8_t> bytes, Bitmap* out) {
+    return Decode(bytes, true, out);
+}
+
+bool DecodeImage(std::span<const uint8_t> bytes, Bitmap* out) {
+    return Decode(bytes, false, out);
+}
+
+}  // namespace melodeck

@@ -1,0 +1,22 @@
+#pragma once
+// Image files by device path. Bitmaps (BMP) load as device-independent bitmaps; PNG,
+// JPEG and the other formats of SDL_image through the general loader. Anything that is
+// not a readable image gives a failure result, never a crash.
+//
+// Threads: any.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/canvas/Bitmap.h"
+
+namespace melodeck {
+
+// Nonzero on success; *out is replaced only then.
+bool LoadBitmapFile(std::u16string_view devicePath, Bitmap* out);  // BMP only
+bool LoadImageFile(std::u16string_view devicePath, Bitmap* out);   // any format, BMP included
+// The same from bytes in memory.
+bool DecodeBitmap(std::span<const uint8_t> bytes, Bitmap* out);
+bool DecodeImage(std::span<const uint8_t> bytes, Bitmap* out);
+
+}  // namespace melodeck
