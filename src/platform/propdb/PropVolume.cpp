@@ -1,0 +1,310 @@
+#include "platform/propdb/PropVolume.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/propdb/PropCursor.h"
+#include "platform/propdb/VolumeState.h"
+#include "platform/text/Text.h"
+
+namespace melodeck::propdb {
+namespace {
+
+const char* const kCatalog =
+    "CREATE TABLE IF NOT EXISTS catalog_databases("
+    " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS catalog_properties("
+    " db INTEGER NOT NULL, position INTEGER NOT NULL, propid INTEGER NOT NULL,"
+    " name TEXT NOT NULL, PRIMARY KEY(db, position));"
+    "CREATE TABLE IF NOT EXISTS catalog_sortorders("
+    " db INTEGER NOT NULL, number INTEGER NOT NULL, keys TEXT NOT NULL,"
+    " flags INTEGER NOT NULL, PRIMARY KEY(db, number));";
+
+std::string KeysToText(const std::vector<uint32_t>& keys) {
+    std::string out;
+    for (uint32_t k : keys) {
+        if (!out.empty()) out += ',';
+        out += std::to_string(k);
+    }
+    return out;
+}
+
+std::vector<uint32_t> KeysFromText(const std::string& s) {
+    std::vector<uint32_t> out;
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        if (!part.empty()) out.push_back(static_cast<uint32_t>(std::stoul(part)));
+    }
+    return out;
+}
+
+// Opens the file and checks that it is a sound volume; SQLITE_NOTADB or
+// SQLITE_CORRUPT tell the caller to move it aside.
+int OpenChecked(const std::string& path, sqlite3** out) {
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (db) sqlite3_close_v2(db);
+        return rc;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 0);
+    auto fail = [&](int code) {
+        sqlite3_close_v2(db);
+        return code;
+    };
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    {
+        SqliteStatement check(db, "PRAGMA quick_check");
+        if (!check.IsValid())
+            return fail(sqlite3_errcode(db) ? sqlite3_errcode(db) : SQLITE_CORRUPT);
+        if (!check.Step()) return fail(check.Failed() ? sqlite3_errcode(db) : SQLITE_CORRUPT);
+        if (check.ColumnUtf8(0) != "ok") return fail(SQLITE_CORRUPT);
+    }
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCatalog, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    *out = db;
+    return SQLITE_OK;
+}
+
+std::shared_ptr<const DatabaseInfo> LoadInfo(VolumeState& s, std::u16string_view name) {
+    auto cached = s.databases.find(std::u16string(name));
+    if (cached != s.databases.end()) return cached->second;
+    SqliteStatement* find = s.Prepare("SELECT id FROM catalog_databases WHERE name = ?1");
+    if (!find) return nullptr;
+    find->BindText(1, name);
+    if (!find->Step()) {
+        find->Reset();
+        return nullptr;
+    }
+    auto info = std::make_shared<DatabaseInfo>();
+    info->id = find->ColumnInt(0);
+    find->Reset();
+    info->table = "d" + std::to_string(info->id);
+    SqliteStatement* props =
+        s.Prepare("SELECT propid, name FROM catalog_properties WHERE db = ?1 ORDER BY position");
+    SqliteStatement* sorts =
+        s.Prepare("SELECT keys, flags FROM catalog_sortorders WHERE db = ?1 ORDER BY number");
+    if (!props || !sorts) return nullptr;
+    props->BindInt(1, info->id);
+    while (props->Step()) {
+        info->properties.push_back(
+            {props->ColumnText(1), static_cast<uint32_t>(props->ColumnInt(0))});
+    }
+    props->Reset();
+    sorts->BindInt(1, info->id);
+    while (sorts->Step()) {
+        info->sortOrders.push_back(
+            {KeysFromText(sorts->ColumnUtf8(0)), static_cast<uint32_t>(sorts->ColumnInt(1))});
+    }
+    sorts->Reset();
+    s.databases[std::u16string(name)] = info;
+    return info;
+}
+
+}  // namespace
+
+SqliteStatement* VolumeState::Prepare(const std::string& sql) {
+    if (!db) return nullptr;
+    auto it = statements.find(sql);
+    if (it == statements.end()) {
+        SqliteStatement stmt(db, sql);
+        if (!stmt.IsValid()) return nullptr;
+        it = statements.emplace(sql, std::move(stmt)).first;
+    }
+    it->second.Reset();
+    return &it->second;
+}
+
+bool VolumeState::BeginWrite() {
+    if (!db) return false;
+    if (inTransaction) return true;
+    if (!ExecSql(db, "BEGIN IMMEDIATE")) return false;
+    inTransaction = true;
+    pendingWrites = 0;
+    return true;
+}
+
+void VolumeState::EndWrite(std::size_t writes) {
+    pendingWrites += writes;
+    if (pendingWrites >= batchLimit) CommitLocked();
+}
+
+bool VolumeState::CommitLocked() {
+    if (!db || !inTransaction) return true;
+    inTransaction = false;
+    pendingWrites = 0;
+    if (ExecSql(db, "COMMIT")) return true;
+    ExecSql(db, "ROLLBACK");
+    return false;
+}
+
+PropVolume::PropVolume() : state_(std::make_shared<VolumeState>()) {}
+
+PropVolume::~PropVolume() {
+    Unmount();
+}
+
+bool PropVolume::Mount(const std::string& hostPath, std::string* error) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->db) return true;
+    sqlite3* db = nullptr;
+    int rc = OpenChecked(hostPath, &db);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+        std::fprintf(stderr, "PropVolume::Mount: %s is damaged; moved to %s.damaged\n",
+                     hostPath.c_str(), hostPath.c_str());
+        std::error_code ec;
+        std::filesystem::rename(hostPath, hostPath + ".damaged", ec);
+        std::filesystem::remove(hostPath + "-wal", ec);
+        std::filesystem::remove(hostPath + "-shm", ec);
+        rc = OpenChecked(hostPath, &db);
+    }
+    if (rc != SQLITE_OK) {
+        if (error) *error = hostPath + ": " + sqlite3_errstr(rc);
+        return false;
+    }
+    state_->db = db;
+    return true;
+}
+
+void PropVolume::Unmount() {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->db) return;
+    state_->CommitLocked();
+    state_->statements.clear();
+    state_->databases.clear();
+    sqlite3_close_v2(state_->db);
+    state_->db = nullptr;
+}
+
+bool PropVolume::IsMounted() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->db != nullptr;
+}
+
+bool PropVolume::DatabaseExists(std::u16string_view name) const {
+    std::lock_guard lock(state_->mutex);
+    return LoadInfo(*state_, name) != nullptr;
+}
+
+bool PropVolume::CreateDatabase(std::u16string_view name, uint32_t type,
+                                const std::vector<PropertyDesc>& properties,
+                                const std::vector<SortOrderDesc>& sortOrders) {
+    std::lock_guard lock(state_->mutex);
+    VolumeState& s = *state_;
+    if (!s.db || properties.empty() || LoadInfo(s, name)) return false;
+    // Validate the sort keys before anything is written.
+    auto position = [&](uint32_t id) {
+        for (std::size_t i = 0; i < properties.size(); ++i) {
+            if (properties[i].id == id) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    for (const auto& so : sortOrders) {
+        if (so.keys.empty()) return false;
+        for (uint32_t k : so.keys) {
+            if (position(k) < 0) return false;
+        }
+    }
+    // Creation is one transaction of its own, so that a half-created database never
+    // remains.
+    if (!s.CommitLocked() || !ExecSql(s.db, "BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    SqliteStatement insertDb(s.db, "INSERT INTO catalog_databases(name, type) VALUES(?1, ?2)");
+    insertDb.BindText(1, name);
+    insertDb.BindInt(2, type);
+    ok = insertDb.Run();
+    const int64_t id = sqlite3_last_insert_rowid(s.db);
+    const std::string table = "d" + std::to_string(id);
+    if (ok) {
+        std::string sql = "CREATE TABLE " + table + "(";
+        for (std::size_t i = 0; i < properties.size(); ++i) {
+            if (i) sql += ", ";
+            sql += ColumnName(static_cast<int>(i)) + " TEXT NOT NULL DEFAULT ''";
+        }
+        sql += ")";
+        ok = ExecSql(s.db, sql.c_str());
+    }
+    for (std::size_t i = 0; ok && i < properties.size(); ++i) {
+        SqliteStatement p(s.db,
+                          "INSERT INTO catalog_properties(db, position, propid, name) "
+                          "VALUES(?1, ?2, ?3, ?4)");
+        p.BindInt(1, id);
+        p.BindInt(2, static_cast<int64_t>(i));
+        p.BindInt(3, properties[i].id);
+        p.BindText(4, properties[i].name);
+        ok = p.Run();
+    }
+    for (std::size_t n = 0; ok && n < sortOrders.size(); ++n) {
+        const auto& so = sortOrders[n];
+        SqliteStatement p(s.db,
+                          "INSERT INTO catalog_sortorders(db, number, keys, flags) "
+                          "VALUES(?1, ?2, ?3, ?4)");
+        p.BindInt(1, id);
+        p.BindInt(2, static_cast<int64_t>(n));
+        p.BindUtf8(3, KeysToText(so.keys));
+        p.BindInt(4, so.flags);
+        ok = p.Run();
+        if (!ok) break;
+        std::string sql = std::string("CREATE ") + ((so.flags & kSortUnique) ? "UNIQUE " : "") +
+                          "INDEX " + table + "_s" + std::to_string(n) + " ON " + table + "(";
+        for (std::size_t k = 0; k < so.keys.size(); ++k) {
+            if (k) sql += ", ";
+            sql += ColumnName(position(so.keys[k]));
+        }
+        sql += ")";
+        ok = ExecSql(s.db, sql.c_str());
+    }
+    if (ok) ok = ExecSql(s.db, "COMMIT");
+    if (!ok) ExecSql(s.db, "ROLLBACK");
+    s.statements.clear();  // the schema changed
+    return ok;
+}
+
+std::vector<PropertyDesc> PropVolume::Properties(std::u16string_view name) const {
+    std::lock_guard lock(state_->mutex);
+    auto info = LoadInfo(*state_, name);
+    return info ? info->properties : std::vector<PropertyDesc>{};
+}
+
+std::vector<SortOrderDesc> PropVolume::SortOrders(std::u16string_view name) const {
+    std::lock_guard lock(state_->mutex);
+    auto info = LoadInfo(*state_, name);
+    return info ? info->sortOrders : std::vector<SortOrderDesc>{};
+}
+
+std::unique_ptr<PropCursor> PropVolume::OpenCursor(std::u16string_view name, int sortOrder,
+                                                   bool /*sequential*/) {
+    std::shared_ptr<const DatabaseInfo> info;
+    {
+        std::lock_guard lock(state_->mutex);
+        info = LoadInfo(*state_, name);
+    }
+    if (!info) return nullptr;
+    return std::make_unique<PropCursor>(state_, info, sortOrder);
+}
+
+bool PropVolume::Flush() {
+    std::lock_guard lock(state_->mutex);
+    return state_->CommitLocked();
+}
+
+void PropVolume::SetBatchLimit(std::size_t writes) {
+    std::lock_guard lock(state_->mutex);
+    state_->batchLimit = writes ? writes : 1;
+}
+
+std::size_t PropVolume::BatchLimit() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->batchLimit;
+}
+
+}  // namespace melodeck::propdb

@@ -1,0 +1,70 @@
+#pragma once
+// The property database: one volume file holding named databases of wide-string
+// properties with sort orders, read and written through cursors.
+//
+// On SQLite: the volume is one SQLite file in WAL mode; a database is a table
+// ("d<id>", its name kept in a catalog table so that no name ever reaches SQL text), a
+// property a TEXT column, a sort order an index over its keys in binary order (the
+// unique flag makes it a UNIQUE index). Texts are stored as UTF-8 and compare as
+// stored. Writes are batched into transactions of up to BatchLimit() writes; Flush and
+// Unmount commit them. A crash loses at most the open batch, never the volume.
+//
+// Mount creates a missing file. A file that is not a sound SQLite database (damaged,
+// or some other file) is renamed to "<file>.damaged" and a new volume is created in
+// its place: the library is derived from the files on the storage and is rebuilt by
+// the next scan. A volume that another process keeps locked for more than 5 s fails
+// to mount.
+//
+// Threads: any thread. One mutex of the volume (the volume-wide critical section)
+// guards the connection, the catalog cache and the batch; every operation of the
+// volume and of its cursors takes it for the duration of one call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/propdb/PropTypes.h"
+
+namespace melodeck::propdb {
+
+class PropCursor;
+struct VolumeState;
+
+class PropVolume {
+  public:
+    static constexpr std::size_t kDefaultBatchLimit = 2000;
+
+    PropVolume();
+    ~PropVolume();  // unmounts
+    PropVolume(const PropVolume&) = delete;
+    PropVolume& operator=(const PropVolume&) = delete;
+
+    bool Mount(const std::string& hostPath, std::string* error);
+    // Commits pending writes, then closes. Cursors still open fail from then on.
+    void Unmount();
+    bool IsMounted() const;
+
+    bool DatabaseExists(std::u16string_view name) const;
+    bool CreateDatabase(std::u16string_view name, uint32_t type,
+                        const std::vector<PropertyDesc>& properties,
+                        const std::vector<SortOrderDesc>& sortOrders);
+    // The properties and sort orders of a database (empty when it does not exist).
+    std::vector<PropertyDesc> Properties(std::u16string_view name) const;
+    std::vector<SortOrderDesc> SortOrders(std::u16string_view name) const;
+    // A cursor in the given sort order; a number past the database's sort orders
+    // means no order (record order). Null when the database does not exist.
+    // `sequential` is a hint only.
+    std::unique_ptr<PropCursor> OpenCursor(std::u16string_view name, int sortOrder,
+                                           bool sequential = false);
+
+    // Commits the writes batched so far.
+    bool Flush();
+    void SetBatchLimit(std::size_t writes);
+    std::size_t BatchLimit() const;
+
+  private:
+    std::shared_ptr<VolumeState> state_;
+};
+
+}  // namespace melodeck::propdb

@@ -1,0 +1,54 @@
+#pragma once
+// Internal to the propdb layer: the state a volume shares with its cursors.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/propdb/PropTypes.h"
+#include "platform/propdb/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace melodeck::propdb {
+
+struct DatabaseInfo {
+    int64_t id = 0;
+    std::string table;  // "d<id>"
+    std::vector<PropertyDesc> properties;
+    std::vector<SortOrderDesc> sortOrders;
+
+    // Column position of a property id, -1 when unknown.
+    int ColumnOf(uint32_t propId) const {
+        for (std::size_t i = 0; i < properties.size(); ++i) {
+            if (properties[i].id == propId) return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+struct VolumeState {
+    std::mutex mutex;  // guards everything below
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, SqliteStatement> statements;
+    std::map<std::u16string, std::shared_ptr<const DatabaseInfo>> databases;
+    bool inTransaction = false;
+    std::size_t pendingWrites = 0;
+    std::size_t batchLimit = 2000;
+
+    // mutex held. A cached prepared statement, reset; null when it cannot be prepared.
+    SqliteStatement* Prepare(const std::string& sql);
+    // mutex held. Opens the batch transaction before a write.
+    bool BeginWrite();
+    // mutex held. Counts a write and commits when the batch is full.
+    void EndWrite(std::size_t writes = 1);
+    bool CommitLocked();
+};
+
+inline std::string ColumnName(int position) {
+    return "p" + std::to_string(position);
+}
+
+}  // namespace melodeck::propdb

@@ -1,0 +1,154 @@
+#include "platform/propdb/PropVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/propdb/PropCursor.h"
+
+namespace melodeck::propdb {
+namespace {
+
+const uint32_t kPath = PropId(0), kAlbum = PropId(1), kArtist = PropId(3);
+
+std::vector<PropertyDesc> Props() {
+    return {{u"filepath", kPath}, {u"album", kAlbum}, {u"artist", kArtist}};
+}
+std::vector<SortOrderDesc> Orders() {
+    return {{{kPath}, kSortUnique}, {{kArtist}, 0}, {{kArtist, kAlbum}, 0}};
+}
+
+class PropVolumeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file_ = (dir_.path() / "music.vol").string();
+        ASSERT_TRUE(volume_.Mount(file_, nullptr));
+        ASSERT_TRUE(volume_.CreateDatabase(u"device", 0, Props(), Orders()));
+    }
+    std::unique_ptr<PropCursor> Cursor(int order = 0) {
+        return volume_.OpenCursor(u"device", order);
+    }
+    void Add(const std::u16string& path, const std::u16string& artist,
+             const std::u16string& album) {
+        ASSERT_TRUE(Cursor()->Append({{kPath, path}, {kArtist, artist}, {kAlbum, album}}));
+    }
+
+    test::TempDir dir_;
+    std::string file_;
+    PropVolume volume_;
+};
+
+TEST_F(PropVolumeTest, CatalogUniqueKeyAndReopen) {
+    EXPECT_TRUE(volume_.DatabaseExists(u"device"));
+    EXPECT_FALSE(volume_.DatabaseExists(u"Device"));
+    EXPECT_FALSE(volume_.CreateDatabase(u"device", 0, Props(), Orders()));
+    EXPECT_EQ(volume_.SortOrders(u"device").size(), 3u);
+    // A name that would be SQL if it were spliced is just a name.
+    EXPECT_TRUE(volume_.CreateDatabase(u"x'); DROP TABLE d1; --", 0, Props(), Orders()));
+
+    Add(u"\\a.mp3", u"A", u"X");
+    EXPECT_FALSE(Cursor()->Append({{kPath, u"\\a.mp3"}}));
+    EXPECT_TRUE(Cursor()->Append({{kPath, u"\\A.mp3"}}));  // keys compare as stored
+    volume_.Unmount();
+    EXPECT_FALSE(volume_.IsMounted());
+
+    PropVolume again;
+    ASSERT_TRUE(again.Mount(file_, nullptr));
+    auto c = again.OpenCursor(u"device", 0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Count({}), 2);
+    EXPECT_EQ(again.Properties(u"device").size(), 3u);
+    EXPECT_TRUE(again.DatabaseExists(u"x'); DROP TABLE d1; --"));
+}
+
+TEST_F(PropVolumeTest, FilteredSeekInSortOrderAcrossPages) {
+    for (int i = 0; i < 700; ++i) {
+        Add(u"\\m\\" + std::u16string(u"n") + static_cast<char16_t>(u'a' + i % 26) +
+                static_cast<char16_t>(u'a' + i / 26) + u".mp3",
+            i % 2 ? u"Odd" : u"Even", i % 4 < 2 ? u"Low" : u"High");
+    }
+    auto c = Cursor(2);
+    ASSERT_TRUE(c->SetQuery({kAlbum}, {{kArtist, u"Odd"}}));
+    PropRecord r;
+    int n = 0;
+    std::u16string prev;
+    while (c->Next(&r)) {
+        const std::u16string* album = r.ValueOf(kAlbum);
+        ASSERT_TRUE(album);
+        EXPECT_EQ(r.ValueOf(kPath), nullptr);  // not asked for
+        const std::u16string value(album->data(), album->size());
+        EXPECT_LE(prev, value);  // sorted by (artist, album)
+        prev = value;
+        ++n;
+    }
+    EXPECT_EQ(n, 350);
+    EXPECT_EQ(c->Count({{kArtist, u"Odd"}, {kAlbum, u"Low"}}), 175);
+}
+
+TEST_F(PropVolumeTest, WriteAndDeleteWhileIterating) {
+    for (int i = 0; i < 600; ++i)
+        Add(u"\\f\\" + std::u16string(u"n") + static_cast<char16_t>(u'a' + i % 26) +
+                static_cast<char16_t>(u'a' + i / 26),
+            u"A", u"B");
+    auto c = Cursor(0);
+    c->SetQuery({kPath}, {});
+    PropRecord r;
+    int seen = 0;
+    while (c->Next(&r)) {
+        ++seen;
+        if (seen % 2) {
+            EXPECT_TRUE(c->DeleteCurrent());
+        } else {
+            EXPECT_TRUE(c->WriteCurrent({{kArtist, u"kept"}}));
+        }
+    }
+    EXPECT_EQ(seen, 600);
+    EXPECT_FALSE(c->DeleteCurrent());
+    EXPECT_EQ(Cursor()->Count({}), 300);
+    EXPECT_EQ(Cursor()->Count({{kArtist, u"kept"}}), 300);
+    EXPECT_EQ(Cursor()->UpdateMatching({{kAlbum, u"C"}}, {{kArtist, u"kept"}}), 300);
+    EXPECT_EQ(Cursor()->DeleteMatching({{kAlbum, u"C"}}), 300);
+    EXPECT_EQ(Cursor()->Count({}), 0);
+}
+
+TEST_F(PropVolumeTest, BatchedWritesSurviveUnmountAndUnknownPropertiesFail) {
+    volume_.SetBatchLimit(100000);
+    for (int i = 0; i < 50; ++i)
+        Add(u"\\b\\" + std::u16string(u"n") + static_cast<char16_t>(u'a' + i % 26) +
+                static_cast<char16_t>(u'a' + i / 26),
+            u"", u"");
+    auto c = Cursor();
+    EXPECT_FALSE(c->SetQuery({PropId(9)}, {}));
+    EXPECT_FALSE(c->Next(nullptr));
+    EXPECT_EQ(c->Count({{PropId(9), u"x"}}), -1);
+    EXPECT_EQ(volume_.OpenCursor(u"nothing", 0), nullptr);
+    volume_.Unmount();
+    EXPECT_FALSE(c->Append({{kPath, u"\\late"}}));
+    PropVolume again;
+    ASSERT_TRUE(again.Mount(file_, nullptr));
+    EXPECT_EQ(again.OpenCursor(u"device", 0)->Count({}), 50);
+}
+
+TEST(PropVolumeDamaged, DamagedFileIsMovedAsideAndANewVolumeMade) {
+    test::TempDir dir;
+    const auto file = dir.Write("music.vol", std::string(4096, 'x'));
+    PropVolume v;
+    std::string error;
+    ASSERT_TRUE(v.Mount(file.string(), &error)) << error;
+    EXPECT_FALSE(v.DatabaseExists(u"device"));
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
+    EXPECT_TRUE(v.CreateDatabase(u"device", 0, Props(), Orders()));
+}
+
+TEST(PropVolumeDamaged, UnopenablePathFailsWithMessage) {
+    PropVolume v;
+    std::string error;
+    EXPECT_FALSE(v.Mount("/nonexistent-dir/x/music.vol", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(v.DatabaseExists(u"device"));
+}
+
+}  // namespace
+}  // namespace melodeck::propdb
