@@ -1,0 +1,18 @@
+#pragma once
+// The device file system as a FileSource: the program's real files.
+//
+// Threads: the instance is shared by every thread; its operations are thread-safe (the
+// device file system's are). Each stream belongs to the thread that opened it.
+#include "mediainfo/FileSource.h"
+
+namespace melodeck {
+
+class DeviceFileSource : public FileSource {
+  public:
+    static const DeviceFileSource& Instance();
+
+    bool Exists(std::u16string_view path) const override;
+    std::unique_ptr<ByteStream> Open(std::u16string_view path) const override;
+};
+
+}  // namespace melodeck

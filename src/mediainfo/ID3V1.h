@@ -1,0 +1,31 @@
+#pragma once
+// The tag manager's ID3v1 tag: the last 128 bytes of the file.
+//
+// Threads: one thread per object.
+#include <cstdint>
+#include <string>
+
+#include "mediainfo/TagFileReader.h"
+
+namespace melodeck {
+
+class CID3V1 {
+  public:
+    // False when the file has no ID3v1 tag.
+    bool Read(TagFileReader& file);
+
+    const std::u16string& Title() const { return title_; }
+    const std::u16string& Artist() const { return artist_; }
+    const std::u16string& Album() const { return album_; }
+    // The manager's list name for the genre byte; "Other" above the list.
+    std::u16string Genre() const;
+
+  private:
+    uint8_t raw_[128] = {};
+    std::u16string title_;
+    std::u16string artist_;
+    std::u16string album_;
+    int genre_ = -1;
+};
+
+}  // namespace melodeck

@@ -1,0 +1,111 @@
+#include "mediainfo/ID3V2.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "mediainfo/GenreList.h"
+#include "mediainfo/Id3Text.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint64_t kHeaderSize = 10;
+constexpr std::string_view kKeptFrames[] = {"TIT2", "TPE1", "TALB", "TCON", "TCOM"};
+
+bool Kept(const uint8_t* id) {
+    return std::any_of(std::begin(kKeptFrames), std::end(kKeptFrames),
+                       [id](std::string_view k) { return std::memcmp(id, k.data(), 4) == 0; });
+}
+
+}  // namespace
+
+bool CID3V2::Read(TagFileReader& file) {
+    frames_.clear();
+    uint8_t header[kHeaderSize];
+    if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
+    if (std::memcmp(header, "ID3", 3) != 0) return false;
+    flags_ = header[5];
+    tagSize_ = id3::SyncSafe(header + 6);
+
+    uint64_t position = kHeaderSize;
+    uint64_t remaining = tagSize_;
+    if (flags_ & 0x40) {
+        uint8_t sizeBytes[4];
+        if (file.ReadAt(position, sizeBytes, 4) != 4) return true;
+        const uint64_t extended = header[3] == 4 ? std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4)
+                                                 : uint64_t{id3::BigEndian32(sizeBytes)} + 4;
+        position += extended;
+        remaining = remaining > extended ? remaining - extended : 0;
+    }
+
+    while (remaining > 0) {
+        uint8_t frame[kHeaderSize];
+        if (file.ReadAt(position, frame, sizeof frame) != sizeof frame) break;
+        if (frame[0] == 0) break;  // padding
+        const uint32_t size = id3::BigEndian24(frame + 5);
+        if (size == 0) break;
+        if (uint64_t{size} + kHeaderSize > remaining) {
+            frames_.clear();
+            return false;
+        }
+        position += kHeaderSize;
+        if (!file.Holds(position, size)) break;  // a short read
+        if (Kept(frame)) {
+            CID3V2Frame kept;
+            std::memcpy(kept.id.data(), frame, 4);
+            kept.dataSize = size;
+            kept.totalSize = size + kHeaderSize;
+            try {
+                kept.data.resize(size + 2);
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+            if (file.ReadAt(position, kept.data.data(), size) != size) break;
+            frames_.push_back(std::move(kept));
+        }
+        position += size;
+        remaining -= size + kHeaderSize;
+    }
+    return true;
+}
+
+const CID3V2Frame* CID3V2::Find(std::string_view id) const {
+    for (const auto& frame : frames_) {
+        if (id.size() == 4 && std::memcmp(frame.id.data(), id.data(), 4) == 0) return &frame;
+    }
+    return nullptr;
+}
+
+std::optional<std::u16string> CID3V2::Text(std::string_view id) {
+    const CID3V2Frame* frame = Find(id);
+    if (!frame || frame->dataSize == 0) return std::nullopt;
+    text_.clear();
+    if (frame->dataSize >= 2) {
+        const id3::Bytes data(frame->data.data(), frame->dataSize);
+        if (data[0] == 0) {
+            text_ = id3::AnsiText(data.subspan(1));
+        } else if (data[0] == 1 && data.size() >= 3) {
+            text_ = id3::Utf16Text(data.subspan(3), false);
+        }
+    }
+    return text_;
+}
+
+std::optional<std::u16string> CID3V2::Genre() {
+    std::optional<std::u16string> genre = Text("TCON");
+    if (!genre || genre->size() < 3 || (*genre)[0] != u'(') return genre;
+    const std::size_t close = genre->find(u')');
+    if (close == std::u16string::npos || close == 1) return genre;
+    int64_t number = 0;
+    for (std::size_t i = 1; i < close; ++i) {
+        const char16_t c = (*genre)[i];
+        if (c < u'0' || c > u'9') return genre;
+        number = std::min<int64_t>(number * 10 + (c - u'0'), kGenreCount);
+    }
+    const std::u16string_view name = ManagerGenreName(number);
+    if (!name.empty()) *genre = std::u16string(name);
+    return genre;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,54 @@
+#include "mediainfo/Id3Text.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text/Text.h"
+
+namespace melodeck::id3 {
+namespace {
+
+Bytes UpToZero(Bytes bytes) {
+    return bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), uint8_t{0}) -
+                                                bytes.begin()));
+}
+
+std::string_view Chars(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Tag texts are mostly ASCII, which every code page we decode maps one to one; this
+// spares the converter for them.
+bool Ascii(Bytes bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; });
+}
+
+std::u16string Widen(Bytes bytes) {
+    return std::u16string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::u16string AnsiText(Bytes bytes) {
+    bytes = UpToZero(bytes);
+    return Ascii(bytes) ? Widen(bytes) : text::FromAnsi(Chars(bytes));
+}
+
+std::u16string Utf8Text(Bytes bytes) {
+    bytes = UpToZero(bytes);
+    return Ascii(bytes) ? Widen(bytes) : text::FromUtf8(Chars(bytes));
+}
+
+std::u16string Utf16Text(Bytes bytes, bool bigEndian) {
+    std::u16string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(bigEndian ? (bytes[i] << 8) | bytes[i + 1]
+                                                          : bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0) break;
+        out.push_back(unit);
+    }
+    return out;
+}
+
+}  // namespace melodeck::id3

@@ -1,0 +1,34 @@
+#pragma once
+// Byte-level helpers shared by the ID3 readers: big-endian and sync-safe numbers and
+// the text decodings of tag fields. Every decoder stops at the first zero (byte or unit)
+// and never reads past the span it is given.
+//
+// Threads: pure functions, any thread.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace melodeck::id3 {
+
+using Bytes = std::span<const uint8_t>;
+
+// Four bytes of 7 bits each, most significant first; bit 7 of each byte is ignored.
+inline uint32_t SyncSafe(const uint8_t* p) {
+    return (uint32_t{p[0] & 0x7Fu} << 21) | (uint32_t{p[1] & 0x7Fu} << 14) |
+           (uint32_t{p[2] & 0x7Fu} << 7) | uint32_t{p[3] & 0x7Fu};
+}
+inline uint32_t BigEndian24(const uint8_t* p) {
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
+}
+inline uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | BigEndian24(p + 1);
+}
+
+// System code page (windows-1252) up to the first zero byte.
+std::u16string AnsiText(Bytes bytes);
+// UTF-8 up to the first zero byte; invalid sequences become U+FFFD.
+std::u16string Utf8Text(Bytes bytes);
+// 16-bit units up to the first zero unit; an odd last byte is dropped.
+std::u16string Utf16Text(Bytes bytes, bool bigEndian);
+
+}  // namespace melodeck::id3

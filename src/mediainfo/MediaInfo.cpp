@@ -1,0 +1,77 @@
+#include "mediainfo/MediaInfo.h"
+
+#include "mediainfo/AsfTagReader.h"
+#include "mediainfo/DeviceFileSource.h"
+#include "mediainfo/FileAccessTable.h"
+#include "mediainfo/ID3Mng.h"
+#include "mediainfo/Mp3TagReader.h"
+#include "platform/text/Text.h"
+
+namespace melodeck {
+namespace {
+
+// "\a\Song.mp3" -> "Song"; empty without a "\" or without a "." after it.
+std::u16string TitleFromFileName(std::u16string_view path) {
+    const std::size_t slash = path.rfind(u'\\');
+    if (slash == std::u16string_view::npos) return {};
+    const std::u16string_view name = path.substr(slash + 1);
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos) return {};
+    return text::Cut(name.substr(0, dot));
+}
+
+int ReadMp3(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
+    const Mp3TagValues values = CMp3TagReader::Read(path, files);
+    info->title = text::Cut(text::Trim(values.title));
+    info->album = text::Cut(text::Trim(values.album));
+    info->artist = text::Cut(text::Trim(values.artist));
+    info->genre = text::Cut(text::Trim(values.genre));
+    info->composer = text::Cut(text::Trim(values.composer));
+    return 1;
+}
+
+int ReadAac(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
+    CID3Mng manager;
+    if (manager.Open(path, &files) != ID3_OK) return 0;
+    const struct {
+        uint32_t id;
+        std::u16string SongInfo::*field;
+    } kValues[] = {{TAG_ALBUM, &SongInfo::album},
+                   {TAG_ARTIST, &SongInfo::artist},
+                   {TAG_COMPOSER, &SongInfo::composer},
+                   {TAG_GENRE, &SongInfo::genre},
+                   {TAG_TITLE, &SongInfo::title}};
+    int result = 0;
+    std::u16string value;
+    for (const auto& v : kValues) {
+        if (manager.GetValue(v.id, &value) != ID3_OK) continue;
+        info->*(v.field) = text::Cut(value);
+        result = 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files) {
+    if (!info || !files.Exists(path)) return 0;
+    info->Clear();
+    info->type = GetMediaType(path);
+    const FileAccessTable table = MakeFileAccessTable(files);
+    int result = 0;
+    if (info->type == MEDIA_WMA) {
+        result = ReadAsfTags(path, info, table);
+    } else if (info->type == MEDIA_MP3) {
+        result = ReadMp3(path, info, table);
+    } else if (info->type == MEDIA_AAC) {
+        result = ReadAac(path, info, table);
+    }
+    if (info->title.empty()) info->title = TitleFromFileName(path);
+    return result;
+}
+
+int ReadMediaInfo(std::u16string_view path, SongInfo* info) {
+    return ReadMediaInfo(path, info, DeviceFileSource::Instance());
+}
+
+}  // namespace melodeck

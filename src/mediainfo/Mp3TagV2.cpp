@@ -1,0 +1,150 @@
+#include "mediainfo/Mp3TagV2.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "mediainfo/GenreList.h"
+#include "mediainfo/Id3Text.h"
+#include "platform/text/Text.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint64_t kHeaderSize = 10;
+// Frame data beyond this is not allocated when the file size is unknown.
+constexpr uint64_t kMaxUnsizedFrame = 16 * 1024 * 1024;
+
+struct FrameSlot {
+    const char* id;
+    std::u16string Mp3TagValues::*field;
+};
+constexpr std::array<FrameSlot, 5> kFrames23 = {{{"TIT2", &Mp3TagValues::title},
+                                                 {"TPE1", &Mp3TagValues::artist},
+                                                 {"TALB", &Mp3TagValues::album},
+                                                 {"TCON", &Mp3TagValues::genre},
+                                                 {"TCOM", &Mp3TagValues::composer}}};
+constexpr std::array<FrameSlot, 5> kFrames22 = {{{"TT2", &Mp3TagValues::title},
+                                                 {"TP1", &Mp3TagValues::artist},
+                                                 {"TAL", &Mp3TagValues::album},
+                                                 {"TCO", &Mp3TagValues::genre},
+                                                 {"TCM", &Mp3TagValues::composer}}};
+
+char LowerAscii(uint8_t c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+// Frame ids compare ignoring case.
+const FrameSlot* FindSlot(const uint8_t* id, std::size_t idLength, bool v22) {
+    const auto& frames = v22 ? kFrames22 : kFrames23;
+    for (const auto& slot : frames) {
+        bool same = true;
+        for (std::size_t i = 0; i < idLength && same; ++i) {
+            same = LowerAscii(id[i]) == LowerAscii(static_cast<uint8_t>(slot.id[i]));
+        }
+        if (same) return &slot;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::u16string CMp3TagV2::FrameText(std::span<const uint8_t> data) {
+    if (data.empty()) return {};
+    const uint8_t encoding = data[0];
+    const auto text = data.subspan(1);
+    switch (encoding) {
+        case 0:
+            return id3::AnsiText(text);
+        case 1:
+            if (text.size() < 2 || text.size() % 2 != 0) return {};
+            if (text[0] == 0xFF && text[1] == 0xFE) return id3::Utf16Text(text.subspan(2), false);
+            if (text[0] == 0xFE && text[1] == 0xFF) return id3::Utf16Text(text.subspan(2), true);
+            return {};
+        case 2:
+            if (text.size() % 2 != 0) return {};
+            return id3::Utf16Text(text, true);
+        case 3:
+            return id3::Utf8Text(text);
+        case 4:
+            return id3::Utf16Text(text, false);
+        default:
+            return {};
+    }
+}
+
+std::u16string CMp3TagV2::Genre(std::u16string_view text) {
+    const std::size_t open = text.find(u'(');
+    const std::size_t close = text.find(u')');
+    if (open == std::u16string_view::npos || close == std::u16string_view::npos || close < open) {
+        return std::u16string(text);
+    }
+    const std::u16string_view inner = text.substr(open + 1, close - open - 1);
+    if (text::EqualsNoCase(inner, u"RX")) return u"Remix";
+    if (text::EqualsNoCase(inner, u"CR")) return u"Cover";
+    return std::u16string(Mp3GenreName(text::ToInt(inner)));
+}
+
+bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
+    uint8_t header[kHeaderSize];
+    if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
+    if (std::memcmp(header, "ID3", 3) != 0) return false;
+    const uint8_t version = header[3];
+    if (version < 2 || version > 4) return false;
+    const uint8_t flags = header[5];
+    uint64_t area = id3::SyncSafe(header + 6);
+    if (area == 0) return false;
+
+    uint64_t position = kHeaderSize;
+    if (flags & 0x40) {
+        // In 2.2 this bit means compression, which we cannot read.
+        if (version == 2) return false;
+        uint8_t sizeBytes[4];
+        if (file.ReadAt(position, sizeBytes, 4) != 4) return true;
+        // 2.3 counts the bytes after the size field, 2.4 the whole extended header.
+        uint64_t extended = version == 3 ? uint64_t{id3::BigEndian32(sizeBytes)} + 4
+                                         : std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4);
+        position += extended;
+        area = area > extended ? area - extended : 0;
+    }
+
+    const bool v22 = version == 2;
+    const std::size_t headerLength = v22 ? 6 : 10;
+    const std::size_t idLength = v22 ? 3 : 4;
+    std::vector<uint8_t> data;
+    for (uint64_t consumed = 0; consumed < area;) {
+        uint8_t frame[10];
+        if (file.ReadAt(position, frame, headerLength) != headerLength) break;
+        if (frame[0] == 0) break;  // padding
+        const uint64_t size = v22            ? id3::BigEndian24(frame + 3)
+                              : version == 3 ? id3::BigEndian32(frame + 4)
+                                             : id3::SyncSafe(frame + 4);
+        consumed += headerLength + size;
+        position += headerLength;
+        if (size == 0) continue;
+        // Data the file does not hold is a short read: the walk ends.
+        if (!file.Holds(position, size)) break;
+        const FrameSlot* slot = FindSlot(frame, idLength, v22);
+        if (slot) {
+            if (file.Size() < 0 && size > kMaxUnsizedFrame) break;
+            try {
+                data.resize(static_cast<std::size_t>(size));
+            } catch (const std::bad_alloc&) {
+                // The value stays empty; later frames may still be read.
+                values->*(slot->field) = std::u16string();
+                position += size;
+                continue;
+            }
+            if (file.ReadAt(position, data.data(), data.size()) != data.size()) break;
+            std::u16string value = FrameText(data);
+            if (slot->field == &Mp3TagValues::genre) value = Genre(value);
+            values->*(slot->field) = std::move(value);
+        }
+        position += size;
+    }
+    return true;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,33 @@
+#pragma once
+// The ID3v2 part of the MP3 tag reader: versions 2.2, 2.3 and 2.4, all text encodings.
+//
+// The frame walk stops at padding (a zero id byte), at a frame header it cannot read
+// or at frame data it cannot read whole, keeping what it found. A frame that reaches
+// past the end of the tag is still read when the file holds it. When a value's frame
+// appears twice, the later one wins. Frame flags, unsynchronisation, compression and
+// encryption are not interpreted. A 2.2 tag with its compression flag is ignored whole.
+//
+// Threads: one thread per object.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "mediainfo/Mp3TagValues.h"
+#include "mediainfo/TagFileReader.h"
+
+namespace melodeck {
+
+class CMp3TagV2 {
+  public:
+    // Reads the tag at offset 0 into `values` (fields without a frame are left as they
+    // are). False when the file has no ID3v2 tag it can read.
+    bool Read(TagFileReader& file, Mp3TagValues* values);
+
+    // The text of one frame's data (encoding byte first); empty for an unknown encoding
+    // or a malformed UTF-16 text.
+    static std::u16string FrameText(std::span<const uint8_t> data);
+    // "(17)", "(RX)", "(CR)" forms; other texts are the genre as they stand.
+    static std::u16string Genre(std::u16string_view text);
+};
+
+}  // namespace melodeck

@@ -1,0 +1,51 @@
+#pragma once
+// One file opened through a FileAccessTable, read by position. The tag parsers work on
+// offsets rather than on a moving file position, which keeps their bounds checks in
+// one place.
+//
+// Reads are served from a window of up to 64 KiB, so a small song file (tags and all)
+// costs one read call; reads of a window's size or more go to the file directly.
+// Offsets are 64-bit: tag sizes that point gigabytes past the end simply read nothing.
+//
+// Threads: one thread at a time (it owns the handle).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "mediainfo/FileAccessTable.h"
+
+namespace melodeck {
+
+class TagFileReader {
+  public:
+    TagFileReader(const FileAccessTable& table, std::u16string_view path);
+    ~TagFileReader();
+    TagFileReader(const TagFileReader&) = delete;
+    TagFileReader& operator=(const TagFileReader&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // Size in bytes, or -1 when the file does not tell.
+    int64_t Size() const { return size_; }
+    // True when `bytes` bytes from `offset` lie inside the file (always true when the
+    // size is unknown: the read itself will tell).
+    bool Holds(uint64_t offset, uint64_t bytes) const;
+    // Copies up to `bytes` bytes from `offset`; returns how many (short at the end of
+    // the file, 0 on failure).
+    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t bytes);
+
+  private:
+    std::size_t ReadFile(uint64_t offset, void* buffer, std::size_t bytes);
+    bool SeekTo(uint64_t offset);
+
+    static constexpr std::size_t kWindow = 64 * 1024;
+
+    const FileAccessTable& table_;
+    FileAccessTable::Handle file_ = nullptr;
+    int64_t size_ = -1;
+    std::vector<uint8_t> window_;
+    uint64_t windowStart_ = 0;
+    bool windowValid_ = false;
+};
+
+}  // namespace melodeck

@@ -1,0 +1,199 @@
+// The tag manager: its merge of ID3v1 and ID3v2, its 2.3-only frame layout, its result
+// codes, and the points where it differs from the MP3 tag reader.
+#include "mediainfo/ID3Mng.h"
+
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+#include "TagFixtures.h"
+#include "mediainfo/MemoryFileSource.h"
+#include "mediainfo/Mp3TagReader.h"
+
+namespace melodeck {
+namespace {
+
+using namespace fixtures;
+using Opt = std::optional<std::u16string>;
+
+struct Opened {
+    uint32_t result;
+    ID3Values values;
+};
+
+Opened OpenBytes(const std::string& bytes) {
+    MemoryFileSource files;
+    files.AddFile(u"\\song.aac", bytes);
+    const FileAccessTable table = MakeFileAccessTable(files);
+    CID3Mng manager;
+    Opened out{manager.Open(u"\\song.aac", &table), {}};
+    const std::pair<uint32_t, Opt ID3Values::*> ids[] = {{TAG_TITLE, &ID3Values::title},
+                                                         {TAG_ARTIST, &ID3Values::artist},
+                                                         {TAG_ALBUM, &ID3Values::album},
+                                                         {TAG_GENRE, &ID3Values::genre},
+                                                         {TAG_COMPOSER, &ID3Values::composer}};
+    for (const auto& [id, field] : ids) {
+        std::u16string value;
+        if (manager.GetValue(id, &value) == ID3_OK) out.values.*field = value;
+    }
+    return out;
+}
+
+TEST(ID3Mng, ReadsAndMergesTags) {
+    const std::string audio = Audio(64);
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t result;
+        ID3Values expected;
+    } cases[] = {
+        {"AllFiveFrames",
+         Id3v2(3).Text("TIT2", u"Title")
+                 .Text("TPE1", u"Artist")
+                 .Text("TALB", u"Album")
+                 .Text("TCON", u"Jazz")
+                 .Text("TCOM", u"Composer")
+                 .Bytes() +
+             audio,
+         ID3_OK,
+         {u"Title", u"Artist", u"Album", u"Jazz", u"Composer"}},
+        {"LongerValueWins",
+         Id3v2(3).Text("TIT2", u"Long v2 title").Text("TPE1", u"A").Bytes() + audio +
+             Id3v1("Short", "Abc", "Album"),
+         ID3_OK,
+         {u"Long v2 title", u"Abc", u"Album", u"Other", {}}},
+        {"EqualLengthKeepsId3v2",
+         Id3v2(3).Text("TIT2", u"v2v2").Bytes() + audio + Id3v1("v1v1"),
+         ID3_OK,
+         {u"v2v2", u"", u"", u"Other", {}}},
+        {"Id3v2WithoutId3v1GivesEmptyValues",
+         Id3v2(3).Text("TCOM", u"C").Bytes() + audio,
+         ID3_OK,
+         {u"", u"", u"", u"", u"C"}},
+        {"Id3v1OnlyHasNoComposer",
+         audio + Id3v1("T", "A", "B", 71),
+         ID3_OK,
+         {u"T", u"A", u"B", u"Lo-Fi", {}}},
+        {"FirstFrameWins",
+         Id3v2(3).Text("TIT2", u"First").Text("TIT2", u"Second").Bytes(),
+         ID3_OK,
+         {u"First", u"", u"", u"", {}}},
+        {"ExtendedHeader23Size6",
+         Id3v2(3).ExtendedHeader(Be32(6) + std::string(6, '\0')).Text("TIT2", u"After").Bytes(),
+         ID3_OK,
+         {u"After", u"", u"", u"", {}}},
+        {"PaddingEndsWalk",
+         Id3v2(3).Text("TIT2", u"Kept").Padding(20).Text("TPE1", u"Hidden").Bytes(),
+         ID3_OK,
+         {u"Kept", u"", u"", u"", {}}},
+        {"ZeroSizeFrameEndsWalk",
+         Id3v2(3).Text("TIT2", u"Kept").Frame("TXXX", "").Text("TPE1", u"Hidden").Bytes(),
+         ID3_OK,
+         {u"Kept", u"", u"", u"", {}}},
+        {"OverrunningFrameDropsId3v2",
+         Id3v2(3).Text("TIT2", u"Dropped").TagSize(12).Bytes() + audio + Id3v1("V1 title"),
+         ID3_OK,
+         {u"V1 title", u"", u"", u"Other", {}}},
+        {"OverrunningFrameWithoutId3v1",
+         Id3v2(3).Text("TIT2", u"Dropped").TagSize(12).Bytes(),
+         ID3_E_NO_TAG,
+         {}},
+        {"FrameDataPastEndOfFileKeepsEarlierFrames",
+         Id3v2(3).Text("TPE1", u"Kept").RawFrame("TIT2", 1000, "\0x").TagSize(2000).Bytes(),
+         ID3_OK,
+         {u"", u"Kept", u"", u"", {}}},
+        {"Latin1AndUtf16",
+         Id3v2(3).Text("TIT2", u"Caf\u00E9", 0).Text("TPE1", u"\u0416", 1).Bytes(),
+         ID3_OK,
+         {u"Caf\u00E9", u"\u0416", u"", u"", {}}},
+        {"UnknownEncodingIsEmpty",
+         Id3v2(3).Text("TIT2", u"x", 2).Bytes(),
+         ID3_OK,
+         {u"", u"", u"", u"", {}}},
+        {"ShortDataIsEmpty",
+         Id3v2(3).Frame("TIT2", std::string("\0", 1)).Bytes(),
+         ID3_OK,
+         {u"", u"", u"", u"", {}}},
+        {"NoTags", audio, ID3_E_NO_TAG, {}},
+        {"EmptyFile", "", ID3_E_NO_TAG, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Opened opened = OpenBytes(c.file);
+        EXPECT_EQ(opened.result, c.result);
+        EXPECT_EQ(opened.values, c.expected);
+    }
+}
+
+TEST(ID3Mng, ResultCodes) {
+    MemoryFileSource files;
+    files.AddFile(u"\\a.aac", Id3v1("x"));
+    files.AddFolder(u"\\folder.aac");
+    const FileAccessTable table = MakeFileAccessTable(files);
+    CID3Mng manager;
+    EXPECT_EQ(manager.Open(u"", &table), ID3_E_ARGUMENT);
+    EXPECT_EQ(manager.Open(u"\\a.aac", nullptr), ID3_E_ARGUMENT);
+    FileAccessTable incomplete = table;
+    incomplete.size = nullptr;
+    EXPECT_EQ(manager.Open(u"\\a.aac", &incomplete), ID3_E_ARGUMENT);
+    EXPECT_EQ(manager.Open(u"\\missing.aac", &table), ID3_E_OPEN_FAILED);
+    EXPECT_EQ(manager.Open(u"\\folder.aac", &table), ID3_E_OPEN_FAILED);
+    std::u16string value;
+    EXPECT_EQ(manager.GetValue(TAG_TITLE, &value), ID3_E_VALUE_ABSENT);
+
+    ASSERT_EQ(manager.Open(u"\\a.aac", &table), ID3_OK);
+    EXPECT_EQ(manager.GetValue(TAG_TITLE, &value), ID3_OK);
+    EXPECT_EQ(value, u"x");
+    EXPECT_EQ(manager.GetValue(TAG_COMPOSER, &value), ID3_E_VALUE_ABSENT);
+    EXPECT_EQ(manager.GetValue(0x60000005, &value), ID3_E_UNKNOWN_VALUE);
+    manager.Clear();
+    EXPECT_EQ(manager.GetValue(TAG_TITLE, &value), ID3_E_VALUE_ABSENT);
+}
+
+// The same file through both readers, where users see them differ.
+TEST(ReaderDifferences, SameFileBothReaders) {
+    const std::string audio = Audio(32);
+    const struct {
+        const char* name;
+        std::string file;
+        std::u16string Mp3TagValues::*mp3Field;
+        std::u16string mp3;
+        Opt ID3Values::*managerField;
+        std::u16string manager;
+    } cases[] = {
+        {"ShortV2AgainstLongerV1", Id3v2(3).Text("TIT2", u"A").Bytes() + audio + Id3v1("Abc"),
+         &Mp3TagValues::title, u"A", &ID3Values::title, u"Abc"},
+        {"Version22", Id3v2(2).Text("TT2", u"v2.2 title").Bytes() + audio + Id3v1("v1 title"),
+         &Mp3TagValues::title, u"v2.2 title", &ID3Values::title, u"v1 title"},
+        {"GenreNumber", Id3v2(3).Text("TCON", u"(17)").Bytes(), &Mp3TagValues::genre, u"Rock",
+         &ID3Values::genre, u"Rock"},
+        {"GenreNumberAndText", Id3v2(3).Text("TCON", u"(17)Rock & Roll").Bytes(),
+         &Mp3TagValues::genre, u"Rock", &ID3Values::genre, u"Rock"},
+        {"GenreRemix", Id3v2(3).Text("TCON", u"(RX)").Bytes(), &Mp3TagValues::genre, u"Remix",
+         &ID3Values::genre, u"(RX)"},
+        {"GenreAboveList", Id3v2(3).Text("TCON", u"(200)").Bytes(), &Mp3TagValues::genre, u"",
+         &ID3Values::genre, u"(200)"},
+        {"GenreSpelling", Id3v2(3).Text("TCON", u"(144)").Bytes(), &Mp3TagValues::genre,
+         u"Thrash Metal", &ID3Values::genre, u"Trash Metal"},
+        {"V1Genre255", audio + Id3v1("t", "", "", 255), &Mp3TagValues::genre, u"",
+         &ID3Values::genre, u"Other"},
+        {"V1Genre71", audio + Id3v1("t", "", "", 71), &Mp3TagValues::genre, u"Lo-Fi",
+         &ID3Values::genre, u"Lo-Fi"},
+        {"BigEndianMark",
+         Id3v2(3).Frame("TIT2", std::string("\x01\xFE\xFF\x00\x41\x00\x42", 7)).Bytes(),
+         &Mp3TagValues::title, u"AB", &ID3Values::title, u"\u4100\u4200"},
+        {"Utf8Album", Id3v2(3).Text("TALB", u"Caf\u00E9", 3).Bytes(), &Mp3TagValues::album,
+         u"Caf\u00E9", &ID3Values::album, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource files;
+        files.AddFile(u"\\f", c.file);
+        EXPECT_EQ(CMp3TagReader::Read(u"\\f", MakeFileAccessTable(files)).*(c.mp3Field), c.mp3);
+        const Opened opened = OpenBytes(c.file);
+        ASSERT_EQ(opened.result, ID3_OK);
+        EXPECT_EQ(opened.values.*(c.managerField), c.manager);
+    }
+}
+
+}  // namespace
+}  // namespace melodeck

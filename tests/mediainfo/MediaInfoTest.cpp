@@ -1,0 +1,122 @@
+// ReadMediaInfo and GetMediaType: types by extension, results by type, trimming, cuts and
+// the title taken from the file name.
+#include "mediainfo/MediaInfo.h"
+
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+#include "TagFixtures.h"
+#include "mediainfo/MemoryFileSource.h"
+
+namespace melodeck {
+namespace {
+
+using namespace fixtures;
+
+TEST(GetMediaType, ByExtension) {
+    const struct {
+        std::u16string path;
+        uint32_t type;
+    } cases[] = {
+        {u"\\a\\song.mp3", MEDIA_MP3},
+        {u"\\a\\Song.MP3", MEDIA_MP3},
+        {u"x.Wma", MEDIA_WMA},
+        {u"\\x.aac", MEDIA_AAC},
+        {u"\\list.ASX", MEDIA_ASX},
+        {u"\\song.mp3.bak", 0},
+        {u"\\My.Music\\song", 0},
+        {u"\\no dot", 0},
+        {u"", 0},
+        {u".mp3", MEDIA_MP3},
+        {u"\\song.mp", 0},
+        {u"\\song.mp33", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::ToUtf8(c.path));
+        EXPECT_EQ(GetMediaType(c.path), c.type);
+    }
+    EXPECT_EQ(MEDIA_SONG_MASK, 0x0111u);
+}
+
+SongInfo Info(std::u16string title, std::u16string album, std::u16string artist,
+              std::u16string genre, std::u16string composer, uint32_t type) {
+    return {std::move(title), std::move(album),    std::move(artist),
+            std::move(genre), std::move(composer), type};
+}
+
+TEST(ReadMediaInfo, ResultsByType) {
+    const std::u16string longValue(400, u'v');
+    const struct {
+        const char* name;
+        std::u16string path;
+        std::string file;
+        int result;
+        SongInfo expected;
+    } cases[] = {
+        {"Mp3WithoutTags", u"\\Music\\My Song.mp3", Audio(100), 1,
+         Info(u"My Song", {}, {}, {}, {}, MEDIA_MP3)},
+        {"Mp3ValuesTrimmed", u"\\a\\s.mp3",
+         Id3v2(3).Text("TIT2", u"  Title ").Text("TPE1", u"\tArtist\r\n").Bytes() +
+             Id3v1("", "", "  Album  ", 13),
+         1, Info(u"Title", u"Album", u"Artist", u"Pop", {}, MEDIA_MP3)},
+        {"Mp3BlankTitleFallsBackToFileName", u"\\a\\Name.mp3",
+         Id3v2(3).Text("TIT2", u"   ").Bytes(), 1, Info(u"Name", {}, {}, {}, {}, MEDIA_MP3)},
+        {"Mp3LongValueCut", u"\\a\\s.mp3", Id3v2(3).Text("TPE1", longValue, 1).Bytes(), 1,
+         Info(u"s", {}, longValue.substr(0, 259), {}, {}, MEDIA_MP3)},
+        {"AacWithoutId3", u"\\a\\Tune.aac", Audio(300), 0,
+         Info(u"Tune", {}, {}, {}, {}, MEDIA_AAC)},
+        {"AacValuesNotTrimmed", u"\\a\\t.aac",
+         Id3v2(3).Text("TIT2", u" T ").Text("TCOM", u"C").Bytes() + Audio(10), 1,
+         Info(u" T ", u"", u"", u"", u"C", MEDIA_AAC)},
+        {"AacEmptyTitleFallsBack", u"\\a\\t.aac", Id3v2(3).Text("TCOM", u"C").Bytes(), 1,
+         Info(u"t", u"", u"", u"", u"C", MEDIA_AAC)},
+        {"WmaNotAsf", u"\\a\\Clip.wma", std::string(100, 'z'), 1,
+         Info(u"Clip", {}, {}, {}, {}, MEDIA_WMA)},
+        {"WmaTooShort", u"\\a\\Clip.wma", std::string(29, 'z'), 0,
+         Info(u"Clip", {}, {}, {}, {}, MEDIA_WMA)},
+        {"WmaLongTitle", u"\\a\\Clip.wma",
+         asf::Header({asf::Content({std::string(300, 't'), asf::Wide(u"Author")})}), 1,
+         Info(u"Clip", {}, u"Author", {}, {}, MEDIA_WMA)},
+        {"WmaTags", u"\\a\\Clip.wma",
+         asf::Header({asf::Content({asf::Wide(u"T"), asf::Wide(u"A")}),
+                      asf::Extended({{asf::Wide(u"WM/AlbumTitle"), 0, asf::Wide(u"B")}})}),
+         1, Info(u"T", u"B", u"A", {}, {}, MEDIA_WMA)},
+        {"OnlyExtension", u"\\.mp3", Audio(10), 1, Info({}, {}, {}, {}, {}, MEDIA_MP3)},
+        {"NoBackslash", u"song.mp3", Audio(10), 1, Info({}, {}, {}, {}, {}, MEDIA_MP3)},
+        {"Playlist", u"\\a\\List.asx", "<asx/>", 0, Info(u"List", {}, {}, {}, {}, MEDIA_ASX)},
+        {"OtherType", u"\\a\\notes.txt", "x", 0, Info(u"notes", {}, {}, {}, {}, 0)},
+        {"ZeroLengthMp3", u"\\a\\empty.mp3", "", 1, Info(u"empty", {}, {}, {}, {}, MEDIA_MP3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource files;
+        files.AddFile(c.path, c.file);
+        SongInfo info = Info(u"old", u"old", u"old", u"old", u"old", 0xFFFF);
+        EXPECT_EQ(ReadMediaInfo(c.path, &info, files), c.result);
+        EXPECT_EQ(info, c.expected);
+    }
+}
+
+TEST(ReadMediaInfo, MissingFileLeavesInfoUntouched) {
+    MemoryFileSource files;
+    SongInfo info = Info(u"keep", u"keep", u"keep", u"keep", u"keep", 7);
+    const SongInfo before = info;
+    EXPECT_EQ(ReadMediaInfo(u"\\a\\gone.mp3", &info, files), 0);
+    EXPECT_EQ(info, before);
+}
+
+TEST(ReadMediaInfo, FoldersNamedLikeSongs) {
+    MemoryFileSource files;
+    for (const char16_t* path : {u"\\f\\Album.mp3", u"\\f\\Album.wma", u"\\f\\Album.aac"}) {
+        files.AddFolder(path);
+    }
+    SongInfo info;
+    EXPECT_EQ(ReadMediaInfo(u"\\f\\Album.mp3", &info, files), 1);
+    EXPECT_EQ(info, Info(u"Album", {}, {}, {}, {}, MEDIA_MP3));
+    EXPECT_EQ(ReadMediaInfo(u"\\f\\Album.wma", &info, files), 0);
+    EXPECT_EQ(ReadMediaInfo(u"\\f\\Album.aac", &info, files), 0);
+    EXPECT_EQ(info.title, u"Album");
+}
+
+}  // namespace
+}  // namespace melodeck
