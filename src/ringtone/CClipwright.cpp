@@ -1,0 +1,190 @@
+#include "ringtone/CClipwright.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "ringtone/ClipwrightBuffer.h"
+#include "ringtone/ClipwrightSelection.h"
+#include "ringtone/ClipwrightTrace.h"
+#include "ringtone/Mp3FrameFinder.h"
+#include "ringtone/Mp3ReservoirRepair.h"
+
+namespace melodeck {
+
+namespace {
+
+// How far a frame's computed end may lie from the next header (see Mp3FrameFinder).
+constexpr uint32_t kEndTolerance = 3;
+
+}  // namespace
+
+CClipwright::~CClipwright() {
+    Close();
+}
+
+bool CClipwright::CanOpen(std::u16string_view path) {
+    CBufferedSrcFile file;
+    if (!file.Open(path, CFile::kModeRead)) return false;
+    Mp3FrameInfo frame;
+    return Mp3FrameFinder(file).FindFrame(&frame, 0, false);
+}
+
+bool CClipwright::Open(std::u16string_view path) {
+    ClipwrightTrace("CClipwright::Open %s\n", text::ToUtf8(path).c_str());
+    Close();
+    auto source = std::make_unique<CBufferedSrcFile>();
+    if (!source->Open(path, CFile::kModeRead)) {
+        ClipwrightTrace("CClipwright::Open: cannot open the source\n");
+        return false;
+    }
+    Mp3FrameFinder finder(*source);
+    auto first = std::make_unique<Mp3FrameInfo>();
+    if (!finder.FindFrame(first.get(), 0, false)) {
+        ClipwrightTrace("CClipwright::Open: no MPEG audio frame in the source\n");
+        return false;
+    }
+    auto xing = std::make_unique<Mp3XingInfo>();
+    if (!xing->Detect(*source, *first)) return false;
+
+    // Walk every frame once; Trim then works on offsets only.
+    std::vector<uint32_t> offsets;
+    offsets.reserve(source->Length() / std::max<uint32_t>(first->frameLength, 1) + 2);
+    uint32_t walk = xing->hasXing ? first->End() : first->position;
+    for (;;) {
+        Mp3FrameInfo frame;
+        if (!finder.FindFrame(&frame, walk, false)) break;
+        if (frame.End() > source->Length()) {
+            // The last frame. Within the walk's 3-byte tolerance it ends at the end of the
+            // file (layer I lengths are rounded up); further out it was cut short and
+            // cannot be copied whole, so it is left out.
+            if (frame.End() - source->Length() > kEndTolerance) {
+                ClipwrightTrace("CClipwright::Open: truncated frame at %u left out\n",
+                                frame.position);
+                break;
+            }
+            offsets.push_back(frame.position);
+            walk = source->Length();
+            break;
+        }
+        offsets.push_back(frame.position);
+        walk = frame.End();
+    }
+    offsets.push_back(walk);
+
+    source_ = std::move(source);
+    firstFrame_ = std::move(first);
+    xing_ = std::move(xing);
+    offsets_ = std::move(offsets);
+    mode_ = ClipwrightSelection::kModeFrameRate;
+    opened_ = true;
+    return true;
+}
+
+void CClipwright::SetUseToc(int flag) {
+    if (xing_ && xing_->hasXing) {
+        mode_ = flag ? ClipwrightSelection::kModeToc : ClipwrightSelection::kModeFrameRate;
+    }
+}
+
+bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds) {
+    if (!opened_ || startSeconds < 0 || startSeconds >= endSeconds) return false;
+    ClipwrightSelection selection;
+    if (!selection.Compute(*firstFrame_, *xing_, offsets_, mode_, startSeconds, endSeconds)) {
+        ClipwrightTrace("CClipwright::Trim: %d..%d s is not inside the %zu frames\n", startSeconds,
+                        endSeconds, offsets_.size() - 1);
+        return false;
+    }
+    CSrcFile file;
+    if (!file.Open(destination, CFile::kModeCreate)) {
+        ClipwrightTrace("CClipwright::Trim: cannot create %s\n", text::ToUtf8(destination).c_str());
+        return false;
+    }
+    const bool written =
+        WritePiece(file, selection.startIndex, selection.endIndex, endSeconds - startSeconds);
+    file.Close();
+    if (!written) {
+        ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination deleted\n");
+        DeviceFileSystem::Instance().DeleteFile(destination);
+        return false;
+    }
+    return true;
+}
+
+bool CClipwright::WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+                             int32_t durationSeconds) {
+    if (xing_->hasXing) {
+        const double secondsPerFrame =
+            static_cast<double>(firstFrame_->samplesPerFrame) / firstFrame_->sampleRate;
+        const std::vector<uint8_t> header = xing_->RewriteForPiece(
+            offsets_, startIndex, endIndex, secondsPerFrame, durationSeconds);
+        if (!destination.Write(header.data(), 1, static_cast<uint32_t>(header.size()))) {
+            return false;
+        }
+    }
+    uint32_t repaired = 0;
+    if (!RepairLeadingFrames(destination, startIndex, endIndex, &repaired)) return false;
+    return CopyUnchanged(destination, offsets_[startIndex + repaired], offsets_[endIndex]);
+}
+
+bool CClipwright::RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+                                      uint32_t* repaired) {
+    Mp3FrameFinder finder(*source_);
+    Mp3ReservoirRepair repair;
+    uint32_t n = 0;
+    // Only frames of the piece are repaired; the frames after it stay out of it.
+    for (; startIndex + n < endIndex; ++n) {
+        const uint32_t position = offsets_[startIndex + n];
+        Mp3FrameInfo frame;
+        if (!finder.FindFrame(&frame, position, false) || frame.position != position ||
+            !finder.ReadFrameBytes(&frame)) {
+            break;
+        }
+        if (!repair.Process(frame)) break;
+        if (!destination.Write(frame.bytes.data(), 1, frame.frameLength)) return false;
+    }
+    *repaired = n;
+    return true;
+}
+
+bool CClipwright::CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to) {
+    uint32_t size = source_->GetWindowSize();
+    std::unique_ptr<uint8_t[]> buffer;
+    for (; size >= CBufferedSrcFile::kMinWindow; size /= 2) {
+        buffer = TryAllocateBuffer(size);
+        if (buffer) break;
+    }
+    if (!buffer || !source_->Seek(from, CFile::kOriginBegin)) return false;
+    for (uint32_t remaining = to - from; remaining > 0;) {
+        const uint32_t chunk = std::min(size, remaining);
+        if (!source_->Read(buffer.get(), 1, chunk) || !destination.Write(buffer.get(), 1, chunk)) {
+            return false;
+        }
+        remaining -= chunk;
+    }
+    return true;
+}
+
+bool CClipwright::Close() {
+    if (source_) source_->Close();
+    source_.reset();
+    firstFrame_.reset();
+    xing_.reset();
+    offsets_.clear();
+    opened_ = false;
+    return true;
+}
+
+CClipwright* CreateClipwright() {
+    return new (std::nothrow) CClipwright;
+}
+
+void DestroyClipwright(CClipwright*& engine) {
+    if (!engine) return;
+    engine->Close();
+    delete engine;
+    engine = nullptr;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,79 @@
+#pragma once
+// The trimming engine: cuts the frames between two times out of an MP3 file into a new
+// file without decoding them. It copies whole frames, rewrites the source's Xing header
+// for the piece, and silences the leading frames whose bit reservoir would reach into
+// frames that were cut away, so that the piece plays cleanly from its first frame.
+//
+// Use: CreateClipwright; Open(source); SetUseToc(1); Trim(destination, in, out) any
+// number of times; Close; DestroyClipwright. Times are whole seconds. Every failure is a
+// false result; a Trim that fails after creating the destination deletes it again.
+// Source tags (ID3v2 in front, ID3v1 at the end) are not carried into the piece.
+//
+// Open walks the whole file once and keeps the offset table (the position of every frame
+// and, last, the end of the last frame); a last frame that is cut short by the end of the
+// file (by more than the 3 bytes the frame walk tolerates) is left out of the table, so
+// that a piece reaching the end still copies.
+//
+// Threads: an engine is used by one thread at a time (the trim dialog's); every call
+// runs on the caller's thread and returns when done. There is no internal lock.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ringtone/CBufferedSrcFile.h"
+#include "ringtone/CSrcFile.h"
+#include "ringtone/Mp3FrameInfo.h"
+#include "ringtone/Mp3XingInfo.h"
+
+namespace melodeck {
+
+class CClipwright {
+  public:
+    CClipwright() = default;
+    virtual ~CClipwright();
+    CClipwright(const CClipwright&) = delete;
+    CClipwright& operator=(const CClipwright&) = delete;
+
+    // True when `path` opens and a frame is found in it (strict search from offset 0).
+    // Leaves the engine as it is.
+    virtual bool CanOpen(std::u16string_view path);
+    // Opens the source and builds the offset table; false for a missing, empty or
+    // non-MP3 file (the engine is then closed).
+    virtual bool Open(std::u16string_view path);
+    // Nonzero: position by the Xing table of contents (only when the source has a Xing
+    // header); zero: by the frame rate.
+    virtual void SetUseToc(int flag);
+    // Writes the piece [startSeconds, endSeconds) to `destination` (created or
+    // overwritten). An end past the last frame is clamped to it.
+    virtual bool Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds);
+    virtual bool Close();
+
+    // Read-only views for tools and tests.
+    bool IsOpen() const { return opened_; }
+    int PositioningMode() const { return mode_; }
+    const std::vector<uint32_t>& FrameOffsets() const { return offsets_; }
+    const Mp3FrameInfo* FirstFrame() const { return firstFrame_.get(); }
+    const Mp3XingInfo* XingInfo() const { return xing_.get(); }
+
+  private:
+    bool WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+                    int32_t durationSeconds);
+    bool RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+                             uint32_t* repaired);
+    bool CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to);
+
+    std::unique_ptr<CBufferedSrcFile> source_;
+    std::unique_ptr<Mp3FrameInfo> firstFrame_;
+    std::unique_ptr<Mp3XingInfo> xing_;
+    std::vector<uint32_t> offsets_;
+    bool opened_ = false;
+    int mode_ = 0;
+};
+
+// The factory and its matching destroy function; DestroyClipwright closes the engine,
+// deletes it and sets the caller's pointer to null.
+CClipwright* CreateClipwright();
+void DestroyClipwright(CClipwright*& engine);
+
+}  // namespace melodeck

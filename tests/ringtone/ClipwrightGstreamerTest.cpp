@@ -1,0 +1,110 @@
+// Cuts real encoder output: a 30-second tone encoded by GStreamer's LAME element, as
+// VBR with a Xing header and as CBR, is cut from 5 s to 15 s, and the piece is decoded
+// by GStreamer again. The GStreamer command-line tools run as child processes; the test
+// is skipped when they or the elements are missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "TrimStreamBuilder.h"
+#include "ringtone/CClipwright.h"
+
+namespace melodeck {
+namespace {
+
+struct ShellResult {
+    int status = -1;
+    std::string output;
+};
+
+ShellResult Shell(const std::string& command) {
+    ShellResult run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    run.status = pclose(pipe);
+    return run;
+}
+
+// Host paths here are the test's own temporary folders; quoted for the shell.
+std::string Quote(const std::string& path) {
+    return "'" + path + "'";
+}
+
+bool HasElement(const char* name) {
+    return Shell(std::string("gst-inspect-1.0 --exists ") + name).status == 0;
+}
+
+class ClipwrightGstreamerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* element :
+             {"audiotestsrc", "lamemp3enc", "xingmux", "decodebin", "mpegaudioparse"}) {
+            if (!HasElement(element)) {
+                GTEST_SKIP() << "GStreamer element " << element
+                             << " is missing (install gstreamer1.0-plugins-good/ugly)";
+            }
+        }
+    }
+
+    // 30 s of a 440 Hz tone at 44,100 Hz stereo through lamemp3enc `encoder`.
+    void Encode(const std::string& name, const std::string& encoder) {
+        const ShellResult run = Shell(
+            "gst-launch-1.0 -q audiotestsrc wave=sine freq=440 num-buffers=300 "
+            "samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! " +
+            encoder + " ! filesink location=" + Quote(device.HostPath(name)));
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+
+    // Decodes `name` to 16-bit mono samples; the duration in seconds, or -1.
+    double DecodedSeconds(const std::string& name) {
+        const std::string raw = device.HostPath(name + ".raw");
+        const ShellResult run =
+            Shell("gst-launch-1.0 filesrc location=" + Quote(device.HostPath(name)) +
+                  " ! decodebin ! audioconvert ! "
+                  "audio/x-raw,format=S16LE,channels=1 ! filesink location=" +
+                  Quote(raw));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(raw, error);
+        return error ? -1 : static_cast<double>(bytes) / 2 / 44100;
+    }
+
+    void CutAndCheck(const std::string& source, bool expectXing) {
+        CClipwright engine;
+        ASSERT_TRUE(engine.Open(u"\\" + std::u16string(source.begin(), source.end())));
+        EXPECT_EQ(engine.XingInfo()->hasXing, expectXing);
+        engine.SetUseToc(1);
+        ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 5, 15));
+        EXPECT_TRUE(engine.Close());
+        const double seconds = DecodedSeconds("piece.mp3");
+        // The piece holds whole frames from floor(5 x fps) to before ceil(15 x fps) (by
+        // frame rate) or ceil(10 x fps) + 1 frames (by table of contents): 10 s and up
+        // to one frame more, and the decoder's delay.
+        constexpr double kFrame = 1152.0 / 44100;
+        EXPECT_NEAR(seconds, 10.0, 2 * kFrame) << source;
+        RecordProperty(source + "_piece_seconds", std::to_string(seconds));
+    }
+
+    test::TrimDevice device;
+};
+
+TEST_F(ClipwrightGstreamerTest, VbrWithXingHeaderDecodesCleanly) {
+    Encode("vbr.mp3", "lamemp3enc target=quality quality=2 ! xingmux");
+    CutAndCheck("vbr.mp3", true);
+}
+
+TEST_F(ClipwrightGstreamerTest, CbrDecodesCleanly) {
+    Encode("cbr.mp3", "lamemp3enc target=bitrate bitrate=128 cbr=true");
+    CutAndCheck("cbr.mp3", false);
+}
+
+}  // namespace
+}  // namespace melodeck

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TrimStreamBuilder.h"
+#include "ringtone/CClipwright.h"
+
+namespace melodeck {
+namespace {
+
+using test::TrimFrameSpec;
+
+uint32_t MainDataBegin(const std::string& frame, bool crc) {
+    const std::size_t side = crc ? 6 : 4;
+    return uint32_t{static_cast<uint8_t>(frame[side])} << 1 |
+           static_cast<uint8_t>(frame[side + 1]) >> 7;
+}
+
+// Lowers the process's file size limit for one scope, so that writing the piece fails
+// part way (EFBIG instead of SIGXFSZ).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t oldHandler_;
+};
+
+TEST(ClipwrightTrimTest, CopiesWholeFramesFromStartToEndWithoutChangingThem) {
+    // 44,100 Hz without a Xing header: 0 to 10 s is frames 0 to 382.
+    const TrimFrameSpec spec{};
+    const std::string source = test::TrimFrames(spec, 1000);
+    test::TrimDevice device;
+    CClipwright engine;
+    ASSERT_TRUE(engine.Open(device.Put("song.mp3", source)));
+    engine.SetUseToc(1);  // no Xing header: stays by frame rate
+    EXPECT_EQ(engine.PositioningMode(), 0);
+    ASSERT_TRUE(engine.Trim(u"\\RT_piece.mp3", 0, 10));
+    EXPECT_EQ(device.Get("RT_piece.mp3"), source.substr(0, 383 * 417));
+
+    // A mark-out past the end stops at the end of the last frame, and the destination is
+    // overwritten.
+    ASSERT_TRUE(engine.Trim(u"\\RT_piece.mp3", 20, 600));
+    EXPECT_EQ(device.Get("RT_piece.mp3"), source.substr(765 * 417));
+}
+
+TEST(ClipwrightTrimTest, SilencesLeadingFramesThatReachIntoCutFrames) {
+    const struct {
+        const char* name;
+        TrimFrameSpec spec;
+        std::vector<uint32_t> silenced;  // main_data_begin written into each silenced frame
+    } cases[] = {
+        // 104-byte frames with 68 bytes of main data, each reaching 100 bytes back.
+        {"mpeg1 stereo", {.bitRateKbps = 32, .mainDataBegin = 100}, {0, 68}},
+        {"mpeg1 mono crc",
+         {.bitRateKbps = 32, .mono = true, .crc = true, .mainDataBegin = 100},
+         {0, 81}},
+        // 26-byte frames with 3 bytes of main data: four frames before 10 is available.
+        {"mpeg2 stereo crc",
+         {.version = 2, .bitRateKbps = 8, .sampleRate = 22050, .crc = true, .mainDataBegin = 10},
+         {0, 3, 6, 9}},
+        {"mpeg2.5 mono",
+         {.version = 0, .bitRateKbps = 8, .sampleRate = 8000, .mono = true, .mainDataBegin = 120},
+         {0, 59, 118}},
+        {"nothing to repair", {.bitRateKbps = 32}, {}},
+        {"layer II has no reservoir", {.layer = 2, .bitRateKbps = 32}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t length = test::TrimFrameLength(c.spec);
+        const uint32_t side = test::TrimSideInfoSize(c.spec);
+        const std::string source = test::TrimFrames(c.spec, 600);
+        test::TrimDevice device;
+        CClipwright engine;
+        ASSERT_TRUE(engine.Open(device.Put("song.mp3", source)));
+        ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 2, 4));
+        const uint32_t start = static_cast<uint32_t>(2 * engine.FirstFrame()->framesPerSecond);
+        const std::string piece = device.Get("piece.mp3");
+        ASSERT_EQ(piece.size() % length, 0u);
+        ASSERT_GT(piece.size() / length, c.silenced.size());
+
+        for (std::size_t i = 0; i < c.silenced.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string frame = piece.substr(i * length, length);
+            const std::string original = source.substr((start + i) * length, length);
+            EXPECT_EQ(frame.substr(0, 4), original.substr(0, 4));
+            EXPECT_EQ(MainDataBegin(frame, c.spec.crc), c.silenced[i]);
+            // No granule is left: everything after main_data_begin is zero.
+            const std::size_t sideStart = c.spec.crc ? 6 : 4;
+            const std::string rest = frame.substr(sideStart + 2, side - 2);
+            EXPECT_EQ(rest.find_first_not_of('\0'), std::string::npos);
+            EXPECT_EQ(static_cast<uint8_t>(frame[sideStart + 1]) & 0x7F, 0);
+            EXPECT_EQ(frame.substr(sideStart + side), original.substr(sideStart + side));
+            if (c.spec.crc) {
+                const uint16_t crc = test::TrimFrameCrc(frame, side);
+                EXPECT_EQ(static_cast<uint8_t>(frame[4]), crc >> 8);
+                EXPECT_EQ(static_cast<uint8_t>(frame[5]), crc & 0xFF);
+            }
+        }
+        // From the first frame that needed no change on, the piece is the source.
+        const std::size_t repaired = c.silenced.size() * length;
+        EXPECT_EQ(piece.substr(repaired),
+                  source.substr(start * length + repaired, piece.size() - repaired));
+    }
+}
+
+TEST(ClipwrightTrimTest, RewritesTheXingHeaderForThePiece) {
+    const TrimFrameSpec spec{};
+    const std::string xingFrame = test::TrimXingFrame(spec, {.frameCount = 400, .byteCount = 1});
+    const std::string audio = test::TrimFrames(spec, 400);
+    const std::string tag = test::TrimId3v2Tag(64);
+    test::TrimDevice device;
+    CClipwright engine;
+    ASSERT_TRUE(engine.Open(device.Put("vbr.mp3", tag + xingFrame + audio)));
+
+    // By frame rate: 2 to 6 s is frames 76 to 229 (154 frames).
+    for (int round = 0; round < 2; ++round) {  // the source's header is used every time
+        ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 2, 6));
+        const std::string piece = device.Get("piece.mp3");
+        ASSERT_EQ(piece.size(), 155u * 417);
+        const std::string header = piece.substr(0, 417);
+        EXPECT_EQ(header.substr(0, 40), xingFrame.substr(0, 40));
+        EXPECT_EQ(test::TrimReadBigEndian(header, 44), 155u);
+        EXPECT_EQ(test::TrimReadBigEndian(header, 48), 155u * 417);
+        // Entry p is frame ceil(p x 1.53125) of the piece, in 256ths of its 154 frames.
+        const auto toc = [&](int p) { return static_cast<uint8_t>(header[52 + p]); };
+        EXPECT_EQ(toc(0), 0);
+        EXPECT_EQ(toc(1), 3);     // frame 2
+        EXPECT_EQ(toc(50), 128);  // frame 77
+        EXPECT_EQ(toc(99), 252);  // frame 152
+        for (int p = 1; p < 100; ++p) EXPECT_GE(toc(p), toc(p - 1)) << p;
+        EXPECT_EQ(header.substr(152), xingFrame.substr(152));
+        EXPECT_EQ(piece.substr(417), audio.substr(76 * 417, 154 * 417));
+    }
+
+    // A piece cut short by the end keeps the source's entries it cannot reach.
+    ASSERT_TRUE(engine.Trim(u"\\tail.mp3", 8, 12));  // frames 306 to 399: 2.45 of 4 s
+    const std::string tail = device.Get("tail.mp3");
+    EXPECT_EQ(test::TrimReadBigEndian(tail, 44), 95u);
+    EXPECT_EQ(static_cast<uint8_t>(tail[52 + 60]), 250);  // frame 92 of 94
+    EXPECT_EQ(static_cast<uint8_t>(tail[52 + 61]), static_cast<uint8_t>(xingFrame[52 + 61]));
+    EXPECT_EQ(static_cast<uint8_t>(tail[52 + 99]), static_cast<uint8_t>(xingFrame[52 + 99]));
+
+    // By the table of contents (0, 2, 5, ... 253 in the source): 2 s of 10.47 is 19 %,
+    // entry 48 -> the first frame at or after 48/256 of the bytes, frame 75.
+    engine.SetUseToc(1);
+    EXPECT_EQ(engine.PositioningMode(), 1);
+    ASSERT_TRUE(engine.Trim(u"\\toc.mp3", 2, 6));
+    const std::string byToc = device.Get("toc.mp3");
+    EXPECT_EQ(test::TrimReadBigEndian(byToc, 44), 155u + 1);  // 154 + 1 frames of audio
+    EXPECT_EQ(byToc.substr(417, 417), audio.substr(75 * 417, 417));
+}
+
+TEST(ClipwrightTrimTest, WritesOnlyTheXingFieldsTheSourceHas) {
+    const struct {
+        const char* name;
+        TrimFrameSpec spec;
+        test::TrimXingSpec xing;
+        uint32_t tagOffset;
+    } cases[] = {
+        {"frames only", {}, {.bytes = false, .toc = false, .frameCount = 9}, 36},
+        {"bytes only", {}, {.frames = false, .toc = false, .byteCount = 9}, 36},
+        {"bytes and toc, mpeg1 mono", {.mono = true}, {.frames = false}, 21},
+        {"all, mpeg2 mono",
+         {.version = 2, .bitRateKbps = 64, .sampleRate = 22050, .mono = true},
+         {},
+         13},
+        {"none", {}, {.frames = false, .bytes = false, .toc = false}, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xingFrame = test::TrimXingFrame(c.spec, c.xing);
+        const std::string audio = test::TrimFrames(c.spec, 300);
+        const uint32_t length = test::TrimFrameLength(c.spec);
+        test::TrimDevice device;
+        CClipwright engine;
+        ASSERT_TRUE(engine.Open(device.Put("vbr.mp3", xingFrame + audio)));
+        ASSERT_TRUE(engine.XingInfo()->hasXing);
+        EXPECT_EQ(engine.XingInfo()->tagOffset, c.tagOffset);
+        ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 1, 2));
+        const auto* first = engine.FirstFrame();
+        const uint32_t start = static_cast<uint32_t>(first->framesPerSecond);
+        const uint32_t end = static_cast<uint32_t>(std::ceil(2 * first->framesPerSecond));
+        const std::string header = device.Get("piece.mp3").substr(0, length);
+
+        std::string expected = xingFrame;
+        std::size_t at = c.tagOffset + 8;
+        auto put = [&](uint32_t value) {
+            for (int i = 0; i < 4; ++i) expected[at + i] = static_cast<char>(value >> (24 - 8 * i));
+            at += 4;
+        };
+        if (c.xing.frames) put(end - start + 1);
+        if (c.xing.bytes) put((end - start + 1) * length);
+        if (c.xing.toc) {
+            EXPECT_EQ(header[at], 0);
+            expected.replace(at, 100, header.substr(at, 100));
+        }
+        EXPECT_EQ(header, expected);
+    }
+}
+
+TEST(ClipwrightTrimTest, RefusedSelectionsCreateNoDestination) {
+    test::TrimDevice device;
+    CClipwright engine;
+    EXPECT_FALSE(engine.Trim(u"\\piece.mp3", 0, 1));                              // not open
+    ASSERT_TRUE(engine.Open(device.Put("song.mp3", test::TrimFrames({}, 200))));  // 5.2 s
+    device.Put("kept.mp3", "old");
+    const struct {
+        int32_t s, e;
+    } cases[] = {{3, 3}, {4, 3}, {-1, 2}, {6, 9} /* frame 229 of 200 */};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(engine.Trim(u"\\piece.mp3", c.s, c.e)) << c.s << ".." << c.e;
+        EXPECT_FALSE(engine.Trim(u"\\kept.mp3", c.s, c.e));
+    }
+    EXPECT_FALSE(device.Exists("piece.mp3"));
+    EXPECT_EQ(device.Get("kept.mp3"), "old");
+    EXPECT_FALSE(engine.Trim(u"\\no folder\\piece.mp3", 0, 2));  // cannot be created
+    EXPECT_TRUE(engine.Close());
+    EXPECT_FALSE(engine.Trim(u"\\piece.mp3", 0, 2));
+}
+
+TEST(ClipwrightTrimTest, AFailedWriteDeletesTheDestination) {
+    const TrimFrameSpec repairable{.bitRateKbps = 32, .mainDataBegin = 100};
+    const struct {
+        const char* name;
+        std::string source;
+        rlim_t limit;
+    } cases[] = {
+        {"xing frame", test::TrimXingFrame({}, {}) + test::TrimFrames({}, 400), 200},
+        {"repaired frame", test::TrimFrames(repairable, 400), 150},
+        {"unchanged copy", test::TrimFrames({}, 400), 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TrimDevice device;
+        CClipwright engine;
+        ASSERT_TRUE(engine.Open(device.Put("song.mp3", c.source)));
+        bool trimmed;
+        {
+            FileSizeLimit limit(c.limit);
+            trimmed = engine.Trim(u"\\piece.mp3", 1, 5);
+        }
+        EXPECT_FALSE(trimmed);
+        EXPECT_FALSE(device.Exists("piece.mp3"));
+        EXPECT_TRUE(engine.Trim(u"\\piece.mp3", 1, 5));  // the engine is still usable
+    }
+}
+
+TEST(ClipwrightTrimTest, FactoryAndDestroyPairNullTheOwnersPointer) {
+    test::TrimDevice device;
+    CClipwright* engine = CreateClipwright();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->Open(device.Put("song.mp3", test::TrimFrames({}, 100))));
+    DestroyClipwright(engine);
+    EXPECT_EQ(engine, nullptr);
+    DestroyClipwright(engine);  // nothing to do
+}
+
+}  // namespace
+}  // namespace melodeck
