@@ -1,0 +1,641 @@
+#include "platform/media/GstPlayerControl.h"
+
+#include <gst/audio/streamvolume.h>
+#include <gst/pbutils/pbutils.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/media/GstSupport.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+constexpr guint kPlayFlagAudio = 0x2;
+constexpr guint kPlayFlagSoftVolume = 0x10;
+
+double ToSeconds(gint64 ns) {
+    return static_cast<double>(ns) / static_cast<double>(GST_SECOND);
+}
+
+GstElement* MakeSink(const std::string& description, std::string* error) {
+    GError* err = nullptr;
+    GstElement* sink = nullptr;
+    if (description.find('!') != std::string::npos) {
+        sink = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
+    } else {
+        sink = gst_parse_launch(description.c_str(), &err);
+    }
+    if (err) {
+        *error = "audio sink \"" + description + "\" unusable: " + err->message;
+        g_error_free(err);
+        if (sink) gst_object_unref(sink);
+        return nullptr;
+    }
+    if (!sink) {
+        *error = "audio sink \"" + description + "\" unusable";
+        return nullptr;
+    }
+    // A fake sink must keep real time, or songs would end at once.
+    GstElementFactory* factory = gst_element_get_factory(sink);
+    if (factory &&
+        std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fakesink") {
+        g_object_set(sink, "sync", TRUE, nullptr);
+    }
+    return sink;
+}
+
+// The control's 0..100 follows loudness as heard (cubic), as mixers do.
+double LinearVolume(int volume) {
+    return gst_stream_volume_convert_volume(GST_STREAM_VOLUME_FORMAT_CUBIC,
+                                            GST_STREAM_VOLUME_FORMAT_LINEAR, volume / 100.0);
+}
+
+bool DeviceToHost(std::u16string_view path, std::string* host) {
+    return DeviceFileSystem::Instance().ToHostPath(path, host);
+}
+
+}  // namespace
+
+std::unique_ptr<GstPlayerControl> GstPlayerControl::Create(const MediaPlayerOptions& options,
+                                                           std::string* error) {
+    std::string reason;
+    if (!gst::Initialize(&reason)) {
+        if (error) *error = "GStreamer cannot start: " + reason;
+        return nullptr;
+    }
+    std::unique_ptr<GstPlayerControl> self(new GstPlayerControl());
+    self->sinkDescription_ = options.audioSink;
+    if (const char* env = std::getenv("MELODECK_AUDIO_SINK"); env && *env) {
+        self->sinkDescription_ = env;
+    }
+    if (self->sinkDescription_.empty()) self->sinkDescription_ = "autoaudiosink";
+    // Build one pipeline now so that a missing playbin or a bad sink fails creation.
+    if (!self->MakePipelineLocked(error)) return nullptr;
+    self->UnloadLocked();
+    self->resolvePath_ = options.resolvePath ? options.resolvePath : DeviceToHost;
+    self->playlist_ = std::make_shared<MediaPlaylist>();
+    self->eventThread_ = std::thread(&GstPlayerControl::EventLoop, self.get());
+    return self;
+}
+
+GstPlayerControl::~GstPlayerControl() {
+    {
+        std::lock_guard lock(mutex_);
+        UnloadLocked();
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        stop_ = true;
+    }
+    queueChanged_.notify_all();
+    if (eventThread_.joinable()) eventThread_.join();
+    for (Event& e : queue_) {
+        if (e.message) gst_message_unref(e.message);
+    }
+    queue_.clear();
+}
+
+bool GstPlayerControl::MakePipelineLocked(std::string* error) {
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+        if (error) {
+            *error =
+                "GStreamer playbin missing; install the Debian package "
+                "gstreamer1.0-plugins-base";
+        }
+        return false;
+    }
+    std::string reason;
+    GstElement* sink = MakeSink(sinkDescription_, &reason);
+    if (!sink) {
+        gst_object_unref(gst_object_ref_sink(playbin));
+        if (error) *error = reason;
+        return false;
+    }
+    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+    g_object_set(pipeline_, "audio-sink", sink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
+                 "mute", mute_ ? TRUE : FALSE, "volume", LinearVolume(volume_), nullptr);
+    // Each pipeline's messages carry its generation; older pipelines' contexts stay
+    // alive a while because a streaming thread may still be inside the handler.
+    contexts_.push_back(std::make_unique<BusContext>(BusContext{this, generation_.load()}));
+    if (contexts_.size() > 8) contexts_.pop_front();
+    bus_ = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus_, &GstPlayerControl::OnBusMessage, contexts_.back().get(),
+                             nullptr);
+    return true;
+}
+
+GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    const auto* context = static_cast<const BusContext*>(data);
+    GstPlayerControl* self = context->self;
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_STATE_CHANGED:
+            // Only the pipeline's own changes; its children's are noise here.
+            if (GST_MESSAGE_SRC(message) == nullptr ||
+                GST_OBJECT_PARENT(GST_MESSAGE_SRC(message)) != nullptr) {
+                return GST_BUS_DROP;
+            }
+            break;
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_DURATION_CHANGED:
+            break;
+        case GST_MESSAGE_ELEMENT:
+            if (!gst_is_missing_plugin_message(message)) return GST_BUS_DROP;
+            break;
+        default:
+            return GST_BUS_DROP;  // tags (they repeat), buffering of local files, ...
+    }
+    Event event;
+    event.kind = Event::Kind::Bus;
+    event.message = gst_message_ref(message);
+    event.generation = context->generation;
+    self->Enqueue(std::move(event));
+    return GST_BUS_DROP;
+}
+
+void GstPlayerControl::Enqueue(Event event) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stop_) {
+            if (event.message) gst_message_unref(event.message);
+            return;
+        }
+        queue_.push_back(std::move(event));
+    }
+    queueChanged_.notify_one();
+}
+
+void GstPlayerControl::EventLoop() {
+    for (;;) {
+        Event event;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            event = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        switch (event.kind) {
+            case Event::Kind::Bus:
+                HandleBus(event.message, event.generation);
+                gst_message_unref(event.message);
+                break;
+            case Event::Kind::LoadFailed: {
+                std::lock_guard lock(mutex_);
+                if (event.generation == generation_.load() && loaded_) {
+                    FailLocked("not a playable file of the device");
+                }
+                break;
+            }
+            case Event::Kind::AfterEnd:
+                HandleAfterEnd(event.generation);
+                break;
+            default:
+                Deliver(event);
+                break;
+        }
+    }
+}
+
+void GstPlayerControl::Deliver(const Event& event) {
+    std::lock_guard dispatch(dispatchMutex_);
+    std::vector<Sink> sinks;
+    {
+        std::lock_guard lock(sinksMutex_);
+        sinks = sinks_;
+    }
+    for (const Sink& sink : sinks) {
+        switch (event.kind) {
+            case Event::Kind::OpenState:
+                sink.events->OpenStateChange(static_cast<ControlOpenState>(event.value));
+                break;
+            case Event::Kind::PlayState:
+                sink.events->PlayStateChange(static_cast<ControlPlayState>(event.value));
+                break;
+            case Event::Kind::Error:
+                sink.events->Error();
+                break;
+            case Event::Kind::MediaError:
+                sink.events->MediaError(event.item);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_.load()) return;  // left over from an earlier item
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ELEMENT:
+            gst::ReportMissingPlugin(message);  // the error that follows stops the item
+            break;
+        case GST_MESSAGE_ERROR: {
+            GError* err = nullptr;
+            gst_message_parse_error(message, &err, nullptr);
+            std::string why = err ? err->message : "unknown error";
+            if (err) g_error_free(err);
+            FailLocked(why.c_str());
+            break;
+        }
+        case GST_MESSAGE_EOS:
+            if (!opened_) break;
+            if (current_ && current_->Duration() > 0) lastPosition_ = current_->Duration();
+            ReportPlayLocked(ControlPlayState::MediaEnded);
+            Enqueue({Event::Kind::AfterEnd, nullptr, generation, 0, nullptr});
+            break;
+        case GST_MESSAGE_ASYNC_DONE:
+            if (!loaded_) break;
+            if (!opened_) {
+                opened_ = true;
+                UpdateDurationLocked();
+                ReportOpenLocked(ControlOpenState::MediaOpen);
+                if (pendingSeek_ >= 0) {
+                    const double to = pendingSeek_;
+                    pendingSeek_ = -1.0;
+                    if (SeekLocked(to)) break;  // the seek's async-done applies the target
+                }
+                ApplyTargetLocked();
+            } else if (seeking_) {
+                seeking_ = false;
+                gint64 pos = 0;
+                if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos)) {
+                    lastPosition_ = ToSeconds(pos);
+                }
+                ApplyTargetLocked();
+            }
+            break;
+        case GST_MESSAGE_STATE_CHANGED: {
+            if (!opened_ || seeking_) break;
+            GstState oldState, newState, pending;
+            gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+            if (newState == GST_STATE_PLAYING && target_ == Target::Playing) {
+                ReportPlayLocked(ControlPlayState::Playing);
+            } else if (newState == GST_STATE_PAUSED && target_ == Target::Paused) {
+                ReportPlayLocked(ControlPlayState::Paused);
+            }
+            break;
+        }
+        case GST_MESSAGE_DURATION_CHANGED:
+            UpdateDurationLocked();
+            break;
+        default:
+            break;
+    }
+}
+
+void GstPlayerControl::HandleAfterEnd(uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_.load() || playState_ != ControlPlayState::MediaEnded) return;
+    const bool loopOne = loop_ && playlist_->Count() == 1 && playlist_->IndexOf(current_) == 0;
+    const bool restart = restartAfterEnd_ || loopOne;
+    restartAfterEnd_ = false;
+    if (restart && current_) {
+        target_ = Target::Playing;
+        ReportPlayLocked(ControlPlayState::Transitioning);
+        if (!opened_ || !SeekLocked(0.0)) LoadLocked();
+        return;
+    }
+    UnloadLocked();
+    target_ = Target::None;
+    lastPosition_ = 0.0;
+    ReportPlayLocked(ControlPlayState::Stopped);
+}
+
+void GstPlayerControl::FailLocked(const char* why) {
+    MediaItemPtr item = current_;
+    std::fprintf(stderr, "GstPlayerControl: cannot play %s: %s\n",
+                 item ? text::ToUtf8(item->Path()).c_str() : "(nothing)", why);
+    UnloadLocked();
+    target_ = Target::None;
+    restartAfterEnd_ = false;
+    pendingSeek_ = -1.0;
+    lastPosition_ = 0.0;
+    Enqueue({Event::Kind::Error, nullptr, 0, 0, nullptr});
+    Enqueue({Event::Kind::MediaError, nullptr, 0, 0, item});
+    ReportPlayLocked(ControlPlayState::Stopped);
+}
+
+void GstPlayerControl::ReportPlayLocked(ControlPlayState state) {
+    if (playState_ == state) return;
+    playState_ = state;
+    Enqueue({Event::Kind::PlayState, nullptr, 0, static_cast<int32_t>(state), nullptr});
+}
+
+void GstPlayerControl::ReportOpenLocked(ControlOpenState state) {
+    Enqueue({Event::Kind::OpenState, nullptr, 0, static_cast<int32_t>(state), nullptr});
+}
+
+void GstPlayerControl::SelectLocked(const MediaItemPtr& item) {
+    current_ = item;
+    restartAfterEnd_ = false;
+    pendingSeek_ = -1.0;
+    lastPosition_ = 0.0;
+    if (target_ != Target::Playing) target_ = Target::Open;
+    ReportPlayLocked(ControlPlayState::Transitioning);
+    LoadLocked();
+}
+
+void GstPlayerControl::LoadLocked() {
+    UnloadLocked();
+    // Failures are reported from the event thread like every other, once per load.
+    loaded_ = true;
+    std::string host;
+    gchar* uri = nullptr;
+    if (current_ && resolvePath_(current_->Path(), &host) && !host.empty() && host[0] == '/') {
+        uri = gst_filename_to_uri(host.c_str(), nullptr);
+    }
+    if (!uri || !MakePipelineLocked(nullptr)) {
+        g_free(uri);
+        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
+        return;
+    }
+    g_object_set(pipeline_, "uri", uri, nullptr);
+    g_free(uri);
+    if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        // The bus error (if any) was queued first and wins; this covers silent refusals.
+        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
+    }
+}
+
+// A fresh pipeline per item: playbin keeps state after a failure (the next file then
+// fails with "Internal data stream error"), and errors of a dying pipeline can still be
+// posted after it left PAUSED.
+void GstPlayerControl::UnloadLocked() {
+    if (pipeline_) {
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
+        gst_object_unref(bus_);
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
+        bus_ = nullptr;
+    }
+    generation_.fetch_add(1);
+    loaded_ = false;
+    opened_ = false;
+    seeking_ = false;
+}
+
+void GstPlayerControl::ApplyTargetLocked() {
+    GstState current = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
+    const bool settled =
+        gst_element_get_state(pipeline_, &current, &pending, 0) == GST_STATE_CHANGE_SUCCESS;
+    switch (target_) {
+        case Target::Playing:
+            if (settled && current == GST_STATE_PLAYING) {
+                ReportPlayLocked(ControlPlayState::Playing);
+            } else if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) ==
+                       GST_STATE_CHANGE_FAILURE) {
+                FailLocked("the audio output refused to play");
+            }
+            break;
+        case Target::Paused:
+            if (settled && current == GST_STATE_PAUSED) {
+                ReportPlayLocked(ControlPlayState::Paused);
+            } else {
+                gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+            }
+            break;
+        case Target::Open:
+        case Target::None:
+            ReportPlayLocked(ControlPlayState::Ready);
+            break;
+    }
+}
+
+void GstPlayerControl::UpdateDurationLocked() {
+    gint64 duration = 0;
+    if (current_ && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
+        duration > 0) {
+        current_->SetDuration(ToSeconds(duration));
+    }
+}
+
+bool GstPlayerControl::SeekLocked(double seconds) {
+    const auto ns = static_cast<gint64>(seconds * static_cast<double>(GST_SECOND));
+    if (!gst_element_seek_simple(
+            pipeline_, GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns)) {
+        return false;
+    }
+    seeking_ = true;
+    seekTarget_ = seconds;
+    lastPosition_ = seconds;
+    if (playState_ == ControlPlayState::Playing) {
+        ReportPlayLocked(ControlPlayState::Buffering);
+    } else if (playState_ == ControlPlayState::MediaEnded) {
+        ReportPlayLocked(ControlPlayState::Transitioning);  // no settling in Stopped now
+    }
+    return true;
+}
+
+bool GstPlayerControl::SetUrl(std::u16string_view path) {
+    auto playlist = std::make_shared<MediaPlaylist>();
+    MediaItemPtr item = NewMedia(path);
+    playlist->Append(item);
+    std::lock_guard lock(mutex_);
+    UnloadLocked();
+    playlist_ = playlist;
+    current_ = nullptr;
+    target_ = autoStart_ ? Target::Playing : Target::Open;
+    SelectLocked(item);
+    return true;
+}
+
+ControlPlayState GstPlayerControl::PlayState() {
+    std::lock_guard lock(mutex_);
+    return playState_;
+}
+
+MediaItemPtr GstPlayerControl::CurrentMedia() {
+    std::lock_guard lock(mutex_);
+    return current_;
+}
+
+std::shared_ptr<MediaPlaylist> GstPlayerControl::CurrentPlaylist() {
+    std::lock_guard lock(mutex_);
+    return playlist_;
+}
+
+bool GstPlayerControl::SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> playlist) {
+    if (!playlist) return false;
+    std::lock_guard lock(mutex_);
+    UnloadLocked();
+    current_ = nullptr;
+    target_ = Target::None;
+    restartAfterEnd_ = false;
+    pendingSeek_ = -1.0;
+    lastPosition_ = 0.0;
+    playlist_ = std::move(playlist);
+    ReportPlayLocked(ControlPlayState::Stopped);
+    ReportOpenLocked(ControlOpenState::PlaylistOpenNoMedia);
+    if (autoStart_ && playlist_->Count() > 0) {
+        target_ = Target::Playing;
+        SelectLocked(playlist_->Item(0));
+    }
+    return true;
+}
+
+bool GstPlayerControl::Close() {
+    std::lock_guard lock(mutex_);
+    UnloadLocked();
+    current_ = nullptr;
+    target_ = Target::None;
+    restartAfterEnd_ = false;
+    lastPosition_ = 0.0;
+    ReportPlayLocked(ControlPlayState::Stopped);
+    return true;
+}
+
+MediaItemPtr GstPlayerControl::NewMedia(std::u16string_view path) {
+    return std::make_shared<MediaItem>(path);
+}
+
+bool GstPlayerControl::Play() {
+    std::lock_guard lock(mutex_);
+    if (!current_) {
+        MediaItemPtr first = playlist_->Item(0);
+        if (!first) return false;
+        target_ = Target::Playing;
+        SelectLocked(first);
+        return true;
+    }
+    if (playState_ == ControlPlayState::MediaEnded) {
+        restartAfterEnd_ = true;
+        return true;
+    }
+    target_ = Target::Playing;
+    if (!loaded_) {
+        ReportPlayLocked(ControlPlayState::Transitioning);
+        LoadLocked();
+    } else if (opened_ && !seeking_) {
+        ApplyTargetLocked();
+    }
+    return true;
+}
+
+bool GstPlayerControl::Pause() {
+    std::lock_guard lock(mutex_);
+    if (!current_) return false;
+    if (playState_ == ControlPlayState::MediaEnded) return true;
+    target_ = Target::Paused;
+    if (!loaded_) {
+        ReportPlayLocked(ControlPlayState::Transitioning);
+        LoadLocked();
+    } else if (opened_ && !seeking_) {
+        ApplyTargetLocked();
+    }
+    return true;
+}
+
+bool GstPlayerControl::Stop() {
+    std::lock_guard lock(mutex_);
+    if (playState_ == ControlPlayState::MediaEnded) return true;  // settles by itself
+    restartAfterEnd_ = false;
+    target_ = Target::None;
+    if (loaded_) UnloadLocked();
+    pendingSeek_ = -1.0;
+    lastPosition_ = 0.0;
+    ReportPlayLocked(ControlPlayState::Stopped);
+    return true;
+}
+
+bool GstPlayerControl::CurrentPosition(double* seconds) {
+    if (!seconds) return false;
+    std::lock_guard lock(mutex_);
+    if (!opened_ || playState_ == ControlPlayState::MediaEnded) {
+        *seconds = pendingSeek_ >= 0 ? pendingSeek_ : lastPosition_;
+        return true;
+    }
+    if (seeking_) {
+        *seconds = seekTarget_;
+        return true;
+    }
+    gint64 pos = 0;
+    if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) {
+        lastPosition_ = ToSeconds(pos);
+    }
+    if (current_ && current_->Duration() <= 0) UpdateDurationLocked();
+    *seconds = lastPosition_;
+    return true;
+}
+
+bool GstPlayerControl::SetCurrentPosition(double seconds) {
+    std::lock_guard lock(mutex_);
+    if (!current_) return false;
+    seconds = std::max(seconds, 0.0);
+    if (!opened_) {
+        pendingSeek_ = seconds;
+        return true;
+    }
+    return SeekLocked(seconds);
+}
+
+bool GstPlayerControl::SetCurrentItem(const MediaItemPtr& item) {
+    std::lock_guard lock(mutex_);
+    if (!item || playlist_->IndexOf(item) < 0) return false;
+    SelectLocked(item);
+    return true;
+}
+
+bool GstPlayerControl::SetAutoStart(bool on) {
+    std::lock_guard lock(mutex_);
+    autoStart_ = on;
+    return true;
+}
+
+bool GstPlayerControl::SetMute(bool on) {
+    std::lock_guard lock(mutex_);
+    mute_ = on;
+    if (pipeline_) g_object_set(pipeline_, "mute", on ? TRUE : FALSE, nullptr);
+    return true;
+}
+
+bool GstPlayerControl::SetVolume(int volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0, 100);
+    if (pipeline_) g_object_set(pipeline_, "volume", LinearVolume(volume_), nullptr);
+    return true;
+}
+
+bool GstPlayerControl::SetMode(PlayerMode mode, bool on) {
+    std::lock_guard lock(mutex_);
+    (mode == PlayerMode::Loop ? loop_ : shuffle_) = on;
+    return true;
+}
+
+uint32_t GstPlayerControl::Advise(MediaPlayerEvents* events) {
+    if (!events) return 0;
+    std::lock_guard lock(sinksMutex_);
+    const uint32_t cookie = nextCookie_++;
+    sinks_.push_back({cookie, events});
+    return cookie;
+}
+
+bool GstPlayerControl::Unadvise(uint32_t cookie) {
+    bool found = false;
+    {
+        std::lock_guard lock(sinksMutex_);
+        auto it = std::find_if(sinks_.begin(), sinks_.end(),
+                               [&](const Sink& s) { return s.cookie == cookie; });
+        if (it != sinks_.end()) {
+            sinks_.erase(it);
+            found = true;
+        }
+    }
+    // Wait for a delivery that may still use the handler, unless we are inside it.
+    if (found && std::this_thread::get_id() != eventThread_.get_id()) {
+        std::lock_guard dispatch(dispatchMutex_);
+    }
+    return found;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,79 @@
+#include "platform/media/GstSupport.h"
+
+#include <gst/pbutils/pbutils.h>
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+namespace melodeck::gst {
+
+bool Initialize(std::string* error) {
+    static std::once_flag once;
+    static bool ok = false;
+    static std::string reason;
+    std::call_once(once, [] {
+        GError* err = nullptr;
+        ok = gst_init_check(nullptr, nullptr, &err) != FALSE;
+        if (!ok) reason = err ? err->message : "gst_init failed";
+        if (err) g_error_free(err);
+        if (ok) gst_pb_utils_init();
+    });
+    if (!ok && error) *error = reason;
+    return ok;
+}
+
+std::string PackageFor(const std::string& detail) {
+    // The installer detail reads "gstreamer|1.0|app|description|decoder-CAPS" or
+    // "...|element-NAME".
+    struct Rule {
+        const char* needle;
+        const char* package;
+    };
+    static const Rule rules[] = {
+        {"audio/x-wma", "gstreamer1.0-libav"},
+        {"video/x-ms-asf", "gstreamer1.0-plugins-ugly"},
+        {"mpegversion=(int)4", "gstreamer1.0-libav"},
+        {"mpegversion=(int)2", "gstreamer1.0-libav"},
+        {"audio/mpeg", "gstreamer1.0-plugins-good"},
+        {"application/x-id3", "gstreamer1.0-plugins-good"},
+        {"application/x-apetag", "gstreamer1.0-plugins-good"},
+        {"video/quicktime", "gstreamer1.0-plugins-good"},
+        {"audio/x-m4a", "gstreamer1.0-plugins-good"},
+        {"element-alsasink", "gstreamer1.0-alsa"},
+        {"element-pulsesink", "gstreamer1.0-pulseaudio"},
+        {"element-autoaudiosink", "gstreamer1.0-plugins-good"},
+        {"element-playbin", "gstreamer1.0-plugins-base"},
+        {"element-fakesink", "libgstreamer1.0-0"},
+    };
+    for (const Rule& r : rules) {
+        if (detail.find(r.needle) != std::string::npos) return r.package;
+    }
+    return "gstreamer1.0-plugins-good";
+}
+
+bool ReportOnce(const std::string& text) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;  // guarded by mutex
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(text).second) return false;
+    }
+    std::fprintf(stderr, "melodeck: %s\n", text.c_str());
+    return true;
+}
+
+std::string ReportMissingPlugin(GstMessage* message) {
+    if (!gst_is_missing_plugin_message(message)) return {};
+    gchar* description = gst_missing_plugin_message_get_description(message);
+    gchar* detail = gst_missing_plugin_message_get_installer_detail(message);
+    const std::string what = description ? description : "a GStreamer plugin";
+    const std::string package = PackageFor(detail ? detail : "");
+    g_free(description);
+    g_free(detail);
+    std::string text = "cannot play this kind of file: GStreamer plugin missing (" + what +
+                       "); install the Debian package " + package;
+    return ReportOnce(text) ? text : std::string();
+}
+
+}  // namespace melodeck::gst

@@ -1,0 +1,247 @@
+// The GStreamer control on generated audio with fakesink: open, play, pause, seek, end,
+// loop, missing, corrupt and undecodable files.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AudioFixtures.h"
+#include "TempDir.h"
+#include "platform/media/MediaPlayerFactory.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+using test::AudioFormat;
+
+// Records events as "o13", "p3", "error", "media-error".
+class Recorder : public MediaPlayerEvents {
+  public:
+    void OpenStateChange(ControlOpenState s) override { Add("o" + std::to_string(int(s))); }
+    void PlayStateChange(ControlPlayState s) override { Add("p" + std::to_string(int(s))); }
+    void Error() override { Add("error"); }
+    void MediaError(const MediaItemPtr&) override { Add("media-error"); }
+
+    // Waits until `event` has been seen `times` times in total.
+    bool WaitFor(const std::string& event, int times = 1, int seconds = 10) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(seconds),
+                                 [&] { return CountLocked(event) >= times; });
+    }
+    int Count(const std::string& event) {
+        std::lock_guard lock(mutex_);
+        return CountLocked(event);
+    }
+    std::vector<std::string> Events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
+
+  private:
+    void Add(std::string e) {
+        {
+            std::lock_guard lock(mutex_);
+            events_.push_back(std::move(e));
+        }
+        changed_.notify_all();
+    }
+    int CountLocked(const std::string& event) {
+        int n = 0;
+        for (auto& e : events_) n += e == event;
+        return n;
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> events_;
+};
+
+class GstPlayerControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("MELODECK_AUDIO_SINK", "fakesink", 1);
+        std::string error;
+        DeviceLayoutOptions layout;
+        layout.deviceRoot = dir_.str();
+        layout.cardsDirs = {dir_.str() + "/cards"};
+        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+        control_ = CreateMediaPlayer();
+        ASSERT_TRUE(control_);
+        control_->SetAutoStart(false);
+        cookie_ = control_->Advise(&events_);
+    }
+    void TearDown() override {
+        if (control_) control_->Unadvise(cookie_);
+    }
+
+    std::u16string Tone(const std::string& name, AudioFormat format, double seconds) {
+        const std::string file = name + test::Extension(format);
+        EXPECT_TRUE(test::WriteTone(dir_.str() + "/My Documents/" + file, format, seconds,
+                                    "Title " + name, "Artist"));
+        return u"\\My Documents\\" + text::U(file);
+    }
+    // Loads the paths as the playlist and selects item `index`.
+    MediaItemPtr Load(const std::vector<std::u16string>& paths, int index = 0) {
+        auto playlist = control_->CurrentPlaylist();
+        playlist->Clear();
+        for (auto& p : paths) playlist->Append(control_->NewMedia(p));
+        control_->SetCurrentPlaylist(playlist);
+        MediaItemPtr item = control_->CurrentPlaylist()->Item(index);
+        EXPECT_TRUE(control_->SetCurrentItem(item));
+        return item;
+    }
+    double Position() {
+        double s = -1;
+        EXPECT_TRUE(control_->CurrentPosition(&s));
+        return s;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<MediaPlayerControl> control_;
+    Recorder events_;
+    uint32_t cookie_ = 0;
+};
+
+TEST_F(GstPlayerControlTest, OpensPlaysPausesSeeksAndEnds) {
+    const auto path = Tone("a", AudioFormat::Mp3, 3.0);
+    MediaItemPtr item = Load({path});
+    EXPECT_EQ(control_->PlayState(), ControlPlayState::Transitioning);
+    ASSERT_TRUE(control_->Play());
+    ASSERT_TRUE(events_.WaitFor("p3"));
+    // Open comes before playing; play is never reported from inside the call.
+    auto seen = events_.Events();
+    auto open = std::find(seen.begin(), seen.end(), "o13");
+    auto playing = std::find(seen.begin(), seen.end(), "p3");
+    EXPECT_LT(open, playing);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "o6"), seen.end());
+
+    ASSERT_TRUE(control_->Pause());
+    ASSERT_TRUE(events_.WaitFor("p2"));
+    const double paused = Position();
+    EXPECT_GE(paused, 0.0);
+    EXPECT_LT(paused, 3.0);
+
+    ASSERT_TRUE(control_->SetCurrentPosition(2.0));
+    EXPECT_NEAR(Position(), 2.0, 0.05);  // the target is answered while the seek runs
+    ASSERT_TRUE(control_->Play());
+    ASSERT_TRUE(events_.WaitFor("p3", 2));
+    ASSERT_TRUE(events_.WaitFor("p8"));
+    ASSERT_TRUE(events_.WaitFor("p1"));
+    EXPECT_NEAR(item->Duration(), 3.0, 0.2);
+    EXPECT_EQ(events_.Count("error"), 0);
+}
+
+TEST_F(GstPlayerControlTest, SeekWhilePlayingReportsBufferingThenPlaying) {
+    const auto path = Tone("s", AudioFormat::Mp3, 3.0);
+    Load({path});
+    control_->Play();
+    ASSERT_TRUE(events_.WaitFor("p3"));
+    ASSERT_TRUE(control_->SetCurrentPosition(1.5));
+    ASSERT_TRUE(events_.WaitFor("p6"));
+    ASSERT_TRUE(events_.WaitFor("p3", 2));
+    EXPECT_GE(Position(), 1.4);
+    control_->Stop();
+    ASSERT_TRUE(events_.WaitFor("p1"));
+}
+
+class GstPlayerFormatTest : public GstPlayerControlTest,
+                            public ::testing::WithParamInterface<AudioFormat> {};
+
+TEST_P(GstPlayerFormatTest, PlaysToTheEnd) {
+    const auto path = Tone("f", GetParam(), 1.0);
+    MediaItemPtr item = Load({path});
+    control_->Play();
+    ASSERT_TRUE(events_.WaitFor("p3"));
+    ASSERT_TRUE(events_.WaitFor("p8"));
+    ASSERT_TRUE(events_.WaitFor("p1"));
+    EXPECT_EQ(events_.Count("error"), 0);
+    // Durations that are only estimated (ADTS) arrive late; by the end they are known.
+    EXPECT_NEAR(item->Duration(), 1.0, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GstPlayerFormatTest,
+                         ::testing::Values(AudioFormat::Mp3, AudioFormat::Wma, AudioFormat::Aac));
+
+TEST_F(GstPlayerControlTest, LoopModeRestartsTheOnlyItemEvenWhenStoppedAtTheEnd) {
+    const auto path = Tone("l", AudioFormat::Mp3, 1.0);
+    control_->SetMode(PlayerMode::Loop, true);
+    Load({path});
+    struct StopAtEnd : MediaPlayerEvents {
+        MediaPlayerControl* control;
+        void PlayStateChange(ControlPlayState s) override {
+            if (s == ControlPlayState::MediaEnded) control->Stop();
+        }
+    } stopper;
+    stopper.control = control_.get();
+    const uint32_t cookie = control_->Advise(&stopper);
+    control_->Play();
+    ASSERT_TRUE(events_.WaitFor("p8"));
+    ASSERT_TRUE(events_.WaitFor("p3", 2));
+    EXPECT_LT(Position(), 0.9);
+    control_->Unadvise(cookie);
+    control_->Stop();
+}
+
+TEST_F(GstPlayerControlTest, BadFilesReportOneErrorAndDoNotHarmTheNextFile) {
+    const auto good = Tone("g", AudioFormat::Mp3, 1.0);
+    dir_.Write("My Documents/noise.mp3", std::string(20000, '\x5a'));
+    dir_.Write("My Documents/empty.mp3", "");
+    for (const std::u16string bad : {u"\\My Documents\\missing.mp3", u"\\My Documents\\noise.mp3",
+                                     u"\\My Documents\\empty.mp3", u"\\..\\escape.mp3"}) {
+        SCOPED_TRACE(text::ToUtf8(bad));
+        events_.Clear();
+        Load({bad, good});  // opening alone finds the fault
+        ASSERT_TRUE(events_.WaitFor("error"));
+        ASSERT_TRUE(events_.WaitFor("p1"));
+        // The good file plays after the failure; no stale error reaches it.
+        control_->SetCurrentItem(control_->CurrentPlaylist()->Item(1));
+        control_->Play();
+        ASSERT_TRUE(events_.WaitFor("p3"));
+        EXPECT_EQ(events_.Count("error"), 1);
+        EXPECT_EQ(events_.Count("media-error"), 1);
+        control_->Stop();
+        ASSERT_TRUE(events_.WaitFor("p1", 2));
+    }
+}
+
+TEST_F(GstPlayerControlTest, MissingDecoderIsReportedOnceWithThePackage) {
+    const auto a = Tone("m1", AudioFormat::Wma, 0.5);
+    const auto b = Tone("m2", AudioFormat::Wma, 0.5);
+    // Hide every WMA decoder, as on a system without gstreamer1.0-libav.
+    std::vector<std::pair<GstPluginFeature*, guint>> hidden;
+    for (const char* name : {"avdec_wmav2", "avdec_wmav1", "avdec_wmapro"}) {
+        if (GstPluginFeature* f = gst_registry_lookup_feature(gst_registry_get(), name)) {
+            hidden.emplace_back(f, gst_plugin_feature_get_rank(f));
+            gst_plugin_feature_set_rank(f, GST_RANK_NONE);
+        }
+    }
+    testing::internal::CaptureStderr();
+    for (const auto& path : {a, b}) {
+        events_.Clear();
+        Load({path});
+        control_->Play();
+        ASSERT_TRUE(events_.WaitFor("error"));
+    }
+    const std::string output = testing::internal::GetCapturedStderr();
+    for (auto& [feature, rank] : hidden) {
+        gst_plugin_feature_set_rank(feature, rank);
+        gst_object_unref(feature);
+    }
+    const std::string expected = "install the Debian package gstreamer1.0-libav";
+    const auto first = output.find(expected);
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(expected, first + 1), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace melodeck
