@@ -18,6 +18,7 @@ namespace {
 
 using test::CallbackRecorder;
 using test::ChildProcess;
+using test::NotificationCloser;
 using test::RecordingSink;
 using test::RegistryFixture;
 using RegistryWatchTest = RegistryFixture;
@@ -108,8 +109,9 @@ TEST_F(RegistryWatchTest, AValueWrittenByAnotherProcessReachesBothKindsAndSurviv
 TEST_F(RegistryWatchTest, DestroyingTheWatchClosesEveryNotification) {
     RecordingSink sink;
     CallbackRecorder recorder, marker;
-    NotificationHandle markerHandle = reg.NotifyCallback(
-        RegRoot::LocalMachine, u"System\\State\\Hardware", u"Bluetooth", marker.Callback());
+    NotificationCloser keep(reg);
+    NotificationHandle markerHandle = keep(reg.NotifyCallback(
+        RegRoot::LocalMachine, u"System\\State\\Hardware", u"Bluetooth", marker.Callback()));
     {
         RegistryWatch watch(reg);
         NotificationHandle a =

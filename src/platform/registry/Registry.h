@@ -106,9 +106,9 @@ class Registry {
 
     // Read-modify-write of one value under the hive lock, atomic across processes.
     // `change` gets the current value (nullptr when missing) and fills *next; it returns
-    // false to leave the value as it is. Setting *next to REG_NONE with no data is a
-    // normal value, not a removal. Runs `change` exactly once; it must not call back
-    // into the registry.
+    // false to leave the hive as it is (UpdateValue still returns true). It runs at most
+    // once (not at all for an invalid key path) and must not call back into the registry.
+    // False only when the key path is invalid or the hive cannot be read or written.
     using ValueChange = std::function<bool(const RegValue* current, RegValue* next)>;
     bool UpdateValue(RegRoot root, std::u16string_view key, std::u16string_view name,
                      const ValueChange& change);

@@ -73,4 +73,24 @@ class CallbackRecorder {
     std::vector<Notified> calls_;
 };
 
+// Closes notifications at the end of a scope, so that a failed assertion never leaves
+// a callback registered on a recorder that is gone. Declare it after the recorders.
+class NotificationCloser {
+  public:
+    explicit NotificationCloser(Registry& registry) : registry_(registry) {}
+    ~NotificationCloser() {
+        for (NotificationHandle h : handles_) registry_.CloseNotification(h);
+    }
+    NotificationCloser(const NotificationCloser&) = delete;
+    NotificationCloser& operator=(const NotificationCloser&) = delete;
+    NotificationHandle operator()(NotificationHandle h) {
+        handles_.push_back(h);
+        return h;
+    }
+
+  private:
+    Registry& registry_;
+    std::vector<NotificationHandle> handles_;
+};
+
 }  // namespace melodeck::test

@@ -12,6 +12,7 @@ namespace melodeck {
 namespace {
 
 using test::CallbackRecorder;
+using test::NotificationCloser;
 using test::RecordingSink;
 using test::RegistryFixture;
 using RegistryNotifyTest = RegistryFixture;
@@ -20,10 +21,11 @@ constexpr std::u16string_view kPhone = u"System\\State\\Phone";
 
 TEST_F(RegistryNotifyTest, CallbackGetsEachRealChangeAndTheRemoval) {
     CallbackRecorder recorder, marker;
-    NotificationHandle h = reg.NotifyCallback(RegRoot::LocalMachine, kPhone, u"Active Call Count",
-                                              recorder.Callback());
+    NotificationCloser keep(reg);
+    NotificationHandle h = keep(reg.NotifyCallback(RegRoot::LocalMachine, kPhone,
+                                                   u"Active Call Count", recorder.Callback()));
     NotificationHandle m =
-        reg.NotifyCallback(RegRoot::LocalMachine, kPhone, u"marker", marker.Callback());
+        keep(reg.NotifyCallback(RegRoot::LocalMachine, kPhone, u"marker", marker.Callback()));
     ASSERT_NE(h, 0u);
     ASSERT_NE(m, h);
 
@@ -48,7 +50,10 @@ TEST_F(RegistryNotifyTest, CallbackGetsEachRealChangeAndTheRemoval) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].value, RegValue::String(u"1"));
     EXPECT_FALSE(calls[2].value.has_value());
+    // Writes that land before the notification thread reads the hive count as one change,
+    // so the key is deleted only once the new value was seen.
     ASSERT_TRUE(reg.SetDword(RegRoot::LocalMachine, kPhone, u"Active Call Count", 2));
+    ASSERT_EQ(recorder.WaitFor(4).size(), 4u);
     ASSERT_TRUE(reg.DeleteKey(RegRoot::LocalMachine, u"System"));
     calls = recorder.WaitFor(5);
     ASSERT_EQ(calls.size(), 5u);
@@ -65,10 +70,11 @@ TEST_F(RegistryNotifyTest, CallbackGetsEachRealChangeAndTheRemoval) {
 
 TEST_F(RegistryNotifyTest, WindowMessageCarriesTheNewDword) {
     RecordingSink sink;
+    NotificationCloser keep(reg);
     constexpr WindowHandle kWindow = 0x1234;
     NotificationHandle h =
-        reg.NotifyMessage(RegRoot::LocalMachine, u"\\Software\\Velmor\\Melodeck\\information",
-                          u"command", &sink, kWindow, 0x401);
+        keep(reg.NotifyMessage(RegRoot::LocalMachine, u"\\Software\\Velmor\\Melodeck\\information",
+                               u"command", &sink, kWindow, 0x401));
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(reg.SetDword(RegRoot::LocalMachine, u"Software\\Velmor\\Melodeck\\information",
                              u"COMMAND", 0xFFFF0003));
@@ -94,14 +100,16 @@ TEST_F(RegistryNotifyTest, NothingArrivesAfterCloseAndCloseWaitsForARunningCallb
     std::condition_variable cv;
     bool entered = false, release = false;
     std::atomic<int> calls{0};
-    NotificationHandle h = reg.NotifyCallback(RegRoot::CurrentUser, u"Slow", u"v",
-                                              [&](NotificationHandle, const RegValue*) {
-                                                  ++calls;
-                                                  std::unique_lock lock(m);
-                                                  entered = true;
-                                                  cv.notify_all();
-                                                  cv.wait(lock, [&] { return release; });
-                                              });
+    CallbackRecorder marker;
+    NotificationCloser keep(reg);
+    NotificationHandle h = keep(reg.NotifyCallback(RegRoot::CurrentUser, u"Slow", u"v",
+                                                   [&](NotificationHandle, const RegValue*) {
+                                                       ++calls;
+                                                       std::unique_lock lock(m);
+                                                       entered = true;
+                                                       cv.notify_all();
+                                                       cv.wait(lock, [&] { return release; });
+                                                   }));
     ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Slow", u"v", 1));
     {
         std::unique_lock lock(m);
@@ -123,13 +131,10 @@ TEST_F(RegistryNotifyTest, NothingArrivesAfterCloseAndCloseWaitsForARunningCallb
     EXPECT_TRUE(closed.load());
 
     // Closed: later changes call nothing. A marker shows the later change was seen.
-    CallbackRecorder marker;
-    NotificationHandle mh =
-        reg.NotifyCallback(RegRoot::CurrentUser, u"Slow", u"v", marker.Callback());
+    keep(reg.NotifyCallback(RegRoot::CurrentUser, u"Slow", u"v", marker.Callback()));
     ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Slow", u"v", 2));
     ASSERT_EQ(marker.WaitFor(1).size(), 1u);
     EXPECT_EQ(calls.load(), 1);
-    reg.CloseNotification(mh);
 }
 
 TEST_F(RegistryNotifyTest, ACallbackMayCloseItselfAndUseTheRegistry) {
@@ -137,7 +142,8 @@ TEST_F(RegistryNotifyTest, ACallbackMayCloseItselfAndUseTheRegistry) {
     std::atomic<NotificationHandle> self{0};
     std::atomic<int> calls{0};
     std::atomic<uint32_t> seen{0};
-    NotificationHandle h = reg.NotifyCallback(
+    NotificationCloser keep(reg);
+    NotificationHandle h = keep(reg.NotifyCallback(
         RegRoot::CurrentUser, u"Once", u"v", [&](NotificationHandle handle, const RegValue*) {
             ++calls;
             uint32_t v = 0;
@@ -145,9 +151,8 @@ TEST_F(RegistryNotifyTest, ACallbackMayCloseItselfAndUseTheRegistry) {
             seen = v;
             EXPECT_TRUE(reg.CloseNotification(handle));
             self = handle;
-        });
-    NotificationHandle a =
-        reg.NotifyCallback(RegRoot::CurrentUser, u"Once", u"v", after.Callback());
+        }));
+    keep(reg.NotifyCallback(RegRoot::CurrentUser, u"Once", u"v", after.Callback()));
     ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Once", u"v", 1));
     ASSERT_EQ(after.WaitFor(1).size(), 1u);
     ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Once", u"v", 2));
@@ -155,7 +160,6 @@ TEST_F(RegistryNotifyTest, ACallbackMayCloseItselfAndUseTheRegistry) {
     EXPECT_EQ(self.load(), h);
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(seen.load(), 1u);
-    reg.CloseNotification(a);
 }
 
 TEST_F(RegistryNotifyTest, RegistrationFromManyThreadsWhileValuesChange) {
