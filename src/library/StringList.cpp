@@ -69,6 +69,21 @@ std::ptrdiff_t StringList::FindSorted(std::u16string_view text) const {
     return equal ? static_cast<std::ptrdiff_t>(at) : -1;
 }
 
+std::ptrdiff_t StringList::FindSortedExact(std::u16string_view text) const {
+    bool equal = false;
+    const std::size_t at = Search(text, &equal);
+    if (!equal) return -1;
+    for (std::size_t i = at + 1; i-- > 0;) {
+        if (text::CompareNoCase(text, texts_[i].View()) != 0) break;
+        if (texts_[i].View() == text) return static_cast<std::ptrdiff_t>(i);
+    }
+    for (std::size_t i = at + 1; i < texts_.size(); ++i) {
+        if (text::CompareNoCase(text, texts_[i].View()) != 0) break;
+        if (texts_[i].View() == text) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
 bool StringList::Get(std::size_t index, std::u16string* text) const {
     if (index >= texts_.size()) return false;
     if (text) text->assign(texts_[index].View());

@@ -38,6 +38,9 @@ class StringList {
     bool FindAndRemove(std::u16string_view text);
     // Index of the text (ignoring case) in a sorted list, or -1.
     std::ptrdiff_t FindSorted(std::u16string_view text) const;
+    // Index of the entry equal exactly among those equal ignoring case, or -1
+    // (host file names are case-sensitive: "A.mp3" and "a.mp3" are two files).
+    std::ptrdiff_t FindSortedExact(std::u16string_view text) const;
 
     bool Get(std::size_t index, std::u16string* text) const;
     // Empty view when out of range.

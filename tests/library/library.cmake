@@ -2,3 +2,6 @@
 melodeck_add_test(library_lists_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/KeyedListTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StringListTest.cpp
   LIBS melodeck_library)
+melodeck_add_test(library_store_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SongTableTest.cpp
+  LIBS melodeck_library)

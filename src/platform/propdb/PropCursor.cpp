@@ -160,7 +160,7 @@ int64_t PropCursor::DeleteMatching(const PropValues& filters) {
     for (const auto& f : filters) stmt->BindText(p++, f.second);
     const bool ok = stmt->Run();
     const int64_t n = ok ? sqlite3_changes(volume_->db) : -1;
-    volume_->EndWrite(static_cast<std::size_t>(n > 0 ? n : 1));
+    volume_->EndWrite(static_cast<std::size_t>(n > 0 ? n : 0));
     return n;
 }
 
@@ -184,7 +184,7 @@ int64_t PropCursor::UpdateMatching(const PropValues& values, const PropValues& f
     for (const auto& f : filters) stmt->BindText(p++, f.second);
     const bool ok = stmt->Run();
     const int64_t n = ok ? sqlite3_changes(volume_->db) : -1;
-    volume_->EndWrite(static_cast<std::size_t>(n > 0 ? n : 1));
+    volume_->EndWrite(static_cast<std::size_t>(n > 0 ? n : 0));
     return n;
 }
 
@@ -209,7 +209,7 @@ bool PropCursor::Append(const PropValues& values) {
     int p = 1;
     for (const auto& v : values) stmt->BindText(p++, v.second);
     const bool ok = stmt->Run();
-    volume_->EndWrite();
+    volume_->EndWrite(ok ? 1 : 0);
     return ok;
 }
 
@@ -231,7 +231,7 @@ bool PropCursor::WriteCurrent(const PropValues& values) {
     for (const auto& v : values) stmt->BindText(p++, v.second);
     stmt->BindInt(p, currentRowId_);
     const bool ok = stmt->Run() && sqlite3_changes(volume_->db) == 1;
-    volume_->EndWrite();
+    volume_->EndWrite(ok ? 1 : 0);
     return ok;
 }
 
@@ -242,7 +242,7 @@ bool PropCursor::DeleteCurrent() {
     if (!stmt || !volume_->BeginWrite()) return false;
     stmt->BindInt(1, currentRowId_);
     const bool ok = stmt->Run() && sqlite3_changes(volume_->db) == 1;
-    volume_->EndWrite();
+    volume_->EndWrite(ok ? 1 : 0);
     currentRowId_ = 0;
     return ok;
 }

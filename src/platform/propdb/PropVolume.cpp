@@ -133,8 +133,9 @@ bool VolumeState::BeginWrite() {
     return true;
 }
 
-void VolumeState::EndWrite(std::size_t writes) {
-    pendingWrites += writes;
+void VolumeState::EndWrite(std::size_t count) {
+    writes += count;
+    pendingWrites += count;
     if (pendingWrites >= batchLimit) CommitLocked();
 }
 
@@ -300,6 +301,11 @@ bool PropVolume::Flush() {
 void PropVolume::SetBatchLimit(std::size_t writes) {
     std::lock_guard lock(state_->mutex);
     state_->batchLimit = writes ? writes : 1;
+}
+
+uint64_t PropVolume::WriteCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->writes;
 }
 
 std::size_t PropVolume::BatchLimit() const {

@@ -62,6 +62,8 @@ class PropVolume {
     bool Flush();
     void SetBatchLimit(std::size_t writes);
     std::size_t BatchLimit() const;
+    // Records written, updated or deleted since the mount (diagnostics and tests).
+    uint64_t WriteCount() const;
 
   private:
     std::shared_ptr<VolumeState> state_;

@@ -37,13 +37,14 @@ struct VolumeState {
     bool inTransaction = false;
     std::size_t pendingWrites = 0;
     std::size_t batchLimit = 2000;
+    uint64_t writes = 0;  // statements that changed the volume, for diagnostics
 
     // mutex held. A cached prepared statement, reset; null when it cannot be prepared.
     SqliteStatement* Prepare(const std::string& sql);
     // mutex held. Opens the batch transaction before a write.
     bool BeginWrite();
     // mutex held. Counts a write and commits when the batch is full.
-    void EndWrite(std::size_t writes = 1);
+    void EndWrite(std::size_t count = 1);
     bool CommitLocked();
 };
 

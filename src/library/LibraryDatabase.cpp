@@ -1,0 +1,247 @@
+#include "library/LibraryDatabase.h"
+
+#include <cstdio>
+
+#include "mediainfo/MediaType.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+
+LibraryDatabase::LibraryDatabase(const LibraryConfig& config, SongInfoReader* reader)
+    : EventSource(1), config_(config), reader_(reader) {}
+
+LibraryDatabase::~LibraryDatabase() {
+    Stop();
+    StopThread();
+    cards_.reset();  // each table saves its cache
+    deviceTable_.reset();
+    volume_.Unmount();
+}
+
+bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
+    if (open_) return true;
+    host_ = host;
+    playlists_ = playlists;
+    if (!reader_) return false;
+    std::string hostPath;
+    std::string error;
+    if (!DeviceFileSystem::Instance().ToHostPath(config_.VolumeFile(), &hostPath) ||
+        !volume_.Mount(hostPath, &error)) {
+        std::fprintf(stderr, "LibraryDatabase::Open: cannot mount the volume: %s\n", error.c_str());
+        return false;
+    }
+    cards_ = std::make_unique<StorageCardSet>(&volume_, reader_, &config_);
+    deviceTable_ = std::make_unique<SongTable>(&volume_, reader_, &config_, cards_.get());
+    if (!deviceTable_->Open(u"")) {
+        std::fprintf(stderr, "LibraryDatabase::Open: the device table is not ready\n");
+    }
+    open_ = true;
+    return true;
+}
+
+void LibraryDatabase::AddWork(uint32_t bits) {
+    {
+        std::lock_guard lock(wakeMutex_);
+        work_.fetch_or(bits);
+        idle_.store(false);
+    }
+    wake_.notify_all();
+}
+
+void LibraryDatabase::RequestDeviceScan() {
+    if (!open_) return;
+    AddWork(WORK_SCAN_DEVICE);
+    Start();  // does nothing while the worker runs
+    SetPriority(kWorkerPriority);
+}
+
+void LibraryDatabase::MediaChanged() {
+    if (!open_) return;
+    const StorageCardSet::RefreshResult r = cards_->Refresh();
+    if (playlists_) playlists_->SetCards(r.presentNames);
+    if (r.anyGone && host_) host_->ReloadPlayerPlaylist();
+    AddWork(r.anyWaiting ? WORK_SCAN_CARDS : WORK_REPORT_IDLE);
+    MarkAllStale();
+}
+
+void LibraryDatabase::Stop() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopping_ = true;
+    }
+    RequestStop();
+    wake_.notify_all();
+    if (deviceTable_) deviceTable_->Enable(false);
+    if (cards_) cards_->DisableAll();
+    work_.store(0);
+    Wait(kStopWaitMs);
+}
+
+void LibraryDatabase::MarkAllStale() {
+    if (host_) host_->MarkAllViewsStale();
+}
+
+void LibraryDatabase::MarkAllSongsStale() {
+    if (host_) host_->MarkAllSongsViewsStale();
+}
+
+uint32_t LibraryDatabase::Step() {
+    const uint32_t work = work_.load();
+    if (work & WORK_SCAN_DEVICE) {
+        idleReportDue_ = true;
+        // Cleared before the scan, so that a request made meanwhile is served later.
+        work_.fetch_and(~uint32_t{WORK_SCAN_DEVICE});
+        Report(LIBRARY_UPDATE_STARTED);
+        deviceTable_->FullScan(config_.scanRoot);
+        MarkAllStale();
+        return 1;
+    }
+    if (work & WORK_SCAN_CARDS) {
+        idleReportDue_ = true;
+        work_.fetch_and(~uint32_t{WORK_SCAN_CARDS});
+        Report(LIBRARY_UPDATE_STARTED);
+        ScanCards();
+        return 1;
+    }
+    if (work & WORK_APPLY_CHANGES) {
+        idleReportDue_ = true;
+        Report(LIBRARY_UPDATE_STARTED);
+        ApplyChanges();
+        return 1;
+    }
+    if (work & WORK_REPORT_IDLE) {
+        work_.fetch_and(~uint32_t{WORK_REPORT_IDLE});
+        idleReportDue_ = true;
+        return 1;
+    }
+    // No work: commit what the scans wrote, report once, then sleep.
+    volume_.Flush();
+    if (idleReportDue_) {
+        idleReportDue_ = false;
+        Report(LIBRARY_UPDATE_FINISHED);
+    }
+    std::unique_lock lock(wakeMutex_);
+    if (work_.load() == 0) idle_.store(true);
+    wake_.wait(lock, [this] { return stopping_ || work_.load() != 0; });
+    return 1;
+}
+
+void LibraryDatabase::ScanCards() {
+    const int slot = cards_->FirstWaiting();
+    if (slot >= 0) {
+        SongTable* table = cards_->Table(slot);
+        table->FullScan(u"");
+        cards_->MarkScanned(slot);
+    }
+    if (cards_->FirstWaiting() >= 0) {
+        work_.fetch_or(WORK_SCAN_CARDS);
+    } else {
+        MarkAllStale();
+    }
+}
+
+SongTable* LibraryDatabase::TableFor(std::u16string_view path) {
+    SongTable* card = path.empty() ? nullptr : cards_->TableFor(path);
+    return card ? card : deviceTable_.get();
+}
+
+void LibraryDatabase::ApplyChanges() {
+    KeyedList batch(TextStorage::Plain);
+    {
+        std::lock_guard lock(changes_.UserLock());
+        batch.AppendAllFrom(changes_);
+    }
+    bool audioChange = false;
+    KeyedEntry entry;
+    for (std::size_t i = 0; i < batch.Count() && !IsStopRequested(); ++i) {
+        if (batch.GetEntry(i, &entry)) ApplyEntry(entry, &audioChange);
+    }
+    if (audioChange) {
+        deviceTable_->RebuildValueLists();
+        for (SongTable* t : cards_->PresentTables()) t->RebuildValueLists();
+        MarkAllStale();
+    } else {
+        MarkAllSongsStale();
+    }
+    // Cleared first and set again when entries arrived meanwhile, so that an intake
+    // racing with this step is never lost.
+    work_.fetch_and(~uint32_t{WORK_APPLY_CHANGES});
+    if (changes_.Count() > 0) {
+        work_.fetch_or(WORK_APPLY_CHANGES);
+        Clock::Default().WaitFor(100, [this] { return IsStopRequested(); });
+    }
+}
+
+void LibraryDatabase::ApplyEntry(const KeyedEntry& entry, bool* audioChange) {
+    const std::u16string_view oldPath = entry.key;
+    const std::optional<std::u16string_view> newPath =
+        entry.value ? std::optional<std::u16string_view>(*entry.value) : std::nullopt;
+    if (entry.flags & 1) {
+        // Folder: songs below the old folder go, the new folder is walked in add mode,
+        // each on the table of the storage it lies on.
+        const std::optional<std::u16string_view> from =
+            oldPath.empty() ? std::nullopt : std::optional<std::u16string_view>(oldPath);
+        SongTable* oldTable = TableFor(oldPath);
+        SongTable* newTable = newPath ? TableFor(*newPath) : oldTable;
+        if (oldTable == newTable) {
+            oldTable->RemoveFolder(from, newPath);
+        } else {
+            oldTable->RemoveFolder(from, std::nullopt);
+            newTable->RemoveFolder(std::nullopt, newPath);
+        }
+        *audioChange = true;
+        return;
+    }
+    const auto isAudio = [](std::u16string_view p) {
+        return (GetMediaType(p) & MEDIA_SONG_MASK) != 0;
+    };
+    if (isAudio(oldPath) || (newPath && isAudio(*newPath))) *audioChange = true;
+    if (!oldPath.empty()) {
+        SongTable* table = TableFor(oldPath);
+        if (newPath) {
+            table->RenameSong(oldPath, *newPath);
+        } else {
+            table->UpdateOrAddSong(oldPath);
+        }
+    } else if (newPath) {
+        TableFor(*newPath)->RemoveSong(*newPath);
+    }
+}
+
+void LibraryDatabase::Query(int sortOrder, int displayColumn, const ColumnFilters& filters,
+                            KeyedList* out) {
+    if (!open_ || !out) return;
+    KeyedList gathered(TextStorage::Pooled, 256, 8192);
+    std::vector<SongTable*> tables{deviceTable_.get()};
+    for (SongTable* t : cards_->PresentTables()) tables.push_back(t);
+    for (SongTable* t : tables) {
+        if (displayColumn == COLUMN_TITLE) {
+            t->ListSongs(sortOrder, filters, &gathered);
+        } else if (!filters.empty()) {
+            t->ListValues(sortOrder, displayColumn, filters, &gathered);
+        } else {
+            t->CopyValueList(displayColumn, &gathered);
+        }
+    }
+    gathered.Sort();
+    if (displayColumn != COLUMN_TITLE) gathered.RemoveDuplicates();
+    gathered.TrimBlankFront(3);
+    out->AppendAllFrom(gathered);
+}
+
+bool LibraryDatabase::GetSongInfo(std::u16string_view path, SongInfo* info) {
+    if (!info) return false;
+    info->Clear();
+    if (open_ && TableFor(path)->FindSong(path, info)) return true;
+    return reader_ && reader_->Read(path, info) != 0;
+}
+
+void LibraryDatabase::SaveCaches() {
+    if (!open_) return;
+    deviceTable_->SaveCache();
+    cards_->SaveCaches();
+}
+
+}  // namespace melodeck

@@ -1,0 +1,122 @@
+#pragma once
+// One storage's songs: its database in the library volume (one record per song, ten
+// sort orders), its four value lists and their cache file, and the walk that keeps
+// them in step with the storage (the table is its walker's visitor).
+//
+// Database "device" for the device, the card's root folder name for a card. Sort
+// orders: 0 file path (unique), 1 artist, 2 artist+album, 3 album, 4 genre,
+// 5 genre+artist, 6 genre+artist+album, 7 composer, 8 composer+artist, 9 composer+album.
+//
+// Threads: the library worker adds, updates, renames, removes, scans and rebuilds
+// (the write cursor is the worker's); the main thread lists songs and values and
+// copies value lists, each on a cursor of its own. lock_ guards the ValueList
+// pointers and contents (held while adding values, swapping rebuilt lists, copying a
+// list out and saving the cache). There is no lock over records: a query may see a
+// scan half done. Enable may be called from any thread.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/DirectoryWalker.h"
+#include "library/KeyedList.h"
+#include "library/LibraryColumn.h"
+#include "library/LibraryConfig.h"
+#include "library/SemaphoreLock.h"
+#include "library/SongInfoReader.h"
+#include "library/StringList.h"
+#include "library/ValueLists.h"
+
+namespace melodeck {
+
+namespace propdb {
+class PropVolume;
+class PropCursor;
+}  // namespace propdb
+
+class StorageCardSet;
+
+inline constexpr std::u16string_view kDeviceTableName = u"device";
+inline constexpr int kSortOrderCount = 10;
+
+class SongTable final : public WalkVisitor {
+  public:
+    enum WalkModeFlag { kWalkAdd = 1, kWalkUpdate = 2 };
+
+    // `cards` may be null (no cards known); none of the pointers is owned.
+    SongTable(propdb::PropVolume* volume, SongInfoReader* reader, const LibraryConfig* config,
+              const StorageCardSet* cards);
+    ~SongTable() override;  // saves the cache when ready
+    SongTable(const SongTable&) = delete;
+    SongTable& operator=(const SongTable&) = delete;
+
+    // Empty name: the device table. Creates the database when missing, reads the cache.
+    bool Open(std::u16string_view name);
+    bool IsReady() const { return ready_; }
+    bool IsCard() const { return isCard_; }
+    const std::u16string& Name() const { return name_; }
+    // The database name in the volume (the name, except for a card that is itself
+    // named "device", whose records must not mix with the device's).
+    const std::u16string& DatabaseName() const { return databaseName_; }
+    std::u16string CacheFilePath() const;
+    // "\" + card name for a card, "" for the device.
+    std::u16string CardRoot() const;
+
+    // 1 sets alive and re-arms the walker; 0 clears it and cancels the walker.
+    void Enable(bool on);
+    bool IsAlive() const { return alive_.load(); }
+
+    // Worker operations (no-ops returning failure when not ready).
+    bool AddSong(std::u16string_view path);
+    void UpdateOrAddSong(std::u16string_view path);
+    void RenameSong(std::u16string_view oldPath, std::u16string_view newPath);
+    void RemoveSong(std::u16string_view path);
+    void RemoveFolder(std::optional<std::u16string_view> oldFolder,
+                      std::optional<std::u16string_view> newFolder);
+    void RebuildValueLists();
+    bool SaveCache();
+    // The full scan of this table from `root` (a card table always scans its root).
+    void FullScan(std::u16string_view root);
+
+    // Queries (main thread).
+    void ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out);
+    void ListValues(int sortOrder, int column, const ColumnFilters& filters, KeyedList* out);
+    void CopyValueList(int column, KeyedList* out);
+    // The stored tag texts of a path; false when the table has no record of it.
+    bool FindSong(std::u16string_view path, SongInfo* info);
+    int64_t SongCount();
+    std::vector<std::u16string> ValueListCopy(int column);
+
+    // WalkVisitor.
+    int32_t EnterFolder(std::u16string_view path) override;
+    bool File(std::u16string_view folder, std::u16string_view name) override;
+    void LeaveFolder(std::u16string_view /*path*/) override {}
+
+  private:
+    bool ReadInfo(std::u16string_view path, SongInfo* info);
+    void AddValues(const SongInfo& info);  // lock_ held
+    void WalkFrom(std::u16string_view root);
+    void RebuildFromScratch(std::u16string_view root);
+    std::unique_ptr<propdb::PropCursor> Cursor(int sortOrder) const;
+
+    propdb::PropVolume* volume_;
+    SongInfoReader* reader_;
+    const LibraryConfig* config_;
+    const StorageCardSet* cards_;
+    std::unique_ptr<propdb::PropCursor> writeCursor_;  // worker only
+    ValueLists lists_;                                 // guarded by lock_
+    std::unique_ptr<StringList> pathSet_;              // worker only, during a full scan
+    std::vector<bool> pathSeen_;                       // per path set entry: found by the walk
+    bool ready_ = false;
+    int walkMode_ = kWalkAdd;  // worker only
+    std::atomic<bool> alive_{true};
+    bool isCard_ = false;
+    DirectoryWalker walker_;
+    std::u16string name_;
+    std::u16string databaseName_;
+    mutable SemaphoreLock lock_;
+};
+
+}  // namespace melodeck

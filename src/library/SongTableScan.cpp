@@ -1,0 +1,97 @@
+// The full scan of a song table and the table's answers as the walker's visitor.
+#include <mutex>
+
+#include "library/FolderClassifier.h"
+#include "library/SongTable.h"
+#include "library/StorageCardSet.h"
+#include "mediainfo/MediaType.h"
+#include "platform/propdb/PropCursor.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+const uint32_t kPathId = propdb::PropId(COLUMN_FILEPATH);
+
+}  // namespace
+
+void SongTable::WalkFrom(std::u16string_view root) {
+    walker_.Rearm();
+    if (!alive_.load()) return;
+    walker_.Walk(root, *this);
+    // The music folder belongs to the device library wherever the scan root is; an
+    // empty root walked it already.
+    if (!isCard_ && !root.empty() && alive_.load()) walker_.Walk(kMusicFolder, *this);
+}
+
+void SongTable::RebuildFromScratch(std::u16string_view root) {
+    if (auto cursor = Cursor(0)) cursor->DeleteMatching({});
+    {
+        std::lock_guard lock(lock_);
+        lists_.ClearAll();
+    }
+    if (!alive_.load()) return;
+    walkMode_ = kWalkAdd;
+    WalkFrom(root);
+}
+
+void SongTable::FullScan(std::u16string_view root) {
+    if (!ready_) return;
+    const std::u16string cardRoot = CardRoot();
+    if (isCard_) root = cardRoot;
+    auto cursor = Cursor(0);
+    if (!cursor) return;
+    if (cursor->Count({}) <= 0) {
+        RebuildFromScratch(root);
+        return;
+    }
+    pathSet_ = std::make_unique<StringList>(TextStorage::Pooled, 256, 4096);
+    cursor->SetQuery({kPathId}, {});
+    propdb::PropRecord r;
+    while (alive_.load() && cursor->Next(&r)) {
+        if (const std::u16string* path = r.ValueOf(kPathId)) pathSet_->Add(*path);
+    }
+    pathSet_->Sort();
+    pathSeen_.assign(pathSet_->Count(), false);
+    if (alive_.load()) {
+        walkMode_ = kWalkUpdate;
+        WalkFrom(root);
+    }
+    // A card pulled out during its walk left its files unseen, not gone: keep them.
+    const bool rootGone = isCard_ && !DeviceFileSystem::Instance().IsFolder(cardRoot);
+    for (std::size_t i = pathSet_->Count(); i-- > 0 && alive_.load() && !rootGone;) {
+        if (!pathSeen_[i]) cursor->DeleteMatching({{kPathId, std::u16string(pathSet_->At(i))}});
+    }
+    pathSet_.reset();
+    pathSeen_.clear();
+    cursor.reset();
+    RebuildValueLists();
+}
+
+int32_t SongTable::EnterFolder(std::u16string_view path) {
+    if (isCard_) return WALK_FILES_AND_DESCEND;
+    if (cards_ && cards_->IsPresentCardRoot(path)) return WALK_SKIP;
+    return ClassifyDeviceFolder(path, config_->rule);
+}
+
+bool SongTable::File(std::u16string_view folder, std::u16string_view name) {
+    if (!alive_.load()) return false;
+    if (!(GetMediaType(name) & MEDIA_SONG_MASK)) return true;
+    const std::u16string path = DirectoryWalker::Join(folder, name);
+    if (walkMode_ == kWalkAdd) {
+        AddSong(path);
+    } else if (pathSet_) {
+        // A path found is marked seen rather than erased, which keeps the lookup
+        // cheap for large sets; the sweep removes the unseen ones.
+        const std::ptrdiff_t at = pathSet_->FindSortedExact(path);
+        if (at >= 0 && !pathSeen_[static_cast<std::size_t>(at)]) {
+            pathSeen_[static_cast<std::size_t>(at)] = true;
+            UpdateOrAddSong(path);
+        } else {
+            AddSong(path);
+        }
+    }
+    return true;
+}
+
+}  // namespace melodeck
