@@ -29,7 +29,12 @@ int ParseXmlFile(std::u16string_view devicePath, std::unique_ptr<XmlElement>* ro
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    return ParseXmlBuffer(bytes, root);
+    if (!ParseXmlBuffer(bytes, root)) {
+        std::fprintf(stderr, "ParseXmlFile: %s is not a document this reader accepts\n",
+                     text::ToUtf8(devicePath).c_str());
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace melodeck

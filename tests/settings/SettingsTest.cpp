@@ -219,7 +219,7 @@ TEST_F(SettingsTest, DisplayModeNeedsSoundEffects) {
     };
     WriteSkins();
     for (const auto& c : cases) {
-        ASSERT_TRUE(reg().DeleteKey(RegRoot::LocalMachine, kConfig) || true);
+        reg().DeleteKey(RegRoot::LocalMachine, kConfig);  // start each case empty
         SetConfig(u"music_player_display_mode", 2u);
         if (c.enabled >= 0) SetConfig(u"music_player_enable_sound_effect", uint32_t(c.enabled));
         auto s = Make(c.available);
@@ -244,7 +244,7 @@ TEST_F(SettingsTest, ScanRuleFallsBackToTheScanRootWhenItsFolderIsEmpty) {
     };
     WriteSkins();
     for (const auto& c : cases) {
-        ASSERT_TRUE(reg().DeleteKey(RegRoot::LocalMachine, kConfig) || true);
+        reg().DeleteKey(RegRoot::LocalMachine, kConfig);  // start each case empty
         SetConfig(u"device_scan_path_path", u"\\Music");
         if (c.ruleFolder) {
             SetConfig(u"device_scan_path_path_0", c.ruleFolder);
