@@ -1,0 +1,77 @@
+// The media-information benchmark, TagLib side: reads the same corpus with TagLib
+// (audio properties off) and prints files per second in the same form.
+//   mediainfo_taglib_peer DIR ROUNDS
+#include <taglib/fileref.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The same texts as the library stores: four from the tag interface, no composer
+// (TagLib keeps it only in its property map, which would cost it more).
+std::size_t Texts(const TagLib::Tag* tag, bool* titleAndArtist) {
+    *titleAndArtist = false;
+    if (!tag) return 0;
+    const std::wstring title = tag->title().toWString();
+    const std::wstring artist = tag->artist().toWString();
+    *titleAndArtist = !title.empty() && !artist.empty();
+    return title.size() + artist.size() + tag->album().toWString().size() +
+           tag->genre().toWString().size();
+}
+
+std::size_t ReadOne(const std::string& path, bool* titleAndArtist) {
+    // FileRef does not know ".aac": those are opened as the MPEG streams with ID3 tags
+    // that they are, so that both sides read every file.
+    if (path.ends_with(".aac")) {
+        TagLib::MPEG::File file(path.c_str(), false);
+        return Texts(file.tag(), titleAndArtist);
+    }
+    TagLib::FileRef file(path.c_str(), false);
+    return Texts(file.isNull() ? nullptr : file.tag(), titleAndArtist);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mediainfo_taglib_peer DIR ROUNDS\n");
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    const int rounds = std::max(1, std::atoi(argv[2]));
+    std::vector<std::string> paths;
+    for (const char* kind : {"mp3", "wma", "aac"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir / kind)) {
+            if (entry.is_regular_file()) paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<double> rates;
+    std::size_t withTitle = 0;
+    std::size_t checksum = 0;
+    for (int round = 0; round <= rounds; ++round) {
+        withTitle = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& path : paths) {
+            bool titleAndArtist = false;
+            checksum += ReadOne(path, &titleAndArtist);
+            withTitle += titleAndArtist;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (round > 0) rates.push_back(static_cast<double>(paths.size()) / took.count());
+    }
+    std::sort(rates.begin(), rates.end());
+    std::printf("taglib files=%zu with_title_and_artist=%zu checksum=%zu files_per_second=%.0f\n",
+                paths.size(), withTitle, checksum, rates[rates.size() / 2]);
+    return 0;
+}
