@@ -5,3 +5,6 @@ melodeck_add_test(library_lists_test
 melodeck_add_test(library_store_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SongTableTest.cpp
   LIBS melodeck_library)
+melodeck_add_test(library_database_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LibraryDatabaseTest.cpp
+  LIBS melodeck_library)

@@ -1,0 +1,240 @@
+#include "library/LibraryDatabase.h"
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "LibraryFixture.h"
+#include "shell/EventListener.h"
+
+namespace melodeck::test {
+namespace {
+
+class Recorder : public EventListener, public LibraryHost, public PlaylistTracker {
+  public:
+    void OnEvent(EventSource*, uint32_t code, uintptr_t, void*) override {
+        std::lock_guard lock(mutex);
+        codes.push_back(code);
+    }
+    void MarkAllViewsStale() override { ++allStale; }
+    void MarkAllSongsViewsStale() override { ++songsStale; }
+    void ReloadPlayerPlaylist() override { ++reloads; }
+    int AddOrRefresh(int kind, std::u16string_view path) override {
+        std::lock_guard lock(mutex);
+        playlistCalls.push_back(std::to_string(kind) + " add " + text::ToUtf8(path));
+        return 1;
+    }
+    int RemoveByPath(int kind, std::u16string_view path) override {
+        std::lock_guard lock(mutex);
+        playlistCalls.push_back(std::to_string(kind) + " remove " + text::ToUtf8(path));
+        return 1;
+    }
+    int Moved(int kind, std::u16string_view, std::u16string_view) override {
+        std::lock_guard lock(mutex);
+        playlistCalls.push_back(std::to_string(kind) + " moved");
+        return 0;
+    }
+    void SetCards(const std::vector<std::u16string>& names) override {
+        std::lock_guard lock(mutex);
+        cards = names;
+    }
+    std::vector<uint32_t> Codes() {
+        std::lock_guard lock(mutex);
+        return codes;
+    }
+
+    std::mutex mutex;
+    std::vector<uint32_t> codes;
+    std::vector<std::string> playlistCalls;
+    std::vector<std::u16string> cards;
+    std::atomic<int> allStale{0}, songsStale{0}, reloads{0};
+};
+
+class LibraryDatabaseTest : public LibraryFixture {
+  protected:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        db_ = std::make_unique<LibraryDatabase>(config_, &reader_);
+        ASSERT_TRUE(db_->Open(&rec_, &rec_));
+        ASSERT_TRUE(db_->AttachListener(&rec_));
+    }
+    void TearDown() override { db_.reset(); }
+
+    // Waits (real time, bounded) until the worker has nothing left to do.
+    void WaitIdle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (db_->IsIdle() && db_->PendingWork() == 0 && db_->QueuedChanges() == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        FAIL() << "the worker did not become idle";
+    }
+    std::vector<std::u16string> Query(int order, int column, const ColumnFilters& f = {}) {
+        KeyedList out;
+        db_->Query(order, column, f, &out);
+        return Keys(out);
+    }
+    void Start() {
+        db_->MediaChanged();
+        db_->RequestDeviceScan();
+        WaitIdle();
+    }
+
+    Recorder rec_;
+    std::unique_ptr<LibraryDatabase> db_;
+};
+
+TEST_F(LibraryDatabaseTest, StartScansDeviceThenCardsAndReportsIdleOnce) {
+    Song("My Documents/a.mp3", "Zed|Al|Ann|Pop|");
+    Song("Music/b.mp3", "Bee|Al2|ann|Rock|");
+    CardSong("SD/c.mp3", "Sea|Al|Cid|Pop|");
+    Start();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"Bee", "Sea", "Zed"}));
+    // Device and card lists merge; values equal ignoring case appear once.
+    const auto artists = Query(0, COLUMN_ARTIST);
+    ASSERT_EQ(artists.size(), 2u);
+    EXPECT_EQ(artists[1], u"Cid");
+    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"Ann"}}), U16({"Al"}));
+    const auto codes = rec_.Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.front(), LIBRARY_UPDATE_STARTED);
+    EXPECT_EQ(codes.back(), LIBRARY_UPDATE_FINISHED);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), LIBRARY_UPDATE_FINISHED), 1);
+    EXPECT_EQ(rec_.cards, U16({"SD"}));
+    EXPECT_EQ(db_->Cards().State(0), CARD_SCANNED);
+}
+
+TEST_F(LibraryDatabaseTest, AlbumsOfOneArtistFromTwoTablesComeOnceAndBlankKeysTrimToThree) {
+    Song("Music/1.mp3", "1|Live|Ann|");
+    CardSong("SD/2.mp3", "2|Live|Ann|");
+    CardSong("SD/3.mp3", "3|Studio|Ann|");
+    Start();
+    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"Ann"}}), U16({"Live", "Studio"}));
+
+    // Titles are never deduplicated; four blank ones lose three.
+    Song("Music/sub/4.mp3", " |x");
+    Song("Music/sub/5.mp3", "  |x");
+    Song("Music/sub/6.mp3", "\t|x");
+    Song("Music/sub/7.mp3", "   |x");
+    db_->RequestDeviceScan();
+    WaitIdle();
+    const auto titles = Query(3, COLUMN_TITLE, {{COLUMN_ALBUM, u"x"}});
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_TRUE(text::Trim(titles[0]).empty());
+}
+
+TEST_F(LibraryDatabaseTest, LiveChangesFollowTheFolderRules) {
+    Start();
+    Song("Music/new.mp3", "New");
+    db_->FileAdded(u"\\Music\\new.mp3");
+    Song("Other/out.mp3", "Out");
+    db_->FileAdded(u"\\Other\\out.mp3");  // outside every rule: ignored
+    WaitIdle();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"New"}));
+
+    // Renaming keeps the tags and re-reads the title.
+    std::filesystem::rename(root_ / "Music/new.mp3", root_ / "Music/renamed.mp3");
+    db_->FileMoved(u"\\Music\\new.mp3", u"\\Music\\renamed.mp3");
+    WaitIdle();
+    KeyedList songs;
+    db_->Query(0, COLUMN_TITLE, {}, &songs);
+    std::u16string path;
+    ASSERT_TRUE(songs.Get(0, nullptr, &path));
+    EXPECT_EQ(path, u"\\Music\\renamed.mp3");
+
+    // A folder moved from outside into the library brings its songs.
+    Song("Outside/Box/x.mp3", "X");
+    Song("Outside/Box/y.mp3", "Y");
+    std::filesystem::rename(root_ / "Outside/Box", root_ / "Music/Box");
+    db_->FolderMoved(u"\\Outside\\Box", u"\\Music\\Box");
+    WaitIdle();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"New", "X", "Y"}));
+
+    std::filesystem::remove(root_ / "Music/Box/x.mp3");
+    db_->FileRemoved(u"\\Music\\Box\\x.mp3");
+    WaitIdle();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"New", "Y"}));
+}
+
+TEST_F(LibraryDatabaseTest, MovesBetweenStoragesNeverCarryAPathIntoTheWrongTable) {
+    std::filesystem::create_directories(cards_ / "SD");
+    Start();
+    Song("Music/a.mp3", "A");
+    db_->FileAdded(u"\\Music\\a.mp3");
+    WaitIdle();
+    std::filesystem::rename(root_ / "Music/a.mp3", cards_ / "SD/a.mp3");
+    db_->FileMoved(u"\\Music\\a.mp3", u"\\SD\\a.mp3");
+    WaitIdle();
+    SongInfo info;
+    EXPECT_FALSE(db_->DeviceTable().FindSong(u"\\SD\\a.mp3", &info));
+    EXPECT_FALSE(db_->DeviceTable().FindSong(u"\\Music\\a.mp3", &info));
+    EXPECT_TRUE(db_->Cards().Table(0)->FindSong(u"\\SD\\a.mp3", &info));
+}
+
+TEST_F(LibraryDatabaseTest, RemovedCardLeavesTheListsAndReturnsWithItsRecords) {
+    CardSong("SD/c.mp3", "Card song");
+    Song("Music/d.mp3", "Device song");
+    Start();
+    ASSERT_EQ(Query(0, COLUMN_TITLE).size(), 2u);
+
+    std::filesystem::rename(cards_ / "SD", dir_.path() / "away");
+    db_->MediaChanged();
+    EXPECT_EQ(db_->Cards().State(0), CARD_ABSENT);
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"Device song"}));
+    EXPECT_EQ(rec_.reloads.load(), 1);
+    WaitIdle();
+
+    std::filesystem::rename(dir_.path() / "away", cards_ / "SD");
+    const uint64_t writes = db_->Volume().WriteCount();
+    db_->MediaChanged();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"Card song", "Device song"}));
+    WaitIdle();
+    EXPECT_EQ(db_->Volume().WriteCount(), writes);  // updated in place, nothing rewritten
+    EXPECT_EQ(db_->Cards().State(0), CARD_SCANNED);
+}
+
+TEST_F(LibraryDatabaseTest, PlaylistFilesGoToThePlaylistManagerWithReports) {
+    std::filesystem::create_directories(cards_ / "SD");
+    Start();
+    const std::size_t before = rec_.Codes().size();
+    db_->FileAdded(u"\\Playlists\\Mix.asx");
+    db_->FileRemoved(u"\\SD\\Playlists\\Old.asx");
+    db_->FileMoved(u"\\Playlists\\a.asx", u"\\Playlists\\b.asx");  // tracker says no
+    EXPECT_EQ(rec_.playlistCalls,
+              (std::vector<std::string>{"32 add \\Playlists\\Mix.asx",
+                                        "64 remove \\SD\\Playlists\\Old.asx", "32 moved"}));
+    const auto codes = rec_.Codes();
+    EXPECT_EQ(
+        std::vector<uint32_t>(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()),
+        (std::vector<uint32_t>{1, 3, 1, 3}));
+    EXPECT_EQ(db_->QueuedChanges(), 0u);
+}
+
+TEST_F(LibraryDatabaseTest, StopEndsALongScanPromptlyAndKeepsTheVolumeUsable) {
+    for (int i = 0; i < 200; ++i) Song("Music/s" + std::to_string(i) + ".mp3", "t");
+    reader_.onRead = [](std::u16string_view) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    db_->RequestDeviceScan();
+    while (reader_.reads.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    db_->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(db_->Wait(0), WorkerThread::kExitStopped);
+    db_.reset();
+
+    reader_.onRead = nullptr;
+    LibraryDatabase again(config_, &reader_);
+    ASSERT_TRUE(again.Open(nullptr, nullptr));
+    again.RequestDeviceScan();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(again.IsIdle() && again.PendingWork() == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(again.DeviceTable().SongCount(), 200);
+}
+
+}  // namespace
+}  // namespace melodeck::test
