@@ -8,10 +8,10 @@ melodeck_add_test(trim_engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/ClipwrightOpenTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClipwrightSelectionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClipwrightTrimTest.cpp
-  LIBS melodeck_ringtone)
+  LIBS melodeck_ringtone_trim)
 melodeck_add_test(trim_gst_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TrimStreamBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClipwrightGstreamerTest.cpp
-  LIBS melodeck_ringtone
+  LIBS melodeck_ringtone_trim
   LABELS integration)

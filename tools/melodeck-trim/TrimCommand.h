@@ -1,0 +1,42 @@
+#pragma once
+// melodeck-trim SOURCE DEST START END [--toc]: cuts the piece from START to END (whole
+// seconds) of an MP3 file into DEST without re-encoding it, as the ringtone maker does.
+// SOURCE and DEST are host paths, or device paths when they start with "\"; the device
+// layout options (--device-root, --mount, --cards-dir, --config) come first. --toc
+// positions by the source's Xing table of contents when it has one.
+//
+// Threads: the main thread.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+
+class TrimCommand {
+  public:
+    // Exit codes of Run.
+    static constexpr int kOk = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kUsage = 2;
+
+    // `args` are the arguments after the program name, without the device layout
+    // options, which `layout` holds; Run configures the device file system from it.
+    int Run(DeviceLayoutOptions layout, const std::vector<std::string>& args, std::ostream& err);
+
+  private:
+    bool ParseArguments(const std::vector<std::string>& args, std::ostream& err);
+    bool MapPaths(DeviceLayoutOptions& layout, std::ostream& err);
+
+    std::string source_;
+    std::string destination_;
+    int32_t start_ = 0;
+    int32_t end_ = 0;
+    bool useToc_ = false;
+    std::u16string deviceSource_;
+    std::u16string deviceDestination_;
+};
+
+}  // namespace melodeck
