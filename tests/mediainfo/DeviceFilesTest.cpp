@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "TagFixtures.h"
 #include "TempDir.h"
@@ -49,6 +51,39 @@ TEST_F(DeviceFiles, ReadsSongsFromDisk) {
     info.title = u"kept";
     EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\missing.mp3", &info), 0);
     EXPECT_EQ(info.title, u"kept");
+}
+
+// The library worker and the UI thread may read tags at the same time.
+TEST_F(DeviceFiles, ConcurrentReadersAgree) {
+    root_.Write("My Documents/a.mp3",
+                Id3v2(3).Text("TIT2", u"Caf\u00E9", 0).Bytes() + Id3v1("", "X"));
+    root_.Write("My Documents/b.wma", asf::Header({asf::Content({asf::Wide(u"W")})}));
+    root_.Write("My Documents/c.aac", Id3v2(3).Text("TALB", u"\u00C5", 0).Bytes());
+    const std::u16string paths[] = {u"\\My Documents\\a.mp3", u"\\My Documents\\b.wma",
+                                    u"\\My Documents\\c.aac"};
+    std::vector<SongInfo> expected;
+    for (const auto& path : paths) {
+        SongInfo info;
+        ReadMediaInfo(path, &info);
+        expected.push_back(info);
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                for (std::size_t i = 0; i < 3; ++i) {
+                    SongInfo info;
+                    ReadMediaInfo(paths[i], &info);
+                    mismatches[static_cast<std::size_t>(t)] += !(info == expected[i]);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    EXPECT_EQ(expected[0].title, u"Caf\u00E9");
+    EXPECT_EQ(expected[2].album, u"\u00C5");
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ inline void PrintTo(const Mp3TagValues& v, std::ostream* os) {
 inline void PrintTo(const ID3Values& v, std::ostream* os) {
     *os << "{";
     for (const auto* o : {&v.title, &v.artist, &v.album, &v.genre, &v.composer}) {
-        *os << (o->has_value() ? "\"" + text::ToUtf8(**o) + "\"" : std::string("absent")) << " ";
+        if (o->has_value()) {
+            *os << '"' << text::ToUtf8(**o) << "\" ";
+        } else {
+            *os << "absent ";
+        }
     }
     *os << "}";
 }

@@ -50,16 +50,21 @@ inline std::string TextData(int encoding, std::u16string_view s) {
     std::string out(1, static_cast<char>(encoding));
     switch (encoding) {
         case 0:
-            return out + text::ToAnsi(s);
+            out.append(text::ToAnsi(s));
+            break;
         case 1:
-            return out + "\xFF\xFE" + Utf16Le(s);
+            out.append("\xFF\xFE").append(Utf16Le(s));
+            break;
         case 2:
-            return out + Utf16Be(s);
+            out.append(Utf16Be(s));
+            break;
         case 3:
-            return out + text::ToUtf8(s);
+            out.append(text::ToUtf8(s));
+            break;
         default:
-            return out + Utf16Le(s);
+            out.append(Utf16Le(s));
     }
+    return out;
 }
 
 // An ID3v2 tag. The tag size is computed from the frames unless set.
