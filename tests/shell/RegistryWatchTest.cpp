@@ -27,15 +27,15 @@ constexpr std::u16string_view kInfo = u"\\Software\\Velmor\\Melodeck\\informatio
 constexpr WindowHandle kMainWindow = 0x10;
 
 // How long ago the hive file was last replaced, by the kernel's clock of the write.
-std::chrono::milliseconds SinceWrite(const std::string& path,
+std::chrono::microseconds SinceWrite(const std::string& path,
                                      std::chrono::system_clock::time_point receivedAt) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::chrono::milliseconds::max();
+    if (::stat(path.c_str(), &st) != 0) return std::chrono::microseconds::max();
     auto written = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(st.st_mtim.tv_sec) +
             std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
-    return std::chrono::duration_cast<std::chrono::milliseconds>(receivedAt - written);
+    return std::chrono::duration_cast<std::chrono::microseconds>(receivedAt - written);
 }
 
 TEST_F(RegistryWatchTest, AValueWrittenByAnotherProcessReachesBothKindsAndSurvivesARestart) {
@@ -78,11 +78,11 @@ TEST_F(RegistryWatchTest, AValueWrittenByAnotherProcessReachesBothKindsAndSurviv
     {
         std::lock_guard lock(m);
         auto latency = SinceWrite(hive, callbackAt).count();
-        RecordProperty("callback_latency_ms", static_cast<int>(latency));
-        EXPECT_LT(latency, 100);
+        RecordProperty("callback_latency_us", static_cast<int>(latency));
+        EXPECT_LT(latency, 100'000);
     }
     // The message was taken from the sink a little after it was posted: an upper bound.
-    EXPECT_LT(SinceWrite(hive, messageAt).count(), 100);
+    EXPECT_LT(SinceWrite(hive, messageAt).count(), 100'000);
 
     // A fresh process reads it back.
     ChildProcess query(MELODECK_REG_TOOL,

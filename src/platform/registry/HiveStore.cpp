@@ -1,6 +1,7 @@
 #include "platform/registry/HiveStore.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,8 @@ std::string HiveStore::DefaultFolder() {
         base = config;
     } else {
         const char* home = std::getenv("HOME");
+        const passwd* pw = home && home[0] ? nullptr : ::getpwuid(::getuid());
+        if (pw && pw->pw_dir) home = pw->pw_dir;
         base = std::string(home && home[0] ? home : "/tmp") + "/.config";
     }
     return base + "/melodeck/registry";

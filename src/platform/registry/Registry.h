@@ -41,7 +41,7 @@
 // including CloseNotification of their own handle. CloseNotification called from
 // another thread waits until a running callback of that handle has returned, so after
 // it returns the callback's captures may be destroyed. Configure is for start-up and
-// tests: it fails while notifications are open.
+// tests: it fails while notifications are open (and on the notification thread).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -67,7 +67,8 @@ void RegistryNotifier::StopLocked(std::unique_lock<std::mutex>& lock) {
 
 bool RegistryNotifier::StopIfIdle() {
     std::unique_lock lock(mutex_);
-    if (!registrations_.empty()) return false;
+    // The thread cannot wait for its own end (a callback that re-points the registry).
+    if (!registrations_.empty() || thread_.get_id() == std::this_thread::get_id()) return false;
     StopLocked(lock);
     return true;
 }

@@ -43,7 +43,8 @@ class RegistryNotifier {
     NotificationHandle Add(RegRoot root, std::u16string key, std::u16string name, Target target);
     bool Close(NotificationHandle handle);
     bool HasOpen() const;
-    // Ends the thread when nothing is registered (before the folder changes).
+    // Ends the thread when nothing is registered (before the folder changes); false
+    // when notifications are open or when called on the notification thread.
     bool StopIfIdle();
 
   private:
