@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/MediaInfoTrace.h"
 #include "mediainfo/TagFileReader.h"
 #include "platform/text/Text.h"
 
@@ -131,7 +132,11 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
             if (!ReadExtendedContentDescription(cursor, info)) break;
         } else {
             // An object smaller than its own header would send the walk backwards.
-            if (size < kObjectHeader) break;
+            if (size < kObjectHeader) {
+                MediaInfoTrace("ReadAsfTags -- object %u of %u bytes is smaller than its header", i,
+                               size);
+                break;
+            }
             cursor.Skip(size - kObjectHeader);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/MediaInfoTrace.h"
 
 namespace melodeck {
 namespace {
@@ -46,6 +47,8 @@ bool CID3V2::Read(TagFileReader& file) {
         const uint32_t size = id3::BigEndian24(frame + 5);
         if (size == 0) break;
         if (uint64_t{size} + kHeaderSize > remaining) {
+            MediaInfoTrace("CID3V2::Read -- frame of %u bytes overruns the tag, ID3v2 tag dropped",
+                           size);
             frames_.clear();
             return false;
         }

@@ -8,6 +8,7 @@
 
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/MediaInfoTrace.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -125,7 +126,12 @@ bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
         position += headerLength;
         if (size == 0) continue;
         // Data the file does not hold is a short read: the walk ends.
-        if (!file.Holds(position, size)) break;
+        if (!file.Holds(position, size)) {
+            MediaInfoTrace(
+                "CMp3TagV2::Read -- frame of %llu bytes reaches past the end of the file",
+                static_cast<unsigned long long>(size));
+            break;
+        }
         const FrameSlot* slot = FindSlot(frame, idLength, v22);
         if (slot) {
             if (file.Size() < 0 && size > kMaxUnsizedFrame) break;
