@@ -13,7 +13,10 @@ RegistryWatch::~RegistryWatch() {
 
 NotificationHandle RegistryWatch::Keep(NotificationHandle handle) {
     if (handle == 0) {
-        std::fputs("RegistryWatch: the registry refused a notification\n", stderr);
+        std::fputs(
+            "RegistryWatch::Keep: the registry refused the notification (invalid key or no "
+            "inotify)\n",
+            stderr);
         return 0;
     }
     std::lock_guard lock(mutex_);
