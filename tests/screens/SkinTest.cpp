@@ -339,9 +339,9 @@ TEST_F(SkinTest, ShippedSkinsAreComplete) {
         EXPECT_EQ(skin.GetImage(SKIN_IMG_PLAY, 0)->GetPixel(0, 0), key);
         ASSERT_TRUE(skin.GetImageTransparency(SKIN_IMG_PLAYER_BACKGROUND, &has, &key));
         EXPECT_FALSE(has);
-        // The ringtone view shares the browser's files through the cache.
-        EXPECT_EQ(skin.GetImage(SKIN_IMG_RINGTONE_BACKGROUND, 0),
-                  skin.GetImage(SKIN_IMG_BROWSER_BACKGROUND, 0));
+        // The ringtone view shares the browser's select bar through the cache.
+        EXPECT_EQ(skin.GetImage(SKIN_IMG_RINGTONE_SELECT_BAR, 0),
+                  skin.GetImage(SKIN_IMG_BROWSER_SELECT_BAR, 0));
     }
 }
 

@@ -1,0 +1,127 @@
+// melodeck-skin-preview SKIN OUT.png [--view VIEW] [--landscape|--portrait]
+//     [--display 0|1] [--language HEX] [--pressed] [--program-folder DIR]
+//
+// Renders one view of a skin with sample rows, texts and buttons through the canvas and
+// saves it as a PNG, so that a skin can be looked at before (and without) the screens.
+// VIEW is browser, music_player, browser_edit, ringtone (a main skin) or trimmer (a
+// trimmer skin such as assets/Clipwright.xml). Needs no display.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "MainSkinPreview.h"
+#include "TrimmerPreview.h"
+#include "platform/canvas/BitmapCanvas.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "screens/Skin.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: melodeck-skin-preview SKIN OUT.png [--view "
+                 "browser|music_player|browser_edit|ringtone|trimmer]\n"
+                 "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
+                 "       [--program-folder DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace melodeck;
+    if (argc < 3) return Usage();
+    const std::filesystem::path skinFile = std::filesystem::absolute(argv[1]);
+    const std::string out = argv[2];
+    std::string view;
+    int orientation = 0;  // 0: from the file name
+    int displayMode = 1;
+    unsigned language = 0x0409;
+    bool pressed = false;
+    std::string programFolder = MELODECK_ASSETS_DIR;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--view" && hasValue) {
+            view = argv[++i];
+        } else if (arg == "--landscape") {
+            orientation = -1;
+        } else if (arg == "--portrait") {
+            orientation = 1;
+        } else if (arg == "--display" && hasValue) {
+            displayMode = std::atoi(argv[++i]);
+        } else if (arg == "--language" && hasValue) {
+            language = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+        } else if (arg == "--pressed") {
+            pressed = true;
+        } else if (arg == "--program-folder" && hasValue) {
+            programFolder = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (!std::filesystem::is_regular_file(skinFile)) {
+        std::fprintf(stderr, "melodeck-skin-preview: no such skin file: %s\n", skinFile.c_str());
+        return 1;
+    }
+    const std::string name = skinFile.filename().string();
+    const bool trimmerSkin = name.find("Clipwright") != std::string::npos;
+    if (view.empty()) view = trimmerSkin ? "trimmer" : "browser";
+    if (orientation == 0) orientation = name.find("mmr") != std::string::npos ? -1 : 1;
+    const bool landscape = orientation < 0;
+
+    // A throw-away device: the skin's folder as "\Skin", the program folder for the
+    // absolute image paths of the trimmer skin.
+    char pattern[] = "/tmp/melodeck-skin-preview-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (!root) {
+        std::perror("melodeck-skin-preview: mkdtemp");
+        return 1;
+    }
+    DeviceLayoutOptions options;
+    options.deviceRoot = root;
+    options.cardsDirs = {std::string(root) + "/cards"};
+    options.mounts = {{u"\\Program Files\\Melodeck", programFolder},
+                      {u"\\Skin", skinFile.parent_path().string()}};
+    std::string error;
+    int status = 0;
+    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+        std::fprintf(stderr, "melodeck-skin-preview: %s\n", error.c_str());
+        status = 1;
+    }
+    const std::u16string devicePath = u"\\Skin\\" + text::FromUtf8(name);
+    OffscreenCanvas canvas(landscape ? 640 : 480, landscape ? 480 : 640, 0);
+    if (status == 0) {
+        if (view == "trimmer") {
+            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(language), pressed,
+                                      canvas)) {
+                std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
+                             skinFile.c_str());
+                status = 1;
+            }
+        } else {
+            Skin skin(static_cast<uint16_t>(language));
+            if (!skin.Parse(devicePath)) {
+                std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
+                             skinFile.c_str());
+                status = 1;
+            } else if (!preview::DrawMainSkinView(skin, text::FromUtf8(view), displayMode,
+                                                  canvas)) {
+                std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
+                status = 2;
+            }
+        }
+    }
+    if (status == 0 && !canvas.GetBitmap().SavePng(out)) {
+        std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", out.c_str());
+        status = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return status;
+}
