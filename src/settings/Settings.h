@@ -117,8 +117,8 @@ class Settings {
     void SetReverseRockerForVolume(int32_t value) { reverseRocker_ = value; }
     int32_t ResumeDelay() const { return resumeDelay_; }
     void SetResumeDelay(int32_t value) { resumeDelay_ = value; }
-    int32_t SetRingtoneDisabled() const { return setRingtoneDisabled_; }
-    void SetSetRingtoneDisabled(int32_t value) { setRingtoneDisabled_ = value; }
+    int32_t DisableSetRingtone() const { return setRingtoneDisabled_; }
+    void SetDisableSetRingtone(int32_t value) { setRingtoneDisabled_ = value; }
 
     // Device scan (read by the library worker).
     const std::u16string& ScanRoot() const { return scanRoot_; }

@@ -65,7 +65,7 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_EQ(s->LoopMode(), 0);
     EXPECT_EQ(s->Shuffle(), 0);
     EXPECT_EQ(s->Mute(), 0);
-    EXPECT_EQ(s->SetRingtoneDisabled(), 0);
+    EXPECT_EQ(s->DisableSetRingtone(), 0);
     EXPECT_EQ(s->ReverseRockerForVolume(), 0);
     BrowsePathState path;
     s->GetBrowsePath(&path);
@@ -327,7 +327,7 @@ TEST_F(SettingsTest, ReadOnlyValuesAndWrongTypes) {
     auto s = Loaded();
     EXPECT_EQ(s->FastRate(), 4);
     EXPECT_EQ(s->ResumeDelay(), 500);
-    EXPECT_EQ(s->SetRingtoneDisabled(), 1);
+    EXPECT_EQ(s->DisableSetRingtone(), 1);
     EXPECT_EQ(s->ReverseRockerForVolume(), 1);
     EXPECT_EQ(s->Volume(), 75);
     EXPECT_EQ(s->ScanRoot(), u"\\My Documents");
