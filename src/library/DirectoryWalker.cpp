@@ -8,7 +8,7 @@
 namespace melodeck {
 
 std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_view name) {
-    std::u16string out(folder == u"\\" ? std::u16string_view() : folder);
+    std::u16string out(folder == u"\\" ? std::u16string_view(u"") : folder);
     out += u'\\';
     out += name;
     return out;
@@ -30,7 +30,8 @@ void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
                 Walk(sub, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
-                if (!visitor.File(folder == u"\\" ? std::u16string_view() : folder, e.name)) break;
+                if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e.name))
+                    break;
             }
         }
     }

@@ -91,7 +91,7 @@ bool StringList::Get(std::size_t index, std::u16string* text) const {
 }
 
 std::u16string_view StringList::At(std::size_t index) const {
-    return index < texts_.size() ? texts_[index].View() : std::u16string_view();
+    return index < texts_.size() ? texts_[index].View() : std::u16string_view(u"");
 }
 
 bool StringList::Remove(std::size_t index) {

@@ -24,7 +24,7 @@ struct StoredText {
 
     bool IsNone() const { return data == nullptr; }
     std::u16string_view View() const {
-        return data ? std::u16string_view(data, size) : std::u16string_view();
+        return data ? std::u16string_view(data, size) : std::u16string_view(u"");
     }
 };
 

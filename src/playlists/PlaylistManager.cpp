@@ -1,0 +1,227 @@
+#include "playlists/PlaylistManager.h"
+
+#include <algorithm>
+
+#include "library/FolderClassifier.h"
+#include "mediainfo/MediaType.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+std::u16string_view FileName(std::u16string_view path) {
+    const auto slash = path.rfind(u'\\');
+    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::u16string_view WithoutExtension(std::u16string_view name) {
+    const auto dot = name.rfind(u'.');
+    return dot == std::u16string_view::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+PlaylistManager::PlaylistManager(std::u16string_view ownFolder) : ownFolder_(ownFolder) {
+    while (ownFolder_.size() > 1 && ownFolder_.back() == u'\\') ownFolder_.pop_back();
+    DeviceFileSystem::Instance().CreateFolder(ownFolder_);
+    ScanFolder(ownFolder_, PLAYLIST_OWN);
+    ScanFolder(kDevicePlaylistsFolder, PLAYLIST_DEVICE);
+}
+
+PlaylistManager::~PlaylistManager() {
+    SaveAll();
+}
+
+bool PlaylistManager::IsUsableName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/") == std::u16string_view::npos &&
+           name.find(u'\0') == std::u16string_view::npos;
+}
+
+PlaylistManager::Collection* PlaylistManager::CollectionOf(int kind) {
+    switch (kind) {
+        case PLAYLIST_OWN:
+            return &own_;
+        case PLAYLIST_DEVICE:
+            return &device_;
+        case PLAYLIST_CARD:
+            return &card_;
+        default:
+            return nullptr;
+    }
+}
+
+void PlaylistManager::ScanFolder(std::u16string_view folder, int kind) {
+    Collection* c = CollectionOf(kind);
+    std::vector<DirEntry> entries;
+    if (!c || !DeviceFileSystem::Instance().Enumerate(folder, &entries)) return;
+    for (const DirEntry& e : entries) {
+        if (e.isFolder) continue;
+        if (kind == PLAYLIST_OWN && PlaylistFile::IsSavingName(e.name)) continue;
+        if (kind != PLAYLIST_OWN && !(GetMediaType(e.name) & MEDIA_ASX)) continue;
+        Record r;
+        r.kind = kind;
+        r.name = text::Cut(kind == PLAYLIST_OWN ? std::u16string_view(e.name)
+                                                : WithoutExtension(e.name));
+        r.path = text::Cut(std::u16string(folder) + u"\\" + e.name);
+        r.file = std::make_unique<PlaylistFile>(r.path, kind);
+        c->push_back(std::move(r));
+    }
+}
+
+void PlaylistManager::SetCards(const std::vector<std::u16string>& names) {
+    card_.clear();
+    cards_ = names;
+    for (const auto& name : cards_) ScanFolder(u"\\" + name + u"\\Playlists", PLAYLIST_CARD);
+}
+
+PlaylistFile* PlaylistManager::FindOrCreate(int kind, std::u16string_view name) {
+    Collection* c = CollectionOf(kind);
+    if (!c) return nullptr;
+    for (Record& r : *c) {
+        if (r.name == name) return r.file.get();
+    }
+    if (kind != PLAYLIST_OWN || !IsUsableName(name)) return nullptr;
+    Record r;
+    r.kind = kind;
+    r.name = text::Cut(name);
+    r.path = text::Cut(ownFolder_ + u"\\" + std::u16string(name));
+    r.file = std::make_unique<PlaylistFile>(r.path, kind);
+    c->push_back(std::move(r));
+    return c->back().file.get();
+}
+
+bool PlaylistManager::OnPresentCard(std::u16string_view path) const {
+    return std::any_of(cards_.begin(), cards_.end(),
+                       [&](const std::u16string& n) { return IsBelow(path, u"\\" + n); });
+}
+
+PlaylistFile* PlaylistManager::FindByPath(std::u16string_view path) {
+    Collection* c = path.substr(0, kDevicePlaylistsFolder.size() + 1) == u"\\Playlists\\"
+                        ? &device_
+                        : (OnPresentCard(path) ? &card_ : &own_);
+    for (Record& r : *c) {
+        if (r.path == path) {
+            if (!r.file) r.file = std::make_unique<PlaylistFile>(r.path, r.kind);
+            return r.file.get();
+        }
+    }
+    return nullptr;
+}
+
+bool PlaylistManager::InPlaylistFolder(int kind, std::u16string_view path) const {
+    if (kind == PLAYLIST_DEVICE)
+        return text::EqualsNoCase(FolderOf(path), kDevicePlaylistsFolder) &&
+               path.find(u'\\') != std::u16string_view::npos;
+    if (kind == PLAYLIST_CARD) return OnPresentCard(path);
+    return false;
+}
+
+int PlaylistManager::AddOrRefresh(int kind, std::u16string_view path) {
+    Collection* c = CollectionOf(kind);
+    if (!c || !InPlaylistFolder(kind, path)) return 0;
+    for (Record& r : *c) {
+        if (r.path == path) {
+            r.file->Reload();
+            return 1;
+        }
+    }
+    const auto slash = path.rfind(u'\\');
+    const std::u16string_view name = path.substr(slash + 1);
+    if (name.find(u'.') == std::u16string_view::npos) return 0;
+    Record r;
+    r.kind = kind;
+    r.name = text::Cut(WithoutExtension(name));
+    r.path = text::Cut(path);
+    r.file = std::make_unique<PlaylistFile>(r.path, kind);
+    c->push_back(std::move(r));
+    return 1;
+}
+
+int PlaylistManager::RemoveByPath(int kind, std::u16string_view path) {
+    if (!InPlaylistFolder(kind, path)) return 0;
+    Delete(kind, WithoutExtension(FileName(path)));
+    return 1;
+}
+
+int PlaylistManager::Moved(int kind, std::u16string_view oldPath, std::u16string_view newPath) {
+    const std::u16string_view folder = FolderOf(oldPath);
+    bool match = false;
+    if (kind == PLAYLIST_DEVICE) {
+        match = text::EqualsNoCase(folder, kDevicePlaylistsFolder);
+    } else if (kind == PLAYLIST_CARD && !folder.empty()) {
+        const std::u16string_view bare = folder.substr(1);
+        match = std::any_of(cards_.begin(), cards_.end(),
+                            [&](const std::u16string& n) { return text::EqualsNoCase(bare, n); });
+    }
+    if (!match) return 0;
+    RemoveByPath(kind, oldPath);
+    AddOrRefresh(kind, newPath);
+    return 1;
+}
+
+bool PlaylistManager::Delete(int kind, std::u16string_view name) {
+    Collection* c = CollectionOf(kind);
+    if (!c) return false;
+    bool removed = false;
+    for (auto it = c->begin(); it != c->end();) {
+        if (it->name == name) {
+            if (kind == PLAYLIST_OWN) DeviceFileSystem::Instance().DeleteFile(it->path);
+            it = c->erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+int PlaylistManager::Rename(int kind, std::u16string_view oldName, std::u16string_view newName) {
+    if (oldName == newName || !IsUsableName(newName)) return 0;
+    PlaylistFile* f = FindOrCreate(kind, oldName);
+    if (!f) return 0;
+    f->Save();
+    const std::u16string oldPath = f->GetPath();
+    const std::u16string newPath =
+        std::u16string(FolderOf(oldPath)) + u"\\" + std::u16string(newName);
+    // When the file cannot take the new name, deleting the old record would delete
+    // the user's only copy.
+    if (!DeviceFileSystem::Instance().Move(oldPath, newPath)) return 0;
+    Delete(kind, oldName);
+    return FindOrCreate(kind, newName) ? 1 : 0;
+}
+
+bool PlaylistManager::Exists(std::u16string_view name) const {
+    return std::any_of(own_.begin(), own_.end(), [&](const Record& r) { return r.name == name; });
+}
+
+void PlaylistManager::ListAll(KeyedList* out) {
+    if (!out) return;
+    KeyedList list;
+    for (const Record& r : own_) {
+        list.Add(r.name, r.path, r.file->IsValid() ? PLAYLIST_OWN + 1 : PLAYLIST_OWN + 3);
+    }
+    for (const Record& r : device_) {
+        if (r.file->IsValid()) list.Add(r.name, r.path, PLAYLIST_DEVICE + 1);
+    }
+    for (const Record& r : card_) {
+        if (r.file->IsValid()) list.Add(r.name, r.path, PLAYLIST_CARD + 1);
+    }
+    list.Sort();
+    out->AppendAllFrom(list);
+}
+
+int PlaylistManager::Count() const {
+    return static_cast<int>(own_.size() + device_.size() + card_.size());
+}
+
+int PlaylistManager::OwnCount() const {
+    return static_cast<int>(own_.size());
+}
+
+void PlaylistManager::SaveAll() {
+    for (Record& r : own_) r.file->Save();
+}
+
+}  // namespace melodeck

@@ -1,0 +1,73 @@
+#pragma once
+// Every playlist the program shows, in three collections: the own playlists (text
+// files in the own playlists folder, named by their file name as found), the device's
+// ASX playlists in "\Playlists" and the ASX playlists of each present card in
+// "\<card>\Playlists" (both named by file name without extension, read only).
+//
+// Entry flags for the browse model: the kind (16, 32, 64) + 1, + 2 for an empty own
+// playlist (17 or 19, 33, 65).
+//
+// A playlist name that could leave the own folder (holding "\" or "/", or "." or
+// "..") is refused by FindOrCreate and Rename. Rename keeps the old playlist when its
+// file cannot be renamed on disk.
+//
+// Threads: the UI thread only (the change intake of the library runs there too).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/KeyedList.h"
+#include "library/PlaylistTracker.h"
+#include "playlists/PlaylistFile.h"
+
+namespace melodeck {
+
+inline constexpr std::u16string_view kDevicePlaylistsFolder = u"\\Playlists";
+
+class PlaylistManager : public PlaylistTracker {
+  public:
+    // `ownFolder`: the application data folder + "playlists" (created when missing).
+    explicit PlaylistManager(std::u16string_view ownFolder);
+    ~PlaylistManager() override;  // SaveAll, then frees every record
+    PlaylistManager(const PlaylistManager&) = delete;
+    PlaylistManager& operator=(const PlaylistManager&) = delete;
+
+    void SetCards(const std::vector<std::u16string>& names) override;
+    PlaylistFile* FindOrCreate(int kind, std::u16string_view name);
+    PlaylistFile* FindByPath(std::u16string_view path);
+    int AddOrRefresh(int kind, std::u16string_view path) override;
+    int RemoveByPath(int kind, std::u16string_view path) override;
+    int Moved(int kind, std::u16string_view oldPath, std::u16string_view newPath) override;
+    bool Delete(int kind, std::u16string_view name);
+    int Rename(int kind, std::u16string_view oldName, std::u16string_view newName);
+    bool Exists(std::u16string_view name) const;
+    // Appends the playlists to show (name, path, entry flags), sorted by name.
+    void ListAll(KeyedList* out);
+    int Count() const;
+    int OwnCount() const;
+    void SaveAll();
+
+    const std::u16string& OwnFolder() const { return ownFolder_; }
+    static bool IsUsableName(std::u16string_view name);
+
+  private:
+    struct Record {
+        std::u16string name;
+        std::u16string path;
+        int kind = PLAYLIST_OWN;
+        std::unique_ptr<PlaylistFile> file;
+    };
+    using Collection = std::vector<Record>;
+
+    Collection* CollectionOf(int kind);
+    void ScanFolder(std::u16string_view folder, int kind);
+    bool OnPresentCard(std::u16string_view path) const;
+    bool InPlaylistFolder(int kind, std::u16string_view path) const;
+
+    std::u16string ownFolder_;
+    std::vector<std::u16string> cards_;
+    Collection own_, device_, card_;
+};
+
+}  // namespace melodeck

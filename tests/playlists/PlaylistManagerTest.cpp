@@ -1,0 +1,164 @@
+#include "playlists/PlaylistManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+const std::u16string kOwn = u"\\Application Data\\Velmor\\Melodeck\\playlists";
+
+class PlaylistTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir_.path() / "root/Application Data/Velmor/Melodeck");
+        std::filesystem::create_directories(dir_.path() / "cards");
+        DeviceLayoutOptions options;
+        options.deviceRoot = (dir_.path() / "root").string();
+        options.cardsDirs = {(dir_.path() / "cards").string()};
+        options.configFile = dir_.Write("none.conf", "").string();
+        std::string error;
+        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+    }
+    void Put(const std::string& relative, const std::string& bytes) {
+        dir_.Write("root/" + relative, bytes);
+    }
+    std::string Get(const std::string& relative) { return dir_.Read("root/" + relative); }
+    bool Has(const std::string& relative) {
+        return std::filesystem::exists(dir_.path() / "root" / relative);
+    }
+    std::vector<KeyedEntry> List(PlaylistManager& m) {
+        KeyedList out;
+        m.ListAll(&out);
+        return out.Snapshot();
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(PlaylistTest, OwnFileValidityAndSaving) {
+    Put("mark.txt", "\xFF\xFE");
+    PlaylistFile mark(u"\\mark.txt", PLAYLIST_OWN);
+    EXPECT_EQ(mark.IsValid(), 0);
+    mark.EnsureLoaded();
+    EXPECT_EQ(mark.IsValid(), 0);
+
+    Put("list", text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n"));
+    {
+        PlaylistFile never(u"\\list", PLAYLIST_OWN);
+        EXPECT_EQ(never.IsValid(), 1);
+        EXPECT_TRUE(never.Save());  // never loaded: the file stays as it was
+    }
+    EXPECT_EQ(Get("list"), text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n"));
+
+    PlaylistFile f(u"\\list", PLAYLIST_OWN);
+    f.AddEntry(u"\\c\\d.wma");
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(Get("list"), text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n\\c\\d.wma\r\n"));
+    EXPECT_FALSE(Has(".list.saving"));
+    EXPECT_EQ(f.IsValid(), 2);
+
+    // A missing own file is created empty when loaded.
+    PlaylistFile missing(u"\\new one", PLAYLIST_OWN);
+    EXPECT_TRUE(missing.EnsureLoaded());
+    EXPECT_TRUE(Has("new one"));
+}
+
+TEST_F(PlaylistTest, AsxKeepsExistingSongsOnly) {
+    Put("My Documents/My Music/a.mp3", "x");
+    Put("My Documents/Playlists/list.asx",
+        "<Ref href=\"..\\My Music\\a.mp3\"/>\n<Ref href=\"..\\My Music\\gone.mp3\"/>\n"
+        "<Ref href=\"..\\My Music\\notes.txt\"/>\n");
+    PlaylistFile f(u"\\My Documents\\Playlists\\list.asx", PLAYLIST_DEVICE);
+    EXPECT_EQ(f.IsValid(), 1);
+    EXPECT_EQ(f.Paths(), (std::vector<std::u16string>{u"\\My Documents\\My Music\\a.mp3"}));
+    EXPECT_FALSE(f.Save());  // ASX files are never written
+}
+
+TEST_F(PlaylistTest, CollectionsNamesAndFlags) {
+    Put("Application Data/Velmor/Melodeck/playlists/Road trip",
+        text::ToUtf16Le(u"\uFEFF\\M\\a.mp3\r\n"));
+    Put("Application Data/Velmor/Melodeck/playlists/notes.txt", "");
+    Put("Music/a.mp3", "x");
+    Put("Playlists/Mix.asx", "<Ref href=\"..\\Music\\a.mp3\"/>\n");
+    Put("Playlists/Empty.asx", "<Ref href=\"..\\Music\\none.mp3\"/>\n");
+    Put("Playlists/readme.txt", "");
+    dir_.Write("cards/SD/Playlists/Card.asx", "<Ref href=\"..\\x.mp3\"/>\n");
+    dir_.Write("cards/SD/x.mp3", "x");
+    PlaylistManager m(kOwn);
+    EXPECT_EQ(m.OwnCount(), 2);
+    EXPECT_TRUE(m.Exists(u"Road trip"));
+    EXPECT_TRUE(m.Exists(u"notes.txt"));
+    EXPECT_FALSE(m.Exists(u"road trip"));
+    EXPECT_EQ(m.Count(), 4);
+    m.SetCards({u"SD"});
+    EXPECT_EQ(m.Count(), 5);
+
+    std::vector<std::pair<std::u16string, uint32_t>> shown;
+    for (const auto& e : List(m)) shown.emplace_back(e.key, e.flags);
+    EXPECT_EQ(shown, (std::vector<std::pair<std::u16string, uint32_t>>{
+                         {u"Card", 65}, {u"Mix", 33}, {u"notes.txt", 19}, {u"Road trip", 17}}));
+    ASSERT_NE(m.FindByPath(u"\\Playlists\\Mix.asx"), nullptr);
+    ASSERT_NE(m.FindByPath(u"\\SD\\Playlists\\Card.asx"), nullptr);
+    EXPECT_EQ(m.FindByPath(u"\\Playlists\\Nope.asx"), nullptr);
+}
+
+TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
+    PlaylistManager m(kOwn);
+    PlaylistFile* gym = m.FindOrCreate(PLAYLIST_OWN, u"Gym");
+    ASSERT_NE(gym, nullptr);
+    EXPECT_EQ(gym->GetPath(), kOwn + u"\\Gym");
+    EXPECT_FALSE(Has("Application Data/Velmor/Melodeck/playlists/Gym"));
+    gym->AddEntry(u"\\Music\\a.mp3");
+    ASSERT_TRUE(gym->Save());
+    EXPECT_TRUE(Has("Application Data/Velmor/Melodeck/playlists/Gym"));
+
+    EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Gym", u"Gym"), 0);
+    EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Gym", u"gym"), 1);
+    EXPECT_FALSE(m.Exists(u"Gym"));
+    ASSERT_TRUE(m.Exists(u"gym"));
+    EXPECT_EQ(m.FindOrCreate(PLAYLIST_OWN, u"gym")->IsValid(), 1);
+    EXPECT_TRUE(m.Delete(PLAYLIST_OWN, u"gym"));
+    EXPECT_FALSE(m.Exists(u"gym"));
+    EXPECT_FALSE(Has("Application Data/Velmor/Melodeck/playlists/gym"));
+    EXPECT_FALSE(m.Delete(PLAYLIST_OWN, u"gym"));
+
+    // Names that would leave the own folder are refused.
+    for (auto bad : {u"..", u"..\\..\\x", u"a/b", u""})
+        EXPECT_EQ(m.FindOrCreate(PLAYLIST_OWN, bad), nullptr);
+    ASSERT_NE(m.FindOrCreate(PLAYLIST_OWN, u"Keep"), nullptr);
+    EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"..\\Keep"), 0);
+    // A rename onto an existing file keeps the old playlist and its file.
+    Put("Application Data/Velmor/Melodeck/playlists/Taken", "");
+    m.FindOrCreate(PLAYLIST_OWN, u"Keep")->Save();
+    EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"Taken"), 0);
+    EXPECT_TRUE(m.Exists(u"Keep"));
+    EXPECT_TRUE(Has("Application Data/Velmor/Melodeck/playlists/Keep"));
+    EXPECT_EQ(m.FindOrCreate(99, u"x"), nullptr);
+}
+
+TEST_F(PlaylistTest, ScannerReports) {
+    Put("Music/a.mp3", "x");
+    PlaylistManager m(kOwn);
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\My Documents\\Mix.asx"), 0);
+    Put("Playlists/Mix.asx", "<Ref href=\"..\\Music\\a.mp3\"/>\n");
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\PLAYLISTS\\Mix.asx"), 1);
+    EXPECT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\PLAYLISTS\\Mix.asx"), 1);  // refreshed
+    EXPECT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_CARD, u"\\SD\\Playlists\\c.asx"), 0);  // no such card
+    EXPECT_EQ(m.Moved(PLAYLIST_DEVICE, u"\\PLAYLISTS\\Mix.asx", u"\\Playlists\\Mix2.asx"), 1);
+    ASSERT_EQ(List(m).size(), 0u);  // Mix2.asx does not exist: not valid, not shown
+    EXPECT_EQ(m.Count(), 1);
+    EXPECT_EQ(m.RemoveByPath(PLAYLIST_DEVICE, u"\\Playlists\\Mix2.asx"), 1);
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_EQ(m.RemoveByPath(PLAYLIST_DEVICE, u"\\Other\\Mix2.asx"), 0);
+}
+
+}  // namespace
+}  // namespace melodeck
