@@ -9,7 +9,7 @@ namespace melodeck {
 class EventSource;
 
 class EventListener {
-public:
+  public:
     virtual ~EventListener() = default;
     virtual void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) = 0;
 };

@@ -4,7 +4,8 @@
 
 namespace melodeck {
 
-EventSource::EventSource(int slots) : slots_(static_cast<std::size_t>(std::max(slots, 1)), nullptr) {}
+EventSource::EventSource(int slots)
+    : slots_(static_cast<std::size_t>(std::max(slots, 1)), nullptr) {}
 
 bool EventSource::AttachListener(EventListener* listener) {
     if (!listener) return false;

@@ -14,7 +14,7 @@
 namespace melodeck {
 
 class EventSource {
-public:
+  public:
     explicit EventSource(int slots = 1);
     virtual ~EventSource() = default;
     EventSource(const EventSource&) = delete;
@@ -29,7 +29,7 @@ public:
     // Calls OnEvent on every filled slot in slot order.
     void Notify(uint32_t code, uintptr_t parameter = 0, void* data = nullptr);
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<EventListener*> slots_;  // guarded by mutex_; null = empty slot
 };
