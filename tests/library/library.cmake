@@ -8,3 +8,6 @@ melodeck_add_test(library_store_test
 melodeck_add_test(library_database_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LibraryDatabaseTest.cpp
   LIBS melodeck_library)
+melodeck_add_test(library_notify_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LibraryNotifyTest.cpp
+  LIBS melodeck_library melodeck_platform_notify)

@@ -1,0 +1,98 @@
+#include "platform/notify/FileChangeNotifier.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RecordingSink.h"
+#include "TempDir.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
+namespace melodeck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NotifierTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(dir_.path() / "root/My Documents");
+        fs::create_directories(dir_.path() / "music/Rock");
+        fs::create_directories(dir_.path() / "cards/SD");
+        DeviceLayoutOptions options;
+        options.deviceRoot = (dir_.path() / "root").string();
+        options.mounts = {{u"\\Music", (dir_.path() / "music").string()}};
+        options.cardsDirs = {(dir_.path() / "cards").string()};
+        options.configFile = dir_.Write("none.conf", "").string();
+        std::string error;
+        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(notifier_.Start(&sink_, &error)) << error;
+    }
+    fs::path Host(const std::string& relative) { return dir_.path() / relative; }
+    void Write(const std::string& relative) { dir_.Write(relative, "data"); }
+
+    test::TempDir dir_;
+    test::RecordingSink sink_;
+    FileChangeNotifier notifier_;
+};
+
+TEST_F(NotifierTest, FilesAreReportedWithDevicePaths) {
+    Write("root/My Documents/a.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\a.mp3", u""}));
+    Write("music/Rock/b.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\Music\\Rock\\b.mp3", u""}));
+    Write("cards/SD/c.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\SD\\c.mp3", u""}));
+    fs::rename(Host("root/My Documents/a.mp3"), Host("root/My Documents/z.mp3"));
+    EXPECT_TRUE(sink_.WaitFor(
+        {FILE_CHANGE_NAME_CHANGED, u"\\My Documents\\a.mp3", u"\\My Documents\\z.mp3"}));
+    fs::remove(Host("root/My Documents/z.mp3"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_DELETED, u"\\My Documents\\z.mp3", u""}));
+    // Moved out of every watched folder: gone.
+    fs::rename(Host("music/Rock/b.mp3"), Host("outside.mp3"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_DELETED, u"\\Music\\Rock\\b.mp3", u""}));
+    // Moved in from outside: a new file.
+    fs::rename(Host("outside.mp3"), Host("music/in.mp3"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\Music\\in.mp3", u""}));
+}
+
+TEST_F(NotifierTest, FoldersRenameCreateAndCards) {
+    fs::rename(Host("music/Rock"), Host("music/Jazz"));
+    EXPECT_TRUE(
+        sink_.WaitFor({FILE_CHANGE_FOLDER_NAME_CHANGED, u"\\Music\\Rock", u"\\Music\\Jazz"}));
+    Write("music/Jazz/after.mp3");  // the watch follows the new name
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\Music\\Jazz\\after.mp3", u""}));
+
+    // A folder created with files in it at once: the files are not missed.
+    fs::create_directories(Host("staging/New/Sub"));
+    std::ofstream(Host("staging/New/Sub/x.mp3")) << "x";
+    fs::rename(Host("staging/New"), Host("root/My Documents/New"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_FOLDER_NAME_CHANGED, u"", u"\\My Documents\\New"}));
+    fs::create_directory(Host("root/My Documents/Made"));
+    Write("root/My Documents/Made/y.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\Made\\y.mp3", u""}));
+    Write("root/My Documents/New/Sub/z.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\New\\Sub\\z.mp3", u""}));
+
+    fs::create_directory(Host("cards/USB"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_MEDIA_INSERTED, u"\\USB", u""}));
+    Write("cards/USB/u.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\USB\\u.mp3", u""}));
+    fs::rename(Host("cards/SD"), Host("pulled"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_MEDIA_REMOVED, u"\\SD", u""}));
+    notifier_.Stop();
+    EXPECT_FALSE(notifier_.IsRunning());
+}
+
+TEST_F(NotifierTest, HostNamesThatCannotBeDeviceNamesAreSkipped) {
+    Write("root/My Documents/back\\slash.mp3");
+    Write("root/My Documents/bad\xff.mp3");
+    Write("root/My Documents/ok.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\ok.mp3", u""}));
+    for (const auto& c : sink_.Take()) EXPECT_EQ(c.path, u"\\My Documents\\ok.mp3");
+}
+
+}  // namespace
+}  // namespace melodeck
