@@ -1,10 +1,10 @@
 #pragma once
 // The soft-key menu bar of a top-level window: a strip at the bottom of the screen with
 // two soft keys from a menu bar resource of the language module. F1/F2 or a tap press
-// a key: a command key sends WM_COMMAND(id) to the owner, a popup key opens its menu
+// a key: a command key sends (SendMessage) WM_COMMAND(id) to the owner, a popup key opens its menu
 // above the key and sends the chosen command. The Back key (Escape) normally leaves
 // the application (it is minimised); when overridden, it goes to the owner as
-// WM_HOTKEY (lParam = MakeLParam(modifiers, VK_ESCAPE), MOD_KEYUP on release).
+// WM_HOTKEY (sent; lParam = MakeLParam(modifiers, VK_ESCAPE), MOD_KEYUP on release).
 //
 // Threads: UI thread only.
 #include <cstdint>

@@ -135,7 +135,7 @@ class PaintContext {
     Rect rect_;
     bool erase_ = false;
     std::unique_ptr<BitmapCanvas> canvas_;
-    std::unique_lock<std::mutex> screenLock_;
+    std::unique_lock<std::recursive_mutex> screenLock_;
 };
 
 class WindowSystem final : public MessageSink {
@@ -287,6 +287,8 @@ class WindowSystem final : public MessageSink {
     // sounds instead (null restores the sound).
     void MessageBeep(uint32_t type);
     void SetBeepHandler(std::function<void(uint32_t type)> handler);
+    // While set, keys skip the menu bars (a popup menu's own loop takes them).
+    void SetMenuMode(bool on);
     // The wait cursor over the whole screen while set (nests).
     void SetWaitCursor(bool on);
     bool IsWaitCursor() const;

@@ -1,0 +1,39 @@
+#pragma once
+// Where the screen bitmap is shown and where input comes from. Internal to the window
+// system: SdlDisplay (an SDL2 window) and HeadlessDisplay (nothing shown).
+//
+// Threads: Wake from any thread; everything else on the UI thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/canvas/Geometry.h"
+
+namespace melodeck {
+
+class Bitmap;
+class WindowSystem;
+
+class Display {
+  public:
+    virtual ~Display() = default;
+    virtual bool Open(Size screen, int scale, const std::string& title, std::string* error) = 0;
+    virtual void Present(const Bitmap& screen) = 0;
+    // The screen turned or changed size.
+    virtual void Resize(Size screen) = 0;
+    // Blocks until an event is pending, Wake is called or `timeoutMs` passed.
+    virtual void Wait(uint32_t timeoutMs) = 0;
+    virtual void Wake() = 0;
+    // Hands pending desktop events to the window system (InjectKey, InjectStylus, ...).
+    virtual void Poll(WindowSystem& system) = 0;
+    virtual void Minimize() {}
+    virtual void Raise() {}
+    virtual void SetWaitCursor(bool /*on*/) {}
+    // Whether the sound of MessageBeep can go to an audio output.
+    virtual bool HasAudio() const { return false; }
+};
+
+std::unique_ptr<Display> MakeHeadlessDisplay();
+std::unique_ptr<Display> MakeSdlDisplay();
+
+}  // namespace melodeck

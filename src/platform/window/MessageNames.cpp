@@ -1,0 +1,93 @@
+#include "platform/window/MessageNames.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "platform/text/Text.h"
+#include "platform/window/Messages.h"
+
+namespace melodeck {
+namespace {
+
+uint32_t HashId(const std::u16string& folded) {
+    uint32_t h = 2166136261u;
+    for (char16_t c : folded) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return kFirstRegisteredMessage + h % (kLastRegisteredMessage - kFirstRegisteredMessage + 1);
+}
+
+}  // namespace
+
+MessageNames::MessageNames(std::string runtimeDir) : path_(runtimeDir + "/melodeck-messages") {}
+
+uint32_t MessageNames::Register(std::u16string_view name) {
+    if (name.empty()) return 0;
+    std::u16string folded = text::FoldCase(name);
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(folded); it != cache_.end()) return it->second;
+    uint32_t id = FromFile(folded);
+    if (id == 0) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            std::fprintf(stderr, "MessageNames::Register: %s unusable, ids come from name hashes\n",
+                         path_.c_str());
+        }
+        id = HashId(folded);
+    }
+    cache_.emplace(folded, id);
+    return id;
+}
+
+// The table: one "id name" line per message, the name in UTF-8, ids counting up from
+// the first registered id. Read and extended under an exclusive lock of the file.
+uint32_t MessageNames::FromFile(const std::u16string& folded) {
+    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_uid != getuid() || flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return 0;
+    }
+    std::string contents;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        contents.append(buffer, static_cast<size_t>(n));
+    std::string wanted = text::ToUtf8(folded);
+    uint32_t highest = kFirstRegisteredMessage - 1;
+    uint32_t found = 0;
+    std::istringstream lines(contents);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        unsigned long id = std::strtoul(line.c_str(), nullptr, 16);
+        if (id < kFirstRegisteredMessage || id > kLastRegisteredMessage) continue;
+        highest = std::max(highest, static_cast<uint32_t>(id));
+        if (line.compare(space + 1, std::string::npos, wanted) == 0)
+            found = static_cast<uint32_t>(id);
+    }
+    if (found == 0 && highest < kLastRegisteredMessage && wanted.find('\n') == std::string::npos) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%04X ", highest + 1);
+        std::string record = entry + wanted + "\n";
+        if (lseek(fd, 0, SEEK_END) >= 0 &&
+            write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size())) {
+            found = highest + 1;
+        }
+    }
+    flock(fd, LOCK_UN);
+    close(fd);
+    return found;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,277 @@
+#include "platform/window/RemoteWindows.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/text/Text.h"
+#include "platform/window/Messages.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint32_t kMagic = 0x4E57444D;  // "MDWN"
+constexpr uint32_t kVersion = 1;
+constexpr int kIoTimeoutMs = 2000;
+// A send waits for the other process's UI thread; a hung peer must not hang us forever.
+constexpr int kSendTimeoutMs = 5000;
+
+struct Wire {
+    uint32_t magic;
+    uint32_t version;
+    uint32_t kind;
+    uint32_t message;
+    uint64_t wParam;
+    int64_t lParam;
+};
+static_assert(sizeof(Wire) == 32);
+
+bool WaitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    int r = 0;
+    do {
+        r = poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & events) != 0;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size, int timeoutMs) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    std::size_t got = 0;
+    while (got < size) {
+        if (!WaitFor(fd, POLLIN, timeoutMs)) return false;
+        ssize_t n = recv(fd, bytes + got, size - got, 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::size_t sent = 0;
+    while (sent < size) {
+        if (!WaitFor(fd, POLLOUT, kIoTimeoutMs)) return false;
+        ssize_t n = send(fd, bytes + sent, size - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un* address) {
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+int Connect(const std::string& path) {
+    sockaddr_un address{};
+    if (!MakeAddress(path, &address)) return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SameUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+}
+
+}  // namespace
+
+RemoteWindows::RemoteWindows(std::string runtimeDir, Deliver deliver)
+    : dir_(std::move(runtimeDir)), deliver_(std::move(deliver)) {
+    mkdir(dir_.c_str(), 0700);  // only when $XDG_RUNTIME_DIR is missing
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this] { Listen(); });
+}
+
+RemoteWindows::~RemoteWindows() {
+    stop_ = true;
+    uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) {
+        // The listener then notices the stop flag at its next poll timeout.
+    }
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
+    for (const auto& [folded, fd] : listeners_) {
+        close(fd);
+        unlink(SocketPath(names_[folded]).c_str());
+    }
+    listeners_.clear();
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+std::string RemoteWindows::SocketPath(const std::u16string& className) const {
+    // Letters and digits stay; everything else is written as %XX of its UTF-8 bytes.
+    std::string name;
+    for (unsigned char c : text::ToUtf8(text::FoldCase(className))) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+            name.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            name += hex;
+        }
+    }
+    return dir_ + "/melodeck-window-" + name + ".sock";
+}
+
+bool RemoteWindows::IsAllowed(uint32_t message) {
+    return message == WM_NULL || message == WM_CLOSE ||
+           (message >= kFirstRegisteredMessage && message <= kLastRegisteredMessage);
+}
+
+bool RemoteWindows::Publish(const std::u16string& className) {
+    std::u16string folded = text::FoldCase(className);
+    std::string path = SocketPath(className);
+    sockaddr_un address{};
+    if (!MakeAddress(path, &address)) return false;
+    // A socket answering already belongs to a live process; a dead one's file goes.
+    int probe = Connect(path);
+    if (probe >= 0) {
+        close(probe);
+        return false;
+    }
+    unlink(path.c_str());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
+        std::fprintf(stderr, "RemoteWindows::Publish: %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        listeners_[folded] = fd;
+        names_[folded] = className;
+    }
+    uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) {
+        // The listener picks the socket up at its next poll timeout.
+    }
+    return true;
+}
+
+void RemoteWindows::Unpublish(const std::u16string& className) {
+    std::u16string folded = text::FoldCase(className);
+    std::lock_guard lock(mutex_);
+    auto it = listeners_.find(folded);
+    if (it == listeners_.end()) return;
+    // The listener thread may be polling this descriptor: shutdown wakes it, and the
+    // close happens in the listener once the table no longer holds it.
+    shutdown(it->second, SHUT_RDWR);
+    unlink(SocketPath(className).c_str());
+    close(it->second);
+    listeners_.erase(it);
+    names_.erase(folded);
+    uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) {
+    }
+}
+
+bool RemoteWindows::IsPublished(const std::u16string& className) const {
+    std::lock_guard lock(mutex_);
+    return listeners_.count(text::FoldCase(className)) != 0;
+}
+
+bool RemoteWindows::Request(const std::u16string& className, RemoteRequest kind, uint32_t message,
+                            uint64_t wParam, int64_t lParam, intptr_t* result) const {
+    if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(message)) {
+        return false;
+    }
+    int fd = Connect(SocketPath(className));
+    if (fd < 0) return false;
+    Wire wire{kMagic, kVersion, static_cast<uint32_t>(kind), message, wParam, lParam};
+    int64_t answer = 0;
+    bool ok = WriteAll(fd, &wire, sizeof wire) &&
+              ReadAll(fd, &answer, sizeof answer,
+                      kind == RemoteRequest::Send ? kSendTimeoutMs : kIoTimeoutMs);
+    close(fd);
+    if (ok && result != nullptr) *result = static_cast<intptr_t>(answer);
+    // Ping, post and the show requests answer whether they reached a window.
+    return ok && (kind == RemoteRequest::Send || answer != 0);
+}
+
+void RemoteWindows::Listen() {
+    while (!stop_) {
+        std::vector<pollfd> fds;
+        std::vector<std::u16string> classes;
+        fds.push_back({wakeFd_, POLLIN, 0});
+        classes.emplace_back();
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [folded, fd] : listeners_) {
+                fds.push_back({fd, POLLIN, 0});
+                classes.push_back(names_[folded]);
+            }
+        }
+        int r = poll(fds.data(), fds.size(), 500);
+        if (r <= 0) continue;
+        if (fds[0].revents & POLLIN) {
+            uint64_t count = 0;
+            if (read(wakeFd_, &count, sizeof count) < 0) {
+            }
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            if ((fds[i].revents & POLLIN) == 0) continue;
+            int connection = -1;
+            {
+                std::lock_guard lock(mutex_);
+                // Only sockets still published are accepted from.
+                auto it = listeners_.find(text::FoldCase(classes[i]));
+                if (it == listeners_.end() || it->second != fds[i].fd) continue;
+                connection = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            }
+            if (connection < 0) continue;
+            Serve(connection, classes[i]);
+            close(connection);
+        }
+    }
+}
+
+void RemoteWindows::Serve(int connection, const std::u16string& className) {
+    if (!SameUser(connection)) {
+        std::fprintf(stderr, "RemoteWindows::Serve: a peer of another user was refused\n");
+        return;
+    }
+    Wire wire{};
+    if (!ReadAll(connection, &wire, sizeof wire, kIoTimeoutMs)) return;
+    if (wire.magic != kMagic || wire.version != kVersion || wire.kind > 4) return;
+    auto kind = static_cast<RemoteRequest>(wire.kind);
+    if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(wire.message)) {
+        std::fprintf(stderr, "RemoteWindows::Serve: message 0x%x may not cross processes\n",
+                     wire.message);
+        int64_t refused = 0;
+        WriteAll(connection, &refused, sizeof refused);
+        return;
+    }
+    int64_t answer = deliver_(className, kind, wire.message, wire.wParam, wire.lParam);
+    WriteAll(connection, &answer, sizeof answer);
+}
+
+}  // namespace melodeck

@@ -1,0 +1,66 @@
+#pragma once
+// Top-level windows across processes. Each published window class has a UNIX stream
+// socket "melodeck-window-<class>.sock" in the runtime folder (mode 0600, the folder
+// being the user's own); a peer connects, sends one fixed-size request and, for a
+// send, reads the result. Requests from another user (SO_PEERCRED) and malformed or
+// disallowed requests are dropped. A socket file left by a dead process is replaced.
+//
+// Threads: any. The listener thread accepts connections and hands requests to the
+// delivery callback; the listener table is guarded by mutex_.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace melodeck {
+
+enum class RemoteRequest : uint32_t {
+    Ping = 0,
+    Post = 1,
+    Send = 2,
+    Show = 3,  // wParam: show command
+    Foreground = 4,
+};
+
+class RemoteWindows {
+  public:
+    // deliver(className, kind, message, wParam, lParam) -> result, on the listener thread.
+    using Deliver = std::function<intptr_t(const std::u16string& className, RemoteRequest kind,
+                                           uint32_t message, uint64_t wParam, int64_t lParam)>;
+    RemoteWindows(std::string runtimeDir, Deliver deliver);
+    ~RemoteWindows();
+    RemoteWindows(const RemoteWindows&) = delete;
+    RemoteWindows& operator=(const RemoteWindows&) = delete;
+
+    // False when another live process publishes the class already.
+    bool Publish(const std::u16string& className);
+    void Unpublish(const std::u16string& className);
+    bool IsPublished(const std::u16string& className) const;
+
+    // A request to the process publishing `className`; false when none answers.
+    // `result` receives a Send's result.
+    bool Request(const std::u16string& className, RemoteRequest kind, uint32_t message,
+                 uint64_t wParam, int64_t lParam, intptr_t* result = nullptr) const;
+
+    // Which messages may cross: registered ones, WM_CLOSE and WM_NULL.
+    static bool IsAllowed(uint32_t message);
+    std::string SocketPath(const std::u16string& className) const;
+
+  private:
+    void Listen();
+    void Serve(int connection, const std::u16string& className);
+
+    std::string dir_;
+    Deliver deliver_;
+    mutable std::mutex mutex_;
+    std::map<std::u16string, int> listeners_;         // folded class -> socket; guarded by mutex_
+    std::map<std::u16string, std::u16string> names_;  // folded -> as published; guarded
+    int wakeFd_ = -1;                                 // eventfd that wakes the listener
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace melodeck

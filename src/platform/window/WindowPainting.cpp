@@ -1,0 +1,230 @@
+// Painting: update rectangles, paint contexts on the screen bitmap, direct drawing,
+// the scroll bar indicator, presenting, turning the screen and screenshots.
+#include "platform/canvas/BitmapCanvas.h"
+#include "platform/window/MenuBar.h"
+#include "platform/window/WindowSystem.h"
+#include "platform/window/WindowSystemImpl.h"
+
+namespace melodeck {
+namespace {
+
+constexpr Colour kScrollTrack = Rgb(0xD8, 0xD8, 0xD8);
+constexpr Colour kScrollThumb = Rgb(0x70, 0x70, 0x70);
+
+// The thumb of a scroll bar of height h, or an empty rectangle when nothing scrolls.
+Rect ThumbRect(const ScrollInfo& s, int width, int height) {
+    int range = s.maximum - s.minimum + 1;
+    if (range <= 0 || s.page <= 0 || s.page >= range || height <= 0) return {};
+    int thumb = std::max(8, height * s.page / range);
+    int travel = height - thumb;
+    int span = range - s.page;
+    int pos = std::clamp(s.position - s.minimum, 0, span);
+    int top = span > 0 ? travel * pos / span : 0;
+    return {width - kScrollBarWidth, top, width, top + thumb};
+}
+
+}  // namespace
+
+PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
+    : system_(system), window_(window), screenLock_(system.impl_->screenMutex) {
+    auto& impl = *system.impl_;
+    Point origin;
+    Rect limit;
+    {
+        std::lock_guard lock(impl.mutex);
+        WindowRecord* w = impl.FindLocked(window);
+        if (w != nullptr) {
+            Rect screenRect = impl.ScreenRectLocked(*w);
+            origin = {screenRect.left, screenRect.top};
+            rect_ = w->update;
+            erase_ = w->erase;
+            w->update = {};
+            w->erase = false;
+            w->paintBegun = true;
+            limit = impl.VisibleRectLocked(*w).Intersect(rect_.Offset(origin.x, origin.y));
+            if (!limit.IsEmpty()) impl.screenDirty = true;
+        }
+    }
+    canvas_ = std::make_unique<BitmapCanvas>(impl.screen, origin, limit);
+}
+
+PaintContext::~PaintContext() {
+    // The scroll bar indicator is drawn over what the window painted.
+    ScrollInfo scroll;
+    bool hasScroll = false;
+    Size size;
+    {
+        auto& impl = *system_.impl_;
+        std::lock_guard lock(impl.mutex);
+        if (WindowRecord* w = impl.FindLocked(window_)) {
+            hasScroll = w->hasScroll && (w->style & WS_VSCROLL) != 0;
+            scroll = w->scroll;
+            size = {w->rect.Width(), w->rect.Height()};
+        }
+    }
+    if (hasScroll) {
+        Rect thumb = ThumbRect(scroll, size.width, size.height);
+        if (!thumb.IsEmpty()) {
+            canvas_->Fill({size.width - kScrollBarWidth, 0, size.width, size.height}, kScrollTrack);
+            canvas_->Fill(thumb, kScrollThumb);
+        }
+    }
+}
+
+Canvas& PaintContext::canvas() {
+    return *canvas_;
+}
+
+bool WindowSystem::InvalidateRect(WindowHandle window, const Rect* rect, bool erase) {
+    std::lock_guard lock(impl_->mutex);
+    WindowRecord* w = impl_->FindLocked(window);
+    if (w == nullptr) return false;
+    Rect screenRect = impl_->ScreenRectLocked(*w);
+    Rect part = rect != nullptr ? rect->Offset(screenRect.left, screenRect.top) : screenRect;
+    if (erase) w->erase = true;
+    impl_->InvalidateFromLocked(window, part.Intersect(impl_->VisibleRectLocked(*w)));
+    return true;
+}
+
+bool WindowSystem::ValidateRect(WindowHandle window, const Rect* rect) {
+    std::lock_guard lock(impl_->mutex);
+    WindowRecord* w = impl_->FindLocked(window);
+    if (w == nullptr) return false;
+    // The update area is one rectangle: validating a part that covers it empties it.
+    if (rect == nullptr || (rect->Intersect(w->update) == w->update)) w->update = {};
+    return true;
+}
+
+Rect WindowSystem::GetUpdateRect(WindowHandle window) const {
+    std::lock_guard lock(impl_->mutex);
+    const WindowRecord* w = impl_->FindLocked(window);
+    return w != nullptr ? w->update : Rect{};
+}
+
+bool WindowSystem::UpdateWindow(WindowHandle window) {
+    std::vector<WindowHandle> pending;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->FindLocked(window) == nullptr) return false;
+        bool reached = false;
+        for (WindowHandle h : impl_->PaintOrderLocked()) {
+            if (h == window) reached = true;
+            if (reached && !impl_->windows.at(h).update.IsEmpty()) pending.push_back(h);
+        }
+    }
+    for (WindowHandle h : pending) DispatchMessage({h, WM_PAINT, 0, 0, 0});
+    return true;
+}
+
+void WindowSystem::UpdateAll() {
+    std::vector<WindowHandle> pending;
+    {
+        std::lock_guard lock(impl_->mutex);
+        for (WindowHandle h : impl_->PaintOrderLocked()) {
+            if (!impl_->windows.at(h).update.IsEmpty()) pending.push_back(h);
+        }
+        impl_->screenDirty = true;
+    }
+    for (WindowHandle h : pending) DispatchMessage({h, WM_PAINT, 0, 0, 0});
+    if (IsUiThread()) impl_->Present();
+}
+
+bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw) {
+    std::lock_guard screenLock(impl_->screenMutex);
+    Point origin;
+    Rect limit;
+    {
+        std::lock_guard lock(impl_->mutex);
+        WindowRecord* w = impl_->FindLocked(window);
+        if (w == nullptr) return false;
+        limit = impl_->VisibleRectLocked(*w);
+        if (limit.IsEmpty()) return false;
+        Rect r = impl_->ScreenRectLocked(*w);
+        origin = {r.left, r.top};
+        impl_->screenDirty = true;
+        impl_->Wake();
+    }
+    BitmapCanvas canvas(impl_->screen, origin, limit);
+    draw(canvas);
+    return true;
+}
+
+bool WindowSystem::SetScrollInfo(WindowHandle window, const ScrollInfo& info, bool redraw) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        WindowRecord* w = impl_->FindLocked(window);
+        if (w == nullptr) return false;
+        w->hasScroll = true;
+        w->scroll = info;
+    }
+    if (redraw) {
+        Rect client = GetClientRect(window);
+        Rect strip{client.right - kScrollBarWidth, 0, client.right, client.bottom};
+        InvalidateRect(window, &strip);
+    }
+    return true;
+}
+
+ScrollInfo WindowSystem::GetScrollInfo(WindowHandle window) const {
+    std::lock_guard lock(impl_->mutex);
+    const WindowRecord* w = impl_->FindLocked(window);
+    return w != nullptr ? w->scroll : ScrollInfo{};
+}
+
+void WindowSystem::Impl::Present() {
+    {
+        std::lock_guard lock(mutex);
+        if (!screenDirty) return;
+        screenDirty = false;
+    }
+    if (!display) return;
+    std::lock_guard screenLock(screenMutex);
+    display->Present(screen);
+}
+
+void WindowSystem::Impl::SetScreenSize(Size size) {
+    std::vector<WindowHandle> covering;
+    std::vector<MenuBar*> bars;
+    {
+        std::lock_guard lock(mutex);
+        if (size == screenSize) return;
+        screenSize = size;
+        {
+            std::lock_guard screenLock(screenMutex);
+            screen = Bitmap(size.width, size.height, 0);
+        }
+        for (WindowHandle h : topLevels) {
+            if (windows.at(h).coversScreen) covering.push_back(h);
+        }
+        for (const auto& [owner, bar] : menuBars) bars.push_back(bar);
+        InvalidateScreenLocked({0, 0, size.width, size.height});
+    }
+    if (display) display->Resize(size);
+    for (MenuBar* bar : bars) {
+        self->MoveWindow(bar->Window(), {0, size.height - bar->Height(), size.width, size.height});
+    }
+    for (WindowHandle h : covering) self->MoveWindow(h, {0, 0, size.width, size.height});
+    std::lock_guard lock(mutex);
+    InvalidateScreenLocked({0, 0, size.width, size.height});
+}
+
+void WindowSystem::Turn() {
+    if (!IsUiThread()) {
+        PostMessage(0, kInputTurn, 0, 0);
+        return;
+    }
+    Size s = ScreenSize();
+    impl_->SetScreenSize({s.height, s.width});
+}
+
+Bitmap WindowSystem::CaptureScreen() {
+    if (IsUiThread()) UpdateAll();
+    std::lock_guard screenLock(impl_->screenMutex);
+    return impl_->screen.Clone();
+}
+
+bool WindowSystem::SaveScreen(const std::string& hostPath) {
+    return CaptureScreen().SavePng(hostPath);
+}
+
+}  // namespace melodeck

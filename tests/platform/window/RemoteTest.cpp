@@ -1,0 +1,142 @@
+// Top-level windows across processes: FindWindow, registered messages, posting, a
+// synchronous close, and requests that must not cross.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "WindowTestSupport.h"
+#include "platform/window/RemoteWindows.h"
+
+extern char** environ;
+
+namespace melodeck::test {
+namespace {
+
+using std::chrono::steady_clock;
+
+// Pumps until `done` or the deadline (real time: another process is involved).
+bool PumpUntil(WindowSystem& system, const std::function<bool()>& done, int seconds = 10) {
+    auto deadline = steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (steady_clock::now() > deadline) return false;
+        system.PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string PeerPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "window_peer").string();
+}
+
+TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
+    TempDir dir;
+    WindowSystemOptions options;
+    options.display = DisplayKind::Headless;
+    options.runtimeDir = dir.str();
+    WindowSystem system(options);
+    std::string error;
+    ASSERT_TRUE(system.Start(&error)) << error;
+    Recorder self(system);
+    WindowCreateInfo info;
+    info.className = u"MelodeckTest";
+    info.style = WS_VISIBLE;
+    info.procedure = &self;
+    WindowHandle own = system.CreateWindow(info);
+    ASSERT_NE(own, 0u);
+
+    pid_t pid = 0;
+    std::string peer = PeerPath();
+    std::string folder = dir.str();
+    char* argv[] = {peer.data(), folder.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, peer.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    WindowHandle remote = 0;
+    ASSERT_TRUE(
+        PumpUntil(system, [&] { return (remote = system.FindWindow(u"melodeckpeer")) != 0; }));
+    EXPECT_TRUE(system.IsRemoteWindow(remote));
+    EXPECT_TRUE(system.IsWindow(remote));
+    EXPECT_EQ(system.FindWindow(u"MelodeckPeer"), remote);
+
+    uint32_t ping = system.RegisterWindowMessage(u"PEER PING");
+    uint32_t pong = system.RegisterWindowMessage(u"peer pong");
+    EXPECT_FALSE(system.PostMessage(remote, WM_USER + 1, 0, 0));  // may not cross
+    EXPECT_TRUE(system.PostMessage(remote, ping, 0, 0));
+    ASSERT_TRUE(PumpUntil(system, [&] { return self.Count(pong) > 0; }));
+    Message answer = self.Of(pong)[0];
+    EXPECT_EQ(answer.wParam, ping);  // the peer's id for the name is ours
+    EXPECT_EQ(answer.lParam, 0);
+
+    // A synchronous close: the peer's window goes and its process ends.
+    system.SendMessage(remote, WM_CLOSE, 0, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(system.IsWindow(remote));
+    EXPECT_EQ(system.FindWindow(u"MelodeckPeer"), 0u);
+    EXPECT_FALSE(system.PostMessage(remote, ping, 0, 0));
+}
+
+TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
+    TempDir dir;
+    WindowSystemOptions options;
+    options.display = DisplayKind::Headless;
+    options.runtimeDir = dir.str();
+    WindowSystem system(options);
+    std::string error;
+    ASSERT_TRUE(system.Start(&error)) << error;
+    Recorder self(system);
+    WindowCreateInfo info;
+    info.className = u"MELODECK";
+    info.style = WS_VISIBLE;
+    info.procedure = &self;
+    system.CreateWindow(info);
+
+    RemoteWindows probe(dir.str(),
+                        [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
+                           int64_t) -> intptr_t { return 0; });
+    std::string path = probe.SocketPath(u"MELODECK");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A hand-made request for a private message (its lParam would be a pointer here).
+    auto raw = [&](uint32_t kind, uint32_t message) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        struct {
+            uint32_t magic, version, kind, message;
+            uint64_t wParam;
+            int64_t lParam;
+        } wire{0x4E57444D, 1, kind, message, 1, 0x1234};
+        EXPECT_EQ(write(fd, &wire, sizeof wire), static_cast<ssize_t>(sizeof wire));
+        int64_t answer = -1;
+        EXPECT_EQ(read(fd, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+        close(fd);
+        return answer;
+    };
+    uint32_t forward = system.RegisterWindowMessage(u"Forward");
+    std::thread client([&] {
+        EXPECT_EQ(raw(1, 0x8101), 0);
+        EXPECT_EQ(raw(1, forward), 1);
+    });
+    ASSERT_TRUE(PumpUntil(system, [&] { return self.Count(forward) > 0; }));
+    client.join();
+    EXPECT_EQ(self.Count(0x8101), 0);
+    EXPECT_EQ(self.Of(forward)[0].lParam, 0x1234);
+}
+
+}  // namespace
+}  // namespace melodeck::test
