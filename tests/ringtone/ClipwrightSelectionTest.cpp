@@ -30,12 +30,15 @@ TEST(ClipwrightSelectionTest, FrameRateModeCountsFramesAndClampsTheEnd) {
         bool ok;
         uint32_t start, end;
     } cases[] = {
-        {0, 10, true, 0, 383},                             // 382.8125 rounds up: frames 0 to 382
-        {5, 15, true, 191, 575},                           // 191.4 down, 574.2 up
-        {20, 40, true, 765, 1000},                         // clamped to the end entry
-        {26, 27, true, 995, 1000}, {27, 30, false, 0, 0},  // starts past the last frame (1033 >=
-                                                           // 1000)
-        {10, 10, false, 0, 0},     {10, 9, false, 0, 0},  {-1, 5, false, 0, 0},
+        {0, 10, true, 0, 383},      // 382.8125 rounds up: frames 0 to 382
+        {5, 15, true, 191, 575},    // 191.4 down, 574.2 up
+        {20, 40, true, 765, 1000},  // clamped to the end entry
+        {26, 27, true, 995, 1000},
+        {27, 30, false, 0, 0},  // starts past the last frame (1033 >=
+                                // 1000)
+        {10, 10, false, 0, 0},
+        {10, 9, false, 0, 0},
+        {-1, 5, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.s << ".." << c.e);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "TempDir.h"
-#include "platform/vfs/DeviceFileSystem.h"
+#include "TrimStreamBuilder.h"
 #include "ringtone/CBufferedSrcFile.h"
 #include "ringtone/CSrcFile.h"
 
@@ -12,23 +11,14 @@ namespace {
 
 class TrimBufferedFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        DeviceLayoutOptions options;
-        options.deviceRoot = (dir.path() / "dev").string();
-        options.cardsDirs = {(dir.path() / "cards").string()};
-        options.configFile = (dir.path() / "none.conf").string();
-        std::string error;
-        DeviceFileSystem::Instance().Configure(options, &error);
-    }
-
     // A file whose byte i is i mod 251, so every offset is recognisable.
     void WriteNumbered(const std::string& name, std::size_t size) {
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
-        dir.Write("dev/" + name, bytes);
+        device.Put(name, bytes);
     }
 
-    test::TempDir dir;
+    test::TrimDevice device;
 };
 
 TEST_F(TrimBufferedFileTest, WindowGrowsWithTheFileUpToEightMegabytes) {
@@ -115,7 +105,7 @@ TEST_F(TrimBufferedFileTest, OpensExistingFilesForReadingOnly) {
     EXPECT_FALSE(file.Write("x", 1, 1));
     file.Close();
     EXPECT_EQ(file.Tell(), -1);
-    EXPECT_EQ(dir.Read("dev/r.bin").size(), 10u);
+    EXPECT_EQ(device.Get("r.bin").size(), 10u);
 
     CSrcFile out;
     ASSERT_TRUE(out.Open(u"\\r.bin", CFile::kModeCreate));  // "wb+" truncates
@@ -126,7 +116,7 @@ TEST_F(TrimBufferedFileTest, OpensExistingFilesForReadingOnly) {
     EXPECT_TRUE(out.Read(back, 3, 2));
     EXPECT_FALSE(out.Read(back, 1, 1));
     out.Close();
-    EXPECT_EQ(dir.Read("dev/r.bin"), "abcdef");
+    EXPECT_EQ(device.Get("r.bin"), "abcdef");
 }
 
 }  // namespace

@@ -121,16 +121,17 @@ std::string TrimXingFrame(const TrimFrameSpec& spec, const TrimXingSpec& xing) {
     PutBigEndian(frame, at + 4,
                  (xing.frames ? 1u : 0u) | (xing.bytes ? 2u : 0u) | (xing.toc ? 4u : 0u));
     at += 8;
-    if (xing.frames) {
+    if (xing.frames && at + 4 <= frame.size()) {
         PutBigEndian(frame, at, xing.frameCount);
         at += 4;
     }
-    if (xing.bytes) {
+    if (xing.bytes && at + 4 <= frame.size()) {
         PutBigEndian(frame, at, xing.byteCount);
         at += 4;
     }
     if (xing.toc) {
-        for (uint32_t p = 0; p < 100; ++p) {
+        // A frame too small for the table gets as much of it as fits.
+        for (uint32_t p = 0; p < 100 && at + p < frame.size(); ++p) {
             frame[at + p] =
                 static_cast<char>(xing.tocEntries.empty() ? p * 256 / 100 : xing.tocEntries.at(p));
         }
