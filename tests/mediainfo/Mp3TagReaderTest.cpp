@@ -103,6 +103,15 @@ std::vector<Case> Cases() {
         {"FourGigabyteFrameSize",
          Id3v2(3).Text("TPE1", u"Kept").RawFrame("TIT2", 0xFFFFFFFF, "\x00x").Bytes(),
          {{}, u"Kept", {}, {}, {}}},
+        // Reads go through a 64 KiB window: a frame header across its edge, and a frame
+        // larger than the window.
+        {"FrameHeaderAcrossReadWindow",
+         Id3v2(3).Frame("APIC", std::string(65510, 'p')).Text("TIT2", u"Across").Bytes(),
+         {u"Across", {}, {}, {}, {}}},
+        {"FrameLargerThanReadWindow",
+         Id3v2(3).Text("TPE1", std::u16string(70000, u'a')).Text("TIT2", u"Next").Bytes() +
+             Audio(10) + Id3v1("", "", "v1 album"),
+         {u"Next", std::u16string(70000, u'a'), u"v1 album", {}, {}}},
         {"TextEndsAtFirstZero",
          Id3v2(3).Frame("TIT2", std::string("\0One\0Two", 8)).Bytes(),
          {u"One", {}, {}, {}, {}}},
