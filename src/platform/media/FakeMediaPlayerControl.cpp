@@ -136,6 +136,11 @@ int FakeMediaPlayerControl::AdviseCount() const {
     return static_cast<int>(sinks_.size());
 }
 
+uint64_t FakeMediaPlayerControl::CurrentGeneration() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+}
+
 int FakeMediaPlayerControl::CurrentIndex() const {
     std::lock_guard lock(mutex_);
     return current_ ? playlist_->IndexOf(current_) : -1;
@@ -194,7 +199,11 @@ void FakeMediaPlayerControl::OpenLocked() {
 }
 
 void FakeMediaPlayerControl::ReachTargetLocked() {
-    switch (target_) {
+    ReachLocked(target_);
+}
+
+void FakeMediaPlayerControl::ReachLocked(Target target) {
+    switch (target) {
         case Target::Playing:
             ReportPlayLocked(ControlPlayState::Playing);
             break;
@@ -243,8 +252,13 @@ bool FakeMediaPlayerControl::SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> p
     target_ = Target::None;
     position_ = 0.0;
     ReportPlayLocked(ControlPlayState::Stopped);
-    DeliverLocked(
-        [](MediaPlayerEvents* e) { e->OpenStateChange(ControlOpenState::PlaylistOpenNoMedia); });
+    // Stale (and dropped) once an item is selected after it, as in the real control.
+    const uint64_t generation = generation_;
+    DeliverLocked([this, generation](MediaPlayerEvents* e) {
+        if (generation == CurrentGeneration()) {
+            e->OpenStateChange(ControlOpenState::PlaylistOpenNoMedia);
+        }
+    });
     if (autoStart_ && playlist_->Count() > 0) {
         target_ = Target::Playing;
         SelectLocked(playlist_->Item(0));
@@ -290,8 +304,8 @@ bool FakeMediaPlayerControl::Play() {
         }
     } else {
         const uint64_t generation = generation_;
-        ActLocked([this, generation] {
-            if (generation == generation_ && opened_) ReachTargetLocked();
+        ActLocked([this, generation, target = target_] {
+            if (generation == generation_ && opened_) ReachLocked(target);
         });
     }
     return true;
@@ -323,8 +337,8 @@ bool FakeMediaPlayerControl::Pause() {
         }
     } else {
         const uint64_t generation = generation_;
-        ActLocked([this, generation] {
-            if (generation == generation_ && opened_) ReachTargetLocked();
+        ActLocked([this, generation, target = target_] {
+            if (generation == generation_ && opened_) ReachLocked(target);
         });
     }
     return true;
@@ -345,8 +359,8 @@ bool FakeMediaPlayerControl::SetCurrentPosition(double seconds) {
     if (state_ == ControlPlayState::Playing) {
         ReportPlayLocked(ControlPlayState::Buffering);
         const uint64_t generation = generation_;
-        ActLocked([this, generation] {
-            if (generation == generation_ && opened_) ReachTargetLocked();
+        ActLocked([this, generation, target = target_] {
+            if (generation == generation_ && opened_) ReachLocked(target);
         });
     }
     return true;

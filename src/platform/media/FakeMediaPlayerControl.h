@@ -79,12 +79,14 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     };
 
     void Log(std::string call);
+    uint64_t CurrentGeneration() const;
     void ReportPlayLocked(ControlPlayState state);
     void DeliverLocked(std::function<void(MediaPlayerEvents*)> delivery);
     void ActLocked(std::function<void()> action);
     void SelectLocked(const MediaItemPtr& item);
     void OpenLocked();
     void ReachTargetLocked();
+    void ReachLocked(Target target);
 
     mutable std::mutex mutex_;
     std::deque<Entry> queue_;

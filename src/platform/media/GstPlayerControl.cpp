@@ -214,6 +214,12 @@ void GstPlayerControl::Deliver(const Event& event) {
     for (const Sink& sink : sinks) {
         switch (event.kind) {
             case Event::Kind::OpenState:
+                // "Playlist open, no media" is stale once an item was selected after it:
+                // its receiver would stop the new item.
+                if (event.value == static_cast<int32_t>(ControlOpenState::PlaylistOpenNoMedia) &&
+                    event.generation != generation_.load()) {
+                    break;
+                }
                 sink.events->OpenStateChange(static_cast<ControlOpenState>(event.value));
                 break;
             case Event::Kind::PlayState:
@@ -331,7 +337,8 @@ void GstPlayerControl::ReportPlayLocked(ControlPlayState state) {
 }
 
 void GstPlayerControl::ReportOpenLocked(ControlOpenState state) {
-    Enqueue({Event::Kind::OpenState, nullptr, 0, static_cast<int32_t>(state), nullptr});
+    Enqueue({Event::Kind::OpenState, nullptr, generation_.load(), static_cast<int32_t>(state),
+             nullptr});
 }
 
 void GstPlayerControl::SelectLocked(const MediaItemPtr& item) {

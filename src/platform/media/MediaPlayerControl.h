@@ -7,7 +7,9 @@
 // - Positions and durations are seconds (double); a duration of 0 means the length has
 //   not been determined yet. Volume is 0..100.
 // - After SetCurrentPlaylist the current playlist holds the appended items in order;
-//   SetCurrentItem with one of them selects it, and Play then plays it.
+//   SetCurrentItem with one of them selects it, and Play then plays it. The
+//   PlaylistOpenNoMedia report of SetCurrentPlaylist is dropped when an item was
+//   selected before it could be delivered.
 // - Play, Pause and Stop report their effect later through PlayStateChange (on the
 //   event thread), never from inside the call. PlayState() already answers the new
 //   state (Transitioning right after SetCurrentItem, for example).

@@ -1,0 +1,514 @@
+#include "playback/PlaybackController.h"
+
+#include <cstdio>
+
+#include "platform/vfs/DeviceFileSystem.h"
+#include "playback/NowPlayingFile.h"
+#include "playback/PlaybackNotifications.h"
+#include "settings/Settings.h"
+
+namespace melodeck {
+
+using namespace playback;
+
+namespace {
+constexpr uint32_t kSettingMute = 1, kSettingRepeat = 2, kSettingShuffle = 4;
+constexpr uint32_t kAvailableNext = 1, kAvailablePrevious = 2;
+constexpr uintptr_t kNone = static_cast<uintptr_t>(-1);
+}  // namespace
+
+PlaybackController::PlaybackController(Clock& clock)
+    : EventSource(1), clock_(clock), random_(std::random_device{}()) {}
+
+PlaybackController::~PlaybackController() {
+    Detach();
+    adapter_.reset();
+}
+
+void PlaybackController::SetControlFactory(
+    std::function<std::unique_ptr<MediaPlayerControl>()> factory) {
+    factory_ = std::move(factory);
+}
+
+void PlaybackController::SetRandomSeed(uint32_t seed) {
+    std::lock_guard lock(randomMutex_);
+    random_.seed(seed);
+}
+
+uint32_t PlaybackController::NextRandom() {
+    std::lock_guard lock(randomMutex_);
+    return static_cast<uint32_t>(random_());
+}
+
+bool PlaybackController::FileExists(std::u16string_view path) const {
+    return DeviceFileSystem::Instance().Exists(path) &&
+           !DeviceFileSystem::Instance().IsFolder(path);
+}
+
+void PlaybackController::Send(const Notes& notes) {
+    for (const Note& n : notes) Notify(n.code, n.parameter);
+}
+
+void PlaybackController::ClearCaches() {
+    hasNextCache_ = -1;
+    hasPrevCache_ = -1;
+}
+
+// ---- settings, player, publishing ----
+
+int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* settings) {
+    library_ = library;
+    settings_ = settings;
+    if (!settings) return 0;
+    {
+        std::lock_guard lock(publishMutex_);
+        RegistryKey& key = settings->InformationKey();
+        publishKey_.Close();
+        publishKey_.SetPath(key.root(), key.path());
+    }
+    SetRepeat(settings->LoopMode() != 0);
+    volume_ = std::clamp(settings->Volume(), 0, 100);
+    shuffle_ = settings->Shuffle() != 0;
+    repeat_ = settings->LoopMode() != 0;
+    fastRate_ = settings->FastRate();
+    SetMute(settings->Mute() != 0);  // refused before the player exists
+    mute_ = settings->Mute() != 0;   // remembered for CreatePlayer
+    return 1;
+}
+
+int PlaybackController::CreatePlayer() {
+    if (adapter_) return 1;
+    std::unique_ptr<MediaPlayerControl> control =
+        factory_ ? factory_() : CreateMediaPlayer(MediaPlayerOptions{});
+    if (!control) return 0;
+    adapter_ = std::make_unique<MediaPlayerAdapter>(std::move(control), clock_);
+    if (!adapter_->HasPlayer()) {
+        adapter_.reset();
+        return 0;
+    }
+    adapter_->Advise(this);
+    adapter_->SetControlMute(false);
+    adapter_->SetLoopMode(true);
+    const bool storedMute = mute_;
+    SetRepeat(repeat_);
+    SetVolume(volume_);
+    // A stored mute is honoured (SetVolume above cleared it).
+    SetMute(storedMute);
+    return 1;
+}
+
+void PlaybackController::Publish(const char16_t* name, uint32_t value) {
+    // publishMutex_ held. No key named yet (settings not loaded): nothing is published,
+    // rather than writing into the registry root.
+    if (publishKey_.path().empty() && settings_) {
+        RegistryKey& key = settings_->InformationKey();
+        publishKey_.SetPath(key.root(), key.path());
+    }
+    if (publishKey_.path().empty()) return;
+    publishKey_.WriteDword(name, value);
+}
+
+void PlaybackController::PublishSettingBit(uint32_t bit, bool on) {
+    std::lock_guard lock(publishMutex_);
+    setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
+    Publish(u"setting", setting_);
+}
+
+void PlaybackController::PublishAvailableBit(uint32_t bit, bool on) {
+    std::lock_guard lock(publishMutex_);
+    available_ = on ? (available_ | bit) : (available_ & ~bit);
+    Publish(u"available", available_);
+}
+
+uint32_t PlaybackController::PublishedSetting() const {
+    std::lock_guard lock(publishMutex_);
+    return setting_;
+}
+
+uint32_t PlaybackController::PublishedAvailable() const {
+    std::lock_guard lock(publishMutex_);
+    return available_;
+}
+
+int PlaybackController::SetVolume(int volume) {
+    if (volume > 100 || !adapter_) return 0;
+    if (volume < 0) volume = 0;
+    volume_ = volume;
+    {
+        std::lock_guard lock(publishMutex_);
+        Publish(u"volumn", static_cast<uint32_t>(volume));
+    }
+    PublishSettingBit(kSettingMute, false);
+    mute_ = false;
+    adapter_->SetOutputVolume(volume);
+    return 1;
+}
+
+int PlaybackController::SetMute(bool on) {
+    if (!adapter_) return 0;
+    PublishSettingBit(kSettingMute, on);
+    mute_ = on;
+    adapter_->SetOutputVolume(on ? 0 : volume_.load());
+    return 1;
+}
+
+int PlaybackController::SetRepeat(bool on) {
+    PublishSettingBit(kSettingRepeat, on);
+    repeat_ = on;
+    return 1;
+}
+
+int PlaybackController::SetShuffle(bool on) {
+    if (!adapter_) return 0;
+    ClearCaches();
+    PublishSettingBit(kSettingShuffle, on);
+    std::lock_guard lock(lock_);
+    shuffle_ = on;
+    if (on) {
+        order_.Build(Count(), current_, [this] { return NextRandom(); });
+        shufflePos_ = 0;
+    }
+    return 1;
+}
+
+// ---- queue ----
+
+int PlaybackController::QueueCount() {
+    std::lock_guard lock(lock_);
+    return Count();
+}
+
+void PlaybackController::EmptyQueueLocked() {
+    queue_.Clear();
+    unavailable_.clear();
+    order_.Clear();
+    current_ = 0;
+    shufflePos_ = 0;
+    lastGood_ = -1;
+    lastGoodPos_ = -1;
+}
+
+int PlaybackController::SetQueue(const StringList* list, bool check) {
+    std::vector<std::u16string> paths;
+    {
+        std::unique_lock lock(lock_);
+        ClearCaches();
+        if (!list) {
+            EmptyQueueLocked();
+            lock.unlock();
+            ClearQueue();
+            state_ = PlayState::Stopped;
+            return 0;
+        }
+        const int n = static_cast<int>(list->Count());
+        if (n == 0) return 0;
+        if (!adapter_) return 1;
+        std::vector<uint8_t> marks(static_cast<std::size_t>(n), 0);
+        if (check) {
+            bool all = true;
+            for (int i = 0; i < n; ++i) {
+                if (FileExists(list->At(static_cast<std::size_t>(i)))) {
+                    all = false;
+                } else {
+                    marks[static_cast<std::size_t>(i)] = 1;
+                }
+            }
+            if (all) return 0;
+        }
+        lastGood_ = -1;
+        lastGoodPos_ = -1;
+        unavailable_ = std::move(marks);
+        // The new order starts as the identity, so that shuffle positions never point at
+        // a stale entry before the next reshuffle.
+        order_.Reset(n);
+        if (list->Equals(queue_)) return 1;
+        current_ = 0;
+        queue_.Assign(*list);
+        paths = queue_.ToVector();
+    }
+    adapter_->LoadPlaylist(paths, false);
+    return 1;
+}
+
+int PlaybackController::ClearQueue() {
+    if (!adapter_) return 0;
+    adapter_->ClearPlaylist();
+    {
+        std::lock_guard lock(lock_);
+        EmptyQueueLocked();
+    }
+    switching_ = false;
+    const int saved = savedVolume_.exchange(-1);
+    if (saved != -1) SetVolume(saved);
+    Notify(kQueueCleared);
+    return 1;
+}
+
+int PlaybackController::PlayIndex(int index, bool reshuffle) {
+    std::u16string path;
+    {
+        std::lock_guard lock(lock_);
+        ClearCaches();
+        const int n = Count();
+        if (n == 0) return 0;
+        if (index >= n || index < 0) index = 0;
+        if (!adapter_) return 1;
+        current_ = index;
+        if (pending_.Count() == 0) lastRequested_ = index;
+        if (reshuffle) {
+            order_.Build(n, index, [this] { return NextRandom(); });
+            shufflePos_ = 0;
+        } else if (shuffle_ && order_.Count() == n && order_.At(shufflePos_) != index) {
+            const int p = order_.PositionOf(index);
+            if (p >= 0) shufflePos_ = p;
+        }
+        path = std::u16string(queue_.At(static_cast<std::size_t>(index)));
+    }
+    // The lock is free here: the adapter may report back at once.
+    if (FileExists(path) && adapter_->PlayItem(index)) return 1;
+    adapter_->Pause();
+    Next(false);
+    return 1;
+}
+
+int PlaybackController::ProcessPendingRequest() {
+    if (pending_.Count() == 0) return 0;
+    PlayIndex(pending_.Take(), false);
+    std::u16string path;
+    GetCurrentPath(&path);
+    Notify(kSongChanged, static_cast<uintptr_t>(current_.load()), &path);
+    return 1;
+}
+
+int PlaybackController::GetCurrentPath(std::u16string* path) {
+    std::lock_guard lock(lock_);
+    const int c = current_;
+    if (c < 0 || c >= Count()) return 0;
+    *path = std::u16string(queue_.At(static_cast<std::size_t>(c)));
+    return 1;
+}
+
+int PlaybackController::GetCurrentSongInfo(SongInfo* info) {
+    std::u16string path;
+    if (!GetCurrentPath(&path)) return 0;
+    return GetSongInfo(path, info);
+}
+
+int PlaybackController::GetSongInfo(std::u16string_view path, SongInfo* info) {
+    if (!library_ || !info) return 0;
+    return library_->GetSongInfo(path, info);
+}
+
+// ---- transport ----
+
+int PlaybackController::Play() {
+    if (!adapter_) return 0;
+    savedPosition_ = -1.0;
+    if (QueueCount() != 0 && !EndScan()) adapter_->Play();
+    return 1;
+}
+
+int PlaybackController::Pause() {
+    if (!adapter_) return 0;
+    savedPosition_ = -1.0;
+    if (QueueCount() != 0 && !EndScan()) adapter_->Pause();
+    return 1;
+}
+
+int PlaybackController::Stop(bool keepPosition) {
+    if (!adapter_) return 0;
+    if (keepPosition) savedPosition_ = GetPosition();
+    if (!EndScan()) adapter_->Stop();
+    return 1;
+}
+
+int PlaybackController::FastForward() {
+    if (!adapter_) return 0;
+    scanLength_ = GetDuration();
+    scanStart_ = adapter_->GetPosition();
+    scanTick_ = clock_.TickCount();
+    rate_ = fastRate_.load();
+    adapter_->Pause();
+    if (state_ == PlayState::Paused) Notify(kScanWhilePaused);
+    return 1;
+}
+
+int PlaybackController::Rewind() {
+    if (!adapter_) return 0;
+    scanLength_ = GetDuration();
+    scanStart_ = adapter_->GetPosition();
+    scanTick_ = clock_.TickCount();
+    rate_ = -fastRate_.load();
+    adapter_->Pause();
+    if (state_ == PlayState::Paused) Notify(kScanWhilePaused);
+    return 1;
+}
+
+int PlaybackController::ScanPosition() {
+    const auto elapsed = static_cast<int32_t>(Elapsed(scanTick_, clock_.TickCount()));
+    const int32_t t = elapsed * rate_.load() / 1000;  // whole seconds, toward zero
+    double position = scanStart_.load() + t;
+    if (position < 0) position = 0;
+    if (position >= scanLength_) position = scanLength_;
+    return static_cast<int>(position);
+}
+
+int PlaybackController::EndScan() {
+    if (rate_ == 1 || !adapter_) return 0;
+    const int position = ScanPosition();
+    adapter_->Play();
+    adapter_->Seek(position);
+    rate_ = 1;
+    return 1;
+}
+
+double PlaybackController::GetPosition() {
+    const double saved = savedPosition_;
+    if (saved >= 0) return saved;
+    if (rate_ == 1) return adapter_ ? adapter_->GetPosition() : 0.0;
+    return ScanPosition();
+}
+
+double PlaybackController::GetDuration() {
+    if (!adapter_) return 1.0;
+    const double d = adapter_->GetDuration();
+    return d == 0 ? 1.0 : d;
+}
+
+int PlaybackController::Seek(double seconds) {
+    return adapter_ && adapter_->Seek(seconds);
+}
+
+// ---- silent changes ----
+
+void PlaybackController::BeginSwitch() {
+    switching_ = true;
+    if (!mute_ && adapter_) {
+        savedVolume_ = volume_.load();
+        adapter_->SetOutputVolume(0);
+    }
+}
+
+// Undoes a switch that found no song to switch to, so that the player is not left
+// silent with the next play paused at once.
+void PlaybackController::CancelSwitch() {
+    if (!switching_.exchange(false)) return;
+    const int saved = savedVolume_.exchange(-1);
+    if (saved != -1 && adapter_ && !mute_) adapter_->SetOutputVolume(saved);
+}
+
+int PlaybackController::SetStartPosition(int seconds) {
+    startPosition_ = seconds;
+    if (seconds >= 0 && !mute_) {
+        savedVolume_ = volume_.load();
+        SetVolume(0);
+    }
+    return 1;
+}
+
+// ---- now playing ----
+
+int PlaybackController::SaveNowPlaying() {
+    if (!settings_) return 0;
+    settings_->SetNowPlayingIndex(current_);
+    settings_->SetLoopMode(repeat_ ? 1 : 0);
+    settings_->SetShuffle(shuffle_ ? 1 : 0);
+    settings_->SetMute(mute_ ? 1 : 0);
+    settings_->SetVolume(volume_);
+    std::vector<std::u16string> entries;
+    {
+        std::lock_guard lock(lock_);
+        entries = queue_.ToVector();
+    }
+    return NowPlayingFile::Save(NowPlayingFile::PathIn(settings_->DataFolder()), entries) ? 1 : 0;
+}
+
+int PlaybackController::RestoreNowPlaying() {
+    if (!settings_ || !adapter_) return 0;
+    std::vector<std::u16string> entries;
+    NowPlayingFile::Load(NowPlayingFile::PathIn(settings_->DataFolder()), &entries);
+    if (entries.empty()) return 0;
+    state_ = PlayState::Stopped;
+    StringList list;
+    for (const auto& e : entries) list.Add(e);
+    if (!SetQueue(&list, true)) return 0;  // every entry missing: nothing to restore
+    lastDirection_ = 3;
+    BeginSwitch();
+    PlayIndex(settings_->NowPlayingIndex(), true);
+    return 1;
+}
+
+int PlaybackController::ReloadPlayerPlaylist() {
+    if (!adapter_) return 0;
+    std::vector<std::u16string> paths;
+    {
+        std::lock_guard lock(lock_);
+        paths = queue_.ToVector();
+    }
+    adapter_->LoadPlaylist(paths, false);
+    if (state_ == PlayState::Paused) BeginSwitch();
+    adapter_->PlayItem(current_);
+    return 1;
+}
+
+void PlaybackController::Detach() {
+    if (adapter_) adapter_->Advise(nullptr);
+    ClearListeners();
+}
+
+// ---- adapter reports ----
+
+void PlaybackController::OnPlaying() {
+    if (!adapter_) return;
+    if (rate_ != 1) {
+        state_ = PlayState::Playing;
+        return;
+    }
+    if (switching_.exchange(false)) {
+        Notify(kSilentStartPlays);
+        const int saved = savedVolume_.exchange(-1);
+        Notify(kVolumeToRestore, saved == -1 ? kNone : static_cast<uintptr_t>(saved));
+        return;
+    }
+    const int start = startPosition_.exchange(-1);
+    if (start >= 0) {
+        Notify(kSeekToStart, static_cast<uintptr_t>(start));
+        const int saved = savedVolume_.exchange(-1);
+        Notify(kVolumeToRestore, saved == -1 ? kNone : static_cast<uintptr_t>(saved));
+    }
+    state_ = PlayState::Playing;
+    Notify(kPlaying);
+    if (firstPlay_.exchange(false)) adapter_->SetShuffleMode(false);
+}
+
+void PlaybackController::OnPaused() {
+    if (rate_ != 1) return;
+    state_ = PlayState::Paused;
+    Notify(kPaused);
+}
+
+void PlaybackController::OnStopped() {
+    state_ = PlayState::Stopped;
+    Notify(kStopped);
+    if (adapter_) adapter_->Stop();
+}
+
+void PlaybackController::OnMediaOpen() {
+    if (pending_.Count() != 0) return;
+    if (!adapter_) return;
+    if (adapter_->CurrentItemIndex() != lastRequested_) {
+        OnPlayerError(1);
+        return;
+    }
+    lastGood_ = current_.load();
+    lastGoodPos_ = shufflePos_.load();
+    ClearCaches();
+    Notify(kMediaOpened);
+    lastDirection_ = 0;
+}
+
+void PlaybackController::OnVolumeRequest(int32_t flag, int32_t volume) {
+    Notify(kVolumeRequest, static_cast<uintptr_t>(flag), &volume);
+}
+
+}  // namespace melodeck

@@ -1,0 +1,189 @@
+#pragma once
+// The one object the program plays music through: the queue, the current song, repeat
+// and shuffle, volume and mute, and which song comes next. Song changes are requested,
+// not performed: skipping pushes the chosen index onto PendingRequests and the listener
+// carries out only the newest a moment later (ProcessPendingRequest), so a burst of key
+// presses costs one switch. A change while not playing is silent: the output volume goes
+// to 0, the new song starts, and when it plays the listener pauses it and restores the
+// volume. Notifications: PlaybackNotifications.h. Published values "setting" (bit 0
+// mute, 1 repeat, 2 shuffle), "volumn" and "available" (bit 0 next, 1 previous) go into
+// the information registry key the settings name.
+//
+// Threads: commands and the listener's call-backs on the main thread; the adapter's
+// reports on the control's event thread (volume requests on the adapter's worker).
+// lock_ (an auto-reset event used as a mutex) guards queue_, unavailable_ and order_
+// and the index moves that read them; HasNext, HasPrevious and HasPlayableSongs only try
+// it. The scalar fields are atomics because both threads read them outside the lock.
+// publishMutex_ guards the published values and their registry key. Notifications are
+// sent with no lock held.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/SemaphoreLock.h"
+#include "library/StringList.h"
+#include "mediainfo/SongInfo.h"
+#include "platform/clock/Clock.h"
+#include "platform/media/MediaPlayerFactory.h"
+#include "playback/MediaPlayerAdapter.h"
+#include "playback/PendingRequests.h"
+#include "playback/PlayerEventSink.h"
+#include "playback/ShuffleOrder.h"
+#include "playback/SongInfoProvider.h"
+#include "settings/RegistryKey.h"
+#include "shell/EventSource.h"
+
+namespace melodeck {
+
+class Settings;
+
+enum class PlayState : int32_t { Stopped = 0, Playing = 1, Paused = 2 };
+
+class PlaybackController final : public PlayerEventSink, public EventSource {
+  public:
+    explicit PlaybackController(Clock& clock = Clock::Default());
+    ~PlaybackController() override;
+
+    // Test and tool hooks: the control CreatePlayer uses (default CreateMediaPlayer) and
+    // the seed of the shuffle generator (default: random).
+    void SetControlFactory(std::function<std::unique_ptr<MediaPlayerControl>()> factory);
+    void SetRandomSeed(uint32_t seed);
+
+    int AttachSettings(SongInfoProvider* library, Settings* settings);
+    int CreatePlayer();
+    MediaPlayerAdapter* Adapter() { return adapter_.get(); }
+
+    // Null list: the queue is emptied. Entries are copied.
+    int SetQueue(const StringList* list, bool check);
+    int ClearQueue();
+    int PlayIndex(int index, bool reshuffle);
+    int ProcessPendingRequest();
+    int Next(bool wrap);
+    int Previous(bool wrap);
+    int NextSong();
+    int PreviousSong();
+    int SkipNext();
+    int SkipPrevious();
+    int HasNext();
+    int HasPrevious();
+    int HasPlayableSongs();
+    int Play();
+    int Pause();
+    int Stop(bool keepPosition);
+    int FastForward();
+    int Rewind();
+    int EndScan();
+    double GetPosition();
+    double GetDuration();
+    int Seek(double seconds);
+    int SetVolume(int volume);
+    int SetMute(bool on);
+    int SetRepeat(bool on);
+    int SetShuffle(bool on);
+    int GetVolume() const { return volume_; }
+    bool GetMute() const { return mute_; }
+    bool GetRepeat() const { return repeat_; }
+    bool GetShuffle() const { return shuffle_; }
+    PlayState GetPlayState() const { return state_; }
+    int GetCurrentIndex() const { return current_; }
+    int QueueCount();
+    int GetCurrentPath(std::u16string* path);
+    int GetCurrentSongInfo(SongInfo* info);
+    int GetSongInfo(std::u16string_view path, SongInfo* info);
+    int SetStartPosition(int seconds);
+    void BeginSwitch();
+    bool IsSwitching() const { return switching_; }
+    int SaveNowPlaying();
+    int RestoreNowPlaying();
+    int ReloadPlayerPlaylist();
+    void Detach();
+
+    // The published values as last written (tests and the external protocol).
+    uint32_t PublishedSetting() const;
+    uint32_t PublishedAvailable() const;
+
+    // PlayerEventSink (control's event thread).
+    void OnPlaying() override;
+    void OnPaused() override;
+    void OnStopped() override;
+    void OnMediaEnded() override;
+    void OnMediaOpen() override;
+    void OnPlayerError(int32_t code) override;
+    void OnVolumeRequest(int32_t flag, int32_t volume) override;
+
+  private:
+    struct Note {
+        uint32_t code;
+        uintptr_t parameter;
+    };
+    using Notes = std::vector<Note>;
+
+    // lock_ held.
+    int Count() const { return static_cast<int>(queue_.Count()); }
+    int EntryOf(int position, bool shuffleMode) const;
+    bool Probe(int entry);
+    int Search(int start, int step, bool wrap, bool shuffleMode);
+    int SingleCheck(int index);
+    void EmptyQueueLocked();
+    int NextLocked(bool wrap, Notes* notes);
+    int PreviousLocked(bool wrap, Notes* notes);
+    int StepLocked(int step, bool wrap, Notes* notes);
+
+    int AnswerHasNext(bool wait);
+    int AnswerHasPrevious(bool wait);
+    void Send(const Notes& notes);
+    void ClearCaches();
+    int ScanPosition();
+    void CancelSwitch();
+    bool FileExists(std::u16string_view path) const;
+    void PublishSettingBit(uint32_t bit, bool on);
+    void PublishAvailableBit(uint32_t bit, bool on);
+    void Publish(const char16_t* name, uint32_t value);
+    uint32_t NextRandom();
+
+    Clock& clock_;
+    std::function<std::unique_ptr<MediaPlayerControl>()> factory_;
+    std::unique_ptr<MediaPlayerAdapter> adapter_;
+    SongInfoProvider* library_ = nullptr;
+    Settings* settings_ = nullptr;
+
+    SemaphoreLock lock_;
+    StringList queue_;
+    std::vector<uint8_t> unavailable_;
+    ShuffleOrder order_;
+    PendingRequests pending_;
+
+    std::atomic<int> current_{0};
+    std::atomic<PlayState> state_{PlayState::Stopped};
+    std::atomic<int> shufflePos_{0};
+    std::atomic<int> lastRequested_{0};
+    std::atomic<int> lastGood_{-1};
+    std::atomic<int> lastGoodPos_{-1};
+    std::atomic<bool> repeat_{false}, shuffle_{false}, mute_{false};
+    std::atomic<int> volume_{75};
+    std::atomic<int> fastRate_{50};
+    std::atomic<int> rate_{1};
+    std::atomic<uint32_t> scanTick_{0};
+    std::atomic<double> scanStart_{0.0}, scanLength_{0.0};
+    std::atomic<double> savedPosition_{-1.0};
+    std::atomic<bool> switching_{false};
+    std::atomic<int> savedVolume_{-1};
+    std::atomic<int> startPosition_{-1};
+    std::atomic<int> lastDirection_{0};
+    std::atomic<int> hasNextCache_{-1}, hasPrevCache_{-1};
+    std::atomic<bool> firstPlay_{true};
+
+    std::mutex randomMutex_;
+    std::mt19937 random_;  // guarded by randomMutex_
+
+    mutable std::mutex publishMutex_;
+    RegistryKey publishKey_;  // guarded by publishMutex_
+    uint32_t setting_ = 0;    // guarded by publishMutex_
+    uint32_t available_ = 0;  // guarded by publishMutex_
+};
+
+}  // namespace melodeck

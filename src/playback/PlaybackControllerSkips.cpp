@@ -1,0 +1,326 @@
+// PlaybackController: the playable search, Next/Previous, the skip commands, the cached
+// next/previous answers and the end-of-song and error reports.
+#include <mutex>
+
+#include "playback/PlaybackController.h"
+#include "playback/PlaybackNotifications.h"
+
+namespace melodeck {
+
+using namespace playback;
+
+int PlaybackController::EntryOf(int position, bool shuffleMode) const {
+    return shuffleMode ? order_.At(position) : position;
+}
+
+// Whether the entry can be played: unmarked and its file exists. A missing file is
+// marked and never looked at again until the next SetQueue.
+bool PlaybackController::Probe(int entry) {
+    auto& mark = unavailable_[static_cast<std::size_t>(entry)];
+    if (mark) return false;
+    if (FileExists(queue_.At(static_cast<std::size_t>(entry)))) return true;
+    mark = 1;
+    return false;
+}
+
+int PlaybackController::Search(int start, int step, bool wrap, bool shuffleMode) {
+    const int n = Count();
+    if (n == 0 || start < 0 || start >= n) return -1;
+    if (shuffleMode && order_.Count() != n) order_.Reset(n);
+    if (Probe(EntryOf(start, shuffleMode))) return start;
+    int p = start + step;
+    if (p < 0 || p >= n) return -1;  // the first step never wraps
+    for (;;) {
+        if (Probe(EntryOf(p, shuffleMode))) return p;
+        p += step;
+        if (p >= n) {
+            if (!wrap) return -1;
+            p = 0;
+        } else if (p < 0) {
+            if (!wrap) return -1;
+            p = n - 1;
+        }
+        if (p == start) return -1;
+    }
+}
+
+int PlaybackController::SingleCheck(int index) {
+    if (index < 0 || index >= Count()) return -1;
+    return Probe(index) ? index : -1;
+}
+
+int PlaybackController::Next(bool wrap) {
+    Notes notes;
+    int result;
+    {
+        std::lock_guard lock(lock_);
+        result = NextLocked(wrap, &notes);
+    }
+    Send(notes);
+    return result;
+}
+
+int PlaybackController::Previous(bool wrap) {
+    Notes notes;
+    int result;
+    {
+        std::lock_guard lock(lock_);
+        result = PreviousLocked(wrap, &notes);
+    }
+    Send(notes);
+    return result;
+}
+
+int PlaybackController::NextLocked(bool wrap, Notes* notes) {
+    return StepLocked(1, wrap, notes);
+}
+
+int PlaybackController::PreviousLocked(bool wrap, Notes* notes) {
+    return StepLocked(-1, wrap, notes);
+}
+
+int PlaybackController::StepLocked(int step, bool wrap, Notes* notes) {
+    wrap = wrap || repeat_;
+    const int n = Count();
+    if (n == 0) return 0;
+    const bool forward = step > 0;
+    auto outOfRange = [&](int p) { return forward ? p >= n : p < 0; };
+    auto nothingPlayable = [&] {
+        notes->push_back({kNothingPlayable, 0});
+        EmptyQueueLocked();
+        return 0;
+    };
+    if (shuffle_) {
+        if (order_.Count() != n) order_.Reset(n);
+        int p = shufflePos_ + step;
+        if (outOfRange(p) && !wrap && lastGoodPos_ != -1) return 0;
+        p = (p + n) % n;
+        if (forward && p == 0 && shufflePos_ != 0) {
+            order_.Build(n, -1, [this] { return NextRandom(); });
+        }
+        if (pending_.Peek() == order_.At(p)) return 1;
+        int f = Search(p, step, wrap, true);
+        if (f == -1) {
+            if (lastGoodPos_ == -1) {
+                f = Search(forward ? 0 : n - 1, step, wrap, true);
+            } else if (lastGoodPos_ < n && SingleCheck(order_.At(lastGoodPos_)) != -1) {
+                f = lastGoodPos_;
+            }
+        }
+        if (f == -1) return nothingPlayable();
+        pending_.Push(order_.At(f));
+        shufflePos_ = f;
+        notes->push_back({kChangeRequested, 0});
+        return 1;
+    }
+    const int b = (pending_.Count() ? lastRequested_.load() : current_.load()) + step;
+    if (outOfRange(b) && !wrap && lastGood_ != -1) {
+        if (forward && n == 1 && unavailable_[0]) nothingPlayable();
+        return 0;
+    }
+    const int i = (b + n) % n;
+    if (pending_.Peek() == i) return 1;
+    int f = Search(i, step, wrap, false);
+    if (f == -1) {
+        f = lastGood_ == -1 ? Search(forward ? 0 : n - 1, step, wrap, false)
+                            : SingleCheck(lastGood_);
+    }
+    if (f == -1) return nothingPlayable();
+    pending_.Push(f);
+    lastRequested_ = f;
+    notes->push_back({kChangeRequested, 0});
+    return 1;
+}
+
+int PlaybackController::NextSong() {
+    if (switching_) return 0;
+    ClearCaches();
+    if (!HasNext()) return 0;
+    lastDirection_ = 1;
+    const bool silent = state_ != PlayState::Playing;
+    if (silent) BeginSwitch();
+    const int result = Next(false);
+    if (!result && silent) CancelSwitch();
+    return result;
+}
+
+int PlaybackController::SkipNext() {
+    if (switching_) return 0;
+    lastDirection_ = 1;
+    const bool silent = state_ != PlayState::Playing;
+    if (silent) BeginSwitch();
+    const int result = Next(false);
+    if (!result && silent) CancelSwitch();
+    return result;
+}
+
+int PlaybackController::PreviousSong() {
+    if (switching_ || !adapter_) return 0;
+    if (adapter_->GetPosition() > 3.0) {
+        Seek(0.0);
+        return 1;
+    }
+    ClearCaches();
+    if (!HasPrevious()) return 0;
+    lastDirection_ = 2;
+    const bool silent = state_ != PlayState::Playing;
+    if (silent) BeginSwitch();
+    const int result = Previous(false);
+    if (!result && silent) CancelSwitch();
+    return result;
+}
+
+int PlaybackController::SkipPrevious() {
+    if (switching_ || !adapter_) return 0;
+    if (adapter_->GetPosition() > 3.0) {
+        Seek(0.0);
+        return 1;
+    }
+    lastDirection_ = 2;
+    const bool silent = state_ != PlayState::Playing;
+    if (silent) BeginSwitch();
+    const int result = Previous(true);
+    if (!result && silent) CancelSwitch();
+    return result;
+}
+
+int PlaybackController::HasNext() {
+    return AnswerHasNext(false);
+}
+int PlaybackController::HasPrevious() {
+    return AnswerHasPrevious(false);
+}
+
+int PlaybackController::AnswerHasNext(bool wait) {
+    const int cached = hasNextCache_;
+    if (cached != -1) return cached;
+    std::unique_lock lock(lock_, std::defer_lock);
+    if (wait) {
+        lock.lock();
+    } else if (!lock.try_lock()) {
+        return 0;
+    }
+    int answer = 0;
+    const int n = Count();
+    const int c = current_;
+    if (c >= 0 && n > 0) {
+        if (shuffle_) {
+            answer = shufflePos_ < n - 1 && Search(shufflePos_ + 1, 1, false, true) != -1;
+        } else {
+            const int b = (pending_.Count() ? lastRequested_.load() : c) + 1;
+            answer = c < n - 1 && lastRequested_ < n - 1 && Search(b, 1, false, false) != -1;
+        }
+    }
+    PublishAvailableBit(1, answer != 0);
+    lock.unlock();
+    hasNextCache_ = answer;
+    return answer;
+}
+
+int PlaybackController::AnswerHasPrevious(bool wait) {
+    const int cached = hasPrevCache_;
+    if (cached != -1) return cached;
+    std::unique_lock lock(lock_, std::defer_lock);
+    if (wait) {
+        lock.lock();
+    } else if (!lock.try_lock()) {
+        return 0;
+    }
+    int answer = 0;
+    const int n = Count();
+    const int c = current_;
+    if (c >= 0 && n > 0) {
+        if (shuffle_) {
+            answer = shufflePos_ >= 1 && Search(shufflePos_ - 1, -1, false, true) != -1;
+        } else {
+            const int b = (pending_.Count() ? lastRequested_.load() : c) - 1;
+            answer = c >= 1 && lastRequested_ >= 1 && Search(b, -1, false, false) != -1;
+        }
+    }
+    PublishAvailableBit(2, answer != 0);
+    lock.unlock();
+    hasPrevCache_ = answer;
+    return answer;
+}
+
+int PlaybackController::HasPlayableSongs() {
+    std::unique_lock lock(lock_, std::try_to_lock);
+    if (!lock.owns_lock()) return 0;
+    for (uint8_t mark : unavailable_) {
+        if (!mark) return 1;
+    }
+    return 0;
+}
+
+void PlaybackController::OnMediaEnded() {
+    if (!adapter_) return;
+    adapter_->Stop();
+    ClearCaches();
+    // The answers are computed waiting for the lock: a busy lock must not make the end of
+    // a song look like the end of the queue.
+    if (AnswerHasNext(true) == 1 || repeat_) {
+        Notify(kSongEndedGoOn);
+        return;
+    }
+    const int n = QueueCount();
+    const bool hasPrevious = n != 1 && AnswerHasPrevious(true) == 1;
+    Notes notes;
+    std::u16string firstPath;
+    bool clear = false;
+    {
+        std::lock_guard lock(lock_);
+        if (n == 1) {
+            if (Count() == 1 && Search(0, 1, false, false) != -1) {
+                BeginSwitch();  // the control's loop mode restarts it; it stops paused
+            } else {
+                clear = true;
+            }
+        } else if (hasPrevious && Count() > 0) {
+            BeginSwitch();
+            if (shuffle_) {
+                order_.Build(Count(), -1, [this] { return NextRandom(); });
+                shufflePos_ = 0;
+                notes.push_back({kStartIndex, static_cast<uintptr_t>(order_.At(0))});
+            } else {
+                notes.push_back({kStartIndex, 0});
+                notes.push_back({kSongChanged, 0});
+                firstPath = std::u16string(queue_.At(0));
+            }
+        } else if (current_ >= 0 && current_ < Count() && Search(current_, 1, false, false) != -1) {
+            BeginSwitch();
+            notes.push_back({kStartIndex, static_cast<uintptr_t>(current_.load())});
+        } else {
+            clear = true;
+        }
+    }
+    for (const Note& note : notes) {
+        if (note.code == kSongChanged) {
+            Notify(kSongChanged, 0, &firstPath);
+        } else {
+            Notify(note.code, note.parameter);
+        }
+    }
+    if (clear) {
+        ClearQueue();
+        Notify(kQueueEnded);
+    }
+}
+
+void PlaybackController::OnPlayerError(int32_t) {
+    {
+        std::lock_guard lock(lock_);
+        const int n = Count();
+        const int c = current_;
+        if (n <= 0 || c < 0 || c >= n) return;
+        unavailable_[static_cast<std::size_t>(c)] = 1;
+        if (lastGood_ == c) lastGood_ = -1;
+    }
+    const int moved = lastDirection_ == 2 ? Previous(false) : Next(false);
+    const int good = lastGood_;
+    if (moved == 0 && good >= 0) {
+        BeginSwitch();
+        Notify(kStartIndex, static_cast<uintptr_t>(good));
+    }
+}
+
+}  // namespace melodeck

@@ -1,0 +1,26 @@
+#pragma once
+// The notifications of the playback controller to its listener (EventListener::OnEvent
+// code, parameter, data). Two-value notifications carry the first value in `parameter`
+// and point `data` at the second, valid only during the call.
+#include <cstdint>
+
+namespace melodeck::playback {
+
+inline constexpr uint32_t kNothingPlayable = 0;  // the queue has been emptied
+inline constexpr uint32_t kSongChanged = 1;      // parameter index, data const std::u16string* path
+inline constexpr uint32_t kChangeRequested = 2;  // call ProcessPendingRequest in 100 ms steps
+inline constexpr uint32_t kStartIndex = 3;       // parameter index: call PlayIndex(index, false)
+inline constexpr uint32_t kSilentStartPlays = 4;  // call Pause, then restore the volume
+inline constexpr uint32_t kSongEndedGoOn = 6;     // call Next(false)
+inline constexpr uint32_t kMediaOpened = 7;
+inline constexpr uint32_t kPlaying = 8;
+inline constexpr uint32_t kPaused = 9;
+inline constexpr uint32_t kStopped = 10;
+inline constexpr uint32_t kScanWhilePaused = 12;
+inline constexpr uint32_t kSeekToStart = 13;      // parameter seconds: seek, pause, restore
+inline constexpr uint32_t kVolumeToRestore = 14;  // parameter volume, or -1 as uintptr_t
+inline constexpr uint32_t kQueueEnded = 15;
+inline constexpr uint32_t kQueueCleared = 16;
+inline constexpr uint32_t kVolumeRequest = 17;  // parameter flag, data const int32_t* volume
+
+}  // namespace melodeck::playback

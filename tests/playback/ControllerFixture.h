@@ -1,0 +1,178 @@
+#pragma once
+// A playback controller on the scripted fake control and a manual clock, with songs as
+// real files in a temporary device, and a listener that plays the main window: it
+// queues the call-backs the notifications ask for, and Settle() runs them and the
+// control's events until nothing is left.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "playback/PlaybackController.h"
+#include "playback/PlaybackNotifications.h"
+#include "shell/EventListener.h"
+
+namespace melodeck::test {
+
+class MainWindowStandIn : public EventListener {
+  public:
+    explicit MainWindowStandIn(PlaybackController* c) : controller_(c) {}
+
+    void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
+        std::lock_guard lock(mutex_);
+        codes_.push_back(static_cast<int>(code));
+        using namespace playback;
+        switch (code) {
+            case kSongChanged:
+                songChanges_.push_back(static_cast<int>(parameter));
+                break;
+            case kChangeRequested:
+                Later([this] {
+                    while (controller_->ProcessPendingRequest()) {
+                    }
+                });
+                break;
+            case kStartIndex:
+                Later([this, parameter] {
+                    controller_->PlayIndex(static_cast<int>(parameter), false);
+                });
+                break;
+            case kSilentStartPlays:
+                Later([this] {
+                    controller_->Pause();
+                    if (restore_ != -1) controller_->SetVolume(restore_);
+                });
+                break;
+            case kVolumeToRestore:
+                restore_ = static_cast<int>(static_cast<intptr_t>(parameter));
+                break;
+            case kSongEndedGoOn:
+                Later([this] { controller_->Next(false); });
+                break;
+            case kVolumeRequest: {
+                const int volume = *static_cast<const int32_t*>(data);
+                const int flag = static_cast<int>(parameter);
+                Later([this, flag, volume] {
+                    if (controller_->Adapter()) controller_->Adapter()->ApplyVolume(flag, volume);
+                });
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    // Runs the queued call-backs once; false when there were none.
+    bool RunLater() {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex_);
+            work.swap(later_);
+        }
+        for (auto& w : work) w();
+        return !work.empty();
+    }
+    std::vector<int> Codes() {
+        std::lock_guard lock(mutex_);
+        return codes_;
+    }
+    std::vector<int> TakeCodes() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(codes_, {});
+    }
+    std::vector<int> SongChanges() {
+        std::lock_guard lock(mutex_);
+        return songChanges_;
+    }
+    int Count(int code) {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (int c : codes_) n += c == code;
+        return n;
+    }
+
+  private:
+    void Later(std::function<void()> f) { later_.push_back(std::move(f)); }
+
+    PlaybackController* controller_;
+    std::mutex mutex_;
+    std::vector<int> codes_;
+    std::vector<int> songChanges_;
+    std::deque<std::function<void()>> later_;
+    int restore_ = -1;
+};
+
+class ControllerFixture : public ::testing::Test {
+  protected:
+    ControllerFixture() : controller_(clock_), window_(&controller_) {}
+
+    void SetUp() override {
+        DeviceLayoutOptions layout;
+        layout.deviceRoot = dir_.str();
+        layout.cardsDirs = {dir_.str() + "/cards"};
+        std::string error;
+        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+        controller_.SetControlFactory([this] {
+            auto control = std::make_unique<FakeMediaPlayerControl>();
+            fake_ = control.get();
+            return control;
+        });
+        controller_.SetRandomSeed(7);
+        controller_.AttachListener(&window_);
+        ASSERT_TRUE(controller_.CreatePlayer());
+        Settle();
+        window_.TakeCodes();
+    }
+    void TearDown() override { controller_.Detach(); }
+
+    static std::u16string SongPath(int i) {
+        return u"\\My Documents\\song" + std::u16string(1, static_cast<char16_t>(u'a' + i)) +
+               u".mp3";
+    }
+    void MakeSong(int i) {
+        dir_.Write("My Documents/song" + std::string(1, static_cast<char>('a' + i)) + ".mp3", "x");
+    }
+    void RemoveSong(int i) {
+        std::filesystem::remove(dir_.path() / "My Documents" /
+                                ("song" + std::string(1, static_cast<char>('a' + i)) + ".mp3"));
+    }
+    // A queue of n existing songs, handed over and started at `start`.
+    void Queue(int n, int start = 0, bool play = true) {
+        StringList list;
+        for (int i = 0; i < n; ++i) {
+            MakeSong(i);
+            list.Add(SongPath(i));
+        }
+        ASSERT_TRUE(controller_.SetQueue(&list, true));
+        if (play) {
+            ASSERT_TRUE(controller_.PlayIndex(start, true));
+            Settle();
+        }
+    }
+    void Settle() {
+        for (int i = 0; i < 100; ++i) {
+            const int pumped = fake_ ? fake_->Pump() : 0;
+            const bool ran = window_.RunLater();
+            if (!pumped && !ran) return;
+        }
+        ADD_FAILURE() << "did not settle";
+    }
+    void EndSong() {
+        fake_->EndOfMedia();
+        Settle();
+    }
+
+    TempDir dir_;
+    ManualClock clock_;
+    PlaybackController controller_;
+    MainWindowStandIn window_;
+    FakeMediaPlayerControl* fake_ = nullptr;
+};
+
+}  // namespace melodeck::test

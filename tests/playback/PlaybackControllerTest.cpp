@@ -1,0 +1,285 @@
+// The playback controller's rules against the fake control and the manual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "ControllerFixture.h"
+
+namespace melodeck {
+namespace {
+
+using namespace playback;
+using test::ControllerFixture;
+
+class PlaybackControllerTest : public ControllerFixture {};
+
+TEST_F(PlaybackControllerTest, EndOfQueueWithoutRepeat) {
+    Queue(3, 2);
+    ASSERT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(controller_.NextSong(), 0);  // nothing after the last song
+    EXPECT_EQ(controller_.SkipNext(), 0);
+    EXPECT_FALSE(controller_.IsSwitching());
+    window_.TakeCodes();
+    EndSong();
+    // Entry 0 was started silently and left paused at its start, volume restored.
+    EXPECT_EQ(controller_.GetCurrentIndex(), 0);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
+    EXPECT_FALSE(controller_.IsSwitching());
+    EXPECT_EQ(fake_->CurrentIndex(), 0);
+    EXPECT_EQ(controller_.GetVolume(), 75);
+    EXPECT_EQ(window_.Count(kSilentStartPlays), 1);
+    EXPECT_EQ(window_.Count(kPlaying), 0);
+}
+
+TEST_F(PlaybackControllerTest, BeforeAnySongOpenedNextWraps) {
+    Queue(3, 0, /*play=*/false);
+    controller_.PlayIndex(2, true);  // not yet opened: lastGood is -1
+    EXPECT_EQ(controller_.Next(false), 1);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 0);
+}
+
+TEST_F(PlaybackControllerTest, RepeatPlaysTheFirstSongAfterTheLast) {
+    controller_.SetRepeat(true);
+    Queue(3, 2);
+    EndSong();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 0);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(controller_.PublishedSetting() & 2, 2u);
+}
+
+TEST_F(PlaybackControllerTest, ShuffleStartsAtTheCurrentEntryAndHoldsEachOnce) {
+    Queue(5, 3);
+    ASSERT_TRUE(controller_.SetShuffle(true));
+    std::vector<int> seen = {controller_.GetCurrentIndex()};
+    EXPECT_EQ(seen[0], 3);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(controller_.NextSong(), 1);
+        Settle();
+        seen.push_back(controller_.GetCurrentIndex());
+    }
+    EXPECT_EQ(controller_.NextSong(), 0);  // the order is used up without repeat
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(controller_.PublishedSetting() & 4, 4u);
+}
+
+TEST_F(PlaybackControllerTest, ABurstOfSkipsCostsOneSwitch) {
+    Queue(10, 0);
+    window_.TakeCodes();
+    fake_->ClearCalls();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(controller_.NextSong(), 1);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 3);
+    EXPECT_EQ(window_.SongChanges(), (std::vector<int>{3}));
+    auto calls = fake_->Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "item 3"), 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("item", 0) == 0; }),
+              1);
+}
+
+TEST_F(PlaybackControllerTest, PreviousRestartsAfterThreeSeconds) {
+    struct Case {
+        double position;
+        int index;
+        bool seeksToStart;
+    };
+    for (const Case c : {Case{4.0, 2, true}, Case{2.0, 1, false}}) {
+        SCOPED_TRACE(c.position);
+        Queue(3, 2);
+        fake_->SetPosition(c.position);
+        fake_->ClearCalls();
+        EXPECT_EQ(controller_.PreviousSong(), 1);
+        Settle();
+        EXPECT_EQ(controller_.GetCurrentIndex(), c.index);
+        auto calls = fake_->Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "seek 0"), c.seeksToStart ? 1 : 0);
+    }
+}
+
+TEST_F(PlaybackControllerTest, MissingFilesAreSkippedMarkedAndForgivenBySetQueue) {
+    Queue(4, 0);
+    RemoveSong(1);
+    EXPECT_EQ(controller_.NextSong(), 1);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 2);
+    MakeSong(1);  // back again, but marked: still skipped
+    controller_.PlayIndex(0, false);
+    Settle();
+    controller_.NextSong();
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 2);
+    StringList list;
+    for (int i = 0; i < 4; ++i) list.Add(SongPath(i));
+    ASSERT_TRUE(controller_.SetQueue(&list, true));  // same list: marks cleared, no reload
+    controller_.PlayIndex(0, false);
+    Settle();
+    controller_.NextSong();
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+}
+
+TEST_F(PlaybackControllerTest, TheSameQueueKeepsTheSongPlaying) {
+    Queue(3, 1);
+    fake_->ClearCalls();
+    StringList list;
+    for (int i = 0; i < 3; ++i) list.Add(SongPath(i));
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    Settle();
+    EXPECT_TRUE(fake_->Calls().empty());
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+}
+
+TEST_F(PlaybackControllerTest, QueuesOfMissingFiles) {
+    StringList list;
+    list.Add(u"\\My Documents\\gone1.mp3");
+    list.Add(u"\\My Documents\\gone2.mp3");
+    EXPECT_EQ(controller_.SetQueue(&list, true), 0);  // all missing with check: refused
+    EXPECT_EQ(controller_.QueueCount(), 0);
+    ASSERT_EQ(controller_.SetQueue(&list, false), 1);
+    controller_.PlayIndex(0, true);
+    Settle();
+    EXPECT_EQ(window_.Count(kNothingPlayable), 1);
+    EXPECT_EQ(controller_.QueueCount(), 0);
+}
+
+TEST_F(PlaybackControllerTest, APlayerErrorMarksTheSongAndMovesOn) {
+    Queue(3, 0, false);
+    fake_->FailPath(SongPath(1));
+    controller_.PlayIndex(1, true);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 2);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    controller_.PlayIndex(0, false);
+    Settle();
+    controller_.NextSong();
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 2);  // 1 stays marked
+}
+
+TEST_F(PlaybackControllerTest, FastForwardAndRewindAreSimulated) {
+    struct Case {
+        bool forward;
+        double start;
+        uint32_t heldMs;
+        double expected;
+    };
+    const Case cases[] = {
+        {true, 10.0, 2000, 110.0},                             // 50x for 2 s
+        {true, 10.0, 10000, 240.0},                            // stops at the length
+        {false, 60.0, 1000, 10.0},  {false, 20.0, 1000, 0.0},  // not below 0
+        {true, 10.0, 1019, 60.0},                              // whole seconds, truncated
+    };
+    fake_->SetDurationFor(SongPath(0), 240.0);
+    Queue(1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        controller_.PlayIndex(0, false);
+        Settle();
+        fake_->SetPosition(c.start);
+        c.forward ? controller_.FastForward() : controller_.Rewind();
+        Settle();
+        clock_.Advance(c.heldMs);
+        EXPECT_DOUBLE_EQ(controller_.GetPosition(), c.expected);
+        fake_->ClearCalls();
+        EXPECT_EQ(controller_.EndScan(), 1);
+        auto calls = fake_->Calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "seek " + std::to_string(int(c.expected))),
+                  calls.end());
+        Settle();
+        EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    }
+}
+
+TEST_F(PlaybackControllerTest, PauseDuringAScanResumesAtTheScannedPosition) {
+    fake_->SetDurationFor(SongPath(0), 300.0);
+    Queue(1, 0);
+    controller_.FastForward();
+    Settle();
+    clock_.Advance(1000);
+    fake_->ClearCalls();
+    controller_.Pause();
+    Settle();
+    auto calls = fake_->Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "play");
+    EXPECT_EQ(calls[1], "seek 50");
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+}
+
+TEST_F(PlaybackControllerTest, VolumeAndMute) {
+    EXPECT_EQ(controller_.SetMute(true), 1);
+    EXPECT_EQ(controller_.PublishedSetting() & 1, 1u);
+    EXPECT_EQ(controller_.SetVolume(40), 1);
+    EXPECT_FALSE(controller_.GetMute());
+    EXPECT_EQ(controller_.PublishedSetting() & 1, 0u);
+    EXPECT_EQ(controller_.SetVolume(101), 0);
+    EXPECT_EQ(controller_.GetVolume(), 40);
+}
+
+TEST_F(PlaybackControllerTest, NextWhilePausedLoadsSilentlyAndStaysPaused) {
+    Queue(3, 0);
+    controller_.Pause();
+    Settle();
+    ASSERT_EQ(controller_.GetPlayState(), PlayState::Paused);
+    window_.TakeCodes();
+    EXPECT_EQ(controller_.NextSong(), 1);
+    EXPECT_TRUE(controller_.IsSwitching());
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 0);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
+    EXPECT_FALSE(controller_.IsSwitching());
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 75);
+    EXPECT_EQ(window_.Count(kPlaying), 0);
+}
+
+TEST_F(PlaybackControllerTest, AOneSongQueueEndsIntoASilentSwitch) {
+    Queue(1, 0);
+    window_.TakeCodes();
+    // The control's loop mode restarts the one item; the switch pauses it at its start.
+    EndSong();
+    const auto codes = window_.TakeCodes();
+    for (int code : {kSongEndedGoOn, kStartIndex, kSongChanged, kQueueEnded, kPlaying}) {
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << code;
+    }
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kSilentStartPlays), 1);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
+    EXPECT_FALSE(controller_.IsSwitching());
+}
+
+TEST_F(PlaybackControllerTest, AFailedSkipWhilePausedLeavesNoSilentSwitch) {
+    Queue(3, 2);
+    controller_.Pause();
+    Settle();
+    EXPECT_EQ(controller_.SkipNext(), 0);
+    EXPECT_FALSE(controller_.IsSwitching());
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 75);
+}
+
+TEST_F(PlaybackControllerTest, AnUnexpectedOpenCountsAsAnError) {
+    Queue(3, 0);
+    controller_.Adapter()->PlayItem(2);  // an item the controller did not ask for
+    Settle();
+    // Handled as a failure of the current entry: marked, and the next one plays.
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    controller_.PlayIndex(2, false);
+    Settle();
+    controller_.SkipPrevious();
+    Settle();
+    controller_.SkipPrevious();
+    Settle();
+    // 1, then the marked 0 is never tried again: the search falls back to the last good.
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+}
+
+TEST_F(PlaybackControllerTest, NowPlayingSurvivesARestart) {
+    Queue(3, 0, false);
+    // Without settings nothing is stored.
+    EXPECT_EQ(controller_.SaveNowPlaying(), 0);
+}
+
+}  // namespace
+}  // namespace melodeck

@@ -1,0 +1,107 @@
+// The controller's parts: shuffle order, pending requests, the now-playing file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "TempDir.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "playback/NowPlayingFile.h"
+#include "playback/PendingRequests.h"
+#include "playback/ShuffleOrder.h"
+
+namespace melodeck {
+namespace {
+
+TEST(ShuffleOrderTest, EveryIndexOnceAndTheFirstInFront) {
+    std::mt19937 random(3);
+    auto next = [&] { return static_cast<uint32_t>(random()); };
+    struct Case {
+        int count, first, front;
+    };
+    for (const Case c : {Case{5, 3, 3}, Case{5, -1, 0}, Case{5, 5, 0}, Case{1, 0, 0},
+                         Case{100, 99, 99}, Case{2, 1, 1}}) {
+        ShuffleOrder order;
+        order.Build(c.count, c.first, next);
+        ASSERT_EQ(order.Count(), c.count);
+        EXPECT_EQ(order.At(0), c.front);
+        std::vector<int> seen;
+        for (int p = 0; p < c.count; ++p) seen.push_back(order.At(p));
+        std::sort(seen.begin(), seen.end());
+        std::vector<int> all(static_cast<std::size_t>(c.count));
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(seen, all);
+    }
+    ShuffleOrder empty;
+    empty.Build(0, 0, next);
+    EXPECT_EQ(empty.Count(), 0);
+}
+
+TEST(ShuffleOrderTest, FollowsTheProbingRule) {
+    // n = 4, first 2; i = 3, 1, 0 with R = 1, 1, 7: slot 1, then 2 (1 taken), then 3.
+    const uint32_t values[] = {1, 1, 7};
+    int k = 0;
+    ShuffleOrder order;
+    order.Build(4, 2, [&] { return values[k++]; });
+    EXPECT_EQ((std::vector<int>{order.At(0), order.At(1), order.At(2), order.At(3)}),
+              (std::vector<int>{2, 3, 1, 0}));
+}
+
+TEST(PendingRequestsTest, NewestWinsAndTheStackIsBounded) {
+    PendingRequests pending;
+    EXPECT_EQ(pending.Peek(), -1);
+    EXPECT_EQ(pending.Take(), -1);
+    for (int i = 0; i < 200; ++i) pending.Push(i);
+    EXPECT_EQ(pending.Count(), 128);
+    EXPECT_EQ(pending.Peek(), 127);
+    EXPECT_EQ(pending.Take(), 127);
+    EXPECT_EQ(pending.Count(), 0);
+}
+
+TEST(NowPlayingFileTest, LineRules) {
+    auto bytes = [](std::u16string_view s) { return text::ToUtf16Le(s); };
+    const std::u16string longLine = u"\\" + std::u16string(1100, u'a') + u".mp3";
+    const std::u16string wideEntry = u"\\" + std::u16string(600, u'b') + u".mp3";
+    struct Case {
+        std::u16string content;
+        std::vector<std::u16string> entries;
+    };
+    const Case cases[] = {
+        {u"\xFEFF", {}},
+        {u"\xFEFF\\Storage Card\\Music\\a.mp3\r\nreadme\r\n", {u"\\Storage Card\\Music\\a.mp3"}},
+        {u"\\a\\b.mp3\n\\c\\d\xFEFF.wma", {u"\\a\\b.mp3", u"\\c\\d.wma"}},
+        {u"x.y\\z\r\n", {}},  // no "." after the last "\"
+        // Cut after 1023 units: neither piece has "\" then "." any more.
+        {longLine + u"\r\n", {}},
+        {wideEntry + u"\r\n", {wideEntry.substr(0, 511)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NowPlayingFile::Parse(bytes(c.content)), c.entries);
+    }
+}
+
+TEST(NowPlayingFileTest, SavesAtomicallyInTheOwnFormat) {
+    test::TempDir dir;
+    DeviceLayoutOptions layout;
+    layout.deviceRoot = dir.str();
+    layout.cardsDirs = {dir.str() + "/cards"};
+    std::string error;
+    ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+    const std::u16string path = NowPlayingFile::PathIn(u"\\Application Data\\");
+    EXPECT_EQ(path, u"\\Application Data\\currentplaylist");
+    dir.Write("Application Data/currentplaylist", "old");
+    const std::vector<std::u16string> entries = {u"\\Music\\a.mp3", u"\\SD\\\u00e9t\u00e9.wma"};
+    ASSERT_TRUE(NowPlayingFile::Save(path, entries));
+    EXPECT_EQ(dir.Read("Application Data/currentplaylist"),
+              text::ToUtf16Le(u"\xFEFF\\Music\\a.mp3\r\n\\SD\\\u00e9t\u00e9.wma\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Application Data/currentplaylist.new"));
+    std::vector<std::u16string> back;
+    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    EXPECT_EQ(back, entries);
+    EXPECT_FALSE(NowPlayingFile::Load(u"\\nothing", &back));
+}
+
+}  // namespace
+}  // namespace melodeck
