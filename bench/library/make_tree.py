@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Builds a device tree of tagged MP3 files for the library benchmark and tests.
+
+make_tree.py OUT --files N [--cards 2] [--retag PERCENT] [--seed S]
+
+OUT/device is the device root ("My Documents" and "Music" with nested artist and
+album folders), OUT/cards/card1.. are the storage cards. Every file is an ID3v2.3 tag
+(title, album, artist, genre, composer) followed by a few silent MPEG-1 Layer III
+frames, so that tag readers and decoders alike accept it. About 500 artists, 1,000
+albums, 40 genres and 200 composers at 10,000 files (scaled for other sizes).
+--retag rewrites the title of PERCENT of the files of an existing tree.
+"""
+import argparse
+import os
+import random
+import struct
+
+
+def frame(frame_id, text):
+    data = b"\x00" + text.encode("latin-1")
+    return frame_id.encode() + struct.pack(">I", len(data)) + b"\x00\x00" + data
+
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+# 128 kbit/s, 44.1 kHz, mono, no padding: 417 bytes per frame, all-zero side info.
+MPEG_FRAME = b"\xff\xfb\x90\xc4" + bytes(413)
+
+
+def song_bytes(title, album, artist, genre, composer):
+    body = (frame("TIT2", title) + frame("TALB", album) + frame("TPE1", artist) +
+            frame("TCON", genre) + frame("TCOM", composer))
+    return b"ID3\x03\x00\x00" + syncsafe(len(body)) + body + MPEG_FRAME * 4
+
+
+def layout(n, cards, seed):
+    rnd = random.Random(seed)
+    scale = n / 10000.0
+    artists = max(1, int(500 * scale))
+    albums = max(1, int(1000 * scale))
+    genres = 40
+    composers = max(1, int(200 * scale))
+    per_card = n // 10 if cards else 0
+    for i in range(n):
+        album = i * albums // n  # consecutive files share albums
+        artist = album * artists // albums
+        tags = ("Song %05d" % i, "Album %04d" % album, "Artist %03d" % artist,
+                "Genre %02d" % rnd.randrange(genres), "Composer %03d" % rnd.randrange(composers))
+        if i < per_card * cards:
+            where = os.path.join("cards", "card%d" % (i // per_card + 1), "Artist %03d" % artist,
+                                 "Album %04d" % album)
+        elif i % 3 == 0:
+            where = os.path.join("device", "Music", "Artist %03d" % artist, "Album %04d" % album)
+        else:
+            where = os.path.join("device", "My Documents", "Music", "Artist %03d" % artist,
+                                 "Album %04d" % album, "disc %d" % (i % 2 + 1))
+        yield os.path.join(where, "%05d.mp3" % i), tags
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("out")
+    p.add_argument("--files", type=int, default=10000)
+    p.add_argument("--cards", type=int, default=2)
+    p.add_argument("--retag", type=float, default=0.0)
+    p.add_argument("--seed", type=int, default=1)
+    a = p.parse_args()
+    items = list(layout(a.files, a.cards, a.seed))
+    if a.retag:
+        rnd = random.Random(a.seed + 1)
+        for rel, tags in rnd.sample(items, int(len(items) * a.retag / 100.0)):
+            title, album, artist, genre, composer = tags
+            with open(os.path.join(a.out, rel), "wb") as f:
+                f.write(song_bytes(title + " (retagged)", album, artist, genre, composer))
+        return
+    for rel, tags in items:
+        path = os.path.join(a.out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(song_bytes(*tags))
+    for c in range(1, a.cards + 1):
+        os.makedirs(os.path.join(a.out, "cards", "card%d" % c), exist_ok=True)
+    os.makedirs(os.path.join(a.out, "device", "Application Data"), exist_ok=True)
+
+
+if __name__ == "__main__":
+    main()
