@@ -66,21 +66,27 @@ TEST_F(BmpSliderTest, ModelRules) {
     EXPECT_EQ(slider_->MarkOut(), 13);
     EXPECT_EQ(slider_->Current(), 10);  // back to mark-in
 
+    enum Setter { kMarkIn, kMarkOut, kCurrent };
     struct Case {
         const char* what;
-        bool (CBmpSlider::*set)(int);
+        Setter setter;
         int value;
         bool ok;
     };
     const Case cases[] = {
-        {"mark-in below the range", &CBmpSlider::SetMarkIn, -1, false},
-        {"mark-out beyond the range", &CBmpSlider::SetMarkOut, 31, false},
-        {"current outside the selection", &CBmpSlider::SetCurrent, 14, false},
-        {"current unchanged", &CBmpSlider::SetCurrent, 10, false},
-        {"current inside", &CBmpSlider::SetCurrent, 12, true},
-        {"mark-out at the range end", &CBmpSlider::SetMarkOut, 30, true},
+        {"mark-in below the range", kMarkIn, -1, false},
+        {"mark-out beyond the range", kMarkOut, 31, false},
+        {"current outside the selection", kCurrent, 14, false},
+        {"current unchanged", kCurrent, 10, false},
+        {"current inside", kCurrent, 12, true},
+        {"mark-out at the range end", kMarkOut, 30, true},
     };
-    for (const Case& c : cases) EXPECT_EQ((slider_->*c.set)(c.value), c.ok) << c.what;
+    for (const Case& c : cases) {
+        const bool ok = c.setter == kMarkIn    ? slider_->SetMarkIn(c.value)
+                        : c.setter == kMarkOut ? slider_->SetMarkOut(c.value)
+                                               : slider_->SetCurrent(c.value);
+        EXPECT_EQ(ok, c.ok) << c.what;
+    }
 
     host_.Clear();
     ASSERT_TRUE(slider_->SetMarkIn(5));
