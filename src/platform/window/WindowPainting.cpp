@@ -26,7 +26,8 @@ Rect ThumbRect(const ScrollInfo& s, int width, int height) {
 }  // namespace
 
 PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
-    : system_(system), window_(window), screenLock_(system.impl_->screenMutex) {
+    : system_(system), window_(window), screenLock_(system.impl_->screenMutex, std::defer_lock) {
+    // Lock order: the state lock, then the screen lock (never the other way round).
     auto& impl = *system.impl_;
     Point origin;
     Rect limit;
@@ -41,34 +42,24 @@ PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
             w->update = {};
             w->erase = false;
             w->paintBegun = true;
+            scrollBar_ = w->hasScroll && (w->style & WS_VSCROLL) != 0;
+            scroll_ = w->scroll;
+            size_ = {w->rect.Width(), w->rect.Height()};
             limit = impl.VisibleRectLocked(*w).Intersect(rect_.Offset(origin.x, origin.y));
             if (!limit.IsEmpty()) impl.screenDirty = true;
         }
     }
+    screenLock_.lock();
     canvas_ = std::make_unique<BitmapCanvas>(impl.screen, origin, limit);
 }
 
 PaintContext::~PaintContext() {
     // The scroll bar indicator is drawn over what the window painted.
-    ScrollInfo scroll;
-    bool hasScroll = false;
-    Size size;
-    {
-        auto& impl = *system_.impl_;
-        std::lock_guard lock(impl.mutex);
-        if (WindowRecord* w = impl.FindLocked(window_)) {
-            hasScroll = w->hasScroll && (w->style & WS_VSCROLL) != 0;
-            scroll = w->scroll;
-            size = {w->rect.Width(), w->rect.Height()};
-        }
-    }
-    if (hasScroll) {
-        Rect thumb = ThumbRect(scroll, size.width, size.height);
-        if (!thumb.IsEmpty()) {
-            canvas_->Fill({size.width - kScrollBarWidth, 0, size.width, size.height}, kScrollTrack);
-            canvas_->Fill(thumb, kScrollThumb);
-        }
-    }
+    if (!scrollBar_) return;
+    Rect thumb = ThumbRect(scroll_, size_.width, size_.height);
+    if (thumb.IsEmpty()) return;
+    canvas_->Fill({size_.width - kScrollBarWidth, 0, size_.width, size_.height}, kScrollTrack);
+    canvas_->Fill(thumb, kScrollThumb);
 }
 
 Canvas& PaintContext::canvas() {
@@ -130,7 +121,6 @@ void WindowSystem::UpdateAll() {
 }
 
 bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw) {
-    std::lock_guard screenLock(impl_->screenMutex);
     Point origin;
     Rect limit;
     {
@@ -144,6 +134,7 @@ bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canv
         impl_->screenDirty = true;
         impl_->Wake();
     }
+    std::lock_guard screenLock(impl_->screenMutex);
     BitmapCanvas canvas(impl_->screen, origin, limit);
     draw(canvas);
     return true;

@@ -89,13 +89,6 @@ struct WindowCreateInfo {
     void* createParam = nullptr;
 };
 
-struct ScrollInfo {
-    int minimum = 0;
-    int maximum = 0;
-    int page = 0;
-    int position = 0;
-};
-
 enum class DisplayKind {
     Sdl,       // an SDL2 window (SDL_VIDEODRIVER=offscreen runs it headless)
     Headless,  // no display at all: the screen bitmap only (tests)
@@ -113,6 +106,13 @@ struct WindowSystemOptions {
 
 inline constexpr int kScreenShort = 480;
 inline constexpr int kScreenLong = 640;
+
+struct ScrollInfo {
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    int position = 0;
+};
 
 // A paint in progress: BeginPaint on construction, EndPaint on destruction. The canvas
 // covers the window's client area and is clipped to the update rectangle (and to the
@@ -135,6 +135,9 @@ class PaintContext {
     Rect rect_;
     bool erase_ = false;
     std::unique_ptr<BitmapCanvas> canvas_;
+    bool scrollBar_ = false;  // draw the scroll indicator when the paint ends
+    ScrollInfo scroll_;
+    Size size_;
     std::unique_lock<std::recursive_mutex> screenLock_;
 };
 
