@@ -1,0 +1,315 @@
+// The list panel on a headless window system with the manual clock: scrolling,
+// selection, taps, tap and hold, keys, dialog keys and the painted rows.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/KeyedList.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowSystem.h"
+#include "ui/ListPanel.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint32_t kPanelId = 4000;
+
+// The parent window: records the panel's notifications and the keys passed on to it.
+class Parent : public WindowProcedure {
+  public:
+    intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) override {
+        if (message == WM_COMMAND && LoWord(wParam) == kPanelId) {
+            codes.push_back(HiWord(wParam));
+            senders.push_back(static_cast<WindowHandle>(lParam));
+            return 0;
+        }
+        if (message == WM_KEYDOWN || message == WM_KEYUP) {
+            keys.emplace_back(message, static_cast<uint32_t>(wParam));
+            return 0;
+        }
+        return system->DefWindowProc(window, message, wParam, lParam);
+    }
+    WindowSystem* system = nullptr;
+    std::vector<uint16_t> codes;
+    std::vector<WindowHandle> senders;
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+};
+
+class ListPanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WindowSystemOptions options;
+        options.display = DisplayKind::Headless;
+        options.clock = &clock_;
+        options.crossProcess = false;
+        system_ = std::make_unique<WindowSystem>(options);
+        std::string error;
+        ASSERT_TRUE(system_->Start(&error)) << error;
+        parent_.system = system_.get();
+        WindowCreateInfo info;
+        info.className = u"ListPanelTestParent";
+        info.style = WS_VISIBLE;
+        info.procedure = &parent_;
+        top_ = system_->CreateWindow(info);
+        ASSERT_NE(top_, 0u);
+        ASSERT_TRUE(panel_.Create(*system_, top_, kPanelId));
+        EXPECT_EQ(system_->GetClassName(panel_.Window()), u"JListPanel");
+        EXPECT_EQ(system_->GetStyle(panel_.Window()) & kListPanelStyle, kListPanelStyle);
+        panel_.SetRowHeight(20);
+        // 200 x 100: five rows per page.
+        system_->MoveWindow(panel_.Window(), Rect{10, 30, 210, 130});
+        Fill(12);
+        panel_.SetItems(&list_);
+        system_->PumpMessages();
+    }
+    void TearDown() override {
+        panel_.Destroy();
+        if (top_) system_->DestroyWindow(top_);
+    }
+    void Fill(int rows) {
+        list_.Clear();
+        for (int i = 0; i < rows; ++i) list_.Add(u"Row " + std::u16string(1, u'A' + i), u"v", 0);
+    }
+    // Stylus at a point of the panel's client area.
+    void Stylus(int x, int y, uint32_t message) {
+        system_->InjectStylus(system_->ClientToScreen(panel_.Window(), Point{x, y}), message);
+    }
+    void Tap(int y1, int y2) {
+        Stylus(5, y1, WM_LBUTTONDOWN);
+        Stylus(5, y2, WM_LBUTTONUP);
+        system_->PumpMessages();
+    }
+    void Key(uint32_t key, uint32_t message = WM_KEYDOWN) {
+        system_->SendMessage(panel_.Window(), message, key, 1);
+    }
+    intptr_t DialogKey(uint32_t key, uint32_t time, uint32_t message = WM_KEYDOWN) {
+        Message pending{panel_.Window(), message, key, 1, time};
+        return system_->SendMessage(panel_.Window(), WM_GETDLGCODE, 0,
+                                    reinterpret_cast<intptr_t>(&pending));
+    }
+    void Scroll(uint32_t code, int position = 0) {
+        system_->SendMessage(
+            panel_.Window(), WM_VSCROLL,
+            MakeWParam(static_cast<uint16_t>(code), static_cast<uint16_t>(position)), 0);
+    }
+
+    ManualClock clock_;
+    std::unique_ptr<WindowSystem> system_;
+    Parent parent_;
+    WindowHandle top_ = 0;
+    KeyedList list_;
+    ListPanel panel_;
+};
+
+TEST_F(ListPanelTest, ScrollMessages) {
+    EXPECT_EQ(panel_.RowsPerPage(), 5);
+    ScrollInfo info = system_->GetScrollInfo(panel_.Window());
+    EXPECT_EQ(info.minimum, 0);
+    EXPECT_EQ(info.maximum, 11);
+    EXPECT_EQ(info.page, 5);
+
+    // n = 12, r = 5: the first visible row stays within 0..7.
+    struct Case {
+        int start;
+        uint32_t code;
+        int position;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, SB_LINEUP, 0, 0},      {3, SB_LINEUP, 0, 2},    {6, SB_LINEDOWN, 0, 7},
+        {7, SB_LINEDOWN, 0, 7},    {4, SB_PAGEUP, 0, 0},    {6, SB_PAGEUP, 0, 1},
+        {1, SB_PAGEDOWN, 0, 6},    {4, SB_PAGEDOWN, 0, 7},  {0, SB_THUMBPOSITION, 3, 3},
+        {0, SB_THUMBTRACK, 11, 7}, {2, SB_ENDSCROLL, 0, 2},
+    };
+    for (const Case& c : cases) {
+        panel_.SetFirstVisible(c.start);
+        Scroll(c.code, c.position);
+        EXPECT_EQ(panel_.FirstVisible(), c.expected) << c.code << " from " << c.start;
+    }
+    EXPECT_EQ(system_->GetScrollInfo(panel_.Window()).position, 2);  // follows the last case
+
+    // A list shorter than a page cannot scroll.
+    Fill(3);
+    panel_.SetItems(&list_);
+    panel_.SetFirstVisible(0);
+    info = system_->GetScrollInfo(panel_.Window());
+    EXPECT_EQ(info.maximum, 1);
+    EXPECT_EQ(info.page, 10);
+    for (uint32_t code : {SB_LINEDOWN, SB_PAGEDOWN, SB_THUMBTRACK}) {
+        Scroll(code, 2);
+        EXPECT_EQ(panel_.FirstVisible(), 0) << code;
+    }
+}
+
+TEST_F(ListPanelTest, SelectionRules) {
+    EXPECT_EQ(panel_.SetSelection(8), 8);
+    EXPECT_EQ(panel_.FirstVisible(), 4);  // just enough to show it at the bottom
+    EXPECT_EQ(panel_.SetSelection(2), 2);
+    EXPECT_EQ(panel_.FirstVisible(), 2);
+    EXPECT_EQ(panel_.SetSelection(12), 2);  // out of range: unchanged
+    EXPECT_EQ(panel_.SetSelection(-1), 2);
+    KeyedEntry entry;
+    ASSERT_TRUE(panel_.SelectedItem(&entry));
+    EXPECT_EQ(entry.key, u"Row C");
+
+    // A shorter list moves the selection to its last row; no list leaves 0 rows.
+    panel_.SetSelection(10);
+    Fill(4);
+    panel_.SetItems(&list_);
+    EXPECT_EQ(panel_.Selection(), 3);
+    KeyedList empty;
+    panel_.SetItems(&empty);
+    EXPECT_EQ(panel_.Selection(), 0);
+    panel_.SetItems(nullptr);
+    EXPECT_EQ(panel_.SetSelection(1), 0);
+}
+
+TEST_F(ListPanelTest, KeysWrapAndPassTheRestOn) {
+    panel_.SetSelection(11);
+    Key(VK_DOWN);
+    EXPECT_EQ(panel_.Selection(), 0);
+    EXPECT_EQ(panel_.FirstVisible(), 0);
+    Key(VK_UP);
+    EXPECT_EQ(panel_.Selection(), 11);
+    EXPECT_EQ(panel_.FirstVisible(), 7);
+    Key(VK_RETURN);
+    Key(VK_DOWN, WM_KEYUP);
+    EXPECT_EQ(parent_.keys, (std::vector<std::pair<uint32_t, uint32_t>>{{WM_KEYDOWN, VK_RETURN},
+                                                                        {WM_KEYUP, VK_DOWN}}));
+    EXPECT_TRUE(parent_.codes.empty());
+}
+
+TEST_F(ListPanelTest, DialogKeysNotifyOncePerMessage) {
+    DialogKey(VK_DOWN, 5);
+    EXPECT_EQ(panel_.Selection(), 1);
+    DialogKey(VK_DOWN, 5);  // the same message asked again
+    EXPECT_EQ(panel_.Selection(), 1);
+    DialogKey(VK_DOWN, 6);
+    DialogKey(VK_UP, 7);
+    DialogKey(VK_UP, 8);
+    DialogKey(VK_UP, 9);  // wraps to the last row
+    EXPECT_EQ(panel_.Selection(), 11);
+    DialogKey(VK_DOWN, 10, WM_KEYUP);  // key-ups are not handled
+    EXPECT_EQ(panel_.Selection(), 11);
+    DialogKey(VK_RETURN, 11);
+    EXPECT_EQ(parent_.codes, (std::vector<uint16_t>{LIST_PANEL_DIALOG_DOWN, LIST_PANEL_DIALOG_DOWN,
+                                                    LIST_PANEL_DIALOG_UP, LIST_PANEL_DIALOG_UP,
+                                                    LIST_PANEL_DIALOG_UP}));
+    EXPECT_EQ(parent_.keys, (std::vector<std::pair<uint32_t, uint32_t>>{{WM_KEYDOWN, VK_RETURN}}));
+}
+
+TEST_F(ListPanelTest, Taps) {
+    panel_.SetFirstVisible(2);
+    Tap(25, 30);  // row 2 + 1
+    EXPECT_EQ(panel_.Selection(), 3);
+    EXPECT_EQ(parent_.codes,
+              (std::vector<uint16_t>{LIST_PANEL_STYLUS, LIST_PANEL_TAP, LIST_PANEL_STYLUS}));
+    EXPECT_EQ(parent_.senders[0], panel_.Window());
+
+    // Moving off the row before the release: code 3 twice, no code 1.
+    parent_.codes.clear();
+    Tap(5, 45);
+    EXPECT_EQ(parent_.codes, (std::vector<uint16_t>{LIST_PANEL_STYLUS, LIST_PANEL_STYLUS}));
+    EXPECT_EQ(panel_.Selection(), 2);  // the row it went down on
+
+    // Released outside the panel: the press ends without a tap.
+    parent_.codes.clear();
+    Stylus(5, 5, WM_LBUTTONDOWN);
+    Stylus(5, -15, WM_LBUTTONUP);
+    system_->PumpMessages();
+    EXPECT_EQ(parent_.codes, (std::vector<uint16_t>{LIST_PANEL_STYLUS, LIST_PANEL_STYLUS}));
+
+    // A tap below the last row changes nothing and sends nothing.
+    Fill(3);
+    panel_.SetItems(&list_);
+    panel_.SetFirstVisible(0);
+    panel_.SetSelection(1);
+    parent_.codes.clear();
+    Tap(70, 70);
+    EXPECT_TRUE(parent_.codes.empty());
+    EXPECT_EQ(panel_.Selection(), 1);
+}
+
+TEST_F(ListPanelTest, StylusAtTheEdgesScrolls) {
+    panel_.SetFirstVisible(3);
+    Stylus(5, 50, WM_LBUTTONDOWN);
+    Stylus(5, 97, WM_MOUSEMOVE);
+    Stylus(5, 98, WM_MOUSEMOVE);
+    system_->PumpMessages();
+    EXPECT_EQ(panel_.FirstVisible(), 5);
+    Stylus(5, 1, WM_MOUSEMOVE);
+    system_->PumpMessages();
+    EXPECT_EQ(panel_.FirstVisible(), 4);
+    Stylus(5, 1, WM_LBUTTONUP);
+    system_->PumpMessages();
+    Stylus(5, 1, WM_MOUSEMOVE);  // not pressed: no scrolling
+    system_->PumpMessages();
+    EXPECT_EQ(panel_.FirstVisible(), 4);
+}
+
+TEST_F(ListPanelTest, TapAndHold) {
+    panel_.SetTapAndHold(true);
+    // Released before the hold time: an ordinary tap.
+    Tap(25, 25);
+    EXPECT_EQ(parent_.codes,
+              (std::vector<uint16_t>{LIST_PANEL_STYLUS, LIST_PANEL_TAP, LIST_PANEL_STYLUS}));
+
+    // Held: codes 3 and 2, the context point in screen coordinates, nothing on release.
+    parent_.codes.clear();
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+        while (!done) {
+            clock_.Advance(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Stylus(7, 45, WM_LBUTTONDOWN);
+    system_->PumpMessages();
+    done = true;
+    ticker.join();
+    EXPECT_EQ(parent_.codes, (std::vector<uint16_t>{LIST_PANEL_STYLUS, LIST_PANEL_TAP_AND_HOLD}));
+    EXPECT_EQ(panel_.ContextPoint(), system_->ClientToScreen(panel_.Window(), Point{7, 45}));
+    EXPECT_EQ(panel_.Selection(), 2);
+    Stylus(7, 45, WM_LBUTTONUP);
+    system_->PumpMessages();
+    EXPECT_EQ(parent_.codes.size(), 2u);
+}
+
+TEST_F(ListPanelTest, PaintsRowsAndSelection) {
+    panel_.SetColours(Rgb(255, 255, 255), Rgb(128, 224, 128), Rgb(0, 0, 0), Rgb(200, 0, 0));
+    panel_.SetSelection(1);
+    panel_.Invalidate();
+    system_->UpdateAll();
+    Bitmap screen = system_->CaptureScreen();
+    const Point origin = system_->ClientToScreen(panel_.Window(), Point{0, 0});
+    auto at = [&](int x, int y) { return screen.GetPixel(origin.x + x, origin.y + y); };
+    EXPECT_EQ(at(150, 5), Rgb(255, 255, 255));
+    EXPECT_EQ(at(150, 25), Rgb(128, 224, 128));
+    // Row keys are drawn: some text pixels in row 0 and in the selected row.
+    int dark = 0, red = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (at(x, y) == Rgb(0, 0, 0)) ++dark;
+            if (at(x, y) == Rgb(200, 0, 0)) ++red;
+        }
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(red, 0);
+
+    // Without a list the panel is white.
+    panel_.SetItems(nullptr);
+    panel_.Invalidate();
+    system_->UpdateAll();
+    screen = system_->CaptureScreen();
+    EXPECT_EQ(at(150, 25), Rgb(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace melodeck
