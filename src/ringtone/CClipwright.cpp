@@ -34,6 +34,18 @@ bool CClipwright::CanOpen(std::u16string_view path) {
 bool CClipwright::Open(std::u16string_view path) {
     ClipwrightTrace("CClipwright::Open %s\n", text::ToUtf8(path).c_str());
     Close();
+    try {
+        return OpenSource(path);
+    } catch (const std::bad_alloc&) {
+        // A table for a huge file may not fit in memory; that is a failed Open, not a
+        // crash.
+        ClipwrightTrace("CClipwright::Open: out of memory\n");
+        Close();
+        return false;
+    }
+}
+
+bool CClipwright::OpenSource(std::u16string_view path) {
     auto source = std::make_unique<CBufferedSrcFile>();
     if (!source->Open(path, CFile::kModeRead)) {
         ClipwrightTrace("CClipwright::Open: cannot open the source\n");
@@ -50,8 +62,12 @@ bool CClipwright::Open(std::u16string_view path) {
 
     // Walk every frame once; Trim then works on offsets only.
     std::vector<uint32_t> offsets;
-    offsets.reserve(source->Length() / std::max<uint32_t>(first->frameLength, 1) + 2);
-    uint32_t walk = xing->hasXing ? first->End() : first->position;
+    // Sized for the file's frames at the first frame's length; a damaged file's guess is
+    // capped and the table grows as needed.
+    offsets.reserve(std::min<uint32_t>(
+        source->Length() / std::max<uint32_t>(first->frameLength, 1) + 2, 1u << 20));
+    // The header frame was read whole, so its end lies inside the file.
+    uint32_t walk = xing->hasXing ? static_cast<uint32_t>(first->End()) : first->position;
     for (;;) {
         Mp3FrameInfo frame;
         if (!finder.FindFrame(&frame, walk, false)) break;
@@ -69,7 +85,7 @@ bool CClipwright::Open(std::u16string_view path) {
             break;
         }
         offsets.push_back(frame.position);
-        walk = frame.End();
+        walk = static_cast<uint32_t>(frame.End());
     }
     offsets.push_back(walk);
 
@@ -101,8 +117,13 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
         ClipwrightTrace("CClipwright::Trim: cannot create %s\n", text::ToUtf8(destination).c_str());
         return false;
     }
-    const bool written =
-        WritePiece(file, selection.startIndex, selection.endIndex, endSeconds - startSeconds);
+    bool written = false;
+    try {
+        written =
+            WritePiece(file, selection.startIndex, selection.endIndex, endSeconds - startSeconds);
+    } catch (const std::bad_alloc&) {
+        ClipwrightTrace("CClipwright::Trim: out of memory\n");
+    }
     file.Close();
     if (!written) {
         ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination deleted\n");

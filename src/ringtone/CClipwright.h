@@ -57,6 +57,7 @@ class CClipwright {
     const Mp3XingInfo* XingInfo() const { return xing_.get(); }
 
   private:
+    bool OpenSource(std::u16string_view path);
     bool WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
                     int32_t durationSeconds);
     bool RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,

@@ -48,7 +48,7 @@ struct Mp3FrameInfo {
     bool IsMono() const { return channelMode == kChannelModeMono; }
     // Where the side information starts: after the header and the CRC word, if any.
     uint32_t SideInfoStart() const { return hasCrc ? 6 : 4; }
-    uint32_t End() const { return position + frameLength; }
+    uint64_t End() const { return uint64_t{position} + frameLength; }
 };
 
 }  // namespace melodeck
