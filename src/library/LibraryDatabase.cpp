@@ -52,6 +52,15 @@ void LibraryDatabase::AddWork(uint32_t bits) {
 
 void LibraryDatabase::RequestDeviceScan() {
     if (!open_) return;
+    if (Wait(0) != kStillActive) {
+        // A worker stopped earlier may be started again.
+        std::lock_guard lock(wakeMutex_);
+        if (stopping_) {
+            stopping_ = false;
+            deviceTable_->Enable(true);
+            for (SongTable* t : cards_->PresentTables()) t->Enable(true);
+        }
+    }
     AddWork(WORK_SCAN_DEVICE);
     Start();  // does nothing while the worker runs
     SetPriority(kWorkerPriority);

@@ -234,6 +234,16 @@ TEST_F(LibraryDatabaseTest, StopEndsALongScanPromptlyAndKeepsTheVolumeUsable) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(again.DeviceTable().SongCount(), 200);
+
+    // Stopped, then asked to scan again: the worker starts anew and finishes.
+    again.Stop();
+    Song("Music/late.mp3", "late");
+    again.RequestDeviceScan();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (again.DeviceTable().SongCount() < 201 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(again.DeviceTable().SongCount(), 201);
 }
 
 }  // namespace

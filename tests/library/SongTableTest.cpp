@@ -108,6 +108,18 @@ TEST_F(SongTableTest, EmptyScanRootWalksTheWholeDeviceOnceAndSkipsCardRoots) {
     EXPECT_EQ(reader_.reads.load(), 2);  // "\Music" was not walked a second time
 }
 
+TEST_F(SongTableTest, VanishingFilesAndPathsReachedTwice) {
+    config_.scanRoot = u"\\Music";  // walked as the root and again as the music folder
+    Song("Music/a.mp3", "A|Album");
+    Song("Music/b.mp3", "B");
+    reader_.onRead = [&](std::u16string_view path) {
+        if (path == u"\\Music\\b.mp3") std::filesystem::remove(root_ / "Music/b.mp3");
+    };
+    device_->FullScan(config_.scanRoot);
+    EXPECT_EQ(Songs(*device_), U16({"\\Music\\a.mp3"}));
+    EXPECT_EQ(device_->ValueListCopy(COLUMN_ALBUM), U16({"Album"}));
+}
+
 TEST_F(SongTableTest, RenameKeepsTagsButRereadsTheTitle) {
     Song("Music/a.mp3", "Title A|Album|Artist|Genre|Comp");
     device_->FullScan(config_.scanRoot);
