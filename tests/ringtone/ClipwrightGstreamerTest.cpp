@@ -85,10 +85,15 @@ class ClipwrightGstreamerTest : public ::testing::Test {
         ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 5, 15));
         EXPECT_TRUE(engine.Close());
         const double seconds = DecodedSeconds("piece.mp3");
-        // The piece holds whole frames from floor(5 x fps) to before ceil(15 x fps) (by
-        // frame rate) or ceil(10 x fps) + 1 frames (by table of contents): 10 s and up
-        // to one frame more, and the decoder's delay.
+        // Every audio frame of the piece decodes (less at most the decoder's delay of 529
+        // samples) ...
         constexpr double kFrame = 1152.0 / 44100;
+        ASSERT_TRUE(engine.Open(u"\\piece.mp3"));
+        const double frames = static_cast<double>(engine.FrameOffsets().size() - 1);
+        EXPECT_NEAR(seconds, frames * kFrame, kFrame) << source;
+        // ... and the piece is the 10 s asked for: whole frames from floor(5 x fps) to
+        // before ceil(15 x fps) (by frame rate), or ceil(10 x fps) + 1 frames from the
+        // table's start (by table of contents), so up to two frames more than 10 s.
         EXPECT_NEAR(seconds, 10.0, 2 * kFrame) << source;
         RecordProperty(source + "_piece_seconds", std::to_string(seconds));
     }
