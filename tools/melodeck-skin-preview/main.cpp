@@ -1,5 +1,6 @@
 // melodeck-skin-preview SKIN OUT.png [--view VIEW] [--landscape|--portrait]
 //     [--display 0|1] [--language HEX] [--pressed] [--program-folder DIR]
+// melodeck-skin-preview --all OUTDIR [--program-folder DIR]
 //
 // Renders one view of a skin with sample rows, texts and buttons through the canvas and
 // saves it as a PNG, so that a skin can be looked at before (and without) the screens.
@@ -27,51 +28,35 @@ int Usage() {
                  "usage: melodeck-skin-preview SKIN OUT.png [--view "
                  "browser|music_player|browser_edit|ringtone|trimmer]\n"
                  "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
-                 "       [--program-folder DIR]\n");
+                 "       [--program-folder DIR]\n"
+                 "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
+                 "         (every view of the three shipped skins)\n");
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace melodeck;
-    if (argc < 3) return Usage();
-    const std::filesystem::path skinFile = std::filesystem::absolute(argv[1]);
-    const std::string out = argv[2];
+struct Request {
+    std::filesystem::path skinFile;
+    std::string out;
     std::string view;
     int orientation = 0;  // 0: from the file name
     int displayMode = 1;
     unsigned language = 0x0409;
     bool pressed = false;
     std::string programFolder = MELODECK_ASSETS_DIR;
-    for (int i = 3; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--view" && hasValue) {
-            view = argv[++i];
-        } else if (arg == "--landscape") {
-            orientation = -1;
-        } else if (arg == "--portrait") {
-            orientation = 1;
-        } else if (arg == "--display" && hasValue) {
-            displayMode = std::atoi(argv[++i]);
-        } else if (arg == "--language" && hasValue) {
-            language = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
-        } else if (arg == "--pressed") {
-            pressed = true;
-        } else if (arg == "--program-folder" && hasValue) {
-            programFolder = argv[++i];
-        } else {
-            return Usage();
-        }
-    }
+};
+
+int Render(Request request) {
+    using namespace melodeck;
+    const std::filesystem::path& skinFile = request.skinFile;
     if (!std::filesystem::is_regular_file(skinFile)) {
         std::fprintf(stderr, "melodeck-skin-preview: no such skin file: %s\n", skinFile.c_str());
         return 1;
     }
     const std::string name = skinFile.filename().string();
     const bool trimmerSkin = name.find("Clipwright") != std::string::npos;
+    std::string view = request.view;
     if (view.empty()) view = trimmerSkin ? "trimmer" : "browser";
+    int orientation = request.orientation;
     if (orientation == 0) orientation = name.find("mmr") != std::string::npos ? -1 : 1;
     const bool landscape = orientation < 0;
 
@@ -86,7 +71,7 @@ int main(int argc, char** argv) {
     DeviceLayoutOptions options;
     options.deviceRoot = root;
     options.cardsDirs = {std::string(root) + "/cards"};
-    options.mounts = {{u"\\Program Files\\Melodeck", programFolder},
+    options.mounts = {{u"\\Program Files\\Melodeck", request.programFolder},
                       {u"\\Skin", skinFile.parent_path().string()}};
     std::string error;
     int status = 0;
@@ -98,30 +83,101 @@ int main(int argc, char** argv) {
     OffscreenCanvas canvas(landscape ? 640 : 480, landscape ? 480 : 640, 0);
     if (status == 0) {
         if (view == "trimmer") {
-            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(language), pressed,
-                                      canvas)) {
+            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(request.language),
+                                      request.pressed, canvas)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
                              skinFile.c_str());
                 status = 1;
             }
         } else {
-            Skin skin(static_cast<uint16_t>(language));
+            Skin skin(static_cast<uint16_t>(request.language));
             if (!skin.Parse(devicePath)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
                              skinFile.c_str());
                 status = 1;
-            } else if (!preview::DrawMainSkinView(skin, text::FromUtf8(view), displayMode,
+            } else if (!preview::DrawMainSkinView(skin, text::FromUtf8(view), request.displayMode,
                                                   canvas)) {
                 std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
                 status = 2;
             }
         }
     }
-    if (status == 0 && !canvas.GetBitmap().SavePng(out)) {
-        std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", out.c_str());
+    if (status == 0 && !canvas.GetBitmap().SavePng(request.out)) {
+        std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", request.out.c_str());
         status = 1;
     }
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     return status;
+}
+
+// Every view of the three shipped skins into `folder`.
+int RenderAll(const std::filesystem::path& folder, const std::string& programFolder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path assets = programFolder;
+    int status = 0;
+    for (const char* skin : {"mm_skin", "mmr_skin"}) {
+        for (const char* view : {"browser", "music_player", "browser_edit", "ringtone"}) {
+            for (int mode : {1, 0}) {
+                if (mode == 0 && std::string(view) != "music_player") continue;
+                Request r;
+                r.skinFile = assets / (std::string(skin) + ".xml");
+                r.view = view;
+                r.displayMode = mode;
+                r.programFolder = programFolder;
+                r.out = (folder /
+                         (std::string(skin) + "-" + view + (mode == 0 ? "-mode0" : "") + ".png"))
+                            .string();
+                status |= Render(r);
+                if (status == 0) std::printf("%s\n", r.out.c_str());
+            }
+        }
+    }
+    for (int orientation : {1, -1}) {
+        Request r;
+        r.skinFile = assets / "Clipwright.xml";
+        r.orientation = orientation;
+        r.pressed = orientation < 0;
+        r.programFolder = programFolder;
+        r.out =
+            (folder / (orientation > 0 ? "Clipwright-portrait.png" : "Clipwright-landscape.png"))
+                .string();
+        status |= Render(r);
+        if (status == 0) std::printf("%s\n", r.out.c_str());
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const bool all = std::strcmp(argv[1], "--all") == 0;
+    Request request;
+    if (!all) request.skinFile = std::filesystem::absolute(argv[1]);
+    request.out = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--view" && hasValue) {
+            request.view = argv[++i];
+        } else if (arg == "--landscape") {
+            request.orientation = -1;
+        } else if (arg == "--portrait") {
+            request.orientation = 1;
+        } else if (arg == "--display" && hasValue) {
+            request.displayMode = std::atoi(argv[++i]);
+        } else if (arg == "--language" && hasValue) {
+            request.language = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+        } else if (arg == "--pressed") {
+            request.pressed = true;
+        } else if (arg == "--program-folder" && hasValue) {
+            request.programFolder = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (all) return RenderAll(request.out, request.programFolder);
+    return Render(request);
 }
