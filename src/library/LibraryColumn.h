@@ -2,6 +2,8 @@
 // Column numbers shared by database properties, browse filters and display columns.
 // 6 and 7 are reserved (never a display or filter column); 8 is not a database
 // column but the path of a playlist file chosen in the playlists view.
+//
+// Threads: constants and plain values.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -4,6 +4,8 @@
 // A database holds records of wide-string properties named by 32-bit ids (column
 // number x 65536 + 31). A sort order is a list of property ids compared as stored
 // (binary, ascending); flag kSortUnique makes the first key unique.
+//
+// Threads: plain values.
 #include <cstdint>
 #include <optional>
 #include <string>
