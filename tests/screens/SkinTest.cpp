@@ -345,5 +345,80 @@ TEST_F(SkinTest, ShippedSkinsAreComplete) {
     }
 }
 
+// The element names and view ranges the skin files are written against.
+TEST(SkinElementsTest, NamesAndRanges) {
+    const char16_t* const images[kSkinImageCount] = {u"background",
+                                                     u"more_item",
+                                                     u"select_bar",
+                                                     u"title_bar",
+                                                     u"current_song",
+                                                     u"",
+                                                     u"db_update",
+                                                     u"wmp",
+                                                     u"background",
+                                                     u"play",
+                                                     u"pause",
+                                                     u"previous",
+                                                     u"next",
+                                                     u"mute",
+                                                     u"volumn_plus",
+                                                     u"volumn_minus",
+                                                     u"loop",
+                                                     u"shuffle",
+                                                     u"slider",
+                                                     u"slider_bg",
+                                                     u"song_info_artist",
+                                                     u"song_info_album",
+                                                     u"song_info_genre",
+                                                     u"equalizer",
+                                                     u"background",
+                                                     u"check_box",
+                                                     u"select_bar",
+                                                     u"title_bar",
+                                                     u"background",
+                                                     u"select_bar"};
+    for (int e = 0; e < kSkinImageCount; ++e) EXPECT_EQ(SkinImageName(e), images[e]) << e;
+    const char16_t* const texts[kSkinTextCount] = {u"melodeck_list",
+                                                   u"melodeck_title",
+                                                   u"volumn",
+                                                   u"duration",
+                                                   u"lyric",
+                                                   u"information_title",
+                                                   u"information_artist",
+                                                   u"information_album",
+                                                   u"information_genre",
+                                                   u"ringtone_title",
+                                                   u"ringtone_duration_time",
+                                                   u"ringtone_list"};
+    for (int e = 0; e < kSkinTextCount; ++e) EXPECT_EQ(SkinTextName(e), texts[e]) << e;
+    EXPECT_EQ(SkinRectName(0), u"slider");
+    EXPECT_EQ(SkinRectName(1), u"equalizer");
+    const char16_t* const colors[kSkinColorCount] = {u"disable_font", u"select_font", u"edit_font",
+                                                     u"multi_select", u"ringtone_select"};
+    for (int e = 0; e < kSkinColorCount; ++e) EXPECT_EQ(SkinColorName(e), colors[e]) << e;
+    EXPECT_EQ(SkinImageName(30), u"");
+    EXPECT_EQ(SkinTextName(-1), u"");
+
+    struct ViewCase {
+        const char16_t* name;
+        SkinRange images, rects, texts, colors;
+    };
+    const ViewCase views[kSkinViewCount] = {
+        {u"browser", {0, 8}, {0, 0}, {0, 2}, {0, 2}},
+        {u"music_player", {8, 24}, {0, 2}, {2, 9}, {0, 0}},
+        {u"browser_edit", {24, 28}, {0, 0}, {0, 0}, {2, 4}},
+        {u"ringtone", {28, 30}, {0, 0}, {9, 12}, {4, 5}},
+    };
+    auto same = [](SkinRange a, SkinRange b) { return a.first == b.first && a.end == b.end; };
+    for (int v = 0; v < kSkinViewCount; ++v) {
+        const SkinView& view = GetSkinView(v);
+        EXPECT_EQ(view.name, views[v].name);
+        EXPECT_TRUE(same(view.images, views[v].images)) << v;
+        EXPECT_TRUE(same(view.rects, views[v].rects)) << v;
+        EXPECT_TRUE(same(view.texts, views[v].texts)) << v;
+        EXPECT_TRUE(same(view.colors, views[v].colors)) << v;
+    }
+}
+
 }  // namespace
 }  // namespace melodeck
