@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -18,7 +19,13 @@ FontFile MatchFontFile(const std::string& faceUtf8, int weight) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     FontFile result;
-    static bool initialised = FcInit() != 0;
+    // fontconfig's configuration lives until the process ends; FcFini gives it back
+    // then, after every font is gone.
+    static bool initialised = [] {
+        bool ok = FcInit() != 0;
+        if (ok) std::atexit(FcFini);
+        return ok;
+    }();
     if (!initialised) {
         std::fprintf(stderr, "MatchFontFile: fontconfig cannot start\n");
         return result;

@@ -16,7 +16,7 @@ MenuBar::MenuBar(WindowSystem& system, WindowHandle owner, const MenuBarResource
     for (int i = 0; i < 2; ++i) {
         keys_[i].id = keys[i]->id;
         keys_[i].text = keys[i]->text;
-        if (keys[i]->IsPopup()) keys_[i].menu = std::make_unique<PopupMenu>(keys[i]->items);
+        if (keys[i]->IsPopup()) keys_[i].menu = std::make_shared<PopupMenu>(keys[i]->items);
         keys_[i].shown = !keys[i]->text.empty() || keys[i]->id != 0;
     }
     Font::Create({u"Tahoma", 24, 700, 0}, &font_);
@@ -148,7 +148,12 @@ bool MenuBar::PressSoftKey(int index) {
     }
     Rect bar = system_.GetWindowRect(window_);
     Point at = index == 0 ? Point{bar.left, bar.top} : Point{bar.right, bar.top};
-    TrackPopupMenu(system_, *key.menu, owner_, at,
+    // The menu's loop may run handlers that destroy this bar: nothing of it is used
+    // after the loop but these copies.
+    std::shared_ptr<PopupMenu> menu = key.menu;
+    WindowSystem& system = system_;
+    WindowHandle owner = owner_;
+    TrackPopupMenu(system, *menu, owner, at,
                    TPM_BOTTOMALIGN | (index == 0 ? TPM_LEFTALIGN : TPM_RIGHTALIGN));
     return true;
 }

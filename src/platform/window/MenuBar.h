@@ -68,7 +68,8 @@ class MenuBar final : public WindowProcedure {
     struct Key {
         uint32_t id = 0;
         std::u16string text;
-        std::unique_ptr<PopupMenu> menu;
+        // Shared so that a menu being shown outlives a bar destroyed meanwhile.
+        std::shared_ptr<PopupMenu> menu;
         bool enabled = true;
         bool shown = true;
     };

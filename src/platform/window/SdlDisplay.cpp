@@ -82,7 +82,11 @@ class SdlDisplay final : public Display {
             SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return fail("window");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        // Headless there is no GPU to speak of: the software renderer skips loading GL.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool headless = driver != nullptr && std::string(driver) == "offscreen";
+        if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, headless ? SDL_RENDERER_SOFTWARE : 0);
         if (renderer_ == nullptr)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) return fail("renderer");

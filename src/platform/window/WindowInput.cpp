@@ -29,6 +29,15 @@ void WindowSystem::InjectFocus(bool focused) {
     PostMessage(0, kInputFocus, focused ? 1 : 0, 0);
 }
 
+void WindowSystem::SendHotKeyToFocus(intptr_t hotKeyLParam) {
+    WindowHandle target = GetFocus();
+    if (target == 0) target = GetActiveWindow();
+    if (target == 0) return;
+    auto packed = static_cast<uintptr_t>(hotKeyLParam);
+    bool up = (LoWord(packed) & MOD_KEYUP) != 0;
+    SendMessage(target, up ? WM_KEYUP : WM_KEYDOWN, HiWord(packed), up ? (1 | kKeyUpBits) : 1);
+}
+
 void WindowSystem::SetMenuMode(bool on) {
     std::lock_guard lock(impl_->mutex);
     impl_->menuMode = std::max(0, impl_->menuMode + (on ? 1 : -1));

@@ -290,6 +290,10 @@ class WindowSystem final : public MessageSink {
     // sounds instead (null restores the sound).
     void MessageBeep(uint32_t type);
     void SetBeepHandler(std::function<void(uint32_t type)> handler);
+    // Hands a hot key back as a key message to the focus window (the default of a
+    // window that does not want the Back key it was given): WM_KEYDOWN, or WM_KEYUP
+    // when the modifiers carry MOD_KEYUP.
+    void SendHotKeyToFocus(intptr_t hotKeyLParam);
     // While set, keys skip the menu bars (a popup menu's own loop takes them).
     void SetMenuMode(bool on);
     // The wait cursor over the whole screen while set (nests).

@@ -233,6 +233,10 @@ TEST_F(WindowTest, MenuBarSoftKeysAndTheBackKey) {
     ASSERT_EQ(hotKeys.size(), 2u);
     EXPECT_EQ(hotKeys[0].lParam, MakeLParam(0, VK_ESCAPE));
     EXPECT_EQ(hotKeys[1].lParam, MakeLParam(MOD_KEYUP, VK_ESCAPE));
+    // A window that does not want it hands it back as a plain key.
+    system_.SendHotKeyToFocus(hotKeys[1].lParam);
+    ASSERT_EQ(main.Count(WM_KEYUP), 1);
+    EXPECT_EQ(main.Of(WM_KEYUP)[0].wParam, VK_ESCAPE);
     // Not overridden: the application goes to the background.
     bar.OverrideBackKey(false);
     main.log.clear();
