@@ -110,7 +110,7 @@ class MainWindowStandIn : public EventListener {
 
 class ControllerFixture : public ::testing::Test {
   protected:
-    ControllerFixture() : controller_(clock_), window_(&controller_) {}
+    ControllerFixture() : window_(&controller_), controller_(clock_) {}
 
     void SetUp() override {
         DeviceLayoutOptions layout;
@@ -170,8 +170,9 @@ class ControllerFixture : public ::testing::Test {
 
     TempDir dir_;
     ManualClock clock_;
-    PlaybackController controller_;
+    // The window outlives the controller, whose worker may still be notifying.
     MainWindowStandIn window_;
+    PlaybackController controller_;
     FakeMediaPlayerControl* fake_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/media/GstSupport.h"
@@ -14,6 +15,11 @@
 
 namespace melodeck {
 namespace {
+
+// Bus handlers of every live pipeline by generation (unique in the process).
+std::mutex g_busMutex;
+std::unordered_map<uint64_t, GstPlayerControl*> g_buses;  // guarded by g_busMutex
+std::atomic<uint64_t> g_nextGeneration{1};
 
 constexpr guint kPlayFlagAudio = 0x2;
 constexpr guint kPlayFlagSoftVolume = 0x10;
@@ -120,19 +126,22 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
     pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
     g_object_set(pipeline_, "audio-sink", sink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
                  "mute", mute_ ? TRUE : FALSE, "volume", LinearVolume(volume_), nullptr);
-    // Each pipeline's messages carry its generation; older pipelines' contexts stay
-    // alive a while because a streaming thread may still be inside the handler.
-    contexts_.push_back(std::make_unique<BusContext>(BusContext{this, generation_.load()}));
-    if (contexts_.size() > 8) contexts_.pop_front();
+    // The handler finds this control through the pipeline's generation, which is
+    // unregistered before the pipeline goes, so a late message finds nothing.
+    const uint64_t generation = generation_.load();
+    {
+        std::lock_guard lock(g_busMutex);
+        g_buses[generation] = this;
+    }
     bus_ = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus_, &GstPlayerControl::OnBusMessage, contexts_.back().get(),
+    gst_bus_set_sync_handler(bus_, &GstPlayerControl::OnBusMessage,
+                             reinterpret_cast<gpointer>(static_cast<uintptr_t>(generation)),
                              nullptr);
     return true;
 }
 
 GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
-    const auto* context = static_cast<const BusContext*>(data);
-    GstPlayerControl* self = context->self;
+    const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_STATE_CHANGED:
             // Only the pipeline's own changes; its children's are noise here.
@@ -152,11 +161,14 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
         default:
             return GST_BUS_DROP;  // tags (they repeat), buffering of local files, ...
     }
+    std::lock_guard lock(g_busMutex);  // keeps the control alive while queuing
+    auto it = g_buses.find(generation);
+    if (it == g_buses.end()) return GST_BUS_DROP;
     Event event;
     event.kind = Event::Kind::Bus;
     event.message = gst_message_ref(message);
-    event.generation = context->generation;
-    self->Enqueue(std::move(event));
+    event.generation = generation;
+    it->second->Enqueue(std::move(event));
     return GST_BUS_DROP;
 }
 
@@ -379,13 +391,17 @@ void GstPlayerControl::LoadLocked() {
 void GstPlayerControl::UnloadLocked() {
     if (pipeline_) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+        {
+            std::lock_guard lock(g_busMutex);
+            g_buses.erase(generation_.load());
+        }
         gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
         gst_object_unref(bus_);
         gst_object_unref(pipeline_);
         pipeline_ = nullptr;
         bus_ = nullptr;
     }
-    generation_.fetch_add(1);
+    generation_ = g_nextGeneration.fetch_add(1);
     loaded_ = false;
     opened_ = false;
     seeking_ = false;

@@ -107,19 +107,13 @@ class GstPlayerControl final : public MediaPlayerControl {
     void UpdateDurationLocked();
     bool SeekLocked(double seconds);
 
-    struct BusContext {
-        GstPlayerControl* self;
-        uint64_t generation;
-    };
-
     std::string sinkDescription_;
     std::function<bool(std::u16string_view, std::string*)> resolvePath_;
-    std::atomic<uint64_t> generation_{0};  // written under mutex_, read by the sync handler
+    std::atomic<uint64_t> generation_{0};  // of the current pipeline; written under mutex_
 
     std::mutex mutex_;
     GstElement* pipeline_ = nullptr;  // playbin of the current item, owned; null when unloaded
     GstBus* bus_ = nullptr;           // its bus, owned
-    std::deque<std::unique_ptr<BusContext>> contexts_;  // the latest pipelines' handler data
     std::shared_ptr<MediaPlaylist> playlist_;
     MediaItemPtr current_;
     ControlPlayState playState_ = ControlPlayState::Undefined;

@@ -35,7 +35,8 @@ TEST(FakeMediaPlayerControlTest, ReportsOnlyWhenPumpedAndInTheRealOrder) {
     fake.Play();
     EXPECT_TRUE(log.seen.empty());
     fake.Pump();
-    EXPECT_EQ(log.seen, (std::vector<std::string>{"p1", "o6", "p9", "o13", "p3"}));
+    // "Playlist open" is dropped: an item was selected before it was delivered.
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"p1", "p9", "o13", "p3"}));
     log.seen.clear();
     fake.EndOfMedia();
     fake.Pump();

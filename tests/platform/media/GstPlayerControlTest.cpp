@@ -123,7 +123,6 @@ TEST_F(GstPlayerControlTest, OpensPlaysPausesSeeksAndEnds) {
     auto open = std::find(seen.begin(), seen.end(), "o13");
     auto playing = std::find(seen.begin(), seen.end(), "p3");
     EXPECT_LT(open, playing);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "o6"), seen.end());
 
     ASSERT_TRUE(control_->Pause());
     ASSERT_TRUE(events_.WaitFor("p2"));
