@@ -306,13 +306,17 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     }
     std::string base = best ? best->hostPath : "";
     if (bestDepth == 0 && !segments.empty()) {
-        // A card shadows nothing: a folder of the device root with its name wins.
-        for (const auto& dir : impl_->cardsDirs) {
-            std::string card = dir + "/" + text::ToUtf8(segments[0]);
-            if (IsHostFolder(card) && !HostExists(base + "/" + text::ToUtf8(segments[0]))) {
-                base = card;
-                bestDepth = 1;
-                break;
+        // A card shadows nothing: a folder of the device root with its name wins. The
+        // root is tested first, so the common path costs one stat.
+        const std::string first = text::ToUtf8(segments[0]);
+        if (!HostExists(base + "/" + first)) {
+            for (const auto& dir : impl_->cardsDirs) {
+                std::string card = dir + "/" + first;
+                if (IsHostFolder(card)) {
+                    base = card;
+                    bestDepth = 1;
+                    break;
+                }
             }
         }
     }
