@@ -62,7 +62,12 @@ class Mpd:
         return subprocess.run(["mpc", "-p", str(self.port), *args], capture_output=True,
                               text=True).stdout
 
-    def start_and_wait_initial_update(self):
+    def start_and_wait_initial_update(self, expected):
+        for f in ("db_file", "state_file"):
+            try:
+                os.remove(os.path.join(self.dir, f))
+            except FileNotFoundError:
+                pass
         start = time.monotonic()
         self.proc = subprocess.Popen(["mpd", "--no-daemon", self.conf],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -73,7 +78,7 @@ class Mpd:
             except OSError:
                 time.sleep(0.005)
         # A missing database makes MPD update the whole tree at start.
-        while "Updating DB" in self.mpc("status") or "Songs:" not in self.mpc("stats"):
+        while "Updating DB" in self.mpc("status") or self.songs() < expected:
             time.sleep(0.01)
         return time.monotonic() - start
 
@@ -101,6 +106,7 @@ def main():
     p.add_argument("--scan", default=os.path.join(HERE, "..", "..", "build", "bin", "melodeck-scan"))
     p.add_argument("--files", type=int, default=10000)
     p.add_argument("--keep")
+    p.add_argument("--runs", type=int, default=3)
     a = p.parse_args()
     if not shutil.which("mpd") or not shutil.which("mpc"):
         sys.exit("mpd and mpc are needed (scripts/packages-bench.txt)")
@@ -114,24 +120,40 @@ def main():
         subprocess.run(["cat"] + [os.path.join(d, f) for d, _, fs in os.walk(tree) for f in fs],
                        stdout=subprocess.DEVNULL, check=False)
         n = a.files
-        cold = run_scan(a.scan, tree)
-        warm = run_scan(a.scan, tree)
+        data = os.path.join(tree, "device", "Application Data")
+        # Each figure is the median of --runs runs (the machine may be shared).
+        colds, warms, mpd_colds, mpd_warms = [], [], [], []
         mpd = Mpd(work, tree)
-        mpd_cold = mpd.start_and_wait_initial_update()
-        mpd_songs = mpd.songs()
-        mpd_warm = mpd.update()
+        mpd_peak = 0
+        for _ in range(a.runs):
+            shutil.rmtree(data, ignore_errors=True)
+            colds.append(run_scan(a.scan, tree))
+            warms.append(run_scan(a.scan, tree))
+            mpd_colds.append(mpd.start_and_wait_initial_update(n))
+            mpd_songs = mpd.songs()
+            mpd_warms.append(mpd.update())
+            mpd_peak = max(mpd_peak, mpd.peak_kb())
+            mpd.stop()
+        mpd.start_and_wait_initial_update(n)
         time.sleep(1.1)  # a new modification time for MPD's change test
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree,
                         "--files", str(n), "--retag", "1"], check=True)
         changed = run_scan(a.scan, tree)
         mpd_changed = mpd.update()
-        mpd_peak = mpd.peak_kb()
         mpd.stop()
+
+        def median(values, key=lambda v: v):
+            return sorted(values, key=key)[len(values) // 2]
+
+        cold = median(colds, key=lambda r: r[1])
+        warm = median(warms, key=lambda r: r[1])
+        mpd_cold = median(mpd_colds)
+        mpd_warm = median(mpd_warms)
 
         def rate(seconds):
             return n / seconds if seconds > 0 else float("inf")
 
-        print("files: %d (melodeck stored %d, MPD %d)" % (n, cold[0], mpd_songs))
+        print("files: %d (melodeck stored %d, MPD %d); medians of %d runs" % (n, cold[0], mpd_songs, a.runs))
         print("%-28s %10s %12s %10s" % ("", "seconds", "files/s", "peak KB"))
         print("%-28s %10.3f %12.0f %10d" % ("melodeck cold scan", cold[1], rate(cold[1]), cold[3]))
         print("%-28s %10.3f %12.0f %10d" % ("melodeck warm rescan", warm[1], rate(warm[1]), warm[3]))
