@@ -1,5 +1,9 @@
 // Input: keys, characters, the stylus and the desktop focus, queued as they arrive and
 // routed to their window when the pump takes them.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/clock/Clock.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/WindowSystem.h"
@@ -8,8 +12,9 @@
 namespace melodeck {
 namespace {
 
-constexpr uint32_t kTurnKey = 0x78;  // F9
-constexpr int kGestureSlop = 8;      // pixels the stylus may wander during a hold
+constexpr uint32_t kTurnKey = 0x78;        // F9
+constexpr uint32_t kScreenshotKey = 0x7B;  // F12
+constexpr int kGestureSlop = 8;            // pixels the stylus may wander during a hold
 
 }  // namespace
 
@@ -27,6 +32,16 @@ void WindowSystem::InjectStylus(Point screen, uint32_t message) {
 
 void WindowSystem::InjectFocus(bool focused) {
     PostMessage(0, kInputFocus, focused ? 1 : 0, 0);
+}
+
+// F12 saves the screen as "melodeck-<tick>.png" in $MELODECK_SCREENSHOT_DIR, else the
+// home folder.
+void WindowSystem::Impl::SaveScreenshot() {
+    const char* dir = std::getenv("MELODECK_SCREENSHOT_DIR");
+    if (dir == nullptr || *dir == '\0') dir = std::getenv("HOME");
+    std::string path = std::string(dir != nullptr ? dir : ".") + "/melodeck-" +
+                       std::to_string(clock->TickCount()) + ".png";
+    if (self->SaveScreen(path)) std::fprintf(stderr, "Screen saved as %s\n", path.c_str());
 }
 
 void WindowSystem::SendHotKeyToFocus(intptr_t hotKeyLParam) {
@@ -77,6 +92,10 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
             bool down = input.message == kInputChar || (input.lParam & 1) != 0;
             if (input.message == kInputKey && vk == kTurnKey) {
                 if (down) self->Turn();
+                return false;
+            }
+            if (input.message == kInputKey && vk == kScreenshotKey) {
+                if (down) SaveScreenshot();
                 return false;
             }
             WindowHandle top = 0;

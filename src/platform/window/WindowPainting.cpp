@@ -26,13 +26,13 @@ Rect ThumbRect(const ScrollInfo& s, int width, int height) {
 }  // namespace
 
 PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
-    : system_(system), window_(window), screenLock_(system.impl_->screenMutex, std::defer_lock) {
-    // Lock order: the state lock, then the screen lock (never the other way round).
+    : system_(system), window_(window), screenLock_(system.impl_->screenMutex) {
     auto& impl = *system.impl_;
     Point origin;
     Rect limit;
     {
         std::lock_guard lock(impl.mutex);
+        impl.ApplyBlackoutsLocked();
         WindowRecord* w = impl.FindLocked(window);
         if (w != nullptr) {
             Rect screenRect = impl.ScreenRectLocked(*w);
@@ -49,7 +49,6 @@ PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
             if (!limit.IsEmpty()) impl.screenDirty = true;
         }
     }
-    screenLock_.lock();
     canvas_ = std::make_unique<BitmapCanvas>(impl.screen, origin, limit);
 }
 
@@ -121,10 +120,12 @@ void WindowSystem::UpdateAll() {
 }
 
 bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw) {
+    std::lock_guard screenLock(impl_->screenMutex);
     Point origin;
     Rect limit;
     {
         std::lock_guard lock(impl_->mutex);
+        impl_->ApplyBlackoutsLocked();
         WindowRecord* w = impl_->FindLocked(window);
         if (w == nullptr) return false;
         limit = impl_->VisibleRectLocked(*w);
@@ -134,7 +135,6 @@ bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canv
         impl_->screenDirty = true;
         impl_->Wake();
     }
-    std::lock_guard screenLock(impl_->screenMutex);
     BitmapCanvas canvas(impl_->screen, origin, limit);
     draw(canvas);
     return true;
@@ -163,27 +163,26 @@ ScrollInfo WindowSystem::GetScrollInfo(WindowHandle window) const {
 }
 
 void WindowSystem::Impl::Present() {
+    std::lock_guard screenLock(screenMutex);
     {
         std::lock_guard lock(mutex);
         if (!screenDirty) return;
         screenDirty = false;
+        ApplyBlackoutsLocked();
     }
-    if (!display) return;
-    std::lock_guard screenLock(screenMutex);
-    display->Present(screen);
+    if (display) display->Present(screen);
 }
 
 void WindowSystem::Impl::SetScreenSize(Size size) {
     std::vector<WindowHandle> covering;
     std::vector<MenuBar*> bars;
     {
+        std::lock_guard screenLock(screenMutex);
         std::lock_guard lock(mutex);
         if (size == screenSize) return;
         screenSize = size;
-        {
-            std::lock_guard screenLock(screenMutex);
-            screen = Bitmap(size.width, size.height, 0);
-        }
+        screen = Bitmap(size.width, size.height, 0);
+        blackouts.clear();
         for (WindowHandle h : topLevels) {
             if (windows.at(h).coversScreen) covering.push_back(h);
         }
@@ -211,6 +210,10 @@ void WindowSystem::Turn() {
 Bitmap WindowSystem::CaptureScreen() {
     if (IsUiThread()) UpdateAll();
     std::lock_guard screenLock(impl_->screenMutex);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->ApplyBlackoutsLocked();
+    }
     return impl_->screen.Clone();
 }
 

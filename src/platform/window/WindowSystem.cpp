@@ -216,14 +216,18 @@ void WindowSystem::Impl::InvalidateFromLocked(WindowHandle first, const Rect& sc
 void WindowSystem::Impl::InvalidateScreenLocked(const Rect& screenRect) {
     Rect r = screenRect.Intersect({0, 0, screenSize.width, screenSize.height});
     if (r.IsEmpty()) return;
-    {
-        // What no window covers any more shows black.
-        std::lock_guard screenLock(screenMutex);
-        BitmapCanvas canvas(screen);
-        canvas.Fill(r, 0);
-        screenDirty = true;
-    }
+    // What no window covers any more shows black; the fill happens under the screen
+    // lock before the next drawing (ApplyBlackoutsLocked).
+    blackouts.push_back(r);
+    screenDirty = true;
     InvalidateFromLocked(0, r);
+}
+
+void WindowSystem::Impl::ApplyBlackoutsLocked() {
+    if (blackouts.empty()) return;
+    BitmapCanvas canvas(screen);
+    for (const Rect& r : blackouts) canvas.Fill(r, 0);
+    blackouts.clear();
 }
 
 void WindowSystem::Impl::BringToTopLocked(WindowHandle window) {
@@ -734,6 +738,11 @@ bool WindowSystem::SetForegroundWindow(WindowHandle window) {
     std::u16string remoteClass;
     {
         std::lock_guard lock(impl_->mutex);
+        // The low bit set also brings up the owned windows; local handles are even.
+        if (impl_->FindLocked(window) == nullptr && (window & 1) != 0 &&
+            impl_->FindLocked(window & ~WindowHandle{1}) != nullptr) {
+            window &= ~WindowHandle{1};
+        }
         if (impl_->FindLocked(window) == nullptr) {
             auto it = impl_->remoteHandles.find(window);
             if (it == impl_->remoteHandles.end()) return false;

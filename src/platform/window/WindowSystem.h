@@ -34,7 +34,9 @@
 // IsWindow, FindWindow, GetClassName, MessageBeep and DrawDirect; everything else is
 // for the UI thread. mutex_ (in the implementation) guards the window table, the
 // queues, the timers and the update rectangles; it is never held while a window
-// procedure runs. The screen lock is held while a paint context or DrawDirect draws.
+// procedure runs. The screen lock is held while a paint context or DrawDirect draws
+// (and is taken before mutex_): a paint handler must not wait for another thread that
+// paints.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -159,7 +161,8 @@ class WindowSystem final : public MessageSink {
     // --- Screen --------------------------------------------------------------------
     Size ScreenSize() const;
     bool IsLandscape() const;
-    // Turns the screen between portrait and landscape (also the F9 key).
+    // Turns the screen between portrait and landscape (also the F9 key). F12 saves a
+    // screenshot into $MELODECK_SCREENSHOT_DIR (else the home folder).
     void Turn();
     // Saves what the screen shows now (after painting every pending update).
     bool SaveScreen(const std::string& hostPath);

@@ -110,7 +110,11 @@ struct WindowSystem::Impl {
     WindowHandle stylusTarget = 0;
     bool scrollDrag = false;
 
-    // The screen bitmap; screenMutex guards its pixels.
+    std::vector<Rect> blackouts;  // screen parts to clear before the next drawing
+
+    // The screen bitmap; screenMutex guards its pixels and the bitmap itself. Lock
+    // order: screenMutex first, then mutex (paint handlers call into the window system
+    // while they draw).
     std::recursive_mutex screenMutex;
     Bitmap screen;
 
@@ -124,6 +128,8 @@ struct WindowSystem::Impl {
     std::vector<WindowHandle> PaintOrderLocked() const;
     void InvalidateFromLocked(WindowHandle first, const Rect& screenRect);
     void InvalidateScreenLocked(const Rect& screenRect);
+    // With screenMutex and mutex held.
+    void ApplyBlackoutsLocked();
     void BringToTopLocked(WindowHandle window);
     WindowHandle NextActiveLocked(WindowHandle except) const;
     WindowHandle HitTestLocked(Point screen) const;
@@ -138,6 +144,7 @@ struct WindowSystem::Impl {
     void WaitForWork();
     void Present();
     void SetScreenSize(Size size);
+    void SaveScreenshot();
 };
 
 }  // namespace melodeck

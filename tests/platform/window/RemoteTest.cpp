@@ -75,6 +75,12 @@ TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
     EXPECT_EQ(answer.wParam, ping);  // the peer's id for the name is ours
     EXPECT_EQ(answer.lParam, 0);
 
+    // The single-instance path: show the other instance and bring it to the front.
+    uint32_t shown = system.RegisterWindowMessage(u"Peer Shown");
+    EXPECT_TRUE(system.ShowWindow(remote, SW_SHOWNORMAL));
+    EXPECT_TRUE(system.SetForegroundWindow(remote | 1));
+    ASSERT_TRUE(PumpUntil(system, [&] { return self.Count(shown) > 0; }));
+
     // A synchronous close: the peer's window goes and its process ends.
     system.SendMessage(remote, WM_CLOSE, 0, 0);
     int status = -1;

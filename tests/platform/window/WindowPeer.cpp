@@ -1,7 +1,8 @@
 // The other process of the cross-process tests: a top-level window "MelodeckPeer" that
 // answers the registered message "Peer Ping" by posting "Peer Pong" to the window
 // "MelodeckTest" (wParam: its own id of "Peer Ping", lParam: how many messages it got
-// that should not have crossed), and ends on WM_CLOSE. Argument: the runtime folder.
+// that should not have crossed), reports "Peer Shown" when it is shown (it starts
+// hidden), and ends on WM_CLOSE. Argument: the runtime folder.
 #include <cstdio>
 
 #include "platform/window/WindowSystem.h"
@@ -13,6 +14,7 @@ class Peer : public melodeck::WindowProcedure {
     explicit Peer(melodeck::WindowSystem& system) : system_(system) {
         ping_ = system.RegisterWindowMessage(u"Peer Ping");
         pong_ = system.RegisterWindowMessage(u"Peer Pong");
+        shown_ = system.RegisterWindowMessage(u"Peer Shown");
     }
     intptr_t WindowProc(melodeck::WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) override {
@@ -23,6 +25,9 @@ class Peer : public melodeck::WindowProcedure {
         }
         if (message >= melodeck::WM_USER && message < melodeck::kFirstRegisteredMessage) {
             ++unexpected_;
+        }
+        if (message == melodeck::WM_SHOWWINDOW && wParam != 0) {
+            system_.PostMessage(system_.FindWindow(u"MelodeckTest"), shown_, 0, 0);
         }
         if (message == melodeck::WM_TIMER) {
             system_.PostQuitMessage(2);  // nobody closed us in time
@@ -39,6 +44,7 @@ class Peer : public melodeck::WindowProcedure {
     melodeck::WindowSystem& system_;
     uint32_t ping_ = 0;
     uint32_t pong_ = 0;
+    uint32_t shown_ = 0;
     int unexpected_ = 0;
 };
 
@@ -58,8 +64,7 @@ int main(int argc, char** argv) {
     Peer peer(system);
     melodeck::WindowCreateInfo info;
     info.className = u"MelodeckPeer";
-    info.style = melodeck::WS_VISIBLE;
-    info.procedure = &peer;
+    info.procedure = &peer;  // hidden until the test shows it
     melodeck::WindowHandle window = system.CreateWindow(info);
     system.SetTimer(window, 1, 20000);
     return system.RunMessageLoop();

@@ -1,5 +1,7 @@
 // Message routing, timers on the manual clock, painting and input of the window system.
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "WindowTestSupport.h"
@@ -269,6 +271,18 @@ TEST_F(WindowTest, TurningResizesFullScreenWindowsOnly) {
     system_.Turn();
     EXPECT_EQ(main.Of(WM_SIZE).back().lParam, MakeLParam(kScreenShort, kScreenLong));
     EXPECT_EQ(system_.CaptureScreen().GetSize(), (Size{kScreenShort, kScreenLong}));
+}
+
+TEST_F(WindowTest, F12SavesTheScreenAsPng) {
+    Recorder main(system_, kRed);
+    TopLevel(main);
+    setenv("MELODECK_SCREENSHOT_DIR", dir_.str().c_str(), 1);
+    clock_.Advance(1234);
+    system_.InjectKey(0x7B, true);
+    system_.PumpMessages();
+    unsetenv("MELODECK_SCREENSHOT_DIR");
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "melodeck-1234.png"));
+    EXPECT_EQ(main.Count(WM_KEYDOWN), 0);
 }
 
 TEST_F(WindowTest, DestroyingTakesChildrenAndOwnedWindowsAlong) {
