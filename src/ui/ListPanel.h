@@ -68,6 +68,10 @@ class ListPanel : public WindowProcedure {
     // selection, or there is no list or window. Otherwise selects i and scrolls just
     // enough to show it. The caller repaints.
     int SetSelection(int i);
+    // The previous or next row, wrapping at the ends (the Up and Down keys); the panel
+    // is invalidated.
+    void MoveUp() { MoveSelection(-1); }
+    void MoveDown() { MoveSelection(1); }
     void SetFirstVisible(int i);
     int Selection() const { return selection_; }
     int FirstVisible() const { return firstVisible_; }
@@ -106,6 +110,10 @@ class ListPanel : public WindowProcedure {
     int ClientWidth() const { return width_; }
     int ClientHeight() const { return height_; }
     Colour TextColour() const { return textColour_; }
+    Colour BackgroundColour() const { return backgroundColour_; }
+    Colour SelectionColour() const { return selectionColour_; }
+    const Bitmap* BackgroundImage() const { return backgroundImage_; }
+    const Bitmap* SelectionImage() const { return selectionImage_; }
     Colour SelectedTextColour() const { return selectedTextColour_; }
     int TextIndent() const { return textIndent_; }
     bool ShowsSelection() const { return showSelection_; }

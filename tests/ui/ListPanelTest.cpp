@@ -179,6 +179,10 @@ TEST_F(ListPanelTest, KeysWrapAndPassTheRestOn) {
     Key(VK_UP);
     EXPECT_EQ(panel_.Selection(), 11);
     EXPECT_EQ(panel_.FirstVisible(), 7);
+    panel_.MoveDown();  // the same rule from code
+    EXPECT_EQ(panel_.Selection(), 0);
+    panel_.MoveUp();
+    EXPECT_EQ(panel_.Selection(), 11);
     Key(VK_RETURN);
     Key(VK_DOWN, WM_KEYUP);
     EXPECT_EQ(parent_.keys, (std::vector<std::pair<uint32_t, uint32_t>>{{WM_KEYDOWN, VK_RETURN},
