@@ -45,6 +45,21 @@ bool Decode(std::span<const uint8_t> bytes, bool bmpOnly, Bitmap* out) {
     if (surface == nullptr) return false;
     Bitmap bitmap = Bitmap::Adopt(surface);
     if (!bitmap.IsValid()) return false;
+    // A 32-bit bitmap file whose fourth byte is all zero has no alpha channel: opaque.
+    bool isBmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    if (isBmp && bitmap.HasAlpha()) {
+        bool anyAlpha = false;
+        for (int y = 0; y < bitmap.Height() && !anyAlpha; ++y) {
+            for (int x = 0; x < bitmap.Width() && !anyAlpha; ++x)
+                anyAlpha = bitmap.GetAlpha(x, y) != 0;
+        }
+        if (!anyAlpha) {
+            for (int y = 0; y < bitmap.Height(); ++y) {
+                for (int x = 0; x < bitmap.Width(); ++x)
+                    bitmap.SetPixel(x, y, bitmap.GetPixel(x, y));
+            }
+        }
+    }
     *out = std::move(bitmap);
     return true;
 }

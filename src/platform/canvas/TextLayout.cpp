@@ -48,7 +48,10 @@ TextLayout LayoutText(const Font& font, std::u16string_view text, const Rect& re
                       uint32_t format) {
     std::vector<std::u16string> lines;
     if (format & DT_SINGLELINE) {
-        lines.emplace_back(text);
+        // Line breaks do not break a single line, and no glyph stands for them.
+        std::u16string line(text);
+        std::erase_if(line, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+        lines.push_back(std::move(line));
     } else {
         std::size_t pos = 0;
         while (true) {

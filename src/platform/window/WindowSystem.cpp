@@ -20,7 +20,11 @@ std::mutex& CurrentMutex() {
     static std::mutex mutex;
     return mutex;
 }
-WindowSystem* g_current = nullptr;  // guarded by CurrentMutex()
+// The live window systems, newest last; guarded by CurrentMutex().
+std::vector<WindowSystem*>& Live() {
+    static std::vector<WindowSystem*> live;
+    return live;
+}
 
 std::string DefaultRuntimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -49,13 +53,13 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
     if (impl_->options.runtimeDir.empty()) impl_->options.runtimeDir = DefaultRuntimeDir();
     impl_->names = std::make_unique<MessageNames>(impl_->options.runtimeDir);
     std::lock_guard lock(CurrentMutex());
-    g_current = this;
+    Live().push_back(this);
 }
 
 WindowSystem::~WindowSystem() {
     {
         std::lock_guard lock(CurrentMutex());
-        if (g_current == this) g_current = nullptr;
+        std::erase(Live(), this);
     }
     {
         // Senders on other threads (the remote listener among them) stop waiting.
@@ -120,7 +124,7 @@ bool WindowSystem::Start(std::string* error) {
 
 WindowSystem* WindowSystem::Current() {
     std::lock_guard lock(CurrentMutex());
-    return g_current;
+    return Live().empty() ? nullptr : Live().back();
 }
 
 bool WindowSystem::IsUiThread() const {

@@ -153,7 +153,7 @@ class WindowSystem final : public MessageSink {
     // Opens the display. False with a message when it cannot be opened (the message
     // says how to run headless); the window system then must not be used.
     bool Start(std::string* error);
-    // The window system of this process (the last one constructed and not destroyed).
+    // The window system of this process (the newest one not destroyed yet).
     static WindowSystem* Current();
     bool IsUiThread() const;
     Clock& GetClock() const;

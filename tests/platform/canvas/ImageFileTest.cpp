@@ -81,6 +81,26 @@ TEST_F(ImageFileTest, BmpLoadsAsDeviceIndependentBitmap) {
     }
 }
 
+TEST_F(ImageFileTest, ThirtyTwoBitBmpWithoutAlphaIsOpaque) {
+    // 1x1, 32 bits, BI_RGB: blue 0x10, green 0x20, red 0x30, the fourth byte 0.
+    std::string bmp = {'B', 'M'};
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    le32(14 + 40 + 4);
+    le32(0);
+    le32(14 + 40);
+    for (uint32_t v : {40u, 1u, 1u}) le32(v);
+    bmp += std::string("\x01\x00\x20\x00", 4);  // planes 1, 32 bits
+    for (int i = 0; i < 6; ++i) le32(0);
+    bmp += std::string("\x10\x20\x30\x00", 4);
+    root_.Write("deep.bmp", bmp);
+    Bitmap b;
+    ASSERT_TRUE(LoadBitmapFile(u"\\deep.bmp", &b));
+    EXPECT_EQ(b.GetPixel(0, 0), Rgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(b.GetAlpha(0, 0), 255);
+}
+
 TEST_F(ImageFileTest, FilesThatAreNotImagesFailWithoutTouchingTheOutput) {
     root_.Write("text.png", "this is not a picture");
     root_.Write("empty.bmp", "");

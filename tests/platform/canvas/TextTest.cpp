@@ -115,6 +115,9 @@ TEST(TextTest, VerticalCentringUsesTheLineHeight) {
     Bitmap bottom = Draw(font, u"Artist", tall, DT_SINGLELINE | DT_BOTTOM);
     EXPECT_TRUE(SameImage(
         bottom, Draw(font, u"Artist", {0, 100 - font.Height(), 200, 100}, DT_SINGLELINE)));
+    // A single line keeps line breaks out of the picture.
+    EXPECT_TRUE(SameImage(Draw(font, u"Art\r\nist", tall, DT_SINGLELINE),
+                          Draw(font, u"Artist", tall, DT_SINGLELINE)));
     // Without DT_SINGLELINE the vertical flags do nothing.
     EXPECT_TRUE(
         SameImage(Draw(font, u"Artist", tall, DT_VCENTER), Draw(font, u"Artist", tall, DT_TOP)));
