@@ -1,0 +1,198 @@
+// The browse tree over a real temporary library: its shape, disabled empty categories,
+// walking down and up, choosing songs, the saved path after a restart.
+#include <gtest/gtest.h>
+
+#include "BrowseFixture.h"
+
+namespace melodeck {
+namespace {
+
+using test::U16;
+
+class BrowseTest : public test::BrowseFixture {
+  protected:
+    void Library() {
+        Song("a1.mp3", "Alpha|First|Ann|Rock|");
+        Song("a2.mp3", "Beta|First|Ann|Rock|");
+        Song("a3.mp3", "Gamma|Second|Ann|Pop|");
+        Song("b1.mp3", "Delta|Other|Bob|Pop|");
+        Song("c1.wma", "Epsilon||Cid||");
+        Start();
+    }
+};
+
+TEST_F(BrowseTest, TheTreeIsBuiltAsTabled) {
+    Song("x.mp3", "T|A|B|G|C");
+    Start();
+    ContentView* root = manager_->Root();
+    struct Expect {
+        int child;
+        int32_t kind;
+        int32_t viewClass;
+        int32_t sort, shows;
+        std::vector<int32_t> filters;
+    };
+    const Expect children[] = {
+        {0, VIEW_SONG_LIST, VIEW_CLASS_LIBRARY, 0, COLUMN_TITLE, {}},
+        {1, VIEW_PLAYLISTS, VIEW_CLASS_PLAYLISTS, 0, COLUMN_PLAYLIST, {}},
+        {2, VIEW_CATEGORY_LIST, VIEW_CLASS_LIBRARY, 1, COLUMN_ARTIST, {}},
+        {3, VIEW_CATEGORY_LIST, VIEW_CLASS_LIBRARY, 3, COLUMN_ALBUM, {}},
+        {4, VIEW_CATEGORY_LIST, VIEW_CLASS_LIBRARY, 4, COLUMN_GENRE, {}},
+        {5, VIEW_CATEGORY_LIST, VIEW_CLASS_LIBRARY, 7, COLUMN_COMPOSER, {}},
+    };
+    EXPECT_EQ(root->Kind(), VIEW_CATEGORY_LIST);
+    EXPECT_EQ(root->Title(), u"Music");
+    for (const Expect& e : children) {
+        ContentView* v = root->ChildFor(e.child);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->Kind(), e.kind) << e.child;
+        EXPECT_EQ(v->Class(), e.viewClass) << e.child;
+        EXPECT_EQ(v->Query().sortOrder, e.sort) << e.child;
+        EXPECT_EQ(v->Query().displayColumn, e.shows) << e.child;
+        EXPECT_EQ(v->Depth(), 1);
+        EXPECT_EQ(v->PositionInParent(), e.child);
+    }
+    EXPECT_EQ(root->ChildFor(6), nullptr);
+    // Deepest branch: composers -> composer -> albums -> album (filters 5, 1, sort 9).
+    ContentView* album = root->ChildFor(5)->ChildFor(0)->ChildFor(2)->ChildFor(7);
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(album->Depth(), 4);
+    EXPECT_EQ(album->Query().sortOrder, 9);
+    EXPECT_EQ(album->Query().filterColumns, (std::vector<int32_t>{COLUMN_COMPOSER, COLUMN_ALBUM}));
+    // Genre -> artist -> album carries three filters.
+    ContentView* genreAlbum = root->ChildFor(4)->ChildFor(3)->ChildFor(1)->ChildFor(2);
+    ASSERT_NE(genreAlbum, nullptr);
+    EXPECT_EQ(genreAlbum->Query().filterColumns,
+              (std::vector<int32_t>{COLUMN_GENRE, COLUMN_ARTIST, COLUMN_ALBUM}));
+}
+
+TEST_F(BrowseTest, EmptyCategoriesAreDisabledButPlaylistsNever) {
+    Song("a.mp3", "A|Al|Ar||");  // no genre, no composer, no playlists
+    Start();
+    EXPECT_EQ(Keys(), U16({"All songs", "Playlists", "Artists", "Albums", "Genres", "Composers"}));
+    EXPECT_EQ(Flags(), (std::vector<uint32_t>{0, 0, 0, 0, 2, 2}));
+    EXPECT_FALSE(Choose(4, 0));
+    EXPECT_EQ(manager_->CurrentDepth(), 0);
+    EXPECT_EQ(manager_->CurrentView(), manager_->Root());
+    EXPECT_TRUE(Choose(1, 0));  // playlists open even when there are none
+    EXPECT_EQ(manager_->CurrentKind(), VIEW_PLAYLISTS);
+}
+
+TEST_F(BrowseTest, WalkingDownFiltersAndTitlesTheViews) {
+    Library();
+    ASSERT_TRUE(Choose(2, 0));  // artists
+    EXPECT_EQ(Keys(), U16({"Ann", "Bob", "Cid"}));
+    ASSERT_TRUE(Choose(0, 0));  // Ann: all songs, then her albums
+    EXPECT_EQ(Keys(), U16({"All songs", "First", "Second"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Ann");  // set by the refresh
+    ASSERT_TRUE(Choose(1, 0));                    // First by Ann
+    EXPECT_EQ(manager_->CurrentKind(), VIEW_SONG_LIST);
+    EXPECT_EQ(Keys(), U16({"Alpha", "Beta"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"First");
+    EXPECT_EQ(manager_->CurrentDepth(), 3);
+    EXPECT_TRUE(manager_->GoUp(0, 0));
+    ASSERT_TRUE(Choose(0, 0));  // all of Ann's songs
+    EXPECT_EQ(Keys(), U16({"Alpha", "Beta", "Gamma"}));
+    manager_->GoToRoot(0, 0);
+    ASSERT_TRUE(Choose(4, 0));  // genres
+    ASSERT_TRUE(Choose(0, 0));  // Pop: all songs, then its artists
+    EXPECT_EQ(Keys(), U16({"All songs", "Ann", "Bob"}));
+}
+
+TEST_F(BrowseTest, ChoosingASongHandsTheListOnceUntilItIsRefreshed) {
+    Library();
+    ASSERT_TRUE(Choose(0, 0));  // all songs
+    ASSERT_EQ(manager_->CurrentItems()->Count(), 5u);
+    ASSERT_TRUE(Choose(2, 0));
+    EXPECT_EQ(window_.playerShown, 1);
+    EXPECT_EQ(PlaylistLoads(), 1);
+    EXPECT_EQ(manager_->Player()->QueueCount(), 5);
+    EXPECT_EQ(manager_->Player()->GetCurrentIndex(), 2);
+    EXPECT_TRUE(manager_->IsPlayingPath());
+    fake_->Pump();
+    ASSERT_TRUE(Choose(4, 0));  // same list: no new queue
+    EXPECT_EQ(PlaylistLoads(), 1);
+    EXPECT_EQ(manager_->Player()->GetCurrentIndex(), 4);
+    Song("f1.mp3", "Zeta|||");  // the list changes with the next scan
+    manager_->StartUpdate();
+    WaitIdle();
+    ASSERT_EQ(manager_->CurrentItems()->Count(), 6u);
+    ASSERT_TRUE(Choose(1, 0));  // refreshed list: handed over again
+    EXPECT_EQ(PlaylistLoads(), 2);
+    EXPECT_EQ(manager_->Player()->QueueCount(), 6);
+    EXPECT_TRUE(manager_->GoUp(1, 0));
+    EXPECT_FALSE(manager_->IsPlayingPath());
+}
+
+TEST_F(BrowseTest, ChoosingAnotherItemClearsTheDeeperPositions) {
+    Library();
+    ASSERT_TRUE(Choose(2, 0));
+    ASSERT_TRUE(Choose(0, 0));
+    manager_->SetPosition(2, 1);
+    EXPECT_TRUE(manager_->GoUp(2, 1));
+    EXPECT_TRUE(manager_->GoUp(2, 0));
+    // Same item again: the saved deeper positions stay.
+    ASSERT_TRUE(Choose(2, 0));
+    EXPECT_EQ(manager_->CurrentPath().index[2], 2);
+    EXPECT_TRUE(manager_->GoUp(2, 0));
+    ASSERT_TRUE(Choose(3, 0));  // another item: levels below are reset
+    EXPECT_EQ(manager_->CurrentPath().index[2], 0);
+    EXPECT_EQ(manager_->CurrentPath().viewIndex[2], 0);
+}
+
+TEST_F(BrowseTest, TheSavedPathIsRestoredAfterARestart) {
+    Library();
+    ASSERT_TRUE(Choose(3, 0));  // albums
+    ASSERT_TRUE(Choose(1, 0));  // "Other"
+    EXPECT_EQ(Keys(), U16({"Delta"}));
+    manager_.reset();  // puts both paths back into the settings
+    Start();
+    manager_->Restore();
+    EXPECT_EQ(manager_->CurrentDepth(), 2);
+    EXPECT_EQ(Keys(), U16({"Delta"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Other");
+    // A saved index that leads nowhere now restores to the root.
+    BrowsePathState path = manager_->CurrentPath();
+    manager_.reset();
+    path.index[1] = 40;
+    settings_->SetBrowsePath(path);
+    Start();
+    manager_->Restore();
+    EXPECT_EQ(manager_->CurrentDepth(), 0);
+    EXPECT_EQ(manager_->CurrentView(), manager_->Root());
+}
+
+TEST_F(BrowseTest, GoToPlayingListKeepsAVisibleSelection) {
+    for (int i = 0; i < 20; ++i) {
+        Song("s" + std::to_string(100 + i) + ".mp3", "Song " + std::to_string(100 + i) + "|||");
+    }
+    Start();
+    ASSERT_TRUE(Choose(0, 0));
+    manager_->CurrentItems();
+    ASSERT_TRUE(Choose(3, 1));  // row 3 chosen, first visible row 1
+    manager_->GoToRoot(0, 0);
+    manager_->GoToPlayingList();
+    EXPECT_EQ(manager_->CurrentDepth(), 1);
+    EXPECT_EQ(manager_->Index(), 3);
+    EXPECT_EQ(manager_->ViewIndex(), 1);
+    manager_->Player()->PlayIndex(15, false);  // far below the saved page
+    manager_->GoToRoot(0, 0);
+    manager_->GoToPlayingList();
+    EXPECT_EQ(manager_->Index(), 15);
+    EXPECT_EQ(manager_->ViewIndex(), 12);
+    EXPECT_TRUE(manager_->IsPlayingPath());
+}
+
+TEST_F(BrowseTest, PlayAllHandsEverySongAndMarksTheAllSongsPath) {
+    Library();
+    ASSERT_TRUE(manager_->PlayAll(true));
+    EXPECT_EQ(manager_->Player()->QueueCount(), 5);
+    EXPECT_EQ(manager_->PlayingSourcePath().depth, 1);
+    EXPECT_EQ(manager_->PlayingSourcePath().index[0], 0);
+    EXPECT_FALSE(manager_->Player()->IsSwitching());
+    ASSERT_TRUE(manager_->PlayAll(false));  // without switching: a silent start
+    EXPECT_TRUE(manager_->Player()->IsSwitching());
+}
+
+}  // namespace
+}  // namespace melodeck

@@ -1,0 +1,91 @@
+// The library manager's life: construction, the forwarded reports, saving, teardown.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "BrowseFixture.h"
+#include "playlists/PlaylistManager.h"
+
+namespace melodeck {
+namespace {
+
+class Codes : public EventListener {
+  public:
+    void OnEvent(EventSource*, uint32_t code, uintptr_t, void*) override {
+        std::lock_guard lock(mutex);
+        seen.push_back(static_cast<int>(code));
+    }
+    std::mutex mutex;
+    std::vector<int> seen;
+};
+
+class LibraryManagerTest : public test::BrowseFixture {};
+
+TEST_F(LibraryManagerTest, ForwardsTheDatabaseReportsAndSavesOnTeardown) {
+    Song("a.mp3", "A|Al|Ar|G|C");
+    LibraryManager::Options options;
+    options.reader = &reader_;
+    options.controlFactory = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+    manager_ = std::make_unique<LibraryManager>(&window_, settings_.get(), options);
+    ASSERT_TRUE(manager_->IsReady());
+    Codes codes;
+    manager_->AttachListener(&codes);
+    manager_->StartUpdate();
+    WaitIdle();
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard lock(codes.mutex);
+            if (std::count(codes.seen.begin(), codes.seen.end(), 2)) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+        std::lock_guard lock(codes.mutex);
+        ASSERT_FALSE(codes.seen.empty());
+        EXPECT_EQ(codes.seen.front(), 1);
+        EXPECT_EQ(std::count(codes.seen.begin(), codes.seen.end(), 2), 1);
+    }
+    // The controller reads its song information through the library.
+    SongInfo info;
+    EXPECT_EQ(manager_->Player()->GetSongInfo(u"\\My Documents\\a.mp3", &info), 1);
+    EXPECT_EQ(info.artist, u"Ar");
+    ASSERT_TRUE(Choose(2, 3));
+    manager_->Stop();
+    manager_->SaveCaches();
+    manager_.reset();
+    BrowsePathState saved;
+    settings_->GetBrowsePath(&saved);
+    EXPECT_EQ(saved.depth, 1);
+    EXPECT_EQ(saved.index[0], 2);
+    EXPECT_EQ(saved.viewIndex[0], 3);
+    EXPECT_TRUE(DeviceFileSystem::Instance().Exists(settings_->DeviceCacheFile()));
+}
+
+TEST_F(LibraryManagerTest, PlaylistSongsComeFromThePlaylistFile) {
+    Song("a.mp3", "Tune A|||");
+    Song("b.mp3", "Tune B|||");
+    const std::string own = "root/Application Data/Velmor/Melodeck/playlists/mix.txt";
+    dir_.Write(own, text::ToUtf16Le(u"\xFEFF\\My Documents\\b.mp3\r\n\\My Documents\\gone.mp3\r\n"
+                                    u"\\My Documents\\a.mp3\r\n"));
+    Start();
+    ASSERT_TRUE(Choose(1, 0));
+    ASSERT_EQ(manager_->CurrentItems()->Count(), 1u);
+    ASSERT_TRUE(Choose(0, 0));
+    EXPECT_EQ(manager_->CurrentKind(), VIEW_PLAYLIST_SONGS);
+    EXPECT_EQ(Keys(), test::U16({"Tune B", "gone", "Tune A"}));
+    // Handed over with the check: the missing song is marked, the others play.
+    ASSERT_TRUE(Choose(1, 0));
+    EXPECT_EQ(manager_->Player()->QueueCount(), 3);
+    while (manager_->Player()->ProcessPendingRequest()) {
+    }
+    EXPECT_EQ(manager_->Player()->GetCurrentIndex(), 2);
+}
+
+TEST_F(LibraryManagerTest, WithoutSettingsItIsNotReady) {
+    LibraryManager manager(&window_, nullptr);
+    EXPECT_FALSE(manager.IsReady());
+    EXPECT_EQ(manager.CurrentItems(), nullptr);
+}
+
+}  // namespace
+}  // namespace melodeck
