@@ -84,6 +84,8 @@ intptr_t EditControl::WindowProc(WindowHandle window, uint32_t message, uintptr_
         case WM_DESTROY:
             window_ = 0;
             return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTALLKEYS;
         case WM_LBUTTONDOWN:
             system_.SetFocus(window);
             return 0;

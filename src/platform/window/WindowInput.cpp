@@ -121,6 +121,17 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
             intptr_t data =
                 down ? (1 | ((input.lParam & 2) ? kKeyRepeatBit : 0)) : (1 | kKeyUpBits);
             *out = {target, down ? WM_KEYDOWN : WM_KEYUP, vk, data, input.time};
+            // In a dialog the control with the focus is asked first which keys it wants,
+            // with the pending key; a control may deal with the key in that answer.
+            if (target != top && self->GetClassName(top) == u"Dialog") {
+                Message pending = *out;
+                intptr_t wants = self->SendMessage(target, WM_GETDLGCODE, vk,
+                                                   reinterpret_cast<intptr_t>(&pending));
+                bool arrow = vk >= VK_LEFT && vk <= VK_DOWN;
+                if ((wants & DLGC_WANTALLKEYS) == 0 && !(arrow && (wants & DLGC_WANTARROWS))) {
+                    return false;
+                }
+            }
             return true;
         }
         case kInputStylus: {

@@ -19,8 +19,11 @@
 // Input. Keys arrive as virtual keys at the focus window (arrows, Enter, Escape = Back,
 // digits, F1/F2 = soft keys, which the window's menu bar takes first); the mouse is the
 // stylus (WM_LBUTTONDOWN/MOUSEMOVE/LBUTTONUP at the capture window or the window under
-// it). Gaining and losing the desktop focus activates and deactivates the active
-// top-level window (WM_ACTIVATE).
+// it). In a window of class "Dialog", a focused child is first sent WM_GETDLGCODE
+// (wParam: the key, lParam: const Message* of the pending key) and gets the key only
+// when it answers DLGC_WANTALLKEYS (or DLGC_WANTARROWS for an arrow); otherwise the key
+// ends there (the control may have acted on it in its answer). Gaining and losing the
+// desktop focus activates and deactivates the active top-level window (WM_ACTIVATE).
 //
 // Other processes. A top-level window is visible to the other processes of the user:
 // FindWindow(class) finds it and PostMessage reaches it through a UNIX socket per

@@ -231,6 +231,39 @@ TEST_F(WindowTest, KeysGoToTheFocusAndTapsToTheWindowUnderTheStylus) {
     system_.ReleaseCapture();
 }
 
+TEST_F(WindowTest, ControlsOfADialogAreAskedWhichKeysTheyWant) {
+    Recorder dialog(system_);
+    Recorder list(system_);
+    Recorder edit(system_);
+    WindowHandle d = TopLevel(dialog, u"Dialog");
+    WindowHandle l = Child(list, d, {0, 0, 100, 100}, 1);
+    WindowHandle e = Child(edit, d, {0, 100, 100, 140}, 2);
+    std::vector<uint32_t> asked;
+    list.onMessage = [&](uint32_t m, uintptr_t, intptr_t lParam, intptr_t* r) {
+        if (m != WM_GETDLGCODE) return false;
+        const auto* pending = reinterpret_cast<const Message*>(lParam);
+        if (pending->message == WM_KEYDOWN) asked.push_back(static_cast<uint32_t>(pending->wParam));
+        *r = 0;  // it acts on the key itself
+        return true;
+    };
+    edit.onMessage = [](uint32_t m, uintptr_t, intptr_t, intptr_t* r) {
+        *r = DLGC_WANTARROWS;
+        return m == WM_GETDLGCODE;
+    };
+    system_.SetFocus(l);
+    system_.InjectKey(VK_DOWN, true);
+    system_.InjectKey(VK_DOWN, false);
+    system_.PumpMessages();
+    EXPECT_EQ(asked, std::vector<uint32_t>{VK_DOWN});
+    EXPECT_EQ(list.Count(WM_KEYDOWN) + list.Count(WM_KEYUP), 0);
+    system_.SetFocus(e);
+    system_.InjectKey(VK_UP, true);
+    system_.InjectKey('5', true);
+    system_.PumpMessages();
+    ASSERT_EQ(edit.Count(WM_KEYDOWN), 1);
+    EXPECT_EQ(edit.Of(WM_KEYDOWN)[0].wParam, VK_UP);
+}
+
 TEST_F(WindowTest, DesktopFocusActivatesAndDeactivates) {
     Recorder main(system_);
     TopLevel(main);
