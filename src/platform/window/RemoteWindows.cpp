@@ -121,6 +121,8 @@ RemoteWindows::~RemoteWindows() {
         unlink(SocketPath(names_[folded]).c_str());
     }
     listeners_.clear();
+    for (int fd : retired_) close(fd);
+    retired_.clear();
     if (wakeFd_ >= 0) close(wakeFd_);
 }
 
@@ -182,11 +184,10 @@ void RemoteWindows::Unpublish(const std::u16string& className) {
     std::lock_guard lock(mutex_);
     auto it = listeners_.find(folded);
     if (it == listeners_.end()) return;
-    // The listener thread may be polling this descriptor: shutdown wakes it, and the
-    // close happens in the listener once the table no longer holds it.
-    shutdown(it->second, SHUT_RDWR);
+    // The listener thread may be polling this descriptor: it closes it itself after
+    // its poll, so that the number is not reused under it.
     unlink(SocketPath(className).c_str());
-    close(it->second);
+    retired_.push_back(it->second);
     listeners_.erase(it);
     names_.erase(folded);
     uint64_t one = 1;
@@ -231,6 +232,11 @@ void RemoteWindows::Listen() {
             }
         }
         int r = poll(fds.data(), fds.size(), 500);
+        {
+            std::lock_guard lock(mutex_);
+            for (int fd : retired_) close(fd);
+            retired_.clear();
+        }
         if (r <= 0) continue;
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;

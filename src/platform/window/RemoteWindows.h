@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace melodeck {
 
@@ -58,7 +59,8 @@ class RemoteWindows {
     mutable std::mutex mutex_;
     std::map<std::u16string, int> listeners_;         // folded class -> socket; guarded by mutex_
     std::map<std::u16string, std::u16string> names_;  // folded -> as published; guarded
-    int wakeFd_ = -1;                                 // eventfd that wakes the listener
+    std::vector<int> retired_;  // unpublished sockets the listener closes; guarded
+    int wakeFd_ = -1;           // eventfd that wakes the listener
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
