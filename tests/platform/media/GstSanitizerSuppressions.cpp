@@ -1,3 +1,5 @@
+// Sanitizer suppressions for test binaries that run real GStreamer pipelines.
+//
 // ThreadSanitizer cannot see the synchronisation inside GStreamer, GLib and the codec
 // libraries (they are not instrumented; GLib's mutexes are futexes and its recursive
 // mutexes look like double locks), so it reports races, lock-order cycles and mutex
@@ -22,4 +24,11 @@ extern "C" const char* __tsan_default_suppressions() {
            "deadlock:libgst*\n"
            "deadlock:libglib*\n"
            "thread:libglib*\n";
+}
+
+// GLib keeps some one-time allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgstreamer-1.0.so\n";
 }
