@@ -62,6 +62,12 @@ struct WindowRecord {
     bool Enabled() const { return (style & WS_DISABLED) == 0; }
 };
 
+// Whether a top-level window is published to other processes.
+inline bool IsPublishable(const WindowRecord& w) {
+    return !w.IsChild() && w.owner == 0 && !w.className.empty() &&
+           (w.exStyle & WS_EX_NOACTIVATE) == 0;
+}
+
 struct SentMessage {
     Message message;
     intptr_t result = 0;
