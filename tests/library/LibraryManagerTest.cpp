@@ -81,6 +81,30 @@ TEST_F(LibraryManagerTest, PlaylistSongsComeFromThePlaylistFile) {
     EXPECT_EQ(manager_->Player()->GetCurrentIndex(), 2);
 }
 
+TEST_F(LibraryManagerTest, TheQueueSurvivesARestartPausedAtTheSavedSong) {
+    Song("a.mp3", "A|||");
+    Song("b.mp3", "B|||");
+    Song("c.mp3", "C|||");
+    Start();
+    ASSERT_TRUE(Choose(0, 0));
+    ASSERT_TRUE(Choose(2, 0));
+    PlaybackController* player = manager_->Player();
+    player->SetRepeat(true);
+    ASSERT_EQ(player->SaveNowPlaying(), 1);
+    EXPECT_EQ(settings_->NowPlayingIndex(), 2);
+    EXPECT_EQ(settings_->LoopMode(), 1);
+    manager_.reset();
+    std::filesystem::remove(dir_.path() / "root/My Documents/a.mp3");  // gone meanwhile
+    Start();
+    player = manager_->Player();
+    EXPECT_TRUE(player->GetRepeat());
+    ASSERT_EQ(player->RestoreNowPlaying(), 1);
+    EXPECT_EQ(player->QueueCount(), 3);
+    EXPECT_EQ(player->GetCurrentIndex(), 2);
+    EXPECT_TRUE(player->IsSwitching());  // loaded silently, to wait paused at its start
+    EXPECT_EQ(player->Adapter()->OutputVolume(), 0);
+}
+
 TEST_F(LibraryManagerTest, WithoutSettingsItIsNotReady) {
     LibraryManager manager(&window_, nullptr);
     EXPECT_FALSE(manager.IsReady());

@@ -275,9 +275,8 @@ TEST_F(PlaybackControllerTest, AnUnexpectedOpenCountsAsAnError) {
     EXPECT_EQ(controller_.GetCurrentIndex(), 1);
 }
 
-TEST_F(PlaybackControllerTest, NowPlayingSurvivesARestart) {
+TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     Queue(3, 0, false);
-    // Without settings nothing is stored.
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);
 }
 

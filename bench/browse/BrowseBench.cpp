@@ -1,0 +1,227 @@
+// The browse model on a generated library of 50,000 songs: 1,000 artists with 5 albums
+// of 10 songs, 20 genres, 100 composers. The songs are empty files whose tags a reader
+// derives from their names, scanned once by the real library worker into a real volume.
+// Measures the root refresh (unchanged and stale), the artists list, one artist's
+// albums, all songs, and the select that hands 50,000 songs to the player (on the
+// scripted control: the player's own work, not audio). Targets: category lists under
+// 1 ms, all songs under 50 ms, the hand-over under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "TempDir.h"
+#include "library/LibraryDatabase.h"
+#include "library/LibraryManager.h"
+#include "library/SongInfoReader.h"
+#include "mediainfo/MediaType.h"
+#include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/mixer/Mixer.h"
+#include "platform/registry/Registry.h"
+#include "platform/resources/LanguageModule.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "playback/PlaybackController.h"
+#include "settings/Settings.h"
+
+namespace melodeck {
+namespace {
+
+constexpr int kArtists = 1000, kAlbums = 5, kSongsPerAlbum = 10;
+
+// "\My Documents\lib\a0042\b3\s7.mp3" -> artist 42, album 3, song 7.
+class NameTags : public SongInfoReader {
+  public:
+    int Read(std::u16string_view path, SongInfo* info) override {
+        const std::string p = text::ToUtf8(path);
+        int artist = 0, album = 0, song = 0;
+        if (std::sscanf(p.c_str(), "\\My Documents\\lib\\a%d\\b%d\\s%d.mp3", &artist, &album,
+                        &song) != 3) {
+            return 0;
+        }
+        info->Clear();
+        info->title = text::U("Song " + std::to_string(artist) + "-" + std::to_string(album) + "-" +
+                              std::to_string(song));
+        info->album = text::U("Album " + std::to_string(artist) + "-" + std::to_string(album));
+        info->artist = text::U("Artist " + std::to_string(artist));
+        info->genre = text::U("Genre " + std::to_string(artist % 20));
+        info->composer = text::U("Composer " + std::to_string(artist % 100));
+        info->type = MEDIA_MP3;
+        return 1;
+    }
+};
+
+class NoMixer final : public Mixer {
+  public:
+    int DeviceCount() override { return 0; }
+    bool Open(int) override { return false; }
+    void Close() override {}
+    bool IsOpen() const override { return false; }
+};
+
+class Host : public LibraryManagerHost {
+  public:
+    int BrowserPageRows() override { return 8; }
+    void ShowPlayerScreen() override {}
+};
+
+struct World {
+    test::TempDir dir;
+    NameTags reader;
+    Host host;
+    std::unique_ptr<LanguageModule> module;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<LibraryManager> manager;
+    double scanSeconds = 0;
+
+    World() {
+        std::string error;
+        Registry::Instance().Configure(dir.str() + "/registry", &error);
+        DeviceLayoutOptions options;
+        options.deviceRoot = dir.str() + "/root";
+        options.cardsDirs = {dir.str() + "/cards"};
+        options.mounts = {{u"\\Program Files\\Melodeck", dir.str() + "/program"},
+                          {u"\\Music", dir.str() + "/music"}};
+        options.configFile = dir.Write("none.conf", "").string();
+        dir.Write("program/mm_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
+        dir.Write("program/mmr_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
+        std::filesystem::create_directories(dir.path() / "cards");
+        std::filesystem::create_directories(dir.path() / "music");
+        DeviceFileSystem::Instance().Configure(options, &error);
+        for (int a = 0; a < kArtists; ++a) {
+            for (int b = 0; b < kAlbums; ++b) {
+                const auto folder = dir.path() / "root/My Documents/lib" /
+                                    ("a" + std::to_string(a)) / ("b" + std::to_string(b));
+                std::filesystem::create_directories(folder);
+                for (int s = 0; s < kSongsPerAlbum; ++s) {
+                    std::ofstream(folder / ("s" + std::to_string(s) + ".mp3"));
+                }
+            }
+        }
+        module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
+        settings = std::make_unique<Settings>(nullptr, std::make_unique<NoMixer>());
+        settings->LoadSettings(module.get());
+        LibraryManager::Options o;
+        o.reader = &reader;
+        o.controlFactory = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+        manager = std::make_unique<LibraryManager>(&host, settings.get(), o);
+        manager->Player()->CreatePlayer();
+        const auto start = std::chrono::steady_clock::now();
+        manager->StartUpdate();
+        LibraryDatabase* db = manager->Database();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!db->IsIdle() || db->PendingWork() != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        scanSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+ContentView* View(std::initializer_list<int> items) {
+    ContentView* v = TheWorld().manager->Root();
+    for (int i : items) v = v->ChildFor(i);
+    return v;
+}
+
+void BM_RootRefreshUnchanged(benchmark::State& state) {
+    LibraryManager& m = *TheWorld().manager;
+    m.GoToRoot(0, 0);
+    m.CurrentItems();
+    for (auto _ : state) benchmark::DoNotOptimize(m.CurrentItems()->Count());
+}
+BENCHMARK(BM_RootRefreshUnchanged)->Unit(benchmark::kMicrosecond);
+
+// Stale: the root re-reads every category to mark empty ones, all songs included.
+void BM_RootRefreshStale(benchmark::State& state) {
+    LibraryManager& m = *TheWorld().manager;
+    m.GoToRoot(0, 0);
+    for (auto _ : state) {
+        m.MarkAllViewsStale();
+        benchmark::DoNotOptimize(m.CurrentItems()->Count());
+    }
+}
+BENCHMARK(BM_RootRefreshStale)->Unit(benchmark::kMillisecond);
+
+void BM_ArtistsList(benchmark::State& state) {
+    ContentView* artists = View({2});
+    const BrowsePathState path = TheWorld().manager->CurrentPath();
+    for (auto _ : state) {
+        artists->MarkStale(false);
+        artists->Refresh(path);
+        if (artists->Items().Count() != kArtists) state.SkipWithError("wrong artist count");
+    }
+}
+BENCHMARK(BM_ArtistsList)->Unit(benchmark::kMicrosecond);
+
+void BM_OneArtistsAlbums(benchmark::State& state) {
+    ContentView* artist = View({2, 0});
+    BrowsePathState path = TheWorld().manager->CurrentPath();
+    path.filter[COLUMN_ARTIST] = u"Artist 517";
+    for (auto _ : state) {
+        artist->MarkStale(false);
+        artist->Refresh(path);
+        if (artist->Items().Count() != 1 + kAlbums) state.SkipWithError("wrong album count");
+    }
+}
+BENCHMARK(BM_OneArtistsAlbums)->Unit(benchmark::kMicrosecond);
+
+void BM_AllSongs(benchmark::State& state) {
+    ContentView* all = View({0});
+    const BrowsePathState path = TheWorld().manager->CurrentPath();
+    for (auto _ : state) {
+        all->MarkStale(false);
+        all->Refresh(path);
+        if (all->Items().Count() != kArtists * kAlbums * kSongsPerAlbum) {
+            state.SkipWithError("wrong song count");
+        }
+    }
+}
+BENCHMARK(BM_AllSongs)->Unit(benchmark::kMillisecond);
+
+// Choosing a song in all songs: the 50,000 paths become the player's queue and its
+// playlist. The previous queue is cleared first (not timed) so each hand-over is real.
+void BM_SelectHandsAllSongsToThePlayer(benchmark::State& state) {
+    LibraryManager& m = *TheWorld().manager;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.Player()->ClearQueue();
+        m.GoToRoot(0, 0);
+        m.CurrentItems();
+        m.Select(0, 0);
+        m.MarkAllSongsViewsStale();
+        m.CurrentItems();  // a fresh list: the select must hand it over
+        state.ResumeTiming();
+        if (!m.Select(123, 120)) state.SkipWithError("select refused");
+        state.PauseTiming();
+        if (m.Player()->QueueCount() != kArtists * kAlbums * kSongsPerAlbum) {
+            state.SkipWithError("queue not handed over");
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectHandsAllSongsToThePlayer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace melodeck
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const double scan = melodeck::TheWorld().scanSeconds;
+    std::printf("library of %d songs scanned in %.1f s\n",
+                melodeck::kArtists * melodeck::kAlbums * melodeck::kSongsPerAlbum, scan);
+    benchmark::RunSpecifiedBenchmarks();
+    melodeck::TheWorld().manager.reset();
+    benchmark::Shutdown();
+    return 0;
+}
