@@ -1,7 +1,9 @@
 #include "platform/window/RemoteWindows.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -151,22 +153,40 @@ bool RemoteWindows::Publish(const std::u16string& className) {
     std::string path = SocketPath(className);
     sockaddr_un address{};
     if (!MakeAddress(path, &address)) return false;
+    // Two processes starting at once must not both take the name: the probe, the
+    // removal of a dead process's file and the bind happen under a file lock.
+    std::string lockPath = path.substr(0, path.size() - 5) + ".lock";
+    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) {
+        if (lockFd >= 0) close(lockFd);
+        return false;
+    }
+    auto unlock = [&] {
+        flock(lockFd, LOCK_UN);
+        close(lockFd);
+    };
     // A socket answering already belongs to a live process; a dead one's file goes.
     int probe = Connect(path);
     if (probe >= 0) {
         close(probe);
+        unlock();
         return false;
     }
     unlink(path.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        unlock();
+        return false;
+    }
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
         std::fprintf(stderr, "RemoteWindows::Publish: %s: %s\n", path.c_str(),
                      std::strerror(errno));
         close(fd);
+        unlock();
         return false;
     }
+    unlock();
     {
         std::lock_guard lock(mutex_);
         listeners_[folded] = fd;

@@ -3,7 +3,8 @@
 // socket "melodeck-window-<class>.sock" in the runtime folder (mode 0600, the folder
 // being the user's own); a peer connects, sends one fixed-size request and, for a
 // send, reads the result. Requests from another user (SO_PEERCRED) and malformed or
-// disallowed requests are dropped. A socket file left by a dead process is replaced.
+// disallowed requests are dropped. A socket file left by a dead process is replaced;
+// taking a name happens under the lock file "melodeck-window-<class>.lock".
 //
 // Threads: any. The listener thread accepts connections and hands requests to the
 // delivery callback; the listener table is guarded by mutex_.

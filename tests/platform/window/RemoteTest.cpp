@@ -92,6 +92,38 @@ TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
     EXPECT_FALSE(system.PostMessage(remote, ping, 0, 0));
 }
 
+TEST(RemoteWindowTest, ASocketLeftByADeadProcessIsTakenOver) {
+    TempDir dir;
+    RemoteWindows probe(dir.str(),
+                        [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
+                           int64_t) -> intptr_t { return 0; });
+    std::string path = probe.SocketPath(u"Stale");
+    {
+        // Bound and closed without listening: what a killed process leaves behind.
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    EXPECT_FALSE(probe.Request(u"Stale", RemoteRequest::Ping, 0, 0, 0));
+    WindowSystemOptions options;
+    options.display = DisplayKind::Headless;
+    options.runtimeDir = dir.str();
+    WindowSystem system(options);
+    std::string error;
+    ASSERT_TRUE(system.Start(&error)) << error;
+    Recorder self(system);
+    WindowCreateInfo info;
+    info.className = u"Stale";
+    info.procedure = &self;
+    system.CreateWindow(info);
+    EXPECT_TRUE(probe.Request(u"stale", RemoteRequest::Ping, 0, 0, 0));
+    // A second publisher of a live name is turned away.
+    EXPECT_FALSE(probe.Publish(u"STALE"));
+}
+
 TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     TempDir dir;
     WindowSystemOptions options;
