@@ -88,6 +88,7 @@ class Terminal : public EventListener {
 
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
         std::lock_guard lock(mutex_);
+        std::printf("[%u] %s\n", code, NoteName(code));
         if (code == kVolumeRequest) {
             const int volume = *static_cast<const int32_t*>(data);
             const int flag = static_cast<int>(parameter);
@@ -95,7 +96,6 @@ class Terminal : public EventListener {
                 [this, flag, volume] { controller_->Adapter()->ApplyVolume(flag, volume); });
             return;
         }
-        std::printf("[%u] %s\n", code, NoteName(code));
         switch (code) {
             case kChangeRequested:
                 processPending_ = true;
