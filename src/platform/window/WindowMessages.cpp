@@ -308,7 +308,14 @@ void WindowSystem::SetWaitCursor(bool on) {
         now = impl_->waitCursor > 0;
         changed = before != now;
     }
-    if (changed && impl_->display) impl_->display->SetWaitCursor(now);
+    if (!changed) return;
+    if (impl_->display) impl_->display->SetWaitCursor(now);
+    // Shown at once: the wait cursor comes before work that blocks the loop.
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->screenDirty = true;
+    }
+    if (IsUiThread()) impl_->Present();
 }
 
 bool WindowSystem::IsWaitCursor() const {

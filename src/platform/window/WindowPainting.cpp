@@ -164,13 +164,31 @@ ScrollInfo WindowSystem::GetScrollInfo(WindowHandle window) const {
 
 void WindowSystem::Impl::Present() {
     std::lock_guard screenLock(screenMutex);
+    bool busy = false;
     {
         std::lock_guard lock(mutex);
         if (!screenDirty) return;
         screenDirty = false;
         ApplyBlackoutsLocked();
+        busy = waitCursor > 0;
     }
-    if (display) display->Present(screen);
+    if (!display) return;
+    if (!busy) {
+        display->Present(screen);
+        return;
+    }
+    // The wait cursor: a busy mark in the middle of the screen, over what it shows (the
+    // screen bitmap itself keeps the windows' pixels).
+    Bitmap shown = screen.Clone();
+    BitmapCanvas canvas(shown);
+    Size size = shown.GetSize();
+    Rect mark = Rect::FromSize(size.width / 2 - 28, size.height / 2 - 28, 56, 56);
+    canvas.Fill(mark, Rgb(0x28, 0x30, 0x38));
+    for (int i = 0; i < 4; ++i) {
+        Rect dot = Rect::FromSize(mark.left + 10 + i * 10, mark.top + 24, 6, 8);
+        canvas.Fill(dot, 0xFFFFFF);
+    }
+    display->Present(shown);
 }
 
 void WindowSystem::Impl::SetScreenSize(Size size) {

@@ -276,5 +276,20 @@ TEST_F(WindowTest, ProgressPopupReportsItsButtonAndProgressFromAWorker) {
     EXPECT_EQ(system_.GetActiveWindow(), m);
 }
 
+TEST_F(WindowTest, WaitCursorNestsAndLeavesTheScreenBitmapAlone) {
+    Recorder main(system_, Rgb(10, 20, 30));
+    TopLevel(main);
+    system_.SetWaitCursor(true);
+    system_.SetWaitCursor(true);
+    system_.SetWaitCursor(false);
+    EXPECT_TRUE(system_.IsWaitCursor());
+    EXPECT_EQ(system_.CaptureScreen().GetPixel(kScreenShort / 2, kScreenLong / 2), Rgb(10, 20, 30));
+    system_.SetWaitCursor(false);
+    system_.SetWaitCursor(false);  // one too many changes nothing
+    EXPECT_FALSE(system_.IsWaitCursor());
+    system_.SetWaitCursor(true);
+    EXPECT_TRUE(system_.IsWaitCursor());
+}
+
 }  // namespace
 }  // namespace melodeck::test
