@@ -1,6 +1,7 @@
 // Message boxes, edit dialogs, popup menus and the soft-key menu bar, driven by posted
 // keys through their modal loops.
 #include "WindowTestSupport.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/PopupMenu.h"
