@@ -5,9 +5,10 @@
 //
 // Screen. A phone screen of 480 x 640 (portrait) or 640 x 480 (landscape). Top-level
 // windows live on it; a top-level window created with CW_USEDEFAULT covers it and
-// follows it when it turns (F9 or Turn()) or when the desktop window is resized: such a
-// window gets WM_SIZE with the new size. The desktop window shows the screen enlarged
-// by the options' scale.
+// follows it when it turns (F9, Turn(), or a desktop window resized to the other
+// orientation): such a window gets WM_SIZE with the new size. The desktop window shows
+// the screen scaled to its size (at first the options' scale), with the aspect kept.
+// Windows still there when the WindowSystem is destroyed are dropped without messages.
 //
 // Messages. PostMessage from any thread; SendMessage calls the procedure directly on
 // the UI thread, and from another thread it queues the message and waits until the UI
