@@ -34,8 +34,10 @@ std::string AnsiName() {
     return g_ansiName;
 }
 
+// ICU reads a null pointer as "no string" rather than an empty one, which would make an
+// empty view compare equal to anything.
 const UChar* Ptr(std::u16string_view s) {
-    return s.data();
+    return s.data() ? s.data() : u"";
 }
 
 }  // namespace

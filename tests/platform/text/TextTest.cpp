@@ -18,6 +18,8 @@ TEST(Text, CompareNoCaseFoldsIndependentOfLocale) {
         {u"", u"", 0},
         {u"a", u"", 1},
     };
+    EXPECT_EQ(CompareNoCase(std::u16string_view(), u"asx"), -1);
+    EXPECT_TRUE(EqualsNoCase(std::u16string_view(), u""));
     for (const auto& c : cases) {
         EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected) << ToUtf8(c.a) << " vs " << ToUtf8(c.b);
     }
