@@ -90,9 +90,40 @@ struct Route {
 
 }  // namespace
 
+namespace {
+
+// Splits a device path into segments, resolving "." and "..". False when the path is
+// not a device path or climbs above the root, or a segment could change the host path.
+bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segments) {
+    if (path.empty() || path[0] != u'\\') return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = path.size();
+        std::u16string_view seg = path.substr(start, end - start);
+        if (seg.empty() || seg == u".") {
+            // "\\" runs and "." are harmless
+        } else if (seg == u"..") {
+            if (segments->empty()) return false;
+            segments->pop_back();
+        } else {
+            if (seg.find(u'/') != std::u16string_view::npos ||
+                seg.find(u'\0') != std::u16string_view::npos) {
+                return false;
+            }
+            segments->emplace_back(seg);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 struct DeviceFileSystem::Impl {
-    mutable std::shared_mutex mutex;  // guards everything below
-    std::vector<DeviceMount> mounts;  // includes the root "\"
+    mutable std::shared_mutex mutex;                         // guards everything below
+    std::vector<DeviceMount> mounts;                         // includes the root "\"
+    std::vector<std::vector<std::u16string>> mountSegments;  // mounts[i] split, for lookups
     std::vector<std::string> cardsDirs;
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
@@ -246,6 +277,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
 
     {
         std::unique_lock lock(impl_->mutex);
+        impl_->mountSegments.clear();
+        for (const auto& m : mounts) {
+            impl_->mountSegments.emplace_back();
+            SplitDevicePath(m.devicePath, &impl_->mountSegments.back());
+        }
         impl_->mounts = std::move(mounts);
         impl_->cardsDirs = std::move(cards);
         impl_->reportedCardClashes.clear();
@@ -253,36 +289,6 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (error) *error = messages;
     return messages.empty();
 }
-
-namespace {
-
-// Splits a device path into segments, resolving "." and "..". False when the path is
-// not a device path or climbs above the root, or a segment could change the host path.
-bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segments) {
-    if (path.empty() || path[0] != u'\\') return false;
-    std::size_t start = 1;
-    while (start <= path.size()) {
-        std::size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos) end = path.size();
-        std::u16string_view seg = path.substr(start, end - start);
-        if (seg.empty() || seg == u".") {
-            // "\\" runs and "." are harmless
-        } else if (seg == u"..") {
-            if (segments->empty()) return false;
-            segments->pop_back();
-        } else {
-            if (seg.find(u'/') != std::u16string_view::npos ||
-                seg.find(u'\0') != std::u16string_view::npos) {
-                return false;
-            }
-            segments->emplace_back(seg);
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* hostPath) const {
     std::vector<std::u16string> segments;
@@ -292,15 +298,14 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     // Longest matching prefix among the mounts, then the cards (one segment deep).
     const DeviceMount* best = nullptr;
     std::size_t bestDepth = 0;
-    for (const auto& m : impl_->mounts) {
-        std::vector<std::u16string> mseg;
-        SplitDevicePath(m.devicePath, &mseg);
+    for (std::size_t m = 0; m < impl_->mounts.size(); ++m) {
+        const auto& mseg = impl_->mountSegments[m];
         if (mseg.size() > segments.size() || (best && mseg.size() <= bestDepth)) continue;
         bool match = true;
         for (std::size_t i = 0; i < mseg.size() && match; ++i)
             match = text::EqualsNoCase(mseg[i], segments[i]);
         if (match) {
-            best = &m;
+            best = &impl_->mounts[m];
             bestDepth = mseg.size();
         }
     }
