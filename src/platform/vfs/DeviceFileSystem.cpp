@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -272,6 +273,9 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (cards.empty()) {
         std::string user = Env("USER");
         if (user.empty()) user = Env("LOGNAME");
+        if (user.empty()) {
+            if (const passwd* pw = ::getpwuid(::getuid())) user = pw->pw_name;
+        }
         if (!user.empty()) cards = {"/media/" + user, "/run/media/" + user};
     }
 
