@@ -8,6 +8,14 @@
 
 namespace melodeck {
 
+namespace {
+
+// A fetch keeps a few bytes before the position, so that the frame search stepping one
+// to three bytes back does not fetch again.
+constexpr uint32_t kFetchBack = 16;
+
+}  // namespace
+
 CBufferedSrcFile::~CBufferedSrcFile() {
     Close();
 }
@@ -24,19 +32,20 @@ bool CBufferedSrcFile::Open(std::u16string_view path, int mode) {
         return false;
     }
     length_ = static_cast<uint32_t>(end);
-
     uint32_t size = kMinWindow;
     while (size < length_ && size < kMaxWindow) size *= 2;
-    for (; size >= kMinWindow; size /= 2) {
-        window_ = TryAllocateBuffer(size);
-        if (window_) break;
-    }
-    if (!window_) {
+    chunk_ = TryAllocateBuffer(kChunk);
+    if (!chunk_) {
         Close();
         return false;
     }
     windowSize_ = size;
-    if (!Refill(0)) {
+    open_ = true;
+    // The first fill: the window starts at 0, and its first bytes are read now, so that
+    // a file that cannot be read fails here.
+    ++refills_;
+    held_ = std::min(windowSize_, length_);
+    if (length_ > 0 && !Fetch(0, 1)) {
         Close();
         return false;
     }
@@ -45,34 +54,70 @@ bool CBufferedSrcFile::Open(std::u16string_view path, int mode) {
 
 void CBufferedSrcFile::Close() {
     file_.Close();
-    window_.reset();
+    chunk_.reset();
+    open_ = false;
     length_ = windowSize_ = held_ = windowOffset_ = cursor_ = position_ = 0;
+    chunkOffset_ = chunkHeld_ = 0;
 }
 
-bool CBufferedSrcFile::Refill(uint32_t position) {
-    ++refills_;
-    held_ = 0;
-    windowOffset_ = position;
+bool CBufferedSrcFile::ReadFile(uint32_t position, uint8_t* out, uint32_t bytes) {
     if (file_.Seek(position, SeekOrigin::Begin) != position) return false;
-    const uint32_t want = std::min(windowSize_, length_ - position);
-    while (held_ < want) {
-        const int64_t got = file_.Read(window_.get() + held_, want - held_);
+    for (uint32_t done = 0; done < bytes;) {
+        const int64_t got = file_.Read(out + done, bytes - done);
         if (got <= 0) return false;
-        held_ += static_cast<uint32_t>(got);
+        done += static_cast<uint32_t>(got);
     }
     return true;
 }
 
-bool CBufferedSrcFile::Read(void* buffer, uint32_t size, uint32_t count) {
-    if (!window_) return false;
-    const uint64_t total = uint64_t{size} * count;
-    if (position_ + total > length_ || total > windowSize_) return false;
-    const auto bytes = static_cast<uint32_t>(total);
+bool CBufferedSrcFile::Fetch(uint32_t position, uint32_t bytes) {
+    if (position >= chunkOffset_ &&
+        uint64_t{position} + bytes <= uint64_t{chunkOffset_} + chunkHeld_) {
+        return true;
+    }
+    const uint32_t back = bytes + kFetchBack <= kChunk ? std::min(position, kFetchBack) : 0;
+    const uint32_t start = position - back;
+    const uint32_t want = std::min(kChunk, length_ - start);
+    chunkOffset_ = start;
+    chunkHeld_ = 0;
+    if (!ReadFile(start, chunk_.get(), want)) return false;
+    chunkHeld_ = want;
+    return true;
+}
+
+bool CBufferedSrcFile::Admit(uint64_t bytes) {
+    if (!open_ || position_ + bytes > length_ || bytes > windowSize_) return false;
     const bool inside =
-        position_ >= windowOffset_ && position_ + total <= uint64_t{windowOffset_} + held_;
-    if (!inside && (!Refill(position_) || held_ < bytes)) return false;
+        position_ >= windowOffset_ && position_ + bytes <= uint64_t{windowOffset_} + held_;
+    if (!inside) {
+        // A refill: the window now starts at the position.
+        ++refills_;
+        windowOffset_ = position_;
+        held_ = std::min(windowSize_, length_ - position_);
+    }
     cursor_ = position_ - windowOffset_;
-    std::memcpy(buffer, window_.get() + cursor_, bytes);
+    return true;
+}
+
+bool CBufferedSrcFile::ReadView(uint32_t bytes, const uint8_t** view) {
+    if (bytes > kChunk || !Admit(bytes) || !Fetch(position_, bytes)) return false;
+    *view = chunk_.get() + (position_ - chunkOffset_);
+    position_ += bytes;
+    cursor_ += bytes;
+    return true;
+}
+
+bool CBufferedSrcFile::Read(void* buffer, uint32_t size, uint32_t count) {
+    const uint64_t total = uint64_t{size} * count;
+    if (!Admit(total)) return false;
+    const auto bytes = static_cast<uint32_t>(total);
+    if (bytes > kChunk) {
+        // Larger than the chunk: straight from the file into the caller's buffer.
+        if (!ReadFile(position_, static_cast<uint8_t*>(buffer), bytes)) return false;
+    } else {
+        if (!Fetch(position_, bytes)) return false;
+        if (bytes > 0) std::memcpy(buffer, chunk_.get() + (position_ - chunkOffset_), bytes);
+    }
     position_ += bytes;
     cursor_ += bytes;
     return true;
@@ -83,11 +128,11 @@ bool CBufferedSrcFile::Write(const void*, uint32_t, uint32_t) {
 }
 
 int64_t CBufferedSrcFile::Tell() {
-    return window_ ? int64_t{position_} : -1;
+    return open_ ? int64_t{position_} : -1;
 }
 
 bool CBufferedSrcFile::Seek(int64_t offset, int origin) {
-    if (!window_) return false;
+    if (!open_) return false;
     int64_t target;
     switch (origin) {
         case kOriginBegin:
@@ -110,8 +155,8 @@ bool CBufferedSrcFile::Seek(int64_t offset, int origin) {
 }
 
 bool CBufferedSrcFile::ReadWordAt(uint32_t offset, uint32_t* word) {
-    uint8_t b[4];
-    if (!Seek(offset, kOriginBegin) || !Read(b, 1, 4)) return false;
+    const uint8_t* b = nullptr;
+    if (!Seek(offset, kOriginBegin) || !ReadView(4, &b)) return false;
     *word = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
     return true;
 }

@@ -1,8 +1,14 @@
 #pragma once
 // A read-only file that reads through one large window, so that a typical song is read
 // from storage once while the engine walks its frames. The window is 64 KiB, doubled
-// while it is smaller than the file and below 8 MiB; when that much memory cannot be
-// had it is halved again, down to 64 KiB.
+// while it is smaller than the file and below 8 MiB; a read outside it refills it from
+// the read's position.
+//
+// The window is held in memory 64 KiB at a time: bytes are fetched from the file as
+// reads reach them, into one small buffer that stays in the processor's cache while the
+// frame walk runs through it. A song is still read from storage once, in order, and the
+// results (bytes, refills, failures) are those of a window read whole; but there is no
+// window-sized allocation whose fresh pages would cost more than the reading itself.
 //
 // Reads never pass the length taken at Open and never ask for more than one window;
 // seeks outside [0, length] fail and leave the position.
@@ -21,6 +27,8 @@ class CBufferedSrcFile : public CFile {
   public:
     static constexpr uint32_t kMinWindow = 65536;
     static constexpr uint32_t kMaxWindow = 8388608;
+    // The part of the window held in memory.
+    static constexpr uint32_t kChunk = 65536;
 
     CBufferedSrcFile() = default;
     ~CBufferedSrcFile() override;
@@ -37,18 +45,29 @@ class CBufferedSrcFile : public CFile {
 
     // The 4 bytes at `offset` as a big-endian word; fails like Read. Moves the position.
     bool ReadWordAt(uint32_t offset, uint32_t* word);
+    // Like Read of `bytes` (at most kChunk) bytes, but hands out where they lie in memory
+    // instead of copying them; the pointer stays valid until the next read or Close.
+    bool ReadView(uint32_t bytes, const uint8_t** view);
 
     // How often the window was filled from the file (the first fill at Open included).
     uint32_t RefillCount() const { return refills_; }
 
   private:
-    bool Refill(uint32_t position);
+    // Checks a read of `bytes` at the position against the length and the window, and
+    // refills the window when the bytes are not inside it.
+    bool Admit(uint64_t bytes);
+    // Makes [position, position + bytes) present in the chunk.
+    bool Fetch(uint32_t position, uint32_t bytes);
+    bool ReadFile(uint32_t position, uint8_t* out, uint32_t bytes);
 
     DeviceFile file_;
-    std::unique_ptr<uint8_t[]> window_;
+    std::unique_ptr<uint8_t[]> chunk_;
+    uint32_t chunkOffset_ = 0;  // file offset of chunk_[0]
+    uint32_t chunkHeld_ = 0;    // valid bytes in the chunk
+    bool open_ = false;
     uint32_t windowSize_ = 0;
-    uint32_t held_ = 0;          // valid bytes in the window
-    uint32_t windowOffset_ = 0;  // file offset of window_[0]
+    uint32_t held_ = 0;          // bytes of the file inside the window
+    uint32_t windowOffset_ = 0;  // file offset of the window's first byte
     uint32_t cursor_ = 0;        // position - windowOffset_ when inside the window
     uint32_t position_ = 0;
     uint32_t refills_ = 0;

@@ -5,7 +5,6 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
-#include "ringtone/ClipwrightBuffer.h"
 #include "ringtone/ClipwrightSelection.h"
 #include "ringtone/ClipwrightTrace.h"
 #include "ringtone/Mp3FrameFinder.h"
@@ -135,22 +134,24 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
 
 bool CClipwright::WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
                              int32_t durationSeconds) {
+    // The Xing frame and the repaired frames are gathered and written at once; the
+    // unchanged bulk follows straight from the source's window.
+    std::vector<uint8_t> lead;
     if (xing_->hasXing) {
         const double secondsPerFrame =
             static_cast<double>(firstFrame_->samplesPerFrame) / firstFrame_->sampleRate;
-        const std::vector<uint8_t> header = xing_->RewriteForPiece(
-            offsets_, startIndex, endIndex, secondsPerFrame, durationSeconds);
-        if (!destination.Write(header.data(), 1, static_cast<uint32_t>(header.size()))) {
-            return false;
-        }
+        lead = xing_->RewriteForPiece(offsets_, startIndex, endIndex, secondsPerFrame,
+                                      durationSeconds);
     }
-    uint32_t repaired = 0;
-    if (!RepairLeadingFrames(destination, startIndex, endIndex, &repaired)) return false;
+    const uint32_t repaired = RepairLeadingFrames(&lead, startIndex, endIndex);
+    if (!lead.empty() && !destination.Write(lead.data(), 1, static_cast<uint32_t>(lead.size()))) {
+        return false;
+    }
     return CopyUnchanged(destination, offsets_[startIndex + repaired], offsets_[endIndex]);
 }
 
-bool CClipwright::RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
-                                      uint32_t* repaired) {
+uint32_t CClipwright::RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t startIndex,
+                                          uint32_t endIndex) {
     Mp3FrameFinder finder(*source_);
     Mp3ReservoirRepair repair;
     uint32_t n = 0;
@@ -163,23 +164,18 @@ bool CClipwright::RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex
             break;
         }
         if (!repair.Process(frame)) break;
-        if (!destination.Write(frame.bytes.data(), 1, frame.frameLength)) return false;
+        out->insert(out->end(), frame.bytes.begin(), frame.bytes.begin() + frame.frameLength);
     }
-    *repaired = n;
-    return true;
+    return n;
 }
 
 bool CClipwright::CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to) {
-    uint32_t size = source_->GetWindowSize();
-    std::unique_ptr<uint8_t[]> buffer;
-    for (; size >= CBufferedSrcFile::kMinWindow; size /= 2) {
-        buffer = TryAllocateBuffer(size);
-        if (buffer) break;
-    }
-    if (!buffer || !source_->Seek(from, CFile::kOriginBegin)) return false;
+    // Chunks go from the source's buffer straight to the destination.
+    if (!source_->Seek(from, CFile::kOriginBegin)) return false;
     for (uint32_t remaining = to - from; remaining > 0;) {
-        const uint32_t chunk = std::min(size, remaining);
-        if (!source_->Read(buffer.get(), 1, chunk) || !destination.Write(buffer.get(), 1, chunk)) {
+        const uint32_t chunk = std::min(CBufferedSrcFile::kChunk, remaining);
+        const uint8_t* bytes = nullptr;
+        if (!source_->ReadView(chunk, &bytes) || !destination.Write(bytes, 1, chunk)) {
             return false;
         }
         remaining -= chunk;

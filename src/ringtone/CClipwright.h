@@ -60,8 +60,8 @@ class CClipwright {
     bool OpenSource(std::u16string_view path);
     bool WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
                     int32_t durationSeconds);
-    bool RepairLeadingFrames(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
-                             uint32_t* repaired);
+    // Appends the repaired leading frames to `out`; returns how many there are.
+    uint32_t RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t startIndex, uint32_t endIndex);
     bool CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to);
 
     std::unique_ptr<CBufferedSrcFile> source_;

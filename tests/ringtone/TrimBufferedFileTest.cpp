@@ -65,6 +65,34 @@ TEST_F(TrimBufferedFileTest, ReadsThroughTheWindowAndRefillsOnlyWhenLeavingIt) {
     EXPECT_EQ(static_cast<uint8_t>(tooLarge[8388607]), 8388607u % 251);
 }
 
+// Only part of the window is held in memory; reads that jump around it, cross the held
+// part's edges or step back by a few bytes still see the file's bytes.
+TEST_F(TrimBufferedFileTest, ReadsAnywhereInTheWindowSeeTheFilesBytes) {
+    WriteNumbered("jump.bin", 9000000);
+    CBufferedSrcFile file;
+    ASSERT_TRUE(file.Open(u"\\jump.bin", CFile::kModeRead));
+    const uint32_t offsets[] = {65534, 65531, 3,       131070,  131069, 8388604,
+                                200,   65536, 8999996, 8999990, 0,      4000000};
+    for (uint32_t offset : offsets) {
+        SCOPED_TRACE(offset);
+        uint32_t word = 0;
+        ASSERT_TRUE(file.ReadWordAt(offset, &word));
+        uint32_t expected = 0;
+        for (uint32_t i = 0; i < 4; ++i) expected = expected << 8 | (offset + i) % 251;
+        EXPECT_EQ(word, expected);
+        const uint8_t* view = nullptr;
+        ASSERT_TRUE(file.Seek(offset, CFile::kOriginBegin));
+        ASSERT_TRUE(file.ReadView(4, &view));
+        EXPECT_EQ(view[3], (offset + 3) % 251);
+    }
+    // A view is at most the held part; a whole window is read by copying.
+    const uint8_t* view = nullptr;
+    ASSERT_TRUE(file.SeekToBegin());
+    EXPECT_FALSE(file.ReadView(CBufferedSrcFile::kChunk + 1, &view));
+    EXPECT_TRUE(file.ReadView(CBufferedSrcFile::kChunk, &view));
+    EXPECT_EQ(view[CBufferedSrcFile::kChunk - 1], (CBufferedSrcFile::kChunk - 1) % 251);
+}
+
 TEST_F(TrimBufferedFileTest, SeeksStayInsideTheFileAndFailuresKeepThePosition) {
     WriteNumbered("s.bin", 100);
     CBufferedSrcFile file;
