@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstdio>
 #include <vector>
 
+#include "platform/canvas/ImageDimensions.h"
 #include "platform/canvas/SdlImageInit.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -15,6 +17,10 @@ namespace {
 
 // Image files of a skin are small; anything beyond this is refused rather than read.
 constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
+// Likewise a picture of more pixels than this (64 MiB decoded) is refused before the
+// decoder allocates it: a header of a few bytes can claim gigabytes. Only formats whose
+// size can be read first (BMP, PNG, JPEG, GIF) are decoded at all.
+constexpr int64_t kMaxImagePixels = 4096 * 4096;
 
 bool ReadDeviceFile(std::u16string_view devicePath, std::vector<uint8_t>* bytes) {
     DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
@@ -32,22 +38,43 @@ bool ReadDeviceFile(std::u16string_view devicePath, std::vector<uint8_t>* bytes)
 }
 
 bool Decode(std::span<const uint8_t> bytes, bool bmpOnly, Bitmap* out) {
-    if (out == nullptr || bytes.empty()) return false;
+    if (out == nullptr || bytes.empty() || bytes.size() > INT_MAX) return false;
+    ImageDimensions declared;
+    if (!ReadImageDimensions(bytes, &declared) || declared.Pixels() == 0 ||
+        declared.Pixels() > kMaxImagePixels) {
+        return false;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) return false;
     SDL_Surface* surface = nullptr;
-    if (bmpOnly) {
+    if (declared.format == ImageFormat::Bmp) {
         surface = SDL_LoadBMP_RW(stream, 1);
+    } else if (bmpOnly) {
+        SDL_RWclose(stream);
     } else {
+        // The loader of the format found, not the general guess: that would try other
+        // formats (whose size was never checked) on a damaged file.
         EnsureSdlImage();
-        surface = IMG_Load_RW(stream, 1);
+        switch (declared.format) {
+            case ImageFormat::Png:
+                surface = IMG_LoadPNG_RW(stream);
+                break;
+            case ImageFormat::Jpeg:
+                surface = IMG_LoadJPG_RW(stream);
+                break;
+            case ImageFormat::Gif:
+                surface = IMG_LoadGIF_RW(stream);
+                break;
+            case ImageFormat::Bmp:
+                break;
+        }
+        SDL_RWclose(stream);
     }
     if (surface == nullptr) return false;
     Bitmap bitmap = Bitmap::Adopt(surface);
-    if (!bitmap.IsValid()) return false;
+    if (!bitmap.IsValid() || bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
     // A 32-bit bitmap file whose fourth byte is all zero has no alpha channel: opaque.
-    bool isBmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    if (isBmp && bitmap.HasAlpha()) {
+    if (declared.format == ImageFormat::Bmp && bitmap.HasAlpha()) {
         bool anyAlpha = false;
         for (int y = 0; y < bitmap.Height() && !anyAlpha; ++y) {
             for (int x = 0; x < bitmap.Width() && !anyAlpha; ++x)

@@ -1,7 +1,9 @@
 #pragma once
 // Image files by device path. Bitmaps (BMP) load as device-independent bitmaps; PNG,
-// JPEG and the other formats of SDL_image through the general loader. Anything that is
-// not a readable image gives a failure result, never a crash.
+// JPEG and GIF through the general loader (BMP too). Anything else, and anything that
+// is not a readable image, gives a failure result, never a crash; so do files over
+// 64 MiB and pictures of no pixels or of more than 4096 x 4096: the size a header
+// declares is checked before the decoder allocates it.
 //
 // Threads: any.
 #include <cstdint>

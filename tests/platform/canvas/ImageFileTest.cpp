@@ -1,11 +1,14 @@
 // Image files by device path: BMP, PNG round trips and files that are not images.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempDir.h"
 #include "platform/canvas/BitmapCanvas.h"
+#include "platform/canvas/ImageDimensions.h"
 #include "platform/canvas/ImageFile.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -114,8 +117,57 @@ TEST_F(ImageFileTest, FilesThatAreNotImagesFailWithoutTouchingTheOutput) {
     EXPECT_EQ(keep.GetPixel(0, 0), 0x123456u);
     std::vector<uint8_t> junk(100, 0x42);
     EXPECT_FALSE(DecodeImage(junk, &keep));
+    // Formats whose size cannot be checked before decoding are not taken: a drawing is
+    // rendered at whatever size its text says.
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\">"
+        "<rect width=\"2\" height=\"2\" fill=\"red\"/></svg>";
+    EXPECT_FALSE(
+        DecodeImage(std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()), &keep));
     EXPECT_FALSE(Bitmap().SavePng(Host("none.png")));
     EXPECT_FALSE(Sample().SavePng(Host("no/such/folder/x.png")));
+}
+
+TEST(ImageDecodeTest, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
+    // A few bytes each that declare 100000 x 100000 pixels (40 GB decoded).
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    };
+    auto be = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = n - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    };
+    const uint32_t huge = 100000;
+    const std::string bmp = "BM" + le(70, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(huge, 4) +
+                            le(huge, 4) + le(1, 2) + le(24, 2) + std::string(40, '\0');
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + be(13, 4) + "IHDR" + be(huge, 4) +
+                            be(huge, 4) + std::string("\x08\x06\0\0\0", 5) + be(0, 4);
+    const std::string gif = "GIF89a" + le(60000, 2) + le(60000, 2) + std::string(20, '\0');
+    // A small screen whose first frame, after an extension, is the huge one.
+    const std::string gifFrame = "GIF89a" + le(3, 2) + le(3, 2) + std::string(3, '\0') +
+                                 "\x21\xF9\x04" + std::string(5, '\0') + "," + le(0, 4) +
+                                 le(60000, 2) + le(60000, 2) + std::string(10, '\0');
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + be(4, 2) + "JF" +
+                             std::string("\xFF\xC0", 2) + be(11, 2) + "\x08" + be(60000, 2) +
+                             be(60000, 2) + std::string(20, '\0');
+    const std::pair<const std::string*, int64_t> cases[] = {
+        {&bmp, huge}, {&png, huge}, {&gif, 60000}, {&gifFrame, 60000}, {&jpeg, 60000}};
+    for (const auto& [file, side] : cases) {
+        SCOPED_TRACE(file->substr(0, 4));
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()),
+                                             file->size());
+        ImageDimensions declared;
+        ASSERT_TRUE(ReadImageDimensions(bytes, &declared));
+        EXPECT_EQ(declared.width, side);
+        EXPECT_EQ(declared.height, side);
+        Bitmap keep(1, 1, 0x123456);
+        EXPECT_FALSE(DecodeImage(bytes, &keep));
+        EXPECT_FALSE(DecodeBitmap(bytes, &keep));
+        EXPECT_EQ(keep.GetPixel(0, 0), 0x123456u);
+    }
 }
 
 }  // namespace
