@@ -13,7 +13,6 @@ using namespace playback;
 
 namespace {
 constexpr uint32_t kSettingMute = 1, kSettingRepeat = 2, kSettingShuffle = 4;
-constexpr uint32_t kAvailableNext = 1, kAvailablePrevious = 2;
 constexpr uintptr_t kNone = static_cast<uintptr_t>(-1);
 }  // namespace
 
@@ -432,7 +431,7 @@ int PlaybackController::RestoreNowPlaying() {
     StringList list;
     for (const auto& e : entries) list.Add(e);
     if (!SetQueue(&list, true)) return 0;  // every entry missing: nothing to restore
-    lastDirection_ = 3;
+    lastDirection_ = kDirectionRestored;
     BeginSwitch();
     PlayIndex(settings_->NowPlayingIndex(), true);
     return 1;
@@ -504,7 +503,7 @@ void PlaybackController::OnMediaOpen() {
     lastGoodPos_ = shufflePos_.load();
     ClearCaches();
     Notify(kMediaOpened);
-    lastDirection_ = 0;
+    lastDirection_ = kDirectionNone;
 }
 
 void PlaybackController::OnVolumeRequest(int32_t flag, int32_t volume) {

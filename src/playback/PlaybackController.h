@@ -129,12 +129,13 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int Search(int start, int step, bool wrap, bool shuffleMode);
     int SingleCheck(int index);
     void EmptyQueueLocked();
-    int NextLocked(bool wrap, Notes* notes);
-    int PreviousLocked(bool wrap, Notes* notes);
     int StepLocked(int step, bool wrap, Notes* notes);
 
-    int AnswerHasNext(bool wait);
-    int AnswerHasPrevious(bool wait);
+    // Takes lock_ (step 1 next, -1 previous).
+    int Step(int step, bool wrap);
+    int SkipBy(int step, bool wrap);
+    bool RestartIfPastStart();
+    int AnswerHas(int step, bool wait);
     void Send(const Notes& notes);
     void ClearCaches();
     int ScanPosition();
@@ -173,7 +174,14 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     std::atomic<bool> switching_{false};
     std::atomic<int> savedVolume_{-1};
     std::atomic<int> startPosition_{-1};
-    std::atomic<int> lastDirection_{0};
+    // The last move, for the recovery after a player error.
+    enum Direction : int {
+        kDirectionNone = 0,
+        kDirectionNext = 1,
+        kDirectionPrevious = 2,
+        kDirectionRestored = 3
+    };
+    std::atomic<int> lastDirection_{kDirectionNone};
     std::atomic<int> hasNextCache_{-1}, hasPrevCache_{-1};
     std::atomic<bool> firstPlay_{true};
 

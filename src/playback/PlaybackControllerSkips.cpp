@@ -9,6 +9,11 @@ namespace melodeck {
 
 using namespace playback;
 
+namespace {
+// Bits of the published "available" value.
+constexpr uint32_t kAvailableNext = 1, kAvailablePrevious = 2;
+}  // namespace
+
 int PlaybackController::EntryOf(int position, bool shuffleMode) const {
     return shuffleMode ? order_.At(position) : position;
 }
@@ -50,33 +55,22 @@ int PlaybackController::SingleCheck(int index) {
 }
 
 int PlaybackController::Next(bool wrap) {
-    Notes notes;
-    int result;
-    {
-        std::lock_guard lock(lock_);
-        result = NextLocked(wrap, &notes);
-    }
-    Send(notes);
-    return result;
+    return Step(1, wrap);
 }
 
 int PlaybackController::Previous(bool wrap) {
+    return Step(-1, wrap);
+}
+
+int PlaybackController::Step(int step, bool wrap) {
     Notes notes;
     int result;
     {
         std::lock_guard lock(lock_);
-        result = PreviousLocked(wrap, &notes);
+        result = StepLocked(step, wrap, &notes);
     }
     Send(notes);
     return result;
-}
-
-int PlaybackController::NextLocked(bool wrap, Notes* notes) {
-    return StepLocked(1, wrap, notes);
-}
-
-int PlaybackController::PreviousLocked(bool wrap, Notes* notes) {
-    return StepLocked(-1, wrap, notes);
 }
 
 int PlaybackController::StepLocked(int step, bool wrap, Notes* notes) {
@@ -136,63 +130,59 @@ int PlaybackController::NextSong() {
     if (switching_) return 0;
     ClearCaches();
     if (!HasNext()) return 0;
-    lastDirection_ = 1;
-    const bool silent = state_ != PlayState::Playing;
-    if (silent) BeginSwitch();
-    const int result = Next(false);
-    if (!result && silent) CancelSwitch();
-    return result;
+    return SkipBy(1, false);
 }
 
 int PlaybackController::SkipNext() {
     if (switching_) return 0;
-    lastDirection_ = 1;
-    const bool silent = state_ != PlayState::Playing;
-    if (silent) BeginSwitch();
-    const int result = Next(false);
-    if (!result && silent) CancelSwitch();
-    return result;
+    return SkipBy(1, false);
 }
 
 int PlaybackController::PreviousSong() {
     if (switching_ || !adapter_) return 0;
-    if (adapter_->GetPosition() > 3.0) {
-        Seek(0.0);
-        return 1;
-    }
+    if (RestartIfPastStart()) return 1;
     ClearCaches();
     if (!HasPrevious()) return 0;
-    lastDirection_ = 2;
-    const bool silent = state_ != PlayState::Playing;
-    if (silent) BeginSwitch();
-    const int result = Previous(false);
-    if (!result && silent) CancelSwitch();
-    return result;
+    return SkipBy(-1, false);
 }
 
 int PlaybackController::SkipPrevious() {
     if (switching_ || !adapter_) return 0;
-    if (adapter_->GetPosition() > 3.0) {
-        Seek(0.0);
-        return 1;
-    }
-    lastDirection_ = 2;
+    if (RestartIfPastStart()) return 1;
+    return SkipBy(-1, true);
+}
+
+// Back past the first three seconds of a song means the start of that song.
+bool PlaybackController::RestartIfPastStart() {
+    if (adapter_->GetPosition() <= 3.0) return false;
+    Seek(0.0);
+    return true;
+}
+
+// The direction is kept for OnPlayerError. When nothing plays, the change is made
+// silently and the silent switch is cancelled again if there is nowhere to go.
+int PlaybackController::SkipBy(int step, bool wrap) {
+    lastDirection_ = step > 0 ? kDirectionNext : kDirectionPrevious;
     const bool silent = state_ != PlayState::Playing;
     if (silent) BeginSwitch();
-    const int result = Previous(true);
+    const int result = Step(step, wrap);
     if (!result && silent) CancelSwitch();
     return result;
 }
 
 int PlaybackController::HasNext() {
-    return AnswerHasNext(false);
+    return AnswerHas(1, false);
 }
 int PlaybackController::HasPrevious() {
-    return AnswerHasPrevious(false);
+    return AnswerHas(-1, false);
 }
 
-int PlaybackController::AnswerHasNext(bool wait) {
-    const int cached = hasNextCache_;
+// The answer for one direction (step 1 next, -1 previous), cached until ClearCaches.
+// Without `wait` a busy lock answers 0 and caches nothing.
+int PlaybackController::AnswerHas(int step, bool wait) {
+    const bool forward = step > 0;
+    std::atomic<int>& cache = forward ? hasNextCache_ : hasPrevCache_;
+    const int cached = cache;
     if (cached != -1) return cached;
     std::unique_lock lock(lock_, std::defer_lock);
     if (wait) {
@@ -203,43 +193,19 @@ int PlaybackController::AnswerHasNext(bool wait) {
     int answer = 0;
     const int n = Count();
     const int c = current_;
+    // Whether a position has a neighbour in this direction.
+    auto hasRoom = [&](int p) { return forward ? p < n - 1 : p >= 1; };
     if (c >= 0 && n > 0) {
         if (shuffle_) {
-            answer = shufflePos_ < n - 1 && Search(shufflePos_ + 1, 1, false, true) != -1;
+            answer = hasRoom(shufflePos_) && Search(shufflePos_ + step, step, false, true) != -1;
         } else {
-            const int b = (pending_.Count() ? lastRequested_.load() : c) + 1;
-            answer = c < n - 1 && lastRequested_ < n - 1 && Search(b, 1, false, false) != -1;
+            const int b = (pending_.Count() ? lastRequested_.load() : c) + step;
+            answer = hasRoom(c) && hasRoom(lastRequested_) && Search(b, step, false, false) != -1;
         }
     }
-    PublishAvailableBit(1, answer != 0);
+    PublishAvailableBit(forward ? kAvailableNext : kAvailablePrevious, answer != 0);
     lock.unlock();
-    hasNextCache_ = answer;
-    return answer;
-}
-
-int PlaybackController::AnswerHasPrevious(bool wait) {
-    const int cached = hasPrevCache_;
-    if (cached != -1) return cached;
-    std::unique_lock lock(lock_, std::defer_lock);
-    if (wait) {
-        lock.lock();
-    } else if (!lock.try_lock()) {
-        return 0;
-    }
-    int answer = 0;
-    const int n = Count();
-    const int c = current_;
-    if (c >= 0 && n > 0) {
-        if (shuffle_) {
-            answer = shufflePos_ >= 1 && Search(shufflePos_ - 1, -1, false, true) != -1;
-        } else {
-            const int b = (pending_.Count() ? lastRequested_.load() : c) - 1;
-            answer = c >= 1 && lastRequested_ >= 1 && Search(b, -1, false, false) != -1;
-        }
-    }
-    PublishAvailableBit(2, answer != 0);
-    lock.unlock();
-    hasPrevCache_ = answer;
+    cache = answer;
     return answer;
 }
 
@@ -258,12 +224,12 @@ void PlaybackController::OnMediaEnded() {
     ClearCaches();
     // The answers are computed waiting for the lock: a busy lock must not make the end of
     // a song look like the end of the queue.
-    if (AnswerHasNext(true) == 1 || repeat_) {
+    if (AnswerHas(1, true) == 1 || repeat_) {
         Notify(kSongEndedGoOn);
         return;
     }
     const int n = QueueCount();
-    const bool hasPrevious = n != 1 && AnswerHasPrevious(true) == 1;
+    const bool hasPrevious = n != 1 && AnswerHas(-1, true) == 1;
     Notes notes;
     std::u16string firstPath;
     bool clear = false;
@@ -315,7 +281,7 @@ void PlaybackController::OnPlayerError(int32_t) {
         unavailable_[static_cast<std::size_t>(c)] = 1;
         if (lastGood_ == c) lastGood_ = -1;
     }
-    const int moved = lastDirection_ == 2 ? Previous(false) : Next(false);
+    const int moved = lastDirection_ == kDirectionPrevious ? Previous(false) : Next(false);
     const int good = lastGood_;
     if (moved == 0 && good >= 0) {
         BeginSwitch();
