@@ -40,29 +40,33 @@ bool Bmp(std::span<const uint8_t> b, ImageDimensions* out) {
     return true;
 }
 
-// The decoder allocates the first frame at its own size, which may exceed the logical
-// screen: the larger of the two counts.
+// The decoder allocates a frame at its own size, which may exceed the logical screen,
+// and passes over frames it cannot read: the largest of them all counts.
 bool Gif(std::span<const uint8_t> b, ImageDimensions* out) {
     if (b.size() < 13) return false;
     out->width = Le16(b, 6);
     out->height = Le16(b, 8);
+    auto skipSubBlocks = [&](std::size_t p) {
+        while (p < b.size() && b[p] != 0) p += 1u + b[p];
+        return p + 1;
+    };
     std::size_t p = 13;
     if (b[10] & 0x80) p += 3u << ((b[10] & 7) + 1);  // global colour table
     while (p < b.size()) {
-        if (b[p] == 0x2C) {  // image descriptor: left, top, width, height
-            if (p + 9 > b.size()) break;
+        if (b[p] == 0x3B) break;  // trailer
+        if (b[p] == 0x21) {       // extension: introducer and label, then sub-blocks
+            p = skipSubBlocks(p + 2);
+        } else if (b[p] == 0x2C) {  // image descriptor: left, top, width, height, flags
+            if (p + 10 > b.size()) break;
             out->width = std::max<int64_t>(out->width, Le16(b, p + 5));
             out->height = std::max<int64_t>(out->height, Le16(b, p + 7));
-            break;
+            const uint8_t flags = b[p + 9];
+            p += 10;
+            if (flags & 0x80) p += 3u << ((flags & 7) + 1);  // local colour table
+            p = skipSubBlocks(p + 1);                        // code size, then the data
+        } else {
+            ++p;  // the decoder passes over stray bytes
         }
-        if (b[p] == 0x3B) break;  // trailer
-        if (b[p] != 0x21) {       // the decoder passes over stray bytes
-            ++p;
-            continue;
-        }
-        p += 2;  // introducer and label, then data sub-blocks up to an empty one
-        while (p < b.size() && b[p] != 0) p += 1u + b[p];
-        ++p;
     }
     return true;
 }

@@ -150,11 +150,17 @@ TEST(ImageDecodeTest, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
     const std::string gifFrame = "GIF89a" + le(3, 2) + le(3, 2) + std::string(3, '\0') +
                                  "\x21\xF9\x04" + std::string(5, '\0') + "," + le(0, 4) +
                                  le(60000, 2) + le(60000, 2) + std::string(10, '\0');
+    // A first frame of no height, passed over by the decoder, and then the huge one.
+    const std::string gifSecond = "GIF89a" + le(3, 2) + le(3, 2) + std::string(3, '\0') + "," +
+                                  le(0, 4) + le(3, 2) + le(0, 2) + std::string(1, '\0') +
+                                  std::string("\x02\x01\x00\x00", 4) + "," + le(0, 4) +
+                                  le(60000, 2) + le(60000, 2) + std::string(10, '\0');
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + be(4, 2) + "JF" +
                              std::string("\xFF\xC0", 2) + be(11, 2) + "\x08" + be(60000, 2) +
                              be(60000, 2) + std::string(20, '\0');
-    const std::pair<const std::string*, int64_t> cases[] = {
-        {&bmp, huge}, {&png, huge}, {&gif, 60000}, {&gifFrame, 60000}, {&jpeg, 60000}};
+    const std::pair<const std::string*, int64_t> cases[] = {{&bmp, huge},        {&png, huge},
+                                                            {&gif, 60000},       {&gifFrame, 60000},
+                                                            {&gifSecond, 60000}, {&jpeg, 60000}};
     for (const auto& [file, side] : cases) {
         SCOPED_TRACE(file->substr(0, 4));
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()),
