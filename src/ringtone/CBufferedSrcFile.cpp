@@ -154,7 +154,7 @@ bool CBufferedSrcFile::Seek(int64_t offset, int origin) {
     return true;
 }
 
-bool CBufferedSrcFile::ReadWordAt(uint32_t offset, uint32_t* word) {
+bool CBufferedSrcFile::ReadWordThrough(uint32_t offset, uint32_t* word) {
     const uint8_t* b = nullptr;
     if (!Seek(offset, kOriginBegin) || !ReadView(4, &b)) return false;
     *word = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];

@@ -44,7 +44,20 @@ class CBufferedSrcFile : public CFile {
     virtual uint32_t GetWindowSize() const { return windowSize_; }
 
     // The 4 bytes at `offset` as a big-endian word; fails like Read. Moves the position.
-    bool ReadWordAt(uint32_t offset, uint32_t* word);
+    // Inline for the frame walk, which reads two words per frame: a word inside the
+    // window and the held chunk needs no refill and no fetch.
+    bool ReadWordAt(uint32_t offset, uint32_t* word) {
+        const uint64_t end = uint64_t{offset} + 4;
+        if (open_ && offset >= chunkOffset_ && end <= uint64_t{chunkOffset_} + chunkHeld_ &&
+            offset >= windowOffset_ && end <= uint64_t{windowOffset_} + held_) {
+            const uint8_t* b = chunk_.get() + (offset - chunkOffset_);
+            *word = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+            position_ = offset + 4;
+            cursor_ = position_ - windowOffset_;
+            return true;
+        }
+        return ReadWordThrough(offset, word);
+    }
     // Like Read of `bytes` (at most kChunk) bytes, but hands out where they lie in memory
     // instead of copying them; the pointer stays valid until the next read or Close.
     bool ReadView(uint32_t bytes, const uint8_t** view);
@@ -53,6 +66,8 @@ class CBufferedSrcFile : public CFile {
     uint32_t RefillCount() const { return refills_; }
 
   private:
+    // ReadWordAt through Seek and ReadView.
+    bool ReadWordThrough(uint32_t offset, uint32_t* word);
     // Checks a read of `bytes` at the position against the length and the window, and
     // refills the window when the bytes are not inside it.
     bool Admit(uint64_t bytes);

@@ -1,5 +1,7 @@
 #include "ringtone/Mp3FrameFinder.h"
 
+#include <utility>
+
 namespace melodeck {
 
 bool Mp3FrameFinder::ParseAt(Mp3FrameInfo* frame, uint32_t position) {
@@ -13,6 +15,8 @@ bool Mp3FrameFinder::AcceptStrict(Mp3FrameInfo* frame) {
         Mp3FrameInfo next;
         if (FindFrame(&next, static_cast<uint32_t>(end), true) && next.position > frame->position) {
             frame->frameLength = next.position - frame->position;
+            next_ = std::move(next);
+            hasNext_ = true;
             return true;
         }
     }
@@ -30,7 +34,14 @@ bool Mp3FrameFinder::FindFrame(Mp3FrameInfo* frame, uint32_t start, bool toleran
         return false;
     }
     const uint32_t length = file_.Length();
-    for (uint32_t position = start; length >= 4 && position <= length - 4; ++position) {
+    uint32_t position = start;
+    if (hasNext_ && next_.position == start) {
+        hasNext_ = false;
+        *frame = next_;
+        if (AcceptStrict(frame)) return true;
+        ++position;
+    }
+    for (; length >= 4 && position <= length - 4; ++position) {
         uint32_t word;
         if (!file_.ReadWordAt(position, &word)) return false;
         if (frame->ParseHeader(word, position) && AcceptStrict(frame)) return true;

@@ -31,6 +31,11 @@ class Mp3FrameFinder {
     bool AcceptStrict(Mp3FrameInfo* frame);
 
     CBufferedSrcFile& file_;
+    // The header found after the last frame that AcceptStrict accepted. A frame walk's
+    // next strict search starts exactly there; it takes this record instead of reading
+    // and parsing the same word again (parsing depends on the word and position only).
+    Mp3FrameInfo next_;
+    bool hasNext_ = false;
 };
 
 }  // namespace melodeck

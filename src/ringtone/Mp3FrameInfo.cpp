@@ -22,6 +22,47 @@ constexpr uint32_t kSampleRates[4][3] = {
     {44100, 48000, 32000},
 };
 
+constexpr uint32_t kCoefficients[2][3] = {{48, 144, 72}, {48, 144, 144}};  // [MPEG-1][layer]
+
+constexpr uint32_t SamplesPerFrame(int layerIndex, bool mpeg1) {
+    if (layerIndex == Mp3FrameInfo::kLayer1) return 384;
+    return layerIndex == Mp3FrameInfo::kLayer2 || mpeg1 ? 1152 : 576;
+}
+
+// The frame walk parses every header twice; what follows from the header's fields alone
+// is looked up instead of divided out each time. Same formulas, computed once.
+struct DerivedTables {
+    // Frame length without padding, by [version field][layer index][bit-rate index]
+    // [sample-rate index]; 0 where a field is rejected.
+    uint16_t length[4][3][16][4] = {};
+    // Sample rate / samples per frame, by [version field][layer index][sample-rate index].
+    float framesPerSecond[4][3][4] = {};
+};
+
+constexpr DerivedTables MakeDerivedTables() {
+    DerivedTables t;
+    for (int version = 0; version < 4; ++version) {
+        const bool mpeg1 = version == Mp3FrameInfo::kVersion1;
+        for (int layer = 0; layer < 3; ++layer) {
+            const int row = mpeg1 ? layer : (layer == Mp3FrameInfo::kLayer1 ? 3 : 4);
+            for (int rateIndex = 0; rateIndex < 3; ++rateIndex) {
+                const uint32_t hertz = kSampleRates[version][rateIndex];
+                if (hertz == 0) continue;
+                t.framesPerSecond[version][layer][rateIndex] =
+                    static_cast<float>(hertz) / static_cast<float>(SamplesPerFrame(layer, mpeg1));
+                for (int bitRateIndex = 0; bitRateIndex < 15; ++bitRateIndex) {
+                    const uint32_t rate = uint32_t{kBitRates[row][bitRateIndex]} * 1000;
+                    t.length[version][layer][bitRateIndex][rateIndex] = static_cast<uint16_t>(
+                        uint64_t{kCoefficients[mpeg1 ? 1 : 0][layer]} * rate / hertz);
+                }
+            }
+        }
+    }
+    return t;
+}
+
+constexpr DerivedTables kDerived = MakeDerivedTables();
+
 }  // namespace
 
 bool Mp3FrameInfo::ParseHeader(uint32_t word, uint32_t framePosition) {
@@ -41,8 +82,6 @@ bool Mp3FrameInfo::ParseHeader(uint32_t word, uint32_t framePosition) {
     if (rate == 0) return false;
     const uint32_t hertz = kSampleRates[versionField][sampleRateIndex];
 
-    static constexpr uint32_t kCoefficients[2][3] = {{48, 144, 72}, {48, 144, 144}};
-    const uint32_t coefficient = kCoefficients[mpeg1 ? 1 : 0][layerIndex];
     const uint32_t slot = layerIndex == kLayer1 ? 4 : 1;
     const uint32_t paddingBit = (word >> 9) & 1;
 
@@ -54,15 +93,12 @@ bool Mp3FrameInfo::ParseHeader(uint32_t word, uint32_t framePosition) {
     sampleRate = hertz;
     bitRate = rate;
     padding = paddingBit * slot;
-    frameLength = static_cast<uint32_t>(uint64_t{coefficient} * rate / hertz) + padding;
-    if (layerIndex == kLayer1) {
-        samplesPerFrame = 384;
-    } else if (layerIndex == kLayer2 || mpeg1) {
-        samplesPerFrame = 1152;
-    } else {
-        samplesPerFrame = 576;
-    }
-    framesPerSecond = static_cast<float>(hertz) / static_cast<float>(samplesPerFrame);
+    // coefficient x bit rate / sample rate, truncated, plus the padding.
+    frameLength =
+        uint32_t{kDerived.length[versionField][layerIndex][bitRateIndex][sampleRateIndex]} +
+        padding;
+    samplesPerFrame = SamplesPerFrame(layerIndex, mpeg1);
+    framesPerSecond = kDerived.framesPerSecond[versionField][layerIndex][sampleRateIndex];
     if (layerIndex != kLayer3) {
         sideInfoSize = 0;
     } else if (mpeg1) {
