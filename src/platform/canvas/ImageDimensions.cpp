@@ -1,6 +1,5 @@
 #include "platform/canvas/ImageDimensions.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace melodeck {
@@ -37,37 +36,6 @@ bool Bmp(std::span<const uint8_t> b, ImageDimensions* out) {
     }
     out->width = std::llabs(static_cast<int32_t>(Le32(b, 18)));
     out->height = std::llabs(static_cast<int32_t>(Le32(b, 22)));
-    return true;
-}
-
-// The decoder allocates a frame at its own size, which may exceed the logical screen,
-// and passes over frames it cannot read: the largest of them all counts.
-bool Gif(std::span<const uint8_t> b, ImageDimensions* out) {
-    if (b.size() < 13) return false;
-    out->width = Le16(b, 6);
-    out->height = Le16(b, 8);
-    auto skipSubBlocks = [&](std::size_t p) {
-        while (p < b.size() && b[p] != 0) p += 1u + b[p];
-        return p + 1;
-    };
-    std::size_t p = 13;
-    if (b[10] & 0x80) p += 3u << ((b[10] & 7) + 1);  // global colour table
-    while (p < b.size()) {
-        if (b[p] == 0x3B) break;  // trailer
-        if (b[p] == 0x21) {       // extension: introducer and label, then sub-blocks
-            p = skipSubBlocks(p + 2);
-        } else if (b[p] == 0x2C) {  // image descriptor: left, top, width, height, flags
-            if (p + 10 > b.size()) break;
-            out->width = std::max<int64_t>(out->width, Le16(b, p + 5));
-            out->height = std::max<int64_t>(out->height, Le16(b, p + 7));
-            const uint8_t flags = b[p + 9];
-            p += 10;
-            if (flags & 0x80) p += 3u << ((flags & 7) + 1);  // local colour table
-            p = skipSubBlocks(p + 1);                        // code size, then the data
-        } else {
-            ++p;  // the decoder passes over stray bytes
-        }
-    }
     return true;
 }
 
@@ -114,10 +82,6 @@ bool ReadImageDimensions(std::span<const uint8_t> bytes, ImageDimensions* out) {
             d.height = Be32(bytes, 20);
             known = true;
         }
-    } else if (Starts(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
-               Starts(bytes, {'G', 'I', 'F', '8', '9', 'a'})) {
-        d.format = ImageFormat::Gif;
-        known = Gif(bytes, &d);
     } else if (Starts(bytes, {0xFF, 0xD8})) {
         d.format = ImageFormat::Jpeg;
         known = Jpeg(bytes, &d);

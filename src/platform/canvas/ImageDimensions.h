@@ -1,7 +1,9 @@
 #pragma once
-// The format and the width and height an image file declares in its header, read before decoding so
-// that a few bytes that claim a huge picture are refused instead of allocated. Knows BMP, PNG, GIF
-// and JPEG; other formats are not recognised.
+// The format and the width and height an image file declares in its header, read before
+// decoding so that a few bytes that claim a huge picture are refused instead of
+// allocated. Knows BMP, PNG and JPEG; other formats are not recognised. GIF is not: its
+// decoder passes over broken frames and starts again at any later one, so no header
+// tells the size it will allocate.
 //
 // Threads: any (pure functions).
 #include <cstdint>
@@ -9,7 +11,7 @@
 
 namespace melodeck {
 
-enum class ImageFormat { Bmp, Png, Jpeg, Gif };
+enum class ImageFormat { Bmp, Png, Jpeg };
 
 struct ImageDimensions {
     ImageFormat format = ImageFormat::Bmp;

@@ -19,7 +19,7 @@ namespace {
 constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 // Likewise a picture of more pixels than this (64 MiB decoded) is refused before the
 // decoder allocates it: a header of a few bytes can claim gigabytes. Only formats whose
-// size can be read first (BMP, PNG, JPEG, GIF) are decoded at all.
+// size can be read first (BMP, PNG, JPEG) are decoded at all.
 constexpr int64_t kMaxImagePixels = 4096 * 4096;
 
 bool ReadDeviceFile(std::u16string_view devicePath, std::vector<uint8_t>* bytes) {
@@ -61,9 +61,6 @@ bool Decode(std::span<const uint8_t> bytes, bool bmpOnly, Bitmap* out) {
                 break;
             case ImageFormat::Jpeg:
                 surface = IMG_LoadJPG_RW(stream);
-                break;
-            case ImageFormat::Gif:
-                surface = IMG_LoadGIF_RW(stream);
                 break;
             case ImageFormat::Bmp:
                 break;

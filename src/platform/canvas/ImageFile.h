@@ -1,6 +1,6 @@
 #pragma once
-// Image files by device path. Bitmaps (BMP) load as device-independent bitmaps; PNG,
-// JPEG and GIF through the general loader (BMP too). Anything else, and anything that
+// Image files by device path. Bitmaps (BMP) load as device-independent bitmaps; PNG
+// and JPEG through the general loader (BMP too). Anything else, and anything that
 // is not a readable image, gives a failure result, never a crash; so do files over
 // 64 MiB and pictures of no pixels or of more than 4096 x 4096: the size a header
 // declares is checked before the decoder allocates it.

@@ -118,7 +118,14 @@ TEST_F(ImageFileTest, FilesThatAreNotImagesFailWithoutTouchingTheOutput) {
     std::vector<uint8_t> junk(100, 0x42);
     EXPECT_FALSE(DecodeImage(junk, &keep));
     // Formats whose size cannot be checked before decoding are not taken: a drawing is
-    // rendered at whatever size its text says.
+    // rendered at whatever size its text says, a GIF decoder starts again at any frame
+    // after a broken one. This GIF is a well-formed 1 x 1 picture.
+    const std::string gif(
+        "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0,\0\0\0\0\x01\0\x01\0\0"
+        "\x02\x02\x44\x01\0;",
+        35);
+    EXPECT_FALSE(
+        DecodeImage(std::span(reinterpret_cast<const uint8_t*>(gif.data()), gif.size()), &keep));
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\">"
         "<rect width=\"2\" height=\"2\" fill=\"red\"/></svg>";
@@ -145,22 +152,11 @@ TEST(ImageDecodeTest, HeadersClaimingHugePicturesAreRefusedBeforeDecoding) {
                             le(huge, 4) + le(1, 2) + le(24, 2) + std::string(40, '\0');
     const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + be(13, 4) + "IHDR" + be(huge, 4) +
                             be(huge, 4) + std::string("\x08\x06\0\0\0", 5) + be(0, 4);
-    const std::string gif = "GIF89a" + le(60000, 2) + le(60000, 2) + std::string(20, '\0');
-    // A small screen whose first frame, after an extension, is the huge one.
-    const std::string gifFrame = "GIF89a" + le(3, 2) + le(3, 2) + std::string(3, '\0') +
-                                 "\x21\xF9\x04" + std::string(5, '\0') + "," + le(0, 4) +
-                                 le(60000, 2) + le(60000, 2) + std::string(10, '\0');
-    // A first frame of no height, passed over by the decoder, and then the huge one.
-    const std::string gifSecond = "GIF89a" + le(3, 2) + le(3, 2) + std::string(3, '\0') + "," +
-                                  le(0, 4) + le(3, 2) + le(0, 2) + std::string(1, '\0') +
-                                  std::string("\x02\x01\x00\x00", 4) + "," + le(0, 4) +
-                                  le(60000, 2) + le(60000, 2) + std::string(10, '\0');
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + be(4, 2) + "JF" +
                              std::string("\xFF\xC0", 2) + be(11, 2) + "\x08" + be(60000, 2) +
                              be(60000, 2) + std::string(20, '\0');
-    const std::pair<const std::string*, int64_t> cases[] = {{&bmp, huge},        {&png, huge},
-                                                            {&gif, 60000},       {&gifFrame, 60000},
-                                                            {&gifSecond, 60000}, {&jpeg, 60000}};
+    const std::pair<const std::string*, int64_t> cases[] = {
+        {&bmp, huge}, {&png, huge}, {&jpeg, 60000}};
     for (const auto& [file, side] : cases) {
         SCOPED_TRACE(file->substr(0, 4));
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file->data()),
