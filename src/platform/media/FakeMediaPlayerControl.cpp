@@ -28,9 +28,8 @@ int FakeMediaPlayerControl::Pump(int limit) {
             entry.action();
             continue;
         }
-        std::vector<MediaPlayerEvents*> sinks;
-        for (auto& [cookie, events] : sinks_) sinks.push_back(events);
         lock.unlock();
+        const std::vector<MediaPlayerEvents*> sinks = sinks_.Snapshot();
         for (MediaPlayerEvents* events : sinks) entry.delivery(events);
     }
     return steps;
@@ -132,8 +131,7 @@ bool FakeMediaPlayerControl::AutoStart() const {
 }
 
 int FakeMediaPlayerControl::AdviseCount() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(sinks_.size());
+    return sinks_.Count();
 }
 
 uint64_t FakeMediaPlayerControl::CurrentGeneration() const {
@@ -195,6 +193,26 @@ void FakeMediaPlayerControl::OpenLocked() {
         DeliverLocked(
             [](MediaPlayerEvents* e) { e->OpenStateChange(ControlOpenState::MediaOpen); });
         ReachTargetLocked();
+    });
+}
+
+// Play or Pause: an item not yet open is opened (once), an open one reaches the
+// target in the queue.
+void FakeMediaPlayerControl::PursueTargetLocked() {
+    if (opened_) {
+        QueueReachLocked();
+    } else if (state_ != ControlPlayState::Transitioning) {
+        ReportPlayLocked(ControlPlayState::Transitioning);
+        ++generation_;
+        OpenLocked();
+    }
+}
+
+// The target as it is now, reached later unless the item changes or closes meanwhile.
+void FakeMediaPlayerControl::QueueReachLocked() {
+    const uint64_t generation = generation_;
+    ActLocked([this, generation, target = target_] {
+        if (generation == generation_ && opened_) ReachLocked(target);
     });
 }
 
@@ -296,18 +314,7 @@ bool FakeMediaPlayerControl::Play() {
         return true;
     }
     target_ = Target::Playing;
-    if (!opened_) {
-        if (state_ != ControlPlayState::Transitioning) {
-            ReportPlayLocked(ControlPlayState::Transitioning);
-            ++generation_;
-            OpenLocked();
-        }
-    } else {
-        const uint64_t generation = generation_;
-        ActLocked([this, generation, target = target_] {
-            if (generation == generation_ && opened_) ReachLocked(target);
-        });
-    }
+    PursueTargetLocked();
     return true;
 }
 
@@ -329,18 +336,7 @@ bool FakeMediaPlayerControl::Pause() {
     if (!current_) return false;
     if (state_ == ControlPlayState::MediaEnded) return true;
     target_ = Target::Paused;
-    if (!opened_) {
-        if (state_ != ControlPlayState::Transitioning) {
-            ReportPlayLocked(ControlPlayState::Transitioning);
-            ++generation_;
-            OpenLocked();
-        }
-    } else {
-        const uint64_t generation = generation_;
-        ActLocked([this, generation, target = target_] {
-            if (generation == generation_ && opened_) ReachLocked(target);
-        });
-    }
+    PursueTargetLocked();
     return true;
 }
 
@@ -358,10 +354,7 @@ bool FakeMediaPlayerControl::SetCurrentPosition(double seconds) {
     position_ = std::max(seconds, 0.0);
     if (state_ == ControlPlayState::Playing) {
         ReportPlayLocked(ControlPlayState::Buffering);
-        const uint64_t generation = generation_;
-        ActLocked([this, generation, target = target_] {
-            if (generation == generation_ && opened_) ReachLocked(target);
-        });
+        QueueReachLocked();
     }
     return true;
 }
@@ -404,15 +397,11 @@ bool FakeMediaPlayerControl::SetMode(PlayerMode mode, bool on) {
 }
 
 uint32_t FakeMediaPlayerControl::Advise(MediaPlayerEvents* events) {
-    if (!events) return 0;
-    std::lock_guard lock(mutex_);
-    sinks_[nextCookie_] = events;
-    return nextCookie_++;
+    return sinks_.Add(events);
 }
 
 bool FakeMediaPlayerControl::Unadvise(uint32_t cookie) {
-    std::lock_guard lock(mutex_);
-    return sinks_.erase(cookie) > 0;
+    return sinks_.Remove(cookie);
 }
 
 }  // namespace melodeck

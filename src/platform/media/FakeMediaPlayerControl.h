@@ -6,7 +6,7 @@
 // raw events and set the position, durations and failing files by hand.
 //
 // Threads: any thread may call the control (the adapter's worker does); mutex_ guards
-// every field; handlers run with it released.
+// every field but sinks_ (which has its own lock); handlers run with none held.
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MediaEventSinks.h"
 #include "platform/media/MediaPlayerControl.h"
 
 namespace melodeck {
@@ -86,12 +87,13 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     void SelectLocked(const MediaItemPtr& item);
     void OpenLocked();
     void ReachTargetLocked();
+    void PursueTargetLocked();
+    void QueueReachLocked();
     void ReachLocked(Target target);
 
     mutable std::mutex mutex_;
     std::deque<Entry> queue_;
-    std::map<uint32_t, MediaPlayerEvents*> sinks_;
-    uint32_t nextCookie_ = 1;
+    MediaEventSinks sinks_;
     std::shared_ptr<MediaPlaylist> playlist_;
     MediaItemPtr current_;
     ControlPlayState state_ = ControlPlayState::Undefined;

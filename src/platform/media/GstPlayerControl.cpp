@@ -218,12 +218,7 @@ void GstPlayerControl::EventLoop() {
 
 void GstPlayerControl::Deliver(const Event& event) {
     std::lock_guard dispatch(dispatchMutex_);
-    std::vector<Sink> sinks;
-    {
-        std::lock_guard lock(sinksMutex_);
-        sinks = sinks_;
-    }
-    for (const Sink& sink : sinks) {
+    for (MediaPlayerEvents* events : sinks_.Snapshot()) {
         switch (event.kind) {
             case Event::Kind::OpenState:
                 // "Playlist open, no media" is stale once an item was selected after it:
@@ -232,16 +227,16 @@ void GstPlayerControl::Deliver(const Event& event) {
                     event.generation != generation_.load()) {
                     break;
                 }
-                sink.events->OpenStateChange(static_cast<ControlOpenState>(event.value));
+                events->OpenStateChange(static_cast<ControlOpenState>(event.value));
                 break;
             case Event::Kind::PlayState:
-                sink.events->PlayStateChange(static_cast<ControlPlayState>(event.value));
+                events->PlayStateChange(static_cast<ControlPlayState>(event.value));
                 break;
             case Event::Kind::Error:
-                sink.events->Error();
+                events->Error();
                 break;
             case Event::Kind::MediaError:
-                sink.events->MediaError(event.item);
+                events->MediaError(event.item);
                 break;
             default:
                 break;
@@ -442,6 +437,17 @@ void GstPlayerControl::UpdateDurationLocked() {
     }
 }
 
+// Play or Pause: an unloaded item is loaded (the target is applied once it opens), an
+// open one gets the target now unless a seek is settling (its end applies it).
+void GstPlayerControl::PursueTargetLocked() {
+    if (!loaded_) {
+        ReportPlayLocked(ControlPlayState::Transitioning);
+        LoadLocked();
+    } else if (opened_ && !seeking_) {
+        ApplyTargetLocked();
+    }
+}
+
 bool GstPlayerControl::SeekLocked(double seconds) {
     const auto ns = static_cast<gint64>(seconds * static_cast<double>(GST_SECOND));
     if (!gst_element_seek_simple(
@@ -536,12 +542,7 @@ bool GstPlayerControl::Play() {
         return true;
     }
     target_ = Target::Playing;
-    if (!loaded_) {
-        ReportPlayLocked(ControlPlayState::Transitioning);
-        LoadLocked();
-    } else if (opened_ && !seeking_) {
-        ApplyTargetLocked();
-    }
+    PursueTargetLocked();
     return true;
 }
 
@@ -550,12 +551,7 @@ bool GstPlayerControl::Pause() {
     if (!current_) return false;
     if (playState_ == ControlPlayState::MediaEnded) return true;
     target_ = Target::Paused;
-    if (!loaded_) {
-        ReportPlayLocked(ControlPlayState::Transitioning);
-        LoadLocked();
-    } else if (opened_ && !seeking_) {
-        ApplyTargetLocked();
-    }
+    PursueTargetLocked();
     return true;
 }
 
@@ -636,24 +632,11 @@ bool GstPlayerControl::SetMode(PlayerMode mode, bool on) {
 }
 
 uint32_t GstPlayerControl::Advise(MediaPlayerEvents* events) {
-    if (!events) return 0;
-    std::lock_guard lock(sinksMutex_);
-    const uint32_t cookie = nextCookie_++;
-    sinks_.push_back({cookie, events});
-    return cookie;
+    return sinks_.Add(events);
 }
 
 bool GstPlayerControl::Unadvise(uint32_t cookie) {
-    bool found = false;
-    {
-        std::lock_guard lock(sinksMutex_);
-        auto it = std::find_if(sinks_.begin(), sinks_.end(),
-                               [&](const Sink& s) { return s.cookie == cookie; });
-        if (it != sinks_.end()) {
-            sinks_.erase(it);
-            found = true;
-        }
-    }
+    const bool found = sinks_.Remove(cookie);
     // Wait for a delivery that may still use the handler, unless we are inside it.
     if (found && std::this_thread::get_id() != eventThread_.get_id()) {
         std::lock_guard dispatch(dispatchMutex_);

@@ -21,7 +21,7 @@
 // while stopped; Play reopens the item (MediaOpen is reported again).
 //
 // Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_ and stop_;
-// sinksMutex_ guards sinks_; dispatchMutex_ is held by the event thread while it calls
+// sinks_ has a lock of its own; dispatchMutex_ is held by the event thread while it calls
 // handlers (Unadvise waits on it). Lock order: mutex_ before queueMutex_; handlers run
 // with none held.
 #include <gst/gst.h>
@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/MediaEventSinks.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "platform/media/MediaPlayerFactory.h"
 
@@ -82,10 +83,6 @@ class GstPlayerControl final : public MediaPlayerControl {
         int32_t value = 0;
         MediaItemPtr item;
     };
-    struct Sink {
-        uint32_t cookie;
-        MediaPlayerEvents* events;
-    };
 
     GstPlayerControl() = default;
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
@@ -104,6 +101,7 @@ class GstPlayerControl final : public MediaPlayerControl {
     void UnloadLocked();
     bool MakePipelineLocked(std::string* error);
     void ApplyTargetLocked();
+    void PursueTargetLocked();
     void UpdateDurationLocked();
     bool SeekLocked(double seconds);
 
@@ -136,9 +134,7 @@ class GstPlayerControl final : public MediaPlayerControl {
     std::deque<Event> queue_;
     bool stop_ = false;
 
-    std::mutex sinksMutex_;
-    std::vector<Sink> sinks_;
-    uint32_t nextCookie_ = 1;
+    MediaEventSinks sinks_;
     std::mutex dispatchMutex_;
 
     std::thread eventThread_;
