@@ -33,25 +33,48 @@ bool PumpUntil(WindowSystem& system, const std::function<bool()>& done, int seco
     return true;
 }
 
+WindowSystemOptions HeadlessIn(const TempDir& dir) {
+    WindowSystemOptions options;
+    options.display = DisplayKind::Headless;
+    options.runtimeDir = dir.str();
+    return options;
+}
+
+// A top-level window of `className` whose messages `recorder` keeps.
+WindowHandle CreateRecorded(WindowSystem& system, Recorder& recorder, std::u16string className,
+                            uint32_t style) {
+    WindowCreateInfo info;
+    info.className = std::move(className);
+    info.style = style;
+    info.procedure = &recorder;
+    return system.CreateWindow(info);
+}
+
+// A client of the sockets in `dir` that answers nothing itself.
+RemoteWindows Probe(const TempDir& dir) {
+    return RemoteWindows(dir.str(),
+                         [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
+                            int64_t) -> intptr_t { return 0; });
+}
+
+sockaddr_un UnixAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
 std::string PeerPath() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "window_peer").string();
 }
 
 TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
     TempDir dir;
-    WindowSystemOptions options;
-    options.display = DisplayKind::Headless;
-    options.runtimeDir = dir.str();
-    WindowSystem system(options);
+    WindowSystem system(HeadlessIn(dir));
     std::string error;
     ASSERT_TRUE(system.Start(&error)) << error;
     Recorder self(system);
-    WindowCreateInfo info;
-    info.className = u"MelodeckTest";
-    info.style = WS_VISIBLE;
-    info.procedure = &self;
-    WindowHandle own = system.CreateWindow(info);
-    ASSERT_NE(own, 0u);
+    ASSERT_NE(CreateRecorded(system, self, u"MelodeckTest", WS_VISIBLE), 0u);
 
     pid_t pid = 0;
     std::string peer = PeerPath();
@@ -94,31 +117,21 @@ TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
 
 TEST(RemoteWindowTest, ASocketLeftByADeadProcessIsTakenOver) {
     TempDir dir;
-    RemoteWindows probe(dir.str(),
-                        [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
-                           int64_t) -> intptr_t { return 0; });
+    RemoteWindows probe = Probe(dir);
     std::string path = probe.SocketPath(u"Stale");
     {
         // Bound and closed without listening: what a killed process leaves behind.
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        sockaddr_un address = UnixAddress(path);
         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         close(fd);
     }
     EXPECT_FALSE(probe.Request(u"Stale", RemoteRequest::Ping, 0, 0, 0));
-    WindowSystemOptions options;
-    options.display = DisplayKind::Headless;
-    options.runtimeDir = dir.str();
-    WindowSystem system(options);
+    WindowSystem system(HeadlessIn(dir));
     std::string error;
     ASSERT_TRUE(system.Start(&error)) << error;
     Recorder self(system);
-    WindowCreateInfo info;
-    info.className = u"Stale";
-    info.procedure = &self;
-    system.CreateWindow(info);
+    CreateRecorded(system, self, u"Stale", 0);
     EXPECT_TRUE(probe.Request(u"stale", RemoteRequest::Ping, 0, 0, 0));
     // A second publisher of a live name is turned away.
     EXPECT_FALSE(probe.Publish(u"STALE"));
@@ -126,22 +139,13 @@ TEST(RemoteWindowTest, ASocketLeftByADeadProcessIsTakenOver) {
 
 TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     TempDir dir;
-    WindowSystemOptions options;
-    options.display = DisplayKind::Headless;
-    options.runtimeDir = dir.str();
-    WindowSystem system(options);
+    WindowSystem system(HeadlessIn(dir));
     std::string error;
     ASSERT_TRUE(system.Start(&error)) << error;
     Recorder self(system);
-    WindowCreateInfo info;
-    info.className = u"MELODECK";
-    info.style = WS_VISIBLE;
-    info.procedure = &self;
-    system.CreateWindow(info);
+    CreateRecorded(system, self, u"MELODECK", WS_VISIBLE);
 
-    RemoteWindows probe(dir.str(),
-                        [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
-                           int64_t) -> intptr_t { return 0; });
+    RemoteWindows probe = Probe(dir);
     std::string path = probe.SocketPath(u"MELODECK");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -150,9 +154,7 @@ TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     // A hand-made request for a private message (its lParam would be a pointer here).
     auto raw = [&](uint32_t kind, uint32_t message) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        sockaddr_un address = UnixAddress(path);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         struct {
             uint32_t magic, version, kind, message;
