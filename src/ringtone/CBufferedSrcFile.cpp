@@ -32,6 +32,8 @@ bool CBufferedSrcFile::Open(std::u16string_view path, int mode) {
         return false;
     }
     length_ = static_cast<uint32_t>(end);
+    fileOffset_ = 0;
+    fileOffsetKnown_ = true;
     uint32_t size = kMinWindow;
     while (size < length_ && size < kMaxWindow) size *= 2;
     chunk_ = TryAllocateBuffer(kChunk);
@@ -57,30 +59,48 @@ void CBufferedSrcFile::Close() {
     chunk_.reset();
     open_ = false;
     length_ = windowSize_ = held_ = windowOffset_ = cursor_ = position_ = 0;
-    chunkOffset_ = chunkHeld_ = 0;
+    chunkOffset_ = chunkHeld_ = fileOffset_ = 0;
+    fileOffsetKnown_ = false;
 }
 
 bool CBufferedSrcFile::ReadFile(uint32_t position, uint8_t* out, uint32_t bytes) {
-    if (file_.Seek(position, SeekOrigin::Begin) != position) return false;
+    // Reads that follow on from the last one need no seek.
+    if (!fileOffsetKnown_ || fileOffset_ != position) {
+        fileOffsetKnown_ = false;
+        if (file_.Seek(position, SeekOrigin::Begin) != position) return false;
+    }
+    fileOffsetKnown_ = false;
     for (uint32_t done = 0; done < bytes;) {
         const int64_t got = file_.Read(out + done, bytes - done);
         if (got <= 0) return false;
         done += static_cast<uint32_t>(got);
     }
+    fileOffset_ = position + bytes;
+    fileOffsetKnown_ = true;
     return true;
 }
 
 bool CBufferedSrcFile::Fetch(uint32_t position, uint32_t bytes) {
-    if (position >= chunkOffset_ &&
-        uint64_t{position} + bytes <= uint64_t{chunkOffset_} + chunkHeld_) {
-        return true;
-    }
+    const uint64_t chunkEnd = uint64_t{chunkOffset_} + chunkHeld_;
+    if (position >= chunkOffset_ && uint64_t{position} + bytes <= chunkEnd) return true;
     const uint32_t back = bytes + kFetchBack <= kChunk ? std::min(position, kFetchBack) : 0;
-    const uint32_t start = position - back;
+    uint32_t start = position - back;
+    // The frame walk moves on a few bytes past the chunk's end: the next chunk then
+    // follows on from this one (its last bytes kept), so that the file is read in order.
+    if (position >= chunkEnd && chunkHeld_ >= kFetchBack &&
+        uint64_t{position} + bytes + kFetchBack <= chunkEnd + kChunk) {
+        start = static_cast<uint32_t>(chunkEnd - kFetchBack);
+    }
     const uint32_t want = std::min(kChunk, length_ - start);
+    // Bytes already held from `start` are kept; the file is read on after them.
+    uint32_t kept = 0;
+    if (start >= chunkOffset_ && start < chunkEnd) {
+        kept = static_cast<uint32_t>(chunkEnd - start);
+        std::memmove(chunk_.get(), chunk_.get() + (start - chunkOffset_), kept);
+    }
     chunkOffset_ = start;
     chunkHeld_ = 0;
-    if (!ReadFile(start, chunk_.get(), want)) return false;
+    if (!ReadFile(start + kept, chunk_.get() + kept, want - kept)) return false;
     chunkHeld_ = want;
     return true;
 }

@@ -79,6 +79,8 @@ class CBufferedSrcFile : public CFile {
     std::unique_ptr<uint8_t[]> chunk_;
     uint32_t chunkOffset_ = 0;  // file offset of chunk_[0]
     uint32_t chunkHeld_ = 0;    // valid bytes in the chunk
+    uint32_t fileOffset_ = 0;   // where file_ stands, when fileOffsetKnown_
+    bool fileOffsetKnown_ = false;
     bool open_ = false;
     uint32_t windowSize_ = 0;
     uint32_t held_ = 0;          // bytes of the file inside the window

@@ -68,23 +68,24 @@ bool CClipwright::OpenSource(std::u16string_view path) {
     // The header frame was read whole, so its end lies inside the file.
     uint32_t walk = xing->hasXing ? static_cast<uint32_t>(first->End()) : first->position;
     for (;;) {
-        Mp3FrameInfo frame;
-        if (!finder.FindFrame(&frame, walk, false)) break;
-        if (frame.End() > source->Length()) {
+        uint32_t position;
+        uint32_t length;
+        if (!finder.FindFrameSpan(walk, &position, &length)) break;
+        const uint64_t end = uint64_t{position} + length;
+        if (end > source->Length()) {
             // The last frame. Within the walk's 3-byte tolerance it ends at the end of the
             // file (layer I lengths are rounded up); further out it was cut short and
             // cannot be copied whole, so it is left out.
-            if (frame.End() - source->Length() > kEndTolerance) {
-                ClipwrightTrace("CClipwright::Open: truncated frame at %u left out\n",
-                                frame.position);
+            if (end - source->Length() > kEndTolerance) {
+                ClipwrightTrace("CClipwright::Open: truncated frame at %u left out\n", position);
                 break;
             }
-            offsets.push_back(frame.position);
+            offsets.push_back(position);
             walk = source->Length();
             break;
         }
-        offsets.push_back(frame.position);
-        walk = static_cast<uint32_t>(frame.End());
+        offsets.push_back(position);
+        walk = static_cast<uint32_t>(end);
     }
     offsets.push_back(walk);
 

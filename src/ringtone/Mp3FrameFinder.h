@@ -23,18 +23,24 @@ class Mp3FrameFinder {
     explicit Mp3FrameFinder(CBufferedSrcFile& file) : file_(file) {}
 
     bool FindFrame(Mp3FrameInfo* frame, uint32_t start, bool tolerant);
+    // The strict search for the frame walk: where the frame FindFrame(start, false) finds
+    // lies and how long it is, without filling a frame record.
+    bool FindFrameSpan(uint32_t start, uint32_t* position, uint32_t* length);
     // Reads the frame's bytes into frame->bytes; false when they are not all there.
     bool ReadFrameBytes(Mp3FrameInfo* frame);
 
   private:
-    bool ParseAt(Mp3FrameInfo* frame, uint32_t position);
-    bool AcceptStrict(Mp3FrameInfo* frame);
+    // The tolerant search: the first position near `start` whose word is a header.
+    bool FindHeaderNear(uint32_t start, uint32_t* position, uint32_t* length);
+    // The strict acceptance of the header at `position`; may correct `*length`.
+    bool AcceptStrict(uint32_t position, uint32_t* length);
 
     CBufferedSrcFile& file_;
-    // The header found after the last frame that AcceptStrict accepted. A frame walk's
-    // next strict search starts exactly there; it takes this record instead of reading
-    // and parsing the same word again (parsing depends on the word and position only).
-    Mp3FrameInfo next_;
+    // The header found after the last frame AcceptStrict accepted. A frame walk's next
+    // strict search starts exactly there and takes it instead of reading and parsing
+    // the same word again (the result depends on the file's bytes only).
+    uint32_t nextPosition_ = 0;
+    uint32_t nextLength_ = 0;
     bool hasNext_ = false;
 };
 

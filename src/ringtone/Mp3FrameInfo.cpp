@@ -63,23 +63,38 @@ constexpr DerivedTables MakeDerivedTables() {
 
 constexpr DerivedTables kDerived = MakeDerivedTables();
 
+// The rejections of the header rules: sync, reserved version and layer, bit-rate index
+// 15 and 0 (free format, a bit rate of 0), sample-rate index 3, emphasis 2.
+bool Accepts(uint32_t word) {
+    const uint32_t bitRateIndex = (word >> 12) & 15;
+    return (word & 0xFFE00000u) == 0xFFE00000u && ((word >> 19) & 3) != 1 &&
+           ((word >> 17) & 3) != 0 && bitRateIndex != 15 && bitRateIndex != 0 &&
+           ((word >> 10) & 3) != 3 && (word & 3) != 2;
+}
+
 }  // namespace
 
+uint32_t Mp3FrameInfo::FrameLengthOf(uint32_t word) {
+    if (!Accepts(word)) return 0;
+    const uint32_t layerIndex = 3 - ((word >> 17) & 3);
+    const uint32_t paddingBit = (word >> 9) & 1;
+    return uint32_t{
+               kDerived.length[(word >> 19) & 3][layerIndex][(word >> 12) & 15][(word >> 10) & 3]} +
+           paddingBit * (layerIndex == kLayer1 ? 4 : 1);
+}
+
 bool Mp3FrameInfo::ParseHeader(uint32_t word, uint32_t framePosition) {
-    if ((word & 0xFFE00000u) != 0xFFE00000u) return false;
+    if (!Accepts(word)) return false;
     const int versionField = static_cast<int>((word >> 19) & 3);
     const int layerField = static_cast<int>((word >> 17) & 3);
-    if (versionField == 1 || layerField == 0) return false;
     const int bitRateIndex = static_cast<int>((word >> 12) & 15);
     const int sampleRateIndex = static_cast<int>((word >> 10) & 3);
     const int emphasisField = static_cast<int>(word & 3);
-    if (bitRateIndex == 15 || sampleRateIndex == 3 || emphasisField == 2) return false;
 
     const int layerIndex = 3 - layerField;
     const bool mpeg1 = versionField == kVersion1;
     const int row = mpeg1 ? layerIndex : (layerIndex == kLayer1 ? 3 : 4);
     const uint32_t rate = uint32_t{kBitRates[row][bitRateIndex]} * 1000;
-    if (rate == 0) return false;
     const uint32_t hertz = kSampleRates[versionField][sampleRateIndex];
 
     const uint32_t slot = layerIndex == kLayer1 ? 4 : 1;

@@ -44,6 +44,9 @@ struct Mp3FrameInfo {
     // layer, bit rate, sample rate or emphasis, or a free-format bit rate). `bytes` is
     // cleared.
     bool ParseHeader(uint32_t word, uint32_t framePosition);
+    // The frame length ParseHeader would give for `word`, or 0 when it rejects the word;
+    // for the frame walk, which needs no more than that.
+    static uint32_t FrameLengthOf(uint32_t word);
 
     bool IsMono() const { return channelMode == kChannelModeMono; }
     // Where the side information starts: after the header and the CRC word, if any.
