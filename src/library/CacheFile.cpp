@@ -43,9 +43,10 @@ CacheFile::ReadResult CacheFile::Parse(std::string_view bytes,
                 return ReadResult::Damaged;
             }
             if (bytes.size() - at < length) return ReadResult::Short;
-            std::u16string s = text::FromUtf16Le(bytes.substr(at, length));
+            // The last unit is the terminator's place (a string without one would be
+            // longer than any the writer stores); anything after a 0 is not text.
+            std::u16string s = text::FromUtf16Le(bytes.substr(at, length - 2));
             at += length;
-            // The terminator is part of the length; anything after a 0 is not text.
             const auto zero = s.find(u'\0');
             if (zero != std::u16string::npos) s.resize(zero);
             list->Add(s);

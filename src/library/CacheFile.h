@@ -7,7 +7,8 @@
 // each string a 32-bit byte length L = (units + 1) x 2 and L bytes of UTF-16LE
 // including the terminating 0. Strings are written in list order, at most 259 units.
 //
-// Reading: a missing or short file leaves the remaining lists empty. A string length
+// Reading: a missing or short file leaves the remaining lists empty. A string is the
+// units before its first 0, at most L / 2 - 1 of them. A string length
 // that is odd, below 2 or above 520 bytes cannot come from the writer: the file is
 // damaged, every list is left empty and the next scan rebuilds them.
 // Writing goes to "<file>.tmp" first, which then replaces the file, so that a crash or

@@ -251,6 +251,18 @@ TEST(CacheFileFormat, BytesAreExactAndDamagedFilesLeaveEmptyLists) {
     StringList la, lb, lc, ld;
     EXPECT_EQ(CacheFile::Parse(second, {&la, &lb, &lc, &ld}), CacheFile::ReadResult::Damaged);
     EXPECT_EQ(la.Count(), 0u);
+
+    // A full-length string without its terminator keeps 259 units, as many as the writer
+    // stores, so that it is written back unchanged.
+    std::string unterminated = std::string("\x01\0\0\0\x08\x02\0\0", 8);
+    for (int i = 0; i < 260; ++i) unterminated += std::string("x\0", 2);
+    unterminated += std::string(12, '\0');
+    ASSERT_EQ(CacheFile::Parse(unterminated, {&la, &lb, &lc, &ld}), CacheFile::ReadResult::Read);
+    EXPECT_EQ(la.At(0), std::u16string(259, u'x'));
+    StringList ra, rb, rc, rd;
+    ASSERT_EQ(CacheFile::Parse(CacheFile::Serialize({&la, &lb, &lc, &ld}), {&ra, &rb, &rc, &rd}),
+              CacheFile::ReadResult::Read);
+    EXPECT_TRUE(ra.Equals(la));
 }
 
 }  // namespace
