@@ -22,6 +22,17 @@ void LockPair(SemaphoreLock& a, SemaphoreLock& b) {
     }
 }
 
+// CompareNoCase(a, b) is the code unit order of the folded texts, so a sort folds each
+// key once instead of in every comparison. ASCII folds to lower case without ICU.
+void FoldInto(std::u16string_view s, std::u16string* out) {
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+    if (!ascii) {
+        *out += text::FoldCase(s);
+        return;
+    }
+    for (char16_t c : s) out->push_back(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+}
+
 bool IsBlank(std::u16string_view s) {
     return std::all_of(s.begin(), s.end(), [](char16_t c) { return text::IsWhiteSpace(c); });
 }
@@ -174,9 +185,45 @@ void KeyedList::Clear() {
 
 void KeyedList::Sort() {
     std::lock_guard lock(opLock_);
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return text::CompareNoCase(a.key.View(), b.key.View()) < 0;
-    });
+    if (entries_.size() < 2) return;
+    // All folded keys in one buffer; views are taken once it stops growing.
+    std::u16string folded;
+    std::vector<std::size_t> ends(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        FoldInto(entries_[i].key.View(), &folded);
+        ends[i] = folded.size();
+    }
+    // The first eight folded units, packed so that integer order is their order (a
+    // shorter text pads with 0): most comparisons end there without touching the texts.
+    struct Keyed {
+        uint64_t head[2];
+        std::u16string_view fold;
+        Entry entry;
+    };
+    const auto pack = [](std::u16string_view f, std::size_t from) {
+        uint64_t v = 0;
+        for (std::size_t i = from; i < from + 4; ++i) v = (v << 16) | (i < f.size() ? f[i] : 0);
+        return v;
+    };
+    const auto before = [](const Keyed& a, const Keyed& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (const int c = a.fold.compare(b.fold)) return c < 0;
+        if (const int c = a.entry.value.View().compare(b.entry.value.View())) return c < 0;
+        return a.entry.key.View() < b.entry.key.View();
+    };
+    std::vector<Keyed> keyed(entries_.size());
+    bool ascending = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        const std::u16string_view fold = std::u16string_view(folded).substr(begin, ends[i] - begin);
+        keyed[i] = {{pack(fold, 0), pack(fold, 4)}, fold, entries_[i]};
+        if (i && !before(keyed[i - 1], keyed[i])) ascending = false;
+    }
+    // Already in order (a value list of one storage): nothing to move.
+    if (ascending) return;
+    std::sort(keyed.begin(), keyed.end(), before);
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = keyed[i].entry;
 }
 
 std::size_t KeyedList::RemoveDuplicates() {

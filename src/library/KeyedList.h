@@ -63,7 +63,10 @@ class KeyedList {
     bool Remove(std::size_t index);
     void Clear();
 
-    void Sort();  // by key ignoring case; equal keys have no fixed order
+    // By key ignoring case; keys equal ignoring case by value (a missing value as
+    // empty), then by exact key (code units), so that the order never depends on the
+    // order in which the entries came.
+    void Sort();
     // On a sorted list: drops every entry whose key equals the previous kept key
     // ignoring case (the first stays). Returns the number removed.
     std::size_t RemoveDuplicates();

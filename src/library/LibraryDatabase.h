@@ -76,7 +76,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // Stops the worker (waits up to 5 s) and disables every table.
     void Stop();
 
-    // The browse query over the device table and every present card table.
+    // The browse query over the device table and every present card table: songs by
+    // title ignoring case (equal titles by path), values ignoring case without
+    // duplicates.
     void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out);
     // The stored tags of a path, else what the file gives.
     bool GetSongInfo(std::u16string_view path, SongInfo* info);

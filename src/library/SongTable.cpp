@@ -238,10 +238,15 @@ bool SongTable::SaveCache() {
 void SongTable::ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out) {
     if (!ready_ || !out) return;
     auto cursor = Cursor(sortOrder);
-    if (!cursor || !cursor->SetQuery({kTitleId, kPathId}, ToFilters(filters))) return;
-    propdb::PropRecord r;
-    while (alive_.load() && cursor->Next(&r))
-        out->Add(ValueOr(r, kTitleId), ValueOr(r, kPathId), 0);
+    if (!cursor || !alive_.load()) return;
+    // The caller sorts songs by title (then path), so a whole table is read as stored.
+    cursor->ReadAll(
+        {kTitleId, kPathId}, ToFilters(filters),
+        [&](const std::u16string_view* v) {
+            out->Add(v[0], v[1], 0);
+            return alive_.load();
+        },
+        propdb::PropCursor::RowOrder::Any);
 }
 
 void SongTable::ListValues(int sortOrder, int column, const ColumnFilters& filters,
@@ -249,17 +254,17 @@ void SongTable::ListValues(int sortOrder, int column, const ColumnFilters& filte
     if (!ready_ || !out || column < 0 || column >= kSongColumns) return;
     auto cursor = Cursor(sortOrder);
     const uint32_t id = PropId(static_cast<uint32_t>(column));
-    if (!cursor || !cursor->SetQuery({id}, ToFilters(filters))) return;
-    propdb::PropRecord r;
+    if (!cursor || !alive_.load()) return;
     std::u16string previous;
     bool first = true;
-    while (alive_.load() && cursor->Next(&r)) {
-        const std::u16string& value = ValueOr(r, id);
-        if (!first && value == previous) continue;
-        out->InsertSorted(value, std::nullopt, 1);
-        previous = value;
-        first = false;
-    }
+    cursor->ReadAll({id}, ToFilters(filters), [&](const std::u16string_view* v) {
+        if (first || v[0] != previous) {
+            out->InsertSorted(v[0], std::nullopt, 1);
+            previous = v[0];
+            first = false;
+        }
+        return alive_.load();
+    });
 }
 
 void SongTable::CopyValueList(int column, KeyedList* out) {

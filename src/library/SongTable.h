@@ -80,7 +80,7 @@ class SongTable final : public WalkVisitor {
     // The full scan of this table from `root` (a card table always scans its root).
     void FullScan(std::u16string_view root);
 
-    // Queries (main thread).
+    // Queries (main thread). ListSongs appends (title, path, 0) in no particular order.
     void ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out);
     void ListValues(int sortOrder, int column, const ColumnFilters& filters, KeyedList* out);
     void CopyValueList(int column, KeyedList* out);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "library/SemaphoreLock.h"
 #include "library/StringList.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -212,6 +216,75 @@ TEST(KeyedList, ConcurrentAddsAndOppositeMovesNeitherLoseNorDeadlock) {
     t1.join();
     t2.join();
     EXPECT_EQ(a.Count() + b.Count(), 4000u);
+}
+
+// Sort folds each key once and compares the folded texts: the order must be exactly
+// CompareNoCase's, ties by value then exact key, whatever the order of arrival.
+TEST(KeyedList, SortIsCompareNoCaseOrderWithValueThenKeyForTies) {
+    const std::u16string pieces[] = {
+        u"a",      u"A",          u"b",          u"Z",
+        u"_",      u"0",          u" ",          u"\u00df",
+        u"ss",     u"SS",         u"\u1e9e",     u"\u03a3",
+        u"\u03c3", u"\u03c2",     u"\u212a",     u"k",
+        u"\u0130", u"i",          u"\u0131",     u"\ufb01",
+        u"fi",     u"\U00010400", u"\U00010428", std::u16string(1, char16_t{0xd800}),
+        u"\uffff", u"\u00e9",     u"E\u0301",    u"\u00c9",
+        u"song ",  u"song 1",     u"Song 12-3-4"};
+    std::mt19937 random(7);
+    std::vector<KeyedEntry> entries;
+    for (int i = 0; i < 600; ++i) {
+        KeyedEntry e;
+        const int parts = static_cast<int>(random() % 4);
+        for (int p = 0; p < parts; ++p) e.key += pieces[random() % std::size(pieces)];
+        if (random() % 3) e.value = std::u16string(1, static_cast<char16_t>(u'a' + random() % 3));
+        entries.push_back(e);
+    }
+    auto expected = entries;
+    const auto before = [](const KeyedEntry& a, const KeyedEntry& b) {
+        if (const int c = text::CompareNoCase(a.key, b.key)) return c < 0;
+        const std::u16string va = a.value.value_or(u""), vb = b.value.value_or(u"");
+        if (va != vb) return va < vb;
+        return a.key < b.key;
+    };
+    std::stable_sort(expected.begin(), expected.end(), before);
+    for (TextStorage kind : {TextStorage::Plain, TextStorage::Pooled}) {
+        for (int round = 0; round < 2; ++round) {
+            KeyedList list(kind);
+            for (const auto& e : entries) list.Add(e.key, e.value, 0);
+            list.Sort();
+            const auto got = list.Snapshot();
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].key, expected[i].key) << i;
+                ASSERT_EQ(got[i].value.value_or(u""), expected[i].value.value_or(u"")) << i;
+            }
+            std::shuffle(entries.begin(), entries.end(), random);
+        }
+    }
+}
+
+// The list locks are events: released by another thread than the taker, and exclusive
+// under contention.
+TEST(SemaphoreLockTest, ReleasedByAnotherThreadAndExclusiveUnderContention) {
+    SemaphoreLock lock;
+    lock.lock();
+    EXPECT_FALSE(lock.try_lock());
+    std::thread([&] { lock.unlock(); }).join();
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
+
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                std::lock_guard guard(lock);
+                ++counter;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, 80000);
 }
 
 }  // namespace

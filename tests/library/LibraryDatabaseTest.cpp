@@ -105,6 +105,25 @@ TEST_F(LibraryDatabaseTest, StartScansDeviceThenCardsAndReportsIdleOnce) {
     EXPECT_EQ(db_->Cards().State(0), CARD_SCANNED);
 }
 
+// Songs come by title ignoring case; equal titles (from any table) by path, so the list
+// never depends on the order in which records were stored.
+TEST_F(LibraryDatabaseTest, SongsByTitleThenPathAcrossTables) {
+    CardSong("SD/c.mp3", "INTRO|");
+    Song("My Documents/a.mp3", "intro|");
+    Song("Music/z.mp3", "Aria|");
+    Song("Music/b.mp3", "Intro|");
+    Start();
+    for (int order : {0, 1}) {
+        KeyedList out;
+        db_->Query(order, COLUMN_TITLE, {}, &out);
+        std::vector<std::u16string> paths;
+        for (const auto& e : out.Snapshot()) paths.push_back(e.value.value_or(u"?"));
+        EXPECT_EQ(paths,
+                  U16({"\\Music\\z.mp3", "\\Music\\b.mp3", "\\My Documents\\a.mp3", "\\SD\\c.mp3"}))
+            << order;
+    }
+}
+
 TEST_F(LibraryDatabaseTest, AlbumsOfOneArtistFromTwoTablesComeOnceAndBlankKeysTrimToThree) {
     Song("Music/1.mp3", "1|Live|Ann|");
     CardSong("SD/2.mp3", "2|Live|Ann|");

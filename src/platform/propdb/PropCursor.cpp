@@ -137,6 +137,48 @@ bool PropCursor::Next(PropRecord* record) {
     return true;
 }
 
+bool PropCursor::ReadAll(const std::vector<uint32_t>& read, const PropValues& filters,
+                         const RowVisitor& visit, RowOrder order) {
+    std::vector<int> columns;
+    for (uint32_t id : read) {
+        const int c = db_->ColumnOf(id);
+        if (c < 0) return false;
+        columns.push_back(c);
+    }
+    std::string where;
+    if (!BuildWhere(filters, &where)) return false;
+    std::string sql = "SELECT rowid";
+    for (int c : columns) sql += ", " + ColumnName(c);
+    sql += " FROM " + db_->table + where;
+    // Without filters and order the table is scanned as stored: walking it through an
+    // index costs a table seek per record, several times the scan. With filters the
+    // index finds the few matching records.
+    if (order == RowOrder::SortOrder || !filters.empty()) {
+        sql += " ORDER BY ";
+        for (int c : orderColumns_) sql += ColumnName(c) + ", ";
+        sql += "rowid";
+    }
+
+    std::lock_guard lock(volume_->mutex);
+    SqliteStatement* stmt = volume_->Prepare(sql);
+    if (!stmt) return false;
+    int p = 1;
+    for (const auto& f : filters) stmt->BindText(p++, f.second);
+    // Converted once per row into buffers that keep their storage between rows.
+    std::vector<std::u16string> texts(columns.size());
+    std::vector<std::u16string_view> views(columns.size());
+    while (stmt->Step()) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            stmt->ColumnTextInto(static_cast<int>(i) + 1, &texts[i]);
+            views[i] = texts[i];
+        }
+        if (!visit(views.data())) break;
+    }
+    const bool failed = stmt->Failed();
+    stmt->Reset();
+    return !failed;
+}
+
 int64_t PropCursor::Count(const PropValues& filters) {
     std::string where;
     if (!BuildWhere(filters, &where)) return -1;

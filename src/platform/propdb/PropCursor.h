@@ -7,10 +7,15 @@
 // other cursors (or of this one) never block it; a record changed behind the current
 // position is not seen again.
 //
+// ReadAll is the fast way through a whole result: one pass of one statement under the
+// volume's mutex (writers wait until it ends), with no page re-seeking. A caller that
+// orders the records itself lets a whole table be read as stored.
+//
 // Threads: a cursor is used by one thread at a time; the volume's mutex is taken in
 // every call. All results are failures once the volume is unmounted.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +39,19 @@ class PropCursor {
     bool SetQuery(const std::vector<uint32_t>& read, const PropValues& filters);
     // The next matching record; false at the end.
     bool Next(PropRecord* record);
+
+    // Called per record with the texts of the `read` properties, in that order; the
+    // views are valid during the call only. Returning false ends the pass.
+    using RowVisitor = std::function<bool(const std::u16string_view* values)>;
+    enum class RowOrder {
+        SortOrder,  // as Next gives them
+        Any,        // the caller orders them itself (cheapest for a whole table)
+    };
+    // Every record matching `filters`, in one pass. `visit` must not use the volume (its
+    // mutex is held). Independent of SetQuery and Next. False when an id is unknown or
+    // the read fails.
+    bool ReadAll(const std::vector<uint32_t>& read, const PropValues& filters,
+                 const RowVisitor& visit, RowOrder order = RowOrder::SortOrder);
 
     // Matching records (no filters: all); -1 on error.
     int64_t Count(const PropValues& filters);

@@ -90,12 +90,30 @@ std::u16string SqliteStatement::ColumnText(int column) const {
     return text::FromUtf8(ColumnUtf8(column));
 }
 
+void SqliteStatement::ColumnTextInto(int column, std::u16string* out) const {
+    const std::string_view utf8 = ColumnUtf8View(column);
+    // Most tags are ASCII: those units are the bytes themselves.
+    out->resize(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x80) {
+            *out = text::FromUtf8(utf8);
+            return;
+        }
+        (*out)[i] = static_cast<char16_t>(byte);
+    }
+}
+
 std::string SqliteStatement::ColumnUtf8(int column) const {
+    return std::string(ColumnUtf8View(column));
+}
+
+std::string_view SqliteStatement::ColumnUtf8View(int column) const {
     if (!stmt_) return {};
     const auto* p = sqlite3_column_text(stmt_, column);
     const int n = sqlite3_column_bytes(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
-             : std::string();
+    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
+             : std::string_view();
 }
 
 bool ExecSql(sqlite3* db, const char* sql) {

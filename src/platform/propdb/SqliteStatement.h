@@ -37,7 +37,12 @@ class SqliteStatement {
 
     int64_t ColumnInt(int column) const;
     std::u16string ColumnText(int column) const;
+    // The same text into `out`, reusing its storage (one conversion, no copy of the
+    // UTF-8 bytes).
+    void ColumnTextInto(int column, std::u16string* out) const;
     std::string ColumnUtf8(int column) const;
+    // Valid until the next Step, Reset or column call on this statement.
+    std::string_view ColumnUtf8View(int column) const;
 
   private:
     sqlite3* db_ = nullptr;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "TempDir.h"
 #include "platform/propdb/PropCursor.h"
+#include "platform/text/Text.h"
 
 namespace melodeck::propdb {
 namespace {
@@ -85,6 +87,53 @@ TEST_F(PropVolumeTest, FilteredSeekInSortOrderAcrossPages) {
     }
     EXPECT_EQ(n, 350);
     EXPECT_EQ(c->Count({{kArtist, u"Odd"}, {kAlbum, u"Low"}}), 175);
+}
+
+// One pass gives what paging with Next gives: in sort order (filtered through the
+// index), or the same records in storage order; the visitor can end the pass.
+TEST_F(PropVolumeTest, ReadAllMatchesNextInSortOrderOrGivesTheSameRecordsAsStored) {
+    for (int i = 0; i < 600; ++i) {
+        Add(u"\\m\\" + text::FromUtf8(std::to_string((i * 7919) % 600)) + u"\u00e9.mp3",
+            i % 3 ? u"B\u00e4r" : u"Ant", i % 5 ? u"x" : u"y");
+    }
+    const auto viaNext = [&](int order, const PropValues& filters) {
+        auto c = Cursor(order);
+        c->SetQuery({kPath, kAlbum}, filters);
+        std::vector<std::u16string> out;
+        PropRecord r;
+        while (c->Next(&r)) {
+            const std::u16string *path = r.ValueOf(kPath), *album = r.ValueOf(kAlbum);
+            out.push_back((path ? *path : u"?") + u"|" + (album ? *album : u"?"));
+        }
+        return out;
+    };
+    const auto viaReadAll = [&](int order, const PropValues& filters, PropCursor::RowOrder how) {
+        std::vector<std::u16string> out;
+        EXPECT_TRUE(Cursor(order)->ReadAll(
+            {kPath, kAlbum}, filters,
+            [&](const std::u16string_view* v) {
+                out.push_back(std::u16string(v[0]) + u"|" + std::u16string(v[1]));
+                return true;
+            },
+            how));
+        return out;
+    };
+    const PropValues bear{{kArtist, u"B\u00e4r"}};
+    EXPECT_EQ(viaReadAll(2, bear, PropCursor::RowOrder::SortOrder), viaNext(2, bear));
+    EXPECT_EQ(viaReadAll(0, {}, PropCursor::RowOrder::SortOrder), viaNext(0, {}));
+    EXPECT_EQ(viaReadAll(2, bear, PropCursor::RowOrder::Any).size(), 400u);
+    auto any = viaReadAll(0, {}, PropCursor::RowOrder::Any);
+    std::sort(any.begin(), any.end());
+    auto sorted = viaNext(0, {});
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(any, sorted);
+
+    int seen = 0;
+    EXPECT_TRUE(
+        Cursor(1)->ReadAll({kArtist}, {}, [&](const std::u16string_view*) { return ++seen < 10; }));
+    EXPECT_EQ(seen, 10);
+    EXPECT_FALSE(
+        Cursor(1)->ReadAll({PropId(9)}, {}, [](const std::u16string_view*) { return true; }));
 }
 
 TEST_F(PropVolumeTest, WriteAndDeleteWhileIterating) {
