@@ -136,7 +136,7 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
 bool CClipwright::WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
                              int32_t durationSeconds) {
     // The Xing frame and the repaired frames are gathered and written at once; the
-    // unchanged bulk follows straight from the source's window.
+    // unchanged bulk follows straight from the source's read buffer.
     std::vector<uint8_t> lead;
     if (xing_->hasXing) {
         const double secondsPerFrame =
