@@ -72,6 +72,8 @@ TEST(TrimFrameHeaderTest, ParsesEveryVersionAndLayer) {
         EXPECT_EQ(frame.sampleRate, c.spec.sampleRate);
         EXPECT_EQ(frame.bitRate, c.spec.bitRateKbps * 1000);
         EXPECT_EQ(frame.frameLength, c.length);
+        // The frame walk's shortcut gives the same length.
+        EXPECT_EQ(Mp3FrameInfo::FrameLengthOf(test::TrimHeaderWord(c.spec)), c.length);
         EXPECT_EQ(frame.sideInfoSize, c.sideInfo);
         EXPECT_EQ(frame.samplesPerFrame, c.samplesPerFrame);
         EXPECT_EQ(frame.hasCrc, c.spec.crc);
@@ -101,6 +103,7 @@ TEST(TrimFrameHeaderTest, RejectsReservedAndFreeFormatFields) {
     EXPECT_TRUE(frame.ParseHeader(good, 0));
     for (const auto& c : cases) {
         EXPECT_FALSE(frame.ParseHeader(c.word, 0)) << c.name;
+        EXPECT_EQ(Mp3FrameInfo::FrameLengthOf(c.word), 0u) << c.name;
     }
 }
 
