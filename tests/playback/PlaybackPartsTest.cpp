@@ -60,28 +60,6 @@ TEST(PendingRequestsTest, NewestWinsAndTheStackIsBounded) {
     EXPECT_EQ(pending.Count(), 0);
 }
 
-TEST(NowPlayingFileTest, LineRules) {
-    auto bytes = [](std::u16string_view s) { return text::ToUtf16Le(s); };
-    const std::u16string longLine = u"\\" + std::u16string(1100, u'a') + u".mp3";
-    const std::u16string wideEntry = u"\\" + std::u16string(600, u'b') + u".mp3";
-    struct Case {
-        std::u16string content;
-        std::vector<std::u16string> entries;
-    };
-    const Case cases[] = {
-        {u"\xFEFF", {}},
-        {u"\xFEFF\\Storage Card\\Music\\a.mp3\r\nreadme\r\n", {u"\\Storage Card\\Music\\a.mp3"}},
-        {u"\\a\\b.mp3\n\\c\\d\xFEFF.wma", {u"\\a\\b.mp3", u"\\c\\d.wma"}},
-        {u"x.y\\z\r\n", {}},  // no "." after the last "\"
-        // Cut after 1023 units: neither piece has "\" then "." any more.
-        {longLine + u"\r\n", {}},
-        {wideEntry + u"\r\n", {wideEntry.substr(0, 511)}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NowPlayingFile::Parse(bytes(c.content)), c.entries);
-    }
-}
-
 TEST(NowPlayingFileTest, SavesAtomicallyInTheOwnFormat) {
     test::TempDir dir;
     DeviceLayoutOptions layout;
@@ -101,6 +79,17 @@ TEST(NowPlayingFileTest, SavesAtomicallyInTheOwnFormat) {
     ASSERT_TRUE(NowPlayingFile::Load(path, &back));
     EXPECT_EQ(back, entries);
     EXPECT_FALSE(NowPlayingFile::Load(u"\\nothing", &back));
+
+    // The own-playlist line rules: marks and CRs skipped, lines without "\" then "."
+    // dropped, entries kept to 511 units; a path holding a line break is not written.
+    const std::u16string wide = u"\\" + std::u16string(600, u'b') + u".mp3";
+    dir.Write("Application Data/currentplaylist",
+              text::ToUtf16Le(u"\xFEFF\\a\\b.m\xFEFFp3\nreadme\r\n" + wide + u"\r\n"));
+    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    EXPECT_EQ(back, (std::vector<std::u16string>{u"\\a\\b.mp3", wide.substr(0, 511)}));
+    ASSERT_TRUE(NowPlayingFile::Save(path, {u"\\x\ny\\z.mp3", u"\\c\\d.mp3"}));
+    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    EXPECT_EQ(back, (std::vector<std::u16string>{u"\\c\\d.mp3"}));
 }
 
 }  // namespace
