@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -273,9 +273,9 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (cards.empty()) {
         std::string user = Env("USER");
         if (user.empty()) user = Env("LOGNAME");
-        if (user.empty()) {
-            if (const passwd* pw = ::getpwuid(::getuid())) user = pw->pw_name;
-        }
+        // Without USER or LOGNAME the account is the home folder's name (no NSS lookup, so
+        // statically linked tools stay free of it).
+        if (user.empty()) user = std::filesystem::path(Home()).filename().string();
         if (!user.empty()) cards = {"/media/" + user, "/run/media/" + user};
     }
 
