@@ -64,7 +64,10 @@ TEST_F(PlaybackGstTest, AQueueOfThreeFormatsPlaysToTheEndSkippingBadFiles) {
         }
         // After the last song the first one waits paused at its start.
         return played.size() >= 3 && controller_.GetPlayState() == PlayState::Paused;
-    }));
+    })) << "played "
+        << ::testing::PrintToString(played) << ", state "
+        << static_cast<int>(controller_.GetPlayState()) << ", index "
+        << controller_.GetCurrentIndex() << ", switching " << controller_.IsSwitching();
     // Every good song played, in order; the missing one was never started.
     auto at = [&](int i) { return std::find(played.begin(), played.end(), i); };
     EXPECT_LT(at(0), at(2));
