@@ -18,6 +18,7 @@
 #include <shared_mutex>
 
 #include "platform/text/Text.h"
+#include "platform/vfs/DeviceConfigFile.h"
 
 #ifndef MELODECK_ASSETS_DIR
 #define MELODECK_ASSETS_DIR "/usr/share/melodeck"
@@ -137,53 +138,6 @@ DeviceFileSystem& DeviceFileSystem::Instance() {
 DeviceFileSystem::DeviceFileSystem() : impl_(std::make_unique<Impl>()) {}
 DeviceFileSystem::~DeviceFileSystem() = default;
 
-bool DeviceFileSystem::ParseOptions(int& argc, char** argv, DeviceLayoutOptions* options,
-                                    std::string* error) {
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string* v) {
-            auto eq = arg.find('=');
-            if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-                *v = arg.substr(eq + 1);
-                return true;
-            }
-            if (i + 1 >= argc) return false;
-            *v = argv[++i];
-            return true;
-        };
-        std::string name = arg.substr(0, arg.find('='));
-        std::string v;
-        if (name == "--device-root" || name == "--cards-dir" || name == "--config") {
-            if (!value(&v)) {
-                *error = name + " needs a folder";
-                return false;
-            }
-            if (name == "--device-root") options->deviceRoot = v;
-            if (name == "--cards-dir") options->cardsDirs.push_back(v);
-            if (name == "--config") options->configFile = v;
-        } else if (name == "--mount") {
-            // --mount DEV=HOST: with "--mount=DEV=HOST" the first "=" belongs to the option.
-            if (arg.rfind("--mount=", 0) == 0) {
-                v = arg.substr(8);
-            } else if (i + 1 < argc) {
-                v = argv[++i];
-            }
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
-                *error = "--mount needs DEVICE=HOST, e.g. --mount '\\Music=/home/me/Music'";
-                return false;
-            }
-            options->mounts.push_back({text::FromUtf8(v.substr(0, eq)), v.substr(eq + 1)});
-        } else {
-            argv[out++] = argv[i];
-        }
-    }
-    argc = out;
-    argv[argc] = nullptr;
-    return true;
-}
-
 bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string* error) {
     std::string messages;
     auto complain = [&](const std::string& m) {
@@ -192,41 +146,14 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     };
 
     DeviceLayoutOptions merged;
-    // The config file: "device-root = DIR", "mount = DEV=HOST", "cards-dir = DIR", '#' comments.
     std::string config = options.configFile.empty()
                              ? XdgDir("XDG_CONFIG_HOME", ".config") + "/melodeck/device.conf"
                              : options.configFile;
-    if (std::ifstream in(config); in) {
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
-            auto hash = line.find('#');
-            if (hash != std::string::npos) line.erase(hash);
-            auto eq = line.find('=');
-            auto trim = [](std::string s) {
-                s.erase(0, s.find_first_not_of(" \t\r"));
-                s.erase(s.find_last_not_of(" \t\r") + 1);
-                return s;
-            };
-            if (trim(line).empty()) continue;
-            std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
-            std::string val = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
-            if (key == "device-root") {
-                merged.deviceRoot = val;
-            } else if (key == "cards-dir") {
-                merged.cardsDirs.push_back(val);
-            } else if (key == "mount" && val.find('=') != std::string::npos && val.find('=') > 0) {
-                auto e = val.find('=');
-                merged.mounts.push_back(
-                    {text::FromUtf8(trim(val.substr(0, e))), trim(val.substr(e + 1))});
-            } else {
-                complain(config + ":" + std::to_string(number) + ": not understood: " + line);
-            }
-        }
-    } else if (!options.configFile.empty()) {
+    std::vector<std::string> problems;
+    if (!ReadDeviceConfigFile(config, &merged, &problems) && !options.configFile.empty()) {
         complain("cannot read the config file " + options.configFile);
     }
+    for (const auto& problem : problems) complain(problem);
     if (!options.deviceRoot.empty()) merged.deviceRoot = options.deviceRoot;
     if (!options.cardsDirs.empty()) merged.cardsDirs = options.cardsDirs;
     merged.mounts.insert(merged.mounts.end(), options.mounts.begin(), options.mounts.end());
