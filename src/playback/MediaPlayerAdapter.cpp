@@ -56,7 +56,9 @@ bool MediaPlayerAdapter::Pause() {
 }
 
 bool MediaPlayerAdapter::SetUrl(std::u16string_view path) {
-    return control_ && control_->SetUrl(path);
+    if (!control_) return false;
+    std::lock_guard select(selectMutex_);
+    return control_->SetUrl(path);
 }
 
 double MediaPlayerAdapter::GetPosition() {
@@ -80,6 +82,7 @@ bool MediaPlayerAdapter::Seek(double seconds) {
 
 bool MediaPlayerAdapter::PlayItem(int index) {
     if (!control_) return false;
+    std::lock_guard select(selectMutex_);
     if (index != currentItem_.load() || control_->PlayState() == ControlPlayState::Stopped) {
         MediaItemPtr item = control_->CurrentPlaylist()->Item(index);
         if (!item) return false;
@@ -93,6 +96,7 @@ bool MediaPlayerAdapter::PlayItem(int index) {
 
 bool MediaPlayerAdapter::LoadPlaylist(const std::vector<std::u16string>& paths, bool autoStart) {
     if (!control_) return false;
+    std::lock_guard select(selectMutex_);  // auto start selects the first item
     control_->Stop();
     std::shared_ptr<MediaPlaylist> playlist = control_->CurrentPlaylist();
     playlist->Clear();
@@ -157,10 +161,18 @@ void MediaPlayerAdapter::OpenStateChange(ControlOpenState state) {
             owner->OnMediaOpen();
             mediaOpen_ = true;  // the report may have cleared it
             break;
-        case ControlOpenState::PlaylistOpenNoMedia:
+        case ControlOpenState::PlaylistOpenNoMedia: {
             mediaOpen_ = false;
-            if (control_->PlayState() != ControlPlayState::Stopped) control_->Stop();
+            // The control drops this report when an item was selected before delivery,
+            // but the main thread can still select one while it is handled here. Under
+            // the lock nothing is selected meanwhile, and an item that is already
+            // current makes the report stale: stopping would kill the new song.
+            std::lock_guard select(selectMutex_);
+            if (!control_->CurrentMedia() && control_->PlayState() != ControlPlayState::Stopped) {
+                control_->Stop();
+            }
             break;
+        }
     }
 }
 

@@ -10,7 +10,10 @@
 // worker); control events on the control's event thread; Step on the worker. The filter
 // state is a set of atomics written by both sides without a lock (a report may find a
 // flag already changed, which is harmless); owner_ changes only through Advise on the
-// main thread. wakeMutex_ guards only the worker's sleep between jobs.
+// main thread. wakeMutex_ guards only the worker's sleep between jobs. selectMutex_
+// makes the selection of an item (PlayItem, SetUrl, LoadPlaylist) and the handling of
+// PlaylistOpenNoMedia exclusive; it is taken before the control's own locks and never
+// held while the owner is called.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -99,6 +102,7 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     std::atomic<int> volume_{0};
     std::atomic<bool> suppressPause_{false};
 
+    std::mutex selectMutex_;
     std::mutex wakeMutex_;
     std::condition_variable wakeUp_;
     std::atomic<bool> quitting_{false};

@@ -126,6 +126,24 @@ TEST_F(AdapterTest, AnErrorStopsTheControlBeforeTheOwnerHears) {
     EXPECT_EQ(fake_->Calls(), (std::vector<std::string>{"stop"}));
 }
 
+// The control drops a stale PlaylistOpenNoMedia before delivery, but an item can still be
+// selected while the report is on its way to the handler: that new song must not be stopped.
+TEST_F(AdapterTest, APlaylistOpenReportStopsOnlyWhileNothingIsSelected) {
+    Load(2);
+    fake_->SetPlayStateQuietly(S::Playing);
+    fake_->EmitOpenState(ControlOpenState::PlaylistOpenNoMedia);
+    fake_->Pump();
+    EXPECT_EQ(fake_->Calls(), (std::vector<std::string>{"stop"}));
+
+    Load(2);
+    ASSERT_TRUE(adapter_->PlayItem(0));
+    fake_->EmitOpenState(ControlOpenState::PlaylistOpenNoMedia);  // checked before the select
+    fake_->Pump();
+    EXPECT_EQ(fake_->Calls(), (std::vector<std::string>{"item 0", "play"}));
+    EXPECT_NE(fake_->PlayState(), S::Stopped);
+    EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"open", "playing"}));
+}
+
 TEST_F(AdapterTest, PlayItemReselectsOnlyWhenNeeded) {
     Load(3);
     EXPECT_TRUE(adapter_->PlayItem(1));

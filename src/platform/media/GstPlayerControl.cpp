@@ -328,6 +328,7 @@ void GstPlayerControl::FailLocked(const char* why) {
     std::fprintf(stderr, "GstPlayerControl: cannot play %s: %s\n",
                  item ? text::ToUtf8(item->Path()).c_str() : "(nothing)", why);
     UnloadLocked();
+    failed_ = true;
     target_ = Target::None;
     restartAfterEnd_ = false;
     pendingSeek_ = -1.0;
@@ -350,6 +351,7 @@ void GstPlayerControl::ReportOpenLocked(ControlOpenState state) {
 
 void GstPlayerControl::SelectLocked(const MediaItemPtr& item) {
     current_ = item;
+    failed_ = false;
     restartAfterEnd_ = false;
     pendingSeek_ = -1.0;
     lastPosition_ = 0.0;
@@ -541,6 +543,10 @@ bool GstPlayerControl::Play() {
         restartAfterEnd_ = true;
         return true;
     }
+    // A failed item is not loaded again until it is selected again. A Play that comes
+    // right after the failure (from a thread that has not heard of it yet) would report
+    // a second error, and that one would be taken for an error of the next item.
+    if (failed_) return false;
     target_ = Target::Playing;
     PursueTargetLocked();
     return true;
@@ -550,6 +556,7 @@ bool GstPlayerControl::Pause() {
     std::lock_guard lock(mutex_);
     if (!current_) return false;
     if (playState_ == ControlPlayState::MediaEnded) return true;
+    if (failed_) return false;  // as in Play
     target_ = Target::Paused;
     PursueTargetLocked();
     return true;

@@ -120,6 +120,7 @@ class GstPlayerControl final : public MediaPlayerControl {
     bool opened_ = false;   // its preroll completed
     bool seeking_ = false;  // a seek waits for its async-done
     bool restartAfterEnd_ = false;
+    bool failed_ = false;  // the current item failed; cleared when an item is selected
     double seekTarget_ = 0.0;
     double pendingSeek_ = -1.0;  // applied once the item is open
     double lastPosition_ = 0.0;

@@ -9,7 +9,9 @@
 // - After SetCurrentPlaylist the current playlist holds the appended items in order;
 //   SetCurrentItem with one of them selects it, and Play then plays it. The
 //   PlaylistOpenNoMedia report of SetCurrentPlaylist is dropped when an item was
-//   selected before it could be delivered.
+//   selected before it could be delivered. Another thread can still select one while
+//   the report is being handled, so a receiver that acts on it must keep selections
+//   out meanwhile and check that CurrentMedia() is still null.
 // - Play, Pause and Stop report their effect later through PlayStateChange (on the
 //   event thread), never from inside the call. PlayState() already answers the new
 //   state (Transitioning right after SetCurrentItem, for example).
@@ -21,7 +23,8 @@
 //   otherwise the control settles in Stopped (1). Stop while the end is being reported
 //   has nothing left to stop and changes nothing.
 // - Errors (missing, unreadable or undecodable file, no audio output) stop the control
-//   and are reported once per item: Error, MediaError, then Stopped.
+//   and are reported once per item: Error, MediaError, then Stopped. Play and Pause then
+//   do nothing (false) until an item is selected again.
 // - "shuffle" mode is kept but has no effect: the control never picks items itself.
 //
 // Threads: every operation may be called from any thread, also from inside an event

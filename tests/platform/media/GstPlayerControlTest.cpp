@@ -202,6 +202,10 @@ TEST_F(GstPlayerControlTest, BadFilesReportOneErrorAndDoNotHarmTheNextFile) {
         Load({bad, good});  // opening alone finds the fault
         ASSERT_TRUE(events_.WaitFor("error"));
         ASSERT_TRUE(events_.WaitFor("p1"));
+        // A Play that comes late does not open the failed file again: its second error
+        // would be taken for one of the next file.
+        EXPECT_FALSE(control_->Play());
+        EXPECT_EQ(control_->PlayState(), ControlPlayState::Stopped);
         // The good file plays after the failure; no stale error reaches it.
         control_->SetCurrentItem(control_->CurrentPlaylist()->Item(1));
         control_->Play();
