@@ -166,6 +166,7 @@ void FakeMediaPlayerControl::SelectLocked(const MediaItemPtr& item) {
     current_ = item;
     ++generation_;
     opened_ = false;
+    failed_ = false;
     restartAfterEnd_ = false;
     position_ = 0.0;
     if (target_ != Target::Playing) target_ = Target::Open;
@@ -180,6 +181,7 @@ void FakeMediaPlayerControl::OpenLocked() {
         if (failing_.count(current_->Path())) {
             MediaItemPtr item = current_;
             ++generation_;
+            failed_ = true;
             target_ = Target::None;
             DeliverLocked([](MediaPlayerEvents* e) { e->Error(); });
             DeliverLocked([item](MediaPlayerEvents* e) { e->MediaError(item); });
@@ -313,6 +315,7 @@ bool FakeMediaPlayerControl::Play() {
         restartAfterEnd_ = true;
         return true;
     }
+    if (failed_) return false;  // not reopened until selected again
     target_ = Target::Playing;
     PursueTargetLocked();
     return true;
@@ -335,6 +338,7 @@ bool FakeMediaPlayerControl::Pause() {
     Log("pause");
     if (!current_) return false;
     if (state_ == ControlPlayState::MediaEnded) return true;
+    if (failed_) return false;
     target_ = Target::Paused;
     PursueTargetLocked();
     return true;

@@ -100,6 +100,7 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     Target target_ = Target::None;
     bool opened_ = false;
     bool restartAfterEnd_ = false;
+    bool failed_ = false;      // the current item failed to open; cleared on selection
     uint64_t generation_ = 0;  // bumped when the current item changes or stops
     double position_ = 0.0;
     int volume_ = 100;
