@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "NoMixer.h"
 #include "TempDir.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryManager.h"
@@ -56,13 +57,7 @@ class NameTags : public SongInfoReader {
     }
 };
 
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
+using test::NoMixer;
 
 class Host : public LibraryManagerHost {
   public:

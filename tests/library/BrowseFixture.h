@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "LibraryFixture.h"
+#include "NoMixer.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryManager.h"
 #include "platform/media/FakeMediaPlayerControl.h"
@@ -19,14 +20,6 @@
 #include "settings/Settings.h"
 
 namespace melodeck::test {
-
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
 
 class WindowStandIn : public LibraryManagerHost {
   public:

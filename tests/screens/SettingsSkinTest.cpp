@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NoMixer.h"
 #include "TempDir.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/registry/Registry.h"
@@ -17,13 +18,7 @@
 namespace melodeck {
 namespace {
 
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
+using test::NoMixer;
 
 class Recorder : public EventListener {
   public:
