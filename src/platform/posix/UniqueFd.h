@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace melodeck {
+namespace melodeck::posix {
 
 class UniqueFd {
   public:
@@ -24,13 +24,13 @@ class UniqueFd {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    void Reset() {
+    void Reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
   private:
     int fd_ = -1;
 };
 
-}  // namespace melodeck
+}  // namespace melodeck::posix
