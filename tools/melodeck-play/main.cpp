@@ -20,7 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/StringList.h"
+#include "containers/StringList.h"
+#include "core/EventListener.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -28,7 +29,6 @@
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SongInfoProvider.h"
-#include "shell/EventListener.h"
 
 namespace melodeck {
 namespace {

@@ -1,0 +1,323 @@
+// The main window's life: construction, the build of OnCreate, the first activation,
+// and the close, destroy and destructor orders.
+#include "shell/MainWindow.h"
+
+#include <cstdio>
+
+#include "library/LibraryDatabase.h"
+#include "librarymanager/LibraryManager.h"
+#include "platform/resources/LanguageChoice.h"
+#include "platform/resources/LanguageModule.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
+#include "playback/PlaybackController.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/BrowserView.h"
+#include "shell/EditViews.h"
+#include "shell/PlayerView.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
+#include "shell/WorkView.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint32_t kStartMenuBar = 128;
+constexpr char16_t kHardwareKey[] = u"System\\State\\Hardware";
+
+// Audio focus when no client is configured: never refuses.
+class NoAudioFocus final : public AudioFocusClient {
+  public:
+    bool IsEnabled() const override { return false; }
+    bool HigherPriorityExists() override { return false; }
+    bool HardwareConflict() override { return false; }
+    void FinishRelease() override {}
+};
+
+}  // namespace
+
+std::u16string MainWindow::TitleFrom(const LanguageModule* module) {
+    const std::u16string* title = module ? module->String(200) : nullptr;
+    return title && !title->empty() ? text::Cut(*title) : std::u16string(u"Load RC fail");
+}
+
+MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
+    : AppWindow(*services.windows, init),
+      services_(std::move(services)),
+      registryWatch_(std::make_unique<RegistryWatch>()),
+      pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)) {
+    if (services_.components.avrcpReader) avrcp_ = services_.components.avrcpReader();
+}
+
+MainWindow::~MainWindow() {
+    library_.reset();
+    controller_ = nullptr;
+    if (audioFocus_) {
+        audioFocus_->FinishRelease();
+        audioFocus_.reset();
+    }
+    if (settings_ && !abandon_) settings_->SaveSettings();
+    settings_.reset();
+    skin_ = nullptr;
+    avrcp_.reset();
+    pending_.reset();
+    registryWatch_.reset();
+    menuBar_.reset();
+}
+
+std::u16string MainWindow::Text(uint32_t id) const {
+    return settings_ ? std::u16string(settings_->Text(id)) : std::u16string();
+}
+
+// Start-up cannot go on: no view becomes current, and the window closes through the
+// normal path (the destructor still saves the settings, abandon not being set).
+void MainWindow::FailStart() {
+    current_ = nullptr;
+    System().PostMessage(Window(), WM_CLOSE, 0, 0);
+}
+
+int MainWindow::OnCreate() {
+    if (!Build()) {
+        FailStart();
+        return 0;
+    }
+    return 1;
+}
+
+bool MainWindow::Build() {
+    WindowSystem& system = System();
+    // 1: settings, library, published start values, remote message ids.
+    std::string error;
+    if (services_.language) {
+        language_ = services_.language();
+    } else {
+        language_ = LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+    }
+    if (!language_) {
+        std::fprintf(stderr, "melodeck: no language module: %s\n", error.c_str());
+        return false;
+    }
+    auto holder = std::make_unique<ScreenSkinHolder>(language_->language());
+    skin_ = holder.get();
+    settings_ = std::make_unique<Settings>(std::move(holder),
+                                           services_.mixer ? services_.mixer() : nullptr);
+    settings_->SetScreenSizeProvider([&system] {
+        const Size size = system.ScreenSize();
+        return ScreenSize{size.width, size.height};
+    });
+    if (!settings_->LoadSettings(language_.get())) {
+        std::fprintf(stderr,
+                     "melodeck: the skin file %s in the program folder cannot be read or "
+                     "parsed\n",
+                     system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
+        return false;
+    }
+    titleHeight_ = 20;
+    LibraryManager::Options options;
+    options.controlFactory = services_.controlFactory;
+    options.reader = services_.reader;
+    library_ = std::make_unique<LibraryManager>(this, settings_.get(), std::move(options));
+    if (!library_->IsReady()) {
+        std::fprintf(stderr, "melodeck: the library in the data folder cannot be opened\n");
+        return false;
+    }
+    library_->AttachListener(this);
+    published_.PublishStart();
+    for (auto& flag : timers_) flag = false;
+    pendingSeek_ = -1;
+    for (int i = 0; i < kRemoteMessageCount; ++i) {
+        remoteMessages_[static_cast<std::size_t>(i)] =
+            system.RegisterWindowMessage(kRemoteMessageNames[i]);
+    }
+
+    // 2.
+    if (!pending_->SetOwner(Window())) return false;
+
+    // 3: the menu bar, with the Back key reported to the window.
+    if (!CreateMenuBar(kStartMenuBar)) return false;
+    menuBar_->OverrideBackKey(true);
+
+    // 4-5: the skin's reports and the title bar.
+    skin_->AttachListener(this);
+    LayOutTitleBar();
+
+    // 6: the browser panel below the title bar.
+    browser_ = std::make_unique<BrowserPanel>();
+    if (!browser_->Create(system, Window(), settings_.get(), library_.get(), kBrowserPanelId)) {
+        return false;
+    }
+    system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
+
+    // 7: the controller and the Bluetooth reader report here.
+    controller_ = library_->Player();
+    if (controller_) {
+        answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
+        controller_->AttachListener(this);
+    }
+    if (avrcp_) avrcp_->AttachListener(this);
+
+    // 8: the player screen over the whole client area.
+    player_ = std::make_unique<PlayerScreen>();
+    if (!player_->Create(system, controller_, settings_.get(), Window(), kPlayerScreenId,
+                         services_.starter)) {
+        return false;
+    }
+    system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
+    player_->AttachListener(this);
+
+    // 9: file changes of the device and the cards.
+    if (services_.watchFiles) {
+        notifier_ = std::make_unique<FileChangeNotifier>();
+        if (!notifier_->Start(this, &error)) {
+            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
+            notifier_.reset();
+        }
+    }
+
+    // 10: the cards, then the saved browse position.
+    if (LibraryDatabase* database = library_->Database()) database->MediaChanged();
+    library_->Restore();
+
+    // 11: the work views, in this order.
+    LibraryManager* library = library_.get();
+    Settings* settings = settings_.get();
+    BrowserPanel* panel = browser_.get();
+    views_[WORK_VIEW_BROWSER - 1] = std::make_unique<BrowserView>(this, settings, library, panel);
+    views_[WORK_VIEW_PLAYER - 1] =
+        std::make_unique<PlayerView>(this, settings, library, player_.get(), services_.starter);
+    views_[WORK_VIEW_PLAYLIST_PICKER - 1] =
+        std::make_unique<PlaylistPickerView>(this, settings, library, panel);
+    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] =
+        std::make_unique<PlaylistEditorView>(this, settings, library, panel);
+    views_[WORK_VIEW_SONG_SELECTION - 1] =
+        std::make_unique<SongSelectionView>(this, settings, library);
+
+    // 12: the first view.
+    bool entered = false;
+    if (settings_->PlayerMode()) {
+        View(WORK_VIEW_PLAYER)->SetPrevious(View(WORK_VIEW_BROWSER));
+        entered = SwitchToView(WORK_VIEW_PLAYER, false, kEnterPlain, 0);
+    } else {
+        entered = SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
+    }
+    if (!entered) return false;
+
+    // 13: registry commands and the Bluetooth state.
+    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, u"command", &system,
+                                     Window(), kMsgCommandChanged);
+    {
+        RegistryKey hardware(RegRoot::LocalMachine, kHardwareKey);
+        bluetoothState_ = static_cast<int>(hardware.ReadDword(u"Bluetooth", 0));
+    }
+    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareKey, u"Bluetooth", &system,
+                                     Window(), kMsgBluetoothChanged);
+
+    // 14: a call watcher that cannot start does not stop the program.
+    if (services_.components.callStateWatcher) {
+        callWatcher_ = services_.components.callStateWatcher(this);
+    }
+
+    // 15.
+    audioFocus_ = services_.components.audioFocusClient
+                      ? services_.components.audioFocusClient(Window())
+                      : std::make_unique<NoAudioFocus>();
+    return audioFocus_ != nullptr;
+}
+
+void MainWindow::FirstActivation() {
+    // 1-2: another program has the audio first.
+    if (audioFocus_ && audioFocus_->IsEnabled()) {
+        if (audioFocus_->HigherPriorityExists()) {
+            abandon_ = true;
+            System().SendMessage(Window(), WM_CLOSE, 0, 0);
+            return;
+        }
+        if (audioFocus_->HardwareConflict()) {
+            abandon_ = true;
+            const std::u16string caption = Text(226);
+            std::u16string text = Text(316);
+            const auto mark = text.find(u"%s");
+            if (mark != std::u16string::npos) text.replace(mark, 2, caption);
+            if (services_.messageBox) {
+                services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
+            } else {
+                MessageBox(System(), Window(), text, caption, MB_ICONEXCLAMATION);
+            }
+            System().SendMessage(Window(), WM_CLOSE, 0, 0);
+            return;
+        }
+    }
+    // 3: the media player control.
+    if (!controller_ || !controller_->CreatePlayer()) {
+        std::fprintf(stderr, "melodeck: no media player could be created\n");
+        System().SendMessage(Window(), WM_CLOSE, 0, 0);
+        return;
+    }
+    controller_->RestoreNowPlaying();
+    // 4.
+    firstActivationDone_ = true;
+    if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
+    library_->StartUpdate();
+    if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
+        PostAction(ACTION_NOTHING_TO_PLAY);
+        SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+    }
+}
+
+int MainWindow::OnClose() {
+    DismissOwnDialogs();
+    if (!abandon_ && library_) {
+        library_->SaveCaches();
+        if (controller_ && settings_) {
+            controller_->SaveNowPlaying();
+            settings_->SetPlayerMode(current_ && current_ == View(WORK_VIEW_PLAYER) ? 1 : 0);
+            settings_->SaveSettings();
+        }
+    }
+    return 0;  // the default procedure destroys the window
+}
+
+int MainWindow::OnDestroy() {
+    WindowSystem& system = System();
+    // 1-2.
+    current_ = nullptr;
+    if (library_) library_->Stop();
+    if (controller_) controller_->Detach();
+    if (library_) library_->ClearListeners();
+    if (player_) player_->ClearListeners();
+    if (skin_) skin_->ClearListeners();
+    // 3.
+    for (uintptr_t id : {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION,
+                         TIMER_POSITION, TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD,
+                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_PLAY_DELAY}) {
+        StopTimer(id);
+    }
+    // 4-5.
+    callWatcher_.reset();
+    published_.PublishExit();
+    // 6.
+    for (int number : {WORK_VIEW_PLAYLIST_EDITOR, WORK_VIEW_BROWSER, WORK_VIEW_PLAYER,
+                       WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION}) {
+        views_[static_cast<std::size_t>(number - 1)].reset();
+    }
+    // 7.
+    closing_ = true;
+    if (browser_) browser_->SetClosing(true);
+    if (notifier_) notifier_->Stop();
+    notifier_.reset();
+    // 8: where the browser stands becomes the browse position of the next start.
+    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    // 9.
+    if (player_) player_->Destroy();
+    player_.reset();
+    if (browser_) browser_->Destroy();
+    browser_.reset();
+    if (menuBar_) system.SetMenuBar(Window(), nullptr);
+    menuBar_.reset();
+    return 0;
+}
+
+}  // namespace melodeck
