@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "library/ContentView.h"
-#include "library/LibraryManager.h"
+#include "librarymanager/ContentView.h"
+#include "librarymanager/LibraryManager.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
 #include "playback/PlaybackController.h"

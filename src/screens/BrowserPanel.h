@@ -23,7 +23,7 @@
 #include "screens/RowMarquee.h"
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
-#include "shell/EventListener.h"
+#include "core/EventListener.h"
 #include "ui/ListPanel.h"
 
 namespace melodeck {

@@ -1,7 +1,7 @@
 #include "screens/BrowserViewHandler.h"
 
-#include "library/ContentView.h"
-#include "library/LibraryManager.h"
+#include "librarymanager/ContentView.h"
+#include "librarymanager/LibraryManager.h"
 #include "library/PlaylistTracker.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/WorkerThread.h"
+#include "core/WorkerThread.h"
 
 namespace melodeck {
 

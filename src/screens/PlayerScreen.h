@@ -36,8 +36,8 @@
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
 #include "screens/TitleMarquee.h"
-#include "shell/EventListener.h"
-#include "shell/EventSource.h"
+#include "core/EventListener.h"
+#include "core/EventSource.h"
 
 namespace melodeck {
 
