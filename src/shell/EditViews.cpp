@@ -18,7 +18,7 @@ constexpr EditViewLook kSelectionLook{132, 314, BROWSER_MODE_CHECK};
 // Shows an edit view's screen over `items`.
 void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& look,
                    KeyedList* items) {
-    if (MenuBar* bar = main->SetMenuBar(look.menuBar)) bar->OverrideBackKey(true);
+    if (MenuBar* bar = main->CreateMenuBar(look.menuBar)) bar->OverrideBackKey(true);
     main->SetTitle(settings->Text(look.titleId));
     if (BrowserPanel* panel = main->Browser()) {
         panel->SetItems(items, look.panelMode);

@@ -18,6 +18,8 @@
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
 #include "shell/PlayerView.h"
+#include "shell/RemoteControlHandler.h"
+#include "platform/mixer/Mixer.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "shell/WorkView.h"

@@ -325,7 +325,7 @@ void MainWindow::DrainControllerEvents() {
     }
 }
 
-void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t parameter,
+void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t /*parameter*/,
                                        const std::u16string* path,
                                        const playback::ChoreRequest& chore) {
     using namespace playback;

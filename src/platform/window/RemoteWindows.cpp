@@ -210,15 +210,15 @@ std::vector<int> RemoteWindows::PeerProcesses() const {
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (!name.starts_with("melodeck-window-") || !name.ends_with(".sock")) continue;
-        int fd = Connect(dir_ + "/" + name);
-        if (fd < 0) continue;
+        const posix::UniqueFd fd = Connect(dir_ + "/" + name);
+        if (!fd.valid()) continue;
         ucred peer{};
         socklen_t length = sizeof peer;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid() &&
-            peer.pid != getpid() && std::find(pids.begin(), pids.end(), peer.pid) == pids.end()) {
+        if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+            peer.uid == getuid() && peer.pid != getpid() &&
+            std::find(pids.begin(), pids.end(), peer.pid) == pids.end()) {
             pids.push_back(peer.pid);
         }
-        close(fd);
     }
     closedir(dir);
     return pids;
