@@ -203,7 +203,8 @@ bool MainWindow::Build() {
         View(WORK_VIEW_PLAYER)->SetPrevious(View(WORK_VIEW_BROWSER));
         entered = SwitchToView(WORK_VIEW_PLAYER, false, kEnterPlain, 0);
     } else {
-        entered = SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
+        // The row and the first visible row of the saved browse position come back.
+        entered = SwitchToView(WORK_VIEW_BROWSER, false, kEnterRestore, 0);
     }
     if (!entered) return false;
 

@@ -26,6 +26,8 @@ inline constexpr uint32_t kCommandAbout = 2013;
 // Enter modes.
 inline constexpr int kEnterPlain = 0;
 inline constexpr int kEnterReload = 1;
+// The browser: reload with the saved row and first visible row, at the current level.
+inline constexpr int kEnterRestore = 2;
 
 class WorkView {
   public:
