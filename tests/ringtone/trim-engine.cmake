@@ -15,3 +15,10 @@ melodeck_add_test(trim_gst_tests
     ${CMAKE_CURRENT_LIST_DIR}/ClipwrightGstreamerTest.cpp
   LIBS melodeck_ringtone_trim
   LABELS integration)
+melodeck_add_test(trim_command_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TrimStreamBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TrimCommandTest.cpp
+    ${CMAKE_SOURCE_DIR}/tools/melodeck-trim/TrimCommand.cpp
+  LIBS melodeck_ringtone_trim)
+target_include_directories(trim_command_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools/melodeck-trim)
