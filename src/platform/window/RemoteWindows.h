@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+#include "platform/posix/WakeEvent.h"
+
 namespace melodeck {
 
 enum class RemoteRequest : uint32_t {
@@ -58,10 +61,10 @@ class RemoteWindows {
     std::string dir_;
     Deliver deliver_;
     mutable std::mutex mutex_;
-    std::map<std::u16string, int> listeners_;         // folded class -> socket; guarded by mutex_
-    std::map<std::u16string, std::u16string> names_;  // folded -> as published; guarded
-    std::vector<int> retired_;  // unpublished sockets the listener closes; guarded
-    int wakeFd_ = -1;           // eventfd that wakes the listener
+    std::map<std::u16string, posix::UniqueFd> listeners_;  // folded class -> socket; guarded
+    std::map<std::u16string, std::u16string> names_;       // folded -> as published; guarded
+    std::vector<posix::UniqueFd> retired_;  // unpublished sockets the listener closes; guarded
+    posix::WakeEvent wake_;                 // wakes the listener
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

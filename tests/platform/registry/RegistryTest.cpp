@@ -201,6 +201,14 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
     // The other roots still work.
     EXPECT_TRUE(reg.SetDword(RegRoot::LocalMachine, u"Software", u"x", 1));
 
+    // A lock file that cannot be opened is named as itself, not as the hive.
+    std::filesystem::create_directories(Folder() + "/HKEY_CLASSES_ROOT.lock");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg.SetDword(RegRoot::ClassesRoot, u"Software", u"x", 1));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot lock " + Folder() + "/HKEY_CLASSES_ROOT.lock"), std::string::npos)
+        << err;
+
     // A registry folder that cannot be created.
     tmp.Write("file", "x");
     Registry other;

@@ -1,0 +1,23 @@
+#include "platform/posix/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+namespace melodeck::posix {
+
+FileLock::FileLock(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    if (!fd_.valid()) return;
+    while (::flock(fd_.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int saved = errno;
+            fd_.Reset();
+            errno = saved;
+            return;
+        }
+    }
+}
+
+}  // namespace melodeck::posix
