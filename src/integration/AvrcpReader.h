@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/mqueue/MessageQueue.h"
-#include "shell/EventSource.h"
-#include "shell/WorkerThread.h"
+#include "core/EventSource.h"
+#include "core/WorkerThread.h"
 
 namespace melodeck {
 

@@ -9,7 +9,7 @@
 // running callback, so the listener may be destroyed right after the watcher.
 #include <atomic>
 
-#include "shell/RegistryWatch.h"
+#include "core/RegistryWatch.h"
 
 namespace melodeck {
 

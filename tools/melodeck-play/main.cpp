@@ -20,14 +20,14 @@
 #include <utility>
 #include <vector>
 
-#include "library/StringList.h"
+#include "containers/StringList.h"
+#include "core/EventListener.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SongInfoProvider.h"
-#include "shell/EventListener.h"
 
 namespace melodeck {
 namespace {

@@ -214,7 +214,10 @@ std::u16string_view Trim(std::u16string_view s) {
 }
 
 std::u16string Cut(std::u16string_view s, std::size_t max) {
-    return std::u16string(s.substr(0, std::min(max, s.size())));
+    std::size_t n = std::min(max, s.size());
+    // Half a surrogate pair would show as U+FFFD: the pair goes whole.
+    if (n > 0 && n < s.size() && U16_IS_LEAD(s[n - 1]) && U16_IS_TRAIL(s[n])) --n;
+    return std::u16string(s.substr(0, n));
 }
 
 int32_t ToInt(std::u16string_view s) {
