@@ -4,6 +4,16 @@
 
 #include <cstdio>
 
+#include "integration/AudioFocusClient.h"
+#include "integration/AvrcpReader.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/CallStateWatcher.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HardwareConflict.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/resources/LanguageChoice.h"
@@ -18,7 +28,6 @@
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
 #include "shell/PlayerView.h"
-#include "shell/RemoteControlHandler.h"
 #include "platform/mixer/Mixer.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
@@ -28,16 +37,6 @@ namespace melodeck {
 namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
-constexpr char16_t kHardwareKey[] = u"System\\State\\Hardware";
-
-// Audio focus when no client is configured: never refuses.
-class NoAudioFocus final : public AudioFocusClient {
-  public:
-    bool IsEnabled() const override { return false; }
-    bool HigherPriorityExists() override { return false; }
-    bool HardwareConflict() override { return false; }
-    void FinishRelease() override {}
-};
 
 }  // namespace
 
@@ -50,11 +49,18 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
     : AppWindow(*services.windows, init),
       services_(std::move(services)),
       registryWatch_(std::make_unique<RegistryWatch>()),
-      pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)) {
-    if (services_.components.avrcpReader) avrcp_ = services_.components.avrcpReader();
-}
+      pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
+      avrcp_(std::make_unique<AvrcpReader>(services_.avrcpQueue)) {}
 
 MainWindow::~MainWindow() {
+    // The parts that hold the controller go before the library that owns it.
+    commands_.reset();
+    remote_.reset();
+    headset_.reset();
+    bluetooth_.reset();
+    callPause_.reset();
+    publisher_.reset();
+    answers_.reset();
     library_.reset();
     controller_ = nullptr;
     if (audioFocus_) {
@@ -127,13 +133,23 @@ bool MainWindow::Build() {
         return false;
     }
     library_->AttachListener(this);
-    published_.PublishStart();
+    controller_ = library_->Player();
+    if (!controller_) return false;
+    answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
+    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, values_);
+    commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
+    remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
+    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
+    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this, system.GetClock());
+    bluetooth_->SetResumeDelay(settings_->ResumeDelay());
+    callPause_ = std::make_unique<CallPause>(
+        *controller_, *this,
+        settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled());
+    values_.WriteStarted();
     for (auto& flag : timers_) flag = false;
     pendingSeek_ = -1;
-    for (int i = 0; i < kRemoteMessageCount; ++i) {
-        remoteMessages_[static_cast<std::size_t>(i)] =
-            system.RegisterWindowMessage(kRemoteMessageNames[i]);
-    }
+    remote_->RegisterAll(
+        [&system](std::u16string_view name) { return system.RegisterWindowMessage(name); });
 
     // 2.
     if (!pending_->SetOwner(Window())) return false;
@@ -153,13 +169,9 @@ bool MainWindow::Build() {
     }
     system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
 
-    // 7: the controller and the Bluetooth reader report here.
-    controller_ = library_->Player();
-    if (controller_) {
-        answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
-        controller_->AttachListener(this);
-    }
-    if (avrcp_) avrcp_->AttachListener(this);
+    // 7: the controller and the headset buttons report here.
+    controller_->AttachListener(this);
+    avrcp_->Events().AttachListener(this);
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
@@ -212,49 +224,55 @@ bool MainWindow::Build() {
     registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, u"command", &system,
                                      Window(), kMsgCommandChanged);
     {
-        RegistryKey hardware(RegRoot::LocalMachine, kHardwareKey);
-        bluetoothState_ = static_cast<int>(hardware.ReadDword(u"Bluetooth", 0));
+        RegistryKey hardware(RegRoot::LocalMachine, kHardwareStateKey);
+        bluetooth_->SetInitialState(hardware.ReadDword(kBluetoothValue, 0));
     }
-    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareKey, u"Bluetooth", &system,
-                                     Window(), kMsgBluetoothChanged);
+    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareStateKey, kBluetoothValue,
+                                     &system, Window(), kMsgBluetoothChanged);
 
-    // 14: a call watcher that cannot start does not stop the program.
-    if (services_.components.callStateWatcher) {
-        callWatcher_ = services_.components.callStateWatcher(this);
-    }
+    // 14: a call watcher that cannot watch does not stop the program.
+    callWatcher_ = std::make_unique<CallStateWatcher>(this);
 
     // 15.
-    audioFocus_ = services_.components.audioFocusClient
-                      ? services_.components.audioFocusClient(Window())
-                      : std::make_unique<NoAudioFocus>();
-    return audioFocus_ != nullptr;
+    audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), Registry::Instance());
+    return true;
+}
+
+// Another program has the audio: nothing is saved on the way out.
+void MainWindow::FirstActivationRefused() {
+    abandon_ = true;
+    System().SendMessage(Window(), WM_CLOSE, 0, 0);
 }
 
 void MainWindow::FirstActivation() {
-    // 1-2: another program has the audio first.
-    if (audioFocus_ && audioFocus_->IsEnabled()) {
-        if (audioFocus_->HigherPriorityExists()) {
-            abandon_ = true;
-            System().SendMessage(Window(), WM_CLOSE, 0, 0);
-            return;
+    // 1: a program with a higher audio priority runs.
+    if (audioFocus_ && audioFocus_->IsEnabled() && audioFocus_->IsHigherPriorityActive()) {
+        FirstActivationRefused();
+        return;
+    }
+    // 2: the hardware decoder is taken.
+    WindowSystem& system = System();
+    HardwareConflict conflict(Registry::Instance(), system.GetClock(),
+                              [&system](std::u16string_view name) {
+                                  return system.FindWindow(name) != 0;
+                              },
+                              services_.cameraWindowClass);
+    if (conflict.Exists(settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled())) {
+        const std::u16string caption = Text(226);
+        std::u16string text = Text(316);
+        const auto mark = text.find(u"%s");
+        if (mark != std::u16string::npos) text.replace(mark, 2, caption);
+        abandon_ = true;
+        if (services_.messageBox) {
+            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
+        } else {
+            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
         }
-        if (audioFocus_->HardwareConflict()) {
-            abandon_ = true;
-            const std::u16string caption = Text(226);
-            std::u16string text = Text(316);
-            const auto mark = text.find(u"%s");
-            if (mark != std::u16string::npos) text.replace(mark, 2, caption);
-            if (services_.messageBox) {
-                services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
-            } else {
-                MessageBox(System(), Window(), text, caption, MB_ICONEXCLAMATION);
-            }
-            System().SendMessage(Window(), WM_CLOSE, 0, 0);
-            return;
-        }
+        FirstActivationRefused();
+        return;
     }
     // 3: the media player control.
-    if (!controller_ || !controller_->CreatePlayer()) {
+    if (!controller_->CreatePlayer()) {
         std::fprintf(stderr, "melodeck: no media player could be created\n");
         System().SendMessage(Window(), WM_CLOSE, 0, 0);
         return;
@@ -289,18 +307,19 @@ int MainWindow::OnDestroy() {
     current_ = nullptr;
     if (library_) library_->Stop();
     if (controller_) controller_->Detach();
+    if (avrcp_) avrcp_->Events().ClearListeners();
     if (library_) library_->ClearListeners();
     if (player_) player_->ClearListeners();
     if (skin_) skin_->ClearListeners();
     // 3.
     for (uintptr_t id : {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION,
                          TIMER_POSITION, TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD,
-                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_PLAY_DELAY}) {
+                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_BACK_KEY_DELAY}) {
         StopTimer(id);
     }
     // 4-5.
     callWatcher_.reset();
-    published_.PublishExit();
+    values_.WriteExit();
     // 6.
     for (int number : {WORK_VIEW_PLAYLIST_EDITOR, WORK_VIEW_BROWSER, WORK_VIEW_PLAYER,
                        WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION}) {

@@ -23,38 +23,50 @@
 #include <mutex>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/RegistryWatch.h"
+#include "integration/CallStateListener.h"
+#include "integration/InformationValues.h"
+#include "integration/RemoteControlHost.h"
 #include "librarymanager/LibraryManagerHost.h"
 #include "platform/canvas/Font.h"
 #include "platform/notify/FileChangeNotifier.h"
 #include "playback/ControllerAnswers.h"
-#include "core/EventListener.h"
-#include "core/RegistryWatch.h"
+#include "screens/ScreenHost.h"
 #include "shell/AppWindow.h"
 #include "shell/PendingMessages.h"
-#include "shell/PublishedState.h"
-#include "shell/ShellComponents.h"
 #include "shell/ShellServices.h"
 #include "shell/TitleAnimation.h"
-#include "screens/ScreenHost.h"
 
 namespace melodeck {
 
+class AudioFocusClient;
+class AvrcpReader;
+class BluetoothRoute;
 class BrowserPanel;
+class CallPause;
+class CallStateWatcher;
+class ExternalCommands;
+class HeadsetButtons;
 class LanguageModule;
 class LibraryManager;
 class MenuBar;
 class PlaybackController;
 class PlayerScreen;
+class RemoteMessages;
 class ScreenSkinHolder;
 class Settings;
+class StatePublisher;
 class WorkView;
 
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 
-// Private messages.
-// (0x402, kMsgInternalAction, is in screens/ScreenHost.h: the screens post it too.)
-inline constexpr uint32_t kMsgCommandChanged = 0x401;
-inline constexpr uint32_t kMsgBluetoothChanged = 0x403;
+// Private messages besides 0x401 (registry command), 0x402 (internal action) and 0x403
+// (Bluetooth state) of integration/RemoteControlHost.h: reports of other threads handed
+// to the UI thread.
+inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
+inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
+inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {
@@ -77,9 +89,6 @@ enum InternalAction : uint32_t {
     ACTION_QUEUE_ENDED = 4125,
 };
 
-// Controller reports made on another thread, handed to the UI thread.
-inline constexpr uint32_t kMsgControllerEvent = 0x404;
-
 // Timers.
 enum MainTimer : uintptr_t {
     TIMER_TITLE_HOLD = 4096,
@@ -89,14 +98,14 @@ enum MainTimer : uintptr_t {
     TIMER_POSITION = 4100,
     TIMER_PLAY_WHEN_READY = 4102,
     TIMER_FAST_SEEK_HOLD = 4103,
-    // The waits of actions 4117, 4121 and 4122, which must not block the UI thread.
+    // The waits of actions 4117 and 4122, which must not block the UI thread.
     TIMER_SEEK_DELAY = 4104,
-    TIMER_PLAY_DELAY = 4105,
     TIMER_BACK_KEY_DELAY = 4106,
 };
 
 class MainWindow final : public AppWindow,
                          public ScreenHost,
+                         public RemoteControlHost,
                          public EventListener,
                          public LibraryManagerHost,
                          public CallStateListener,
@@ -113,8 +122,6 @@ class MainWindow final : public AppWindow,
     void ShowPanels(bool player);
     void RefreshBrowser(bool reload);
     void SaveBrowsePosition();
-    void DismissOwnDialogs();
-    void PostAction(uint32_t action, intptr_t argument = 0);
     void ShowAbout();
 
     // --- ScreenHost -----------------------------------------------------------------
@@ -128,17 +135,32 @@ class MainWindow final : public AppWindow,
     // Timer 4100: 300 ms, 100 ms during a fast seek.
     void SetPositionTimerPeriod(uint32_t periodMs) override;
     void OpenRingtoneScreen(std::u16string_view path) override;
-    void CloseProgram();
     // Queues a message box and shows it when the program is in the foreground.
     void QueueMessage(uint32_t captionId, uint32_t textId, uint32_t style);
     void InvalidateAll();
 
-    // --- For the remote paths (external commands and messages) ----------------------
-    void StartPlayEverything();  // timer 4098
-    void StartPlayWhenReady();   // timer 4102, unless it runs
-    // A "Fast Forward"/"Fast Backward" message: renews the hold or starts a fast seek.
-    void HoldFastSeek(bool forward);
-    PublishedState& Published() { return published_; }
+    // --- RemoteControlHost ----------------------------------------------------------
+    void DismissOwnDialogs() override;
+    void RefreshPlayer() override;
+    void ShowPosition(int seconds) override;
+    void PlayerPlayPause() override;
+    void PlayerStartFastForward() override;
+    void PlayerStartRewind() override;
+    void PlayerEndScan() override;
+    void OpenMusicPortal() override;
+    void SetInCall(bool inCall) override;
+    bool IsActive() override { return active_; }
+    void SetPanelsActive(bool on) override;
+    void CloseProgram() override;
+    void SetTimer(uint32_t id, uint32_t periodMs) override { StartTimer(id, periodMs); }
+    void KillTimer(uint32_t id) override { StopTimer(id); }
+    void PostAction(uint32_t action, intptr_t argument = 0) override;
+    void SetPendingSeek(int seconds) override { pendingSeek_ = seconds; }
+    bool HasAnySongs() override;
+    bool IsLibraryBusy() override { return libraryBusy_; }
+    bool HasContentAtCurrentLevel() override;
+    void PlayAll(int switchFlag) override;
+    void ReenterBrowser() override;
 
     // --- State ----------------------------------------------------------------------
     Settings* GetSettings() const { return settings_.get(); }
@@ -148,16 +170,14 @@ class MainWindow final : public AppWindow,
     BrowserPanel* Browser() const { return browser_.get(); }
     const LanguageModule* Language() const { return language_.get(); }
     bool InCall() const { return inCall_; }
-    bool IsActive() const { return active_; }
     bool IsClosing() const { return closing_; }
     bool IsAbandoned() const { return abandon_; }
-    bool IsLibraryBusy() const { return libraryBusy_; }
+    InformationValues& Published() { return values_; }
+    RemoteMessages* Remote() const { return remote_.get(); }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
     int PendingVolume() const { return answers_ ? answers_->PendingVolume() : -1; }
     int PendingSeek() const { return pendingSeek_; }
-    void SetPendingSeek(int seconds) { pendingSeek_ = seconds; }
-    uint32_t RemoteMessageId(int index) const { return remoteMessages_[index]; }
     bool FirstActivationDone() const { return firstActivationDone_; }
     // String 200 of the module, "Load RC fail" when it has none.
     static std::u16string TitleFrom(const LanguageModule* module);
@@ -198,11 +218,11 @@ class MainWindow final : public AppWindow,
     void RunAction(uint32_t action, intptr_t argument);
     void OnLibraryEvent(uint32_t code);
     void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
-    void HandleControllerEvent(uint32_t code, uintptr_t parameter, const std::u16string* path,
+    void HandleControllerEvent(uint32_t code, const std::u16string* path,
                                const playback::ChoreRequest& chore);
     void DrainControllerEvents();
     void MarkNowPlaying();
-    void PublishCurrentSong();
+    void FirstActivationRefused();
     void StartTimer(uintptr_t id, uint32_t periodMs);
     void StopTimer(uintptr_t id);
     void HandleFileChange();
@@ -214,7 +234,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<PendingMessages> pending_;
     TitleAnimation animation_;
     std::unique_ptr<AvrcpReader> avrcp_;
-    PublishedState published_;
+    InformationValues values_;
 
     // Built in OnCreate, in this order.
     std::unique_ptr<LanguageModule> language_;
@@ -225,6 +245,12 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<BrowserPanel> browser_;
     PlaybackController* controller_ = nullptr;  // the library manager's
     std::unique_ptr<playback::ControllerAnswers> answers_;
+    std::unique_ptr<StatePublisher> publisher_;
+    std::unique_ptr<ExternalCommands> commands_;
+    std::unique_ptr<RemoteMessages> remote_;
+    std::unique_ptr<HeadsetButtons> headset_;
+    std::unique_ptr<BluetoothRoute> bluetooth_;
+    std::unique_ptr<CallPause> callPause_;
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
     std::array<std::unique_ptr<WorkView>, 5> views_;
@@ -245,13 +271,9 @@ class MainWindow final : public AppWindow,
     bool stylusOnTitle_ = false;
     bool active_ = false;
     std::atomic<bool> inCall_{false};
-    bool fastSeekRenewed_ = false;
-    bool fastSeekForward_ = true;
     std::atomic<int> pendingSeek_{-1};
     std::atomic<bool> pauseAfterSeek_{false};
     int seekTarget_ = 0;
-    int bluetoothState_ = 0;
-    std::array<uint32_t, 7> remoteMessages_{};
     std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
     bool closing_ = false;
     bool abandon_ = false;
@@ -263,7 +285,6 @@ class MainWindow final : public AppWindow,
 
     struct ControllerReport {
         uint32_t code;
-        uintptr_t parameter;
         std::u16string path;
         bool hasPath;
         playback::ChoreRequest chore;

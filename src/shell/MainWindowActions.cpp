@@ -1,20 +1,27 @@
 // What the main window does later and on its own: the internal actions of message
-// 0x402, the timers, the components' reports and the file changes.
+// 0x402, the timers, the components' reports, the file changes and what the remote
+// paths ask of the window.
+#include "integration/AvrcpReader.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
 #include "library/FileChangeRouter.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
-#include "mediainfo/SongInfo.h"
 #include "platform/window/MenuBar.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
+#include "screens/BrowserPanel.h"
+#include "screens/BrowserViewHandler.h"
 #include "screens/PlayerControls.h"
+#include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
 #include "shell/MainWindow.h"
-#include "screens/BrowserPanel.h"
-#include "screens/BrowserViewHandler.h"
-#include "screens/PlayerScreen.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {
@@ -42,34 +49,19 @@ bool MainWindow::TimerRunning(uintptr_t id) const {
 }
 
 void MainWindow::StartTimer(uintptr_t id, uint32_t periodMs) {
+    if (id < TIMER_TITLE_HOLD || Slot(id) >= timers_.size()) return;
     timers_[Slot(id)] = true;
     System().SetTimer(Window(), id, periodMs);
 }
 
 void MainWindow::StopTimer(uintptr_t id) {
+    if (id < TIMER_TITLE_HOLD || Slot(id) >= timers_.size()) return;
     if (!timers_[Slot(id)].exchange(false)) return;
     System().KillTimer(Window(), id);
 }
 
 void MainWindow::SetPositionTimerPeriod(uint32_t ms) {
-    if (TimerRunning(TIMER_POSITION)) StartTimer(TIMER_POSITION, ms);
-}
-
-void MainWindow::StartPlayEverything() {
-    StartTimer(TIMER_PLAY_EVERYTHING, 500);
-}
-
-void MainWindow::StartPlayWhenReady() {
-    if (!TimerRunning(TIMER_PLAY_WHEN_READY)) StartTimer(TIMER_PLAY_WHEN_READY, 500);
-}
-
-void MainWindow::HoldFastSeek(bool forward) {
-    fastSeekRenewed_ = true;
-    if (TimerRunning(TIMER_FAST_SEEK_HOLD) || !player_) return;
-    fastSeekForward_ = forward;
-    forward ? player_->Controls().StartFastForward() : player_->Controls().StartRewind();
-    SetPositionTimerPeriod(100);
-    StartTimer(TIMER_FAST_SEEK_HOLD, 300);
+    if (publisher_) publisher_->SetPositionPeriod(ms);
 }
 
 int MainWindow::OnTimer(uintptr_t id) {
@@ -88,59 +80,26 @@ int MainWindow::OnTimer(uintptr_t id) {
             System().InvalidateRect(Window(), &bounds);
             break;
         }
-        case TIMER_PLAY_EVERYTHING: {
-            KeyedList* all = library_->AllSongsItems();
-            if (all && all->Count() > 0) {
-                library_->PlayAll(false);
-                SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
-                current_->Enter(kEnterPlain, 0);
-                StopTimer(id);
-            } else if (!libraryBusy_) {
-                StopTimer(id);
-            }
+        case TIMER_PLAY_EVERYTHING:
+            commands_->OnPlayAllPreparedTimer();
             break;
-        }
         case TIMER_PENDING_REQUEST:
-            if (!answers_ || !answers_->Run({playback::Chore::ProcessPending})) StopTimer(id);
+            if (!answers_->Run({playback::Chore::ProcessPending})) StopTimer(id);
             break;
-        case TIMER_POSITION: {
-            const double position = controller_ ? controller_->GetPosition() : 0.0;
-            published_.PublishPosition(position);
-            if (player_) player_->ShowPosition(position);
+        case TIMER_POSITION:
+            publisher_->OnPositionTimer();
             break;
-        }
-        case TIMER_PLAY_WHEN_READY: {
-            KeyedList* all = library_->AllSongsItems();
-            if (all && all->Count() > 0) {
-                library_->PlayAll(true);
-                if (current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
-            }
-            if (controller_ && controller_->GetPlayState() == PlayState::Playing) {
-                StopTimer(id);
-            } else if (!libraryBusy_ && library_->ItemCount(false) == 0) {
-                StopTimer(id);
-                PostAction(ACTION_CHECK_CONTENT);
-            }
+        case TIMER_PLAY_WHEN_READY:
+            remote_->OnPlayAllNowTimer();
             break;
-        }
         case TIMER_FAST_SEEK_HOLD:
-            if (!fastSeekRenewed_) {
-                if (controller_) controller_->EndScan();
-                SetPositionTimerPeriod(300);
-                StopTimer(id);
-            } else {
-                fastSeekRenewed_ = false;
-            }
+            remote_->OnFastSeekHoldTimer();
             break;
         case TIMER_SEEK_DELAY:
             StopTimer(id);
-            if (controller_) controller_->Seek(seekTarget_);
-            if (controller_) controller_->SetStartPosition(-1);
+            controller_->Seek(seekTarget_);
+            controller_->SetStartPosition(-1);
             if (pauseAfterSeek_.exchange(false)) PostAction(ACTION_PAUSE_SILENT_START);
-            break;
-        case TIMER_PLAY_DELAY:
-            StopTimer(id);
-            if (controller_) controller_->Play();
             break;
         case TIMER_BACK_KEY_DELAY:
             StopTimer(id);
@@ -164,24 +123,20 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             QueueMessage(kCaptionPlayback, kTextNothingToPlay, MB_ICONEXCLAMATION);
             break;
         case ACTION_NEXT:
-            if (answers_) answers_->Run({playback::Chore::GoOn});
+            answers_->Run({playback::Chore::GoOn});
             break;
         case ACTION_PAUSE_SILENT_START:
-            if (answers_ && answers_->Run({playback::Chore::PauseSilentStart}) && player_) {
-                player_->Refresh(PLAYER_REFRESH_NO_ITEM);
-            }
+            if (answers_->Run({playback::Chore::PauseSilentStart})) RefreshPlayer();
             break;
         case ACTION_PLAY:
-            if (controller_) controller_->Play();
+            controller_->Play();
             break;
         case ACTION_CHECK_CONTENT:
-            if (library_->ItemCount(false) > 0) {
-                if (controller_ && !controller_->HasPlayableSongs()) {
-                    published_.PublishStatus(STATUS_NOTHING_QUEUED);
-                }
+            if (HasContentAtCurrentLevel()) {
+                if (!controller_->HasPlayableSongs()) values_.WriteStatus(kStatusNothingQueued);
             } else {
-                if (controller_) controller_->ClearQueue();
-                published_.PublishStatus(STATUS_NO_SONGS);
+                controller_->ClearQueue();
+                values_.WriteStatus(kStatusNoSongs);
                 SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
                 QueueMessage(kCaptionPlayback, kTextNoSongs, MB_ICONEXCLAMATION);
             }
@@ -193,10 +148,10 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
             break;
         case ACTION_PLAY_INDEX:
-            if (answers_) answers_->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
+            answers_->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
             break;
         case ACTION_REENTER_VIEW:
-            if (current_) current_->Enter(kEnterPlain, 0);
+            current_->Enter(kEnterPlain, 0);
             break;
         case ACTION_SEEK:
             seekTarget_ = static_cast<int>(argument);
@@ -206,7 +161,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             System().EnableWindow(Window(), true);
             break;
         case ACTION_PLAY_AFTER:
-            StartTimer(TIMER_PLAY_DELAY, static_cast<uint32_t>(argument > 0 ? argument : 1));
+            bluetooth_->OnPlayAfter(static_cast<int>(argument));
             break;
         case ACTION_RESTORE_BACK_KEY:
             // Given back on the second pass, about 500 ms later, so that the Back press
@@ -220,10 +175,10 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             }
             break;
         case ACTION_BLUETOOTH_RESUME:
-            PostAction(ACTION_PLAY_AFTER, settings_->ResumeDelay());
+            bluetooth_->OnResume();
             break;
         case ACTION_APPLY_VOLUME:
-            if (answers_) answers_->Run({playback::Chore::ApplyVolume});
+            answers_->Run({playback::Chore::ApplyVolume});
             break;
         case ACTION_QUEUE_ENDED:
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
@@ -250,10 +205,13 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         OnLibraryEvent(code);
     } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
+        if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
     } else if (controller_ && source == static_cast<EventSource*>(controller_)) {
         OnControllerEvent(code, parameter, data);
+    } else if (avrcp_ && source == &avrcp_->Events()) {
+        System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
     }
-    System().InvalidateRect(Window(), 0);
+    System().InvalidateRect(Window(), nullptr);
 }
 
 void MainWindow::OnLibraryEvent(uint32_t code) {
@@ -276,14 +234,9 @@ void MainWindow::OnLibraryEvent(uint32_t code) {
     }
 }
 
-void MainWindow::PublishCurrentSong() {
-    SongInfo info;
-    if (controller_ && controller_->GetCurrentSongInfo(&info)) published_.PublishSong(info);
-}
-
 // The browser marks the playing song only in the list the queue was built from.
 void MainWindow::MarkNowPlaying() {
-    if (!browser_ || !controller_) return;
+    if (!browser_) return;
     std::u16string path;
     if (library_->IsPlayingPath() && controller_->GetCurrentPath(&path)) {
         browser_->SetNowPlayingMark(path, controller_->GetCurrentIndex());
@@ -293,22 +246,22 @@ void MainWindow::MarkNowPlaying() {
 }
 
 void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* data) {
-    // The kept values of the answers are taken at once, on the reporting thread.
-    const playback::ChoreRequest chore =
-        answers_ ? answers_->Note(code, parameter, data) : playback::ChoreRequest{};
+    // The published values and the kept values of the answers follow at once, on the
+    // reporting thread; the screens are brought up to date on the UI thread.
+    publisher_->OnControllerEvent(code, parameter, data);
+    const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
     const auto* path = code == playback::kSongChanged ? static_cast<const std::u16string*>(data)
                                                       : nullptr;
     if (!System().IsUiThread()) {
         {
             std::lock_guard lock(reportsMutex_);
-            reports_.push_back({code, parameter, path ? *path : std::u16string(), path != nullptr,
-                                chore});
+            reports_.push_back({code, path ? *path : std::u16string(), path != nullptr, chore});
         }
         System().PostMessage(Window(), kMsgControllerEvent, 0, 0);
         return;
     }
     DrainControllerEvents();
-    HandleControllerEvent(code, parameter, path, chore);
+    HandleControllerEvent(code, path, chore);
 }
 
 void MainWindow::DrainControllerEvents() {
@@ -320,32 +273,25 @@ void MainWindow::DrainControllerEvents() {
             report = std::move(reports_.front());
             reports_.pop_front();
         }
-        HandleControllerEvent(report.code, report.parameter,
-                              report.hasPath ? &report.path : nullptr, report.chore);
+        HandleControllerEvent(report.code, report.hasPath ? &report.path : nullptr, report.chore);
     }
 }
 
-void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t /*parameter*/,
-                                       const std::u16string* path,
+void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path,
                                        const playback::ChoreRequest& chore) {
     using namespace playback;
-    if (!controller_ || closing_) return;
+    if (closing_) return;
     switch (code) {
         case kNothingPlayable:
             if (LibraryDatabase* database = library_->Database()) database->SaveCaches();
             library_->MarkAllViewsStale();
             PostAction(ACTION_NOTHING_PLAYABLE);
             break;
-        case kSongChanged: {
+        case kSongChanged:
             if (player_ && path) player_->SetItem(*path);
             MarkNowPlaying();
             if (browser_) browser_->Invalidate();
-            if (path) {
-                SongInfo info;
-                if (controller_->GetSongInfo(*path, &info)) published_.PublishSong(info);
-            }
             break;
-        }
         case kChangeRequested:
             StartTimer(TIMER_PENDING_REQUEST, 100);
             break;
@@ -362,34 +308,18 @@ void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t /*parameter*/,
             if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
             MarkNowPlaying();
             if (browser_ && current_ == View(WORK_VIEW_BROWSER)) browser_->Invalidate();
-            published_.PublishStatus(STATUS_PLAYING);
-            PublishCurrentSong();
-            published_.PublishDuration(controller_->GetDuration());
             break;
         case kPlaying: {
             const int seek = pendingSeek_.exchange(-1);
             if (seek != -1) PostAction(ACTION_SEEK, seek);
-            if (player_) player_->Refresh(PLAYER_REFRESH_NO_ITEM);
-            StopTimer(TIMER_PLAY_EVERYTHING);
+            RefreshPlayer();
             if (player_) player_->SetPositionDisplay(true);
-            published_.PublishStatus(STATUS_PLAYING);
-            StartTimer(TIMER_POSITION, 300);
             break;
         }
         case kPaused:
-            if (player_) player_->Refresh(PLAYER_REFRESH_NO_ITEM);
-            if (player_) player_->SetPositionDisplay(false);
-            StopTimer(TIMER_POSITION);
-            published_.PublishStatus(STATUS_PAUSED);
-            published_.PublishPosition(controller_->GetPosition());
-            break;
         case kStopped:
-            if (player_) player_->Refresh(PLAYER_REFRESH_NO_ITEM);
+            RefreshPlayer();
             if (player_) player_->SetPositionDisplay(false);
-            StopTimer(TIMER_POSITION);
-            break;
-        case kScanWhilePaused:
-            StartTimer(TIMER_POSITION, 300);
             break;
         case kSeekToStart:
             pauseAfterSeek_ = true;
@@ -397,12 +327,6 @@ void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t /*parameter*/,
         case kQueueEnded:
             PostAction(ACTION_QUEUE_ENDED);
             break;
-        case kQueueCleared: {
-            KeyedList* all = library_->AllSongsItems();
-            published_.PublishStatus(all && all->Count() > 0 ? STATUS_NOTHING_QUEUED
-                                                             : STATUS_NO_SONGS);
-            break;
-        }
         case kVolumeRequest:
             PostAction(ACTION_APPLY_VOLUME);
             break;
@@ -411,16 +335,71 @@ void MainWindow::HandleControllerEvent(uint32_t code, uintptr_t /*parameter*/,
     }
 }
 
-// ---- calls ----
+// ---- calls and the headset ----
 
 void MainWindow::OnCallStarted() {
-    inCall_ = true;
-    if (player_) player_->SetInCall(true);
+    System().PostMessage(Window(), kMsgCallState, 1, 0);
 }
 
 void MainWindow::OnCallEnded() {
-    inCall_ = false;
-    if (player_) player_->SetInCall(false);
+    System().PostMessage(Window(), kMsgCallState, 0, 0);
+}
+
+// ---- what the remote paths ask of the window ----
+
+void MainWindow::RefreshPlayer() {
+    if (player_) player_->Refresh(PLAYER_REFRESH_NO_ITEM);
+}
+
+void MainWindow::ShowPosition(int seconds) {
+    if (player_) player_->ShowPosition(seconds);
+}
+
+void MainWindow::PlayerPlayPause() {
+    if (player_) player_->Controls().PlayPause();
+}
+
+void MainWindow::PlayerStartFastForward() {
+    if (player_) player_->Controls().StartFastForward();
+}
+
+void MainWindow::PlayerStartRewind() {
+    if (player_) player_->Controls().StartRewind();
+}
+
+void MainWindow::PlayerEndScan() {
+    if (player_) player_->Controls().StopFastSeek();
+}
+
+void MainWindow::OpenMusicPortal() {
+    if (player_) player_->Controls().OpenMusicPortal(Window());
+}
+
+void MainWindow::SetInCall(bool inCall) {
+    inCall_ = inCall;
+    if (player_) player_->SetInCall(inCall);
+}
+
+void MainWindow::SetPanelsActive(bool on) {
+    if (player_) player_->SetActive(on);
+    if (browser_) browser_->SetActive(on);
+}
+
+bool MainWindow::HasAnySongs() {
+    KeyedList* all = library_ ? library_->AllSongsItems() : nullptr;
+    return all && all->Count() > 0;
+}
+
+bool MainWindow::HasContentAtCurrentLevel() {
+    return library_ && library_->ItemCount(false) > 0;
+}
+
+void MainWindow::PlayAll(int switchFlag) {
+    library_->PlayAll(switchFlag != 0);
+}
+
+void MainWindow::ReenterBrowser() {
+    if (current_ && current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
 }
 
 // ---- file changes ----

@@ -13,7 +13,11 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
-#include "shell/RemoteControlHandler.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "shell/WorkView.h"
@@ -33,14 +37,13 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
     if (current_) {
         switch (message) {
             case kMsgCommandChanged:
-                if (services_.remote) services_.remote->OnCommandValue(static_cast<uint32_t>(wParam));
+                commands_->OnCommandChanged(static_cast<uint32_t>(wParam));
                 break;
             case kMsgInternalAction:
                 RunAction(static_cast<uint32_t>(wParam), lParam);
                 break;
             case kMsgBluetoothChanged:
-                bluetoothState_ = static_cast<int>(wParam);
-                if (services_.remote) services_.remote->OnBluetoothState(static_cast<uint32_t>(wParam));
+                bluetooth_->OnStateChanged(static_cast<uint32_t>(wParam), callPause_->InCall());
                 break;
             case kFileChangeMessage:
                 HandleFileChange();
@@ -48,13 +51,14 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
             case kMsgControllerEvent:
                 DrainControllerEvents();
                 break;
+            case kMsgCallState:
+                wParam ? callPause_->OnCallStarted() : callPause_->OnCallEnded();
+                break;
+            case kMsgHeadsetButton:
+                headset_->OnOperation(static_cast<uint32_t>(wParam));
+                break;
             default:
-                for (int i = 0; i < kRemoteMessageCount; ++i) {
-                    if (message == remoteMessages_[static_cast<std::size_t>(i)] && message != 0) {
-                        if (services_.remote) services_.remote->OnRemoteMessage(i);
-                        break;
-                    }
-                }
+                remote_->OnMessage(message);
                 break;
         }
     } else if (message == kFileChangeMessage) {
@@ -272,17 +276,14 @@ int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
         if (WindowHandle radio = System().FindWindow(u"FMRadioMain")) {
             System().SendMessage(radio, WM_CLOSE, 0, 0);
         }
-        if (player_) player_->SetActive(true);
-        if (browser_) browser_->SetActive(true);
+        SetPanelsActive(true);
         active_ = true;
         pending_->Flush();
     } else if (state == WA_INACTIVE) {
-        if (player_) player_->SetActive(false);
-        if (browser_) browser_->SetActive(false);
+        SetPanelsActive(false);
         active_ = false;
     } else if (state == WA_CLICKACTIVE && !active_) {
-        if (player_) player_->SetActive(true);
-        if (browser_) browser_->SetActive(true);
+        SetPanelsActive(true);
         active_ = true;
     }
     return 0;

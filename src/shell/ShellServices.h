@@ -7,14 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+
 #include "platform/media/MediaPlayerControl.h"
-#include "shell/ShellComponents.h"
 
 namespace melodeck {
 
 class Mixer;
 class ProcessStarter;
-class RemoteControlHandler;
 class SongInfoReader;
 class WindowSystem;
 class LanguageModule;
@@ -31,13 +31,14 @@ struct ShellServices {
     ProcessStarter* starter = nullptr;
     // Null: the language module chosen from the environment in the program folder.
     std::function<std::unique_ptr<LanguageModule>()> language;
-    // Null: registry commands and remote-control messages are not answered.
-    RemoteControlHandler* remote = nullptr;
-    ShellComponentMakers components;
+    // The headset buttons' message queue; empty: the user's "Avrcp10MsgQ".
+    std::string avrcpQueue;
     // Shows a message box (tests catch them); empty: the toolkit's.
     std::function<void(WindowHandle owner, const std::u16string& text,
                        const std::u16string& caption, uint32_t style)>
         messageBox;
+    // The camera application's main window class (the hardware-conflict test).
+    std::u16string cameraWindowClass = u"VelmorCameraMainWnd";
     // Watch the device and cards for file changes (off in tests that post changes).
     bool watchFiles = true;
 };

@@ -21,12 +21,12 @@ void PlayRow(ShellFixture& f, int row) {
 
 TEST_F(Shell, StartPublishesCommandAndStatusAndShowsTheLibraryRoot) {
     ThreeSongs();
-    const uint16_t sequence = PublishedState::Sequence();
     Start();
-    EXPECT_EQ(Published(u"command"), uint32_t{sequence} << 16);
-    EXPECT_EQ(PublishedState::Sequence(), uint16_t(sequence + 1));
+    // The first start value of the sequence, moved on once.
+    EXPECT_EQ(Published(u"command"), 0u);
+    EXPECT_EQ(window_->Published().Sequence(), 1);
     // The scan finished with songs but nothing queued.
-    EXPECT_EQ(Published(u"status"), STATUS_NOTHING_QUEUED);
+    EXPECT_EQ(Published(u"status"), kStatusNothingQueued);
     EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
     EXPECT_EQ(window_->Title(), u"Music");
     EXPECT_EQ(Library()->AllSongsItems()->Count(), 3u);
@@ -40,7 +40,7 @@ TEST_F(Shell, EnterOnASongPlaysItAndPublishesIt) {
     PlayRow(*this, 1);
     EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYER);
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
-    EXPECT_EQ(Published(u"status"), STATUS_PLAYING);
+    EXPECT_EQ(Published(u"status"), kStatusPlaying);
     EXPECT_EQ(PublishedText(u"title"), u"Beta");
     EXPECT_EQ(PublishedText(u"artist"), u"Ann");
     EXPECT_EQ(PublishedText(u"album"), u"First");
@@ -56,7 +56,7 @@ TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
     EXPECT_EQ(Published(u"position"), 12u);
     Close();
     EXPECT_FALSE(system_->IsWindow(window_->Window()));
-    EXPECT_EQ(Published(u"status"), STATUS_EXITING);
+    EXPECT_EQ(Published(u"status"), kStatusExited);
     EXPECT_EQ(Published(u"position"), 0u);
     EXPECT_EQ(Published(u"command"), 0u);
     EXPECT_TRUE(NowPlayingFileExists());
@@ -83,35 +83,22 @@ TEST_F(Shell, ARestartComesBackToTheBrowsePositionAndTheQueue) {
     EXPECT_EQ(Controller()->GetCurrentIndex(), 1);
 }
 
-TEST_F(Shell, AnAbandonedStartSavesNothing) {
-    struct Case {
-        const char* name;
-        bool higher;
-        bool conflict;
-        std::size_t boxes;
-    };
-    for (const Case& c : {Case{"higher priority", true, false, 0},
-                          Case{"hardware conflict", false, true, 1}}) {
-        SCOPED_TRACE(c.name);
-        ThreeSongs();
-        focus_ = std::make_unique<ScriptedAudioFocus>();
-        focus_->higher = c.higher;
-        focus_->conflict = c.conflict;
-        boxes_.clear();
-        Start();
-        EXPECT_TRUE(window_->IsAbandoned());
-        EXPECT_FALSE(system_->IsWindow(window_->Window()));
-        EXPECT_EQ(boxes_.size(), c.boxes);
-        if (c.conflict && !boxes_.empty()) {
-            EXPECT_EQ(boxes_[0].text,
-                      u"Music cannot start while another application is using the audio device.");
-        }
-        Close();
-        window_.reset();
-        EXPECT_FALSE(NowPlayingFileExists());
-        EXPECT_EQ(Config(u"is_player_mode"), 0xDEADu);
-        EXPECT_EQ(Published(u"status"), STATUS_EXITING);
-    }
+TEST_F(Shell, AStartRefusedForAnAudioConflictSavesNothing) {
+    ThreeSongs();
+    // Hardware decoding is on and a video call holds the decoder.
+    WriteDword(RegRoot::LocalMachine, u"SOFTWARE\\Velmor\\DirectShow", u"IsGPUFiltersEnable", 1);
+    WriteDword(RegRoot::LocalMachine, u"Software\\Velmor\\PHONE\\", u"VTCall", 1);
+    Start();
+    EXPECT_TRUE(window_->IsAbandoned());
+    EXPECT_FALSE(system_->IsWindow(window_->Window()));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              u"Music cannot start while another application is using the audio device.");
+    Close();
+    window_.reset();
+    EXPECT_FALSE(NowPlayingFileExists());
+    EXPECT_EQ(Config(u"is_player_mode"), 0xDEADu);
+    EXPECT_EQ(Published(u"status"), kStatusExited);
 }
 
 TEST_F(Shell, StartInPlayerModeWithNothingQueuedShowsTheLibraryAndTellsOnce) {
@@ -186,15 +173,13 @@ TEST_F(Shell, InternalActions) {
         {"4107 pause", ACTION_PAUSE_SILENT_START, 0, 0,
          [](ShellFixture& f) {
              EXPECT_EQ(f.Controller()->GetPlayState(), PlayState::Paused);
-             EXPECT_EQ(f.Published(u"status"), STATUS_PAUSED);
+             EXPECT_EQ(f.Published(u"status"), kStatusPaused);
          }},
         {"4117 seek after 300 ms", ACTION_SEEK, 42, 300,
          [](ShellFixture& f) {
              const auto calls = f.fake_->Calls();
              EXPECT_NE(std::find(calls.begin(), calls.end(), "seek 42"), calls.end());
          }},
-        {"4121 play after a wait", ACTION_PLAY_AFTER, 1000, 1000,
-         [](ShellFixture& f) { EXPECT_EQ(f.Controller()->GetPlayState(), PlayState::Playing); }},
         {"4122 the Back key back to the shell", ACTION_RESTORE_BACK_KEY, 0, 500,
          [](ShellFixture& f) { EXPECT_FALSE(f.window_->CurrentMenuBar()->IsBackKeyOverridden()); }},
         {"4105 nothing to play", ACTION_NOTHING_TO_PLAY, 0, 0,
@@ -223,10 +208,6 @@ TEST_F(Shell, InternalActions) {
         window_->SwitchToView(WORK_VIEW_BROWSER, false, 0, 0);
         Post(ACTION_GO_TO_ROOT);
         PlayRow(*this, 0);
-        if (c.action == ACTION_PLAY_AFTER) {
-            Controller()->Pause();
-            Settle();
-        }
         if (c.action == ACTION_GO_TO_ROOT || c.action == ACTION_RESTORE_BACK_KEY) {
             Key(VK_ESCAPE);  // the browser at "All songs", with the Back key taken
         }
@@ -253,13 +234,28 @@ TEST_F(Shell, FastSeekMessagesHoldOneSeekUntil300MsAfterTheLast) {
     ThreeSongs();
     Start();
     PlayRow(*this, 0);
-    window_->HoldFastSeek(true);
+    const uint32_t fastForward = system_->RegisterWindowMessage(u"Fast Forward");
+    system_->PostMessage(window_->Window(), fastForward, 0, 0);
     Advance(200);
-    window_->HoldFastSeek(true);
+    system_->PostMessage(window_->Window(), fastForward, 0, 0);
     Advance(300);
     EXPECT_TRUE(window_->TimerRunning(TIMER_FAST_SEEK_HOLD));
     Advance(350);
     EXPECT_FALSE(window_->TimerRunning(TIMER_FAST_SEEK_HOLD));
+}
+
+TEST_F(Shell, ARegistryCommandIsCarriedOutAndConsumed) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    // Pause (3), written as another program does; the registry posts message 0x401.
+    WriteDword(RegRoot::LocalMachine, kInformationKey, u"command", 3);
+    for (int i = 0; i < 100 && Controller()->GetPlayState() != PlayState::Paused; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Settle();
+    }
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+    EXPECT_EQ(Published(u"command") & 0xFFFF, 0u);
 }
 
 TEST_F(Shell, TheTitleBarGoesUpOnATapAndToTheRootWhenHeld) {

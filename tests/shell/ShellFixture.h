@@ -5,6 +5,8 @@
 // instead of shown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,17 +34,6 @@ struct CaughtBox {
     std::u16string text;
     std::u16string caption;
     uint32_t style;
-};
-
-class ScriptedAudioFocus final : public AudioFocusClient {
-  public:
-    bool IsEnabled() const override { return true; }
-    bool HigherPriorityExists() override { return higher; }
-    bool HardwareConflict() override { return conflict; }
-    void FinishRelease() override { ++released; }
-    bool higher = false;
-    bool conflict = false;
-    int released = 0;
 };
 
 // Public, so that the table cases of a test can drive it.
@@ -100,14 +91,8 @@ class ShellFixture : public ::testing::Test {
             boxes_.push_back({text, caption, style});
         };
         services.watchFiles = false;
-        if (focus_) {
-            services.components.audioFocusClient = [this](WindowHandle) {
-                auto client = std::make_unique<ScriptedAudioFocus>();
-                *client = *focus_;
-                liveFocus_ = client.get();
-                return client;
-            };
-        }
+        // A queue of this test's own, so that parallel tests do not share the buttons.
+        services.avrcpQueue = "/melodeck-shell-test-" + std::to_string(getpid());
         return services;
     }
 
@@ -174,6 +159,11 @@ class ShellFixture : public ::testing::Test {
         RegistryKey key(RegRoot::LocalMachine, kInformationKey);
         return key.ReadString(name, u"<none>");
     }
+    void WriteDword(RegRoot root, const char16_t* path, const char16_t* name, uint32_t value) {
+        RegistryKey key(root, path);
+        key.Create();
+        key.WriteDword(name, value);
+    }
     uint32_t Config(const char16_t* name) {
         RegistryKey key(RegRoot::LocalMachine, kConfigKey);
         return key.ReadDword(name, 0xDEAD);
@@ -187,8 +177,6 @@ class ShellFixture : public ::testing::Test {
     ManualClock clock_;
     std::unique_ptr<WindowSystem> system_;
     FakeTagReader reader_;
-    std::unique_ptr<ScriptedAudioFocus> focus_;  // set before Start to have a client
-    ScriptedAudioFocus* liveFocus_ = nullptr;
     std::unique_ptr<MainWindow> window_;
     FakeMediaPlayerControl* fake_ = nullptr;
     std::vector<CaughtBox> boxes_;

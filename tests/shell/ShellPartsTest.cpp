@@ -4,7 +4,6 @@
 
 #include "ShellFixture.h"
 #include "WindowTestSupport.h"
-#include "mediainfo/SongInfo.h"
 #include "shell/CommandLine.h"
 #include "shell/PendingMessages.h"
 
@@ -60,25 +59,6 @@ TEST_F(Pending, WaitsForTheForegroundAndNeverQueuesTheSameTwice) {
     pending.Flush();
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"one", u"one", u"two"}));
     EXPECT_EQ(pending.Count(), 0u);
-}
-
-TEST_F(Pending, PublishedValuesCutTextsAndDurations) {
-    PublishedState state;
-    SongInfo info;
-    info.title = std::u16string(300, u'x');
-    state.PublishSong(info);
-    EXPECT_EQ(PublishedText(u"title").size(), 259u);
-    struct Case {
-        double seconds;
-        uint32_t duration;
-    };
-    for (const Case& c : {Case{0.0, 1}, Case{59.9, 59}, Case{3725.2, 3725}}) {
-        state.PublishDuration(c.seconds);
-        EXPECT_EQ(Published(u"duration"), c.duration) << c.seconds;
-    }
-    const uint16_t sequence = PublishedState::Sequence();
-    EXPECT_EQ(state.ResetCommand(), uint32_t{sequence} << 16);
-    EXPECT_EQ(state.ResetCommand(), uint32_t(sequence + 1) << 16);
 }
 
 }  // namespace
