@@ -38,8 +38,8 @@ class BrowserScreenTest : public test::ScreenFixture {
         Song("a3.mp3", "Gamma|Second|Ann|Pop|");
         Song("b1.mp3", "Delta|Other|Bob|Pop|");
         Start();
-        handler_ = std::make_unique<BrowserViewHandler>(&main_, &panel_, settings_.get(),
-                                                        manager_.get());
+        handler_ =
+            std::make_unique<BrowserViewHandler>(&main_, &panel_, settings_.get(), manager_.get());
         main_.onCommand = [this](uint16_t id, uint16_t code) { handler_->OnCommand(id, code); };
         handler_->Enter(0);
     }

@@ -139,8 +139,10 @@ TEST_F(PlayerScreenTest, VolumeStepsStopAtTheEnds) {
         int button;
         int after;
     };
-    const Case cases[] = {{98, S::BUTTON_VOLUME_UP, 100},  {100, S::BUTTON_VOLUME_UP, 100},
-                          {3, S::BUTTON_VOLUME_DOWN, 0},   {0, S::BUTTON_VOLUME_DOWN, 0},
+    const Case cases[] = {{98, S::BUTTON_VOLUME_UP, 100},
+                          {100, S::BUTTON_VOLUME_UP, 100},
+                          {3, S::BUTTON_VOLUME_DOWN, 0},
+                          {0, S::BUTTON_VOLUME_DOWN, 0},
                           {50, S::BUTTON_VOLUME_UP, 55}};
     for (const Case& c : cases) {
         Player().SetVolume(c.start);

@@ -77,9 +77,7 @@ class MainStandIn : public WindowProcedure,
     }
     int CurrentViewNumber() const override { return view; }
     void SetPositionTimerPeriod(uint32_t ms) override { timerPeriods.push_back(ms); }
-    void OpenRingtoneScreen(std::u16string_view path) override {
-        ringtone = std::u16string(path);
-    }
+    void OpenRingtoneScreen(std::u16string_view path) override { ringtone = std::u16string(path); }
     // LibraryManagerHost.
     int BrowserPageRows() override { return 6; }
     void ShowPlayerScreen() override {
@@ -98,8 +96,9 @@ class MainStandIn : public WindowProcedure,
                 });
                 break;
             case kStartIndex:
-                later.push_back(
-                    [this, parameter] { controller->PlayIndex(static_cast<int>(parameter), false); });
+                later.push_back([this, parameter] {
+                    controller->PlayIndex(static_cast<int>(parameter), false);
+                });
                 break;
             case kSilentStartPlays:
                 later.push_back([this] { controller->Pause(); });
