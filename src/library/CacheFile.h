@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/StringList.h"
+#include "containers/StringList.h"
 
 namespace melodeck {
 

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "TerminalKeys.h"
-#include "library/StringList.h"
+#include "containers/StringList.h"
+#include "core/EventListener.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
@@ -31,7 +32,6 @@
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SongInfoProvider.h"
-#include "shell/EventListener.h"
 
 namespace melodeck {
 namespace {
