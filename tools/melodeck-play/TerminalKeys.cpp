@@ -24,11 +24,15 @@ void OnStopSignal(int signal) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys() {
+void TerminalKeys::KeepStandardInput() {
     if (fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF) {
         // open() takes the lowest free descriptor: 0.
-        if (open("/dev/null", O_RDONLY) != STDIN_FILENO) close(STDIN_FILENO);
+        const int fd = open("/dev/null", O_RDONLY);
+        if (fd > STDIN_FILENO) close(fd);
     }
+}
+
+TerminalKeys::TerminalKeys() {
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
         g_saved = saved_;
         termios raw = saved_;

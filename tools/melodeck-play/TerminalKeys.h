@@ -3,8 +3,6 @@
 // and without echo while the object lives when the input is a terminal. The terminal is
 // restored on destruction and at once when SIGINT, SIGTERM or SIGHUP arrives; the
 // signal then asks the program to stop (Next returns kStop) so that it can clean up.
-// A standard input that is closed at start is replaced by /dev/null, so that no
-// descriptor the program opens later takes its place and the end of input is seen.
 //
 // Threads: the main thread; one object per process (it owns the signal handlers).
 #include <termios.h>
@@ -15,6 +13,11 @@ class TerminalKeys {
   public:
     static constexpr int kNone = 0;   // no key within the time-out
     static constexpr int kStop = -1;  // end of input, or a stop signal
+
+    // Call first, before anything opens a descriptor: a standard input that is closed
+    // at start becomes /dev/null, so that no socket or file the program opens later
+    // takes descriptor 0 and the end of the input is seen.
+    static void KeepStandardInput();
 
     TerminalKeys();
     ~TerminalKeys();

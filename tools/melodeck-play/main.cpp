@@ -189,6 +189,7 @@ int UsageError(const std::string& message) {
 }
 
 int Main(int argc, char** argv) {
+    TerminalKeys::KeepStandardInput();
     DeviceLayoutOptions layout;
     std::string error;
     if (!DeviceFileSystem::ParseOptions(argc, argv, &layout, &error)) return UsageError(error);

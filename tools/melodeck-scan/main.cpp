@@ -88,14 +88,23 @@ int main(int argc, char** argv) {
         }
     }
     config.rule = {config.scanRoot, WALK_FILES_AND_DESCEND};
-    if (!DeviceFileSystem::Instance().Configure(options, &error) && !error.empty()) {
-        std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
+    DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const bool configured = fs.Configure(options, &error);
+    const std::u16string dataFolder = config.dataFolder.substr(0, config.dataFolder.size() - 1);
+    CreateWithParents(dataFolder);
+    std::string volume;
+    fs.ToHostPath(config.VolumeFile(), &volume);
+    if (!fs.IsFolder(dataFolder)) {
+        // Nowhere to keep the volume (a device root that cannot be made, say).
+        std::fprintf(stderr, "melodeck-scan: %s: its folder cannot be created%s%s\n",
+                     volume.c_str(), error.empty() ? "" : ": ", error.c_str());
+        return 1;
     }
-    CreateWithParents(config.dataFolder.substr(0, config.dataFolder.size() - 1));
+    if (!configured && !error.empty()) std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
 
     LibraryDatabase db(config, &DefaultSongInfoReader());
     if (!db.Open(nullptr, nullptr)) {
-        std::fprintf(stderr, "melodeck-scan: the library could not start\n");
+        std::fprintf(stderr, "melodeck-scan: %s: the library could not start\n", volume.c_str());
         return 1;
     }
     db.MediaChanged();  // the cards present now join the queries and get scanned
