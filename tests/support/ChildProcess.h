@@ -41,7 +41,8 @@ class ChildProcess {
             const std::string entry = *e;
             bool replaced = false;
             for (const auto& o : options.env) {
-                replaced = replaced || entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+                replaced =
+                    replaced || entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
             }
             if (!replaced) env.push_back(entry);
         }
@@ -84,8 +85,8 @@ class ChildProcess {
             // A session of its own, so that the terminal can be its controlling one.
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         }
-        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argvp.data(),
-                        envp.data()) != 0) {
+        if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argvp.data(), envp.data()) !=
+            0) {
             pid_ = -1;
         }
         posix_spawnattr_destroy(&attributes);

@@ -56,7 +56,8 @@ TEST_F(PlayToolTest, FolderOfAKilledPlayerIsRemovedByTheNext) {
     if (song.empty()) GTEST_SKIP() << "no MP3 encoder";
     std::vector<std::string> left;
     {
-        ChildProcess killed(Tool("melodeck-play"), {song}, Path("config"), Options(Input::OpenPipe));
+        ChildProcess killed(Tool("melodeck-play"), {song}, Path("config"),
+                            Options(Input::OpenPipe));
         ASSERT_TRUE(killed.WaitForOutput("playing", 20s)) << killed.Stdout() << killed.Stderr();
         ::kill(killed.pid(), SIGKILL);
         killed.Wait();

@@ -23,15 +23,27 @@ TEST_F(ToolsTest, HelpUsageErrorsAndFailures) {
         std::string failedFile;
     } cases[] = {
         {"melodeck-tags", {"--frob", "x.mp3"}, "--frob", {missing}, missing},
-        {"melodeck-scan", {"--query", "bogus", "title"}, "bogus",
-         {"--device-root", deviceFile.string(), "--config", "/dev/null"}, "music.vol"},
+        {"melodeck-scan",
+         {"--query", "bogus", "title"},
+         "bogus",
+         {"--device-root", deviceFile.string(), "--config", "/dev/null"},
+         "music.vol"},
         {"melodeck-play", {"--frob"}, "--frob", {missing}, missing},
-        {"melodeck-trim", {missing, "out.mp3", "zero", "2"}, "zero",
-         {missing, Path("out.mp3"), "0", "1"}, missing},
-        {"melodeck-skin-preview", {"skin.xml", "out.png", "--frob"}, "--frob",
-         {Path("missing.xml"), Path("out.png")}, "missing.xml"},
-        {"melodeck-reg", {"query", "HKCU\\Software", "/frob"}, "/frob",
-         {"query", "HKCU\\Software\\Missing"}, "HKEY_CURRENT_USER\\Software\\Missing"},
+        {"melodeck-trim",
+         {missing, "out.mp3", "zero", "2"},
+         "zero",
+         {missing, Path("out.mp3"), "0", "1"},
+         missing},
+        {"melodeck-skin-preview",
+         {"skin.xml", "out.png", "--frob"},
+         "--frob",
+         {Path("missing.xml"), Path("out.png")},
+         "missing.xml"},
+        {"melodeck-reg",
+         {"query", "HKCU\\Software", "/frob"},
+         "/frob",
+         {"query", "HKCU\\Software\\Missing"},
+         "HKEY_CURRENT_USER\\Software\\Missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -65,7 +77,7 @@ TEST_F(ToolsTest, ScanQueryNamesAndEscapedNames) {
     dir.Write("device/My Documents/red\x1b[31m\nline.mp3", "not really audio");
     dir.Write("device/My Documents/plain.mp3", "not really audio");
     const std::vector<std::string> layout = {"--device-root", Path("device"), "--cards-dir",
-                                             Path("cards"), "--config", "/dev/null"};
+                                             Path("cards"),   "--config",     "/dev/null"};
     {
         ChildProcess scan(Tool("melodeck-scan"), layout, Path("config"), Options());
         ASSERT_EQ(scan.Wait(), 0) << scan.Stderr();

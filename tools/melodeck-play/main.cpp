@@ -9,8 +9,8 @@
 //
 // Exit codes: 0 done, 1 a file is missing or nothing could be played, 2 bad arguments,
 // 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it.
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -29,8 +29,10 @@ struct ListName {
     const char* name;
     int column;
 };
-constexpr ListName kLists[] = {{"songs", COLUMN_TITLE},   {"artists", COLUMN_ARTIST},
-                               {"albums", COLUMN_ALBUM},  {"genres", COLUMN_GENRE},
+constexpr ListName kLists[] = {{"songs", COLUMN_TITLE},
+                               {"artists", COLUMN_ARTIST},
+                               {"albums", COLUMN_ALBUM},
+                               {"genres", COLUMN_GENRE},
                                {"composers", COLUMN_COMPOSER}};
 
 bool Number(const std::string& s, int max, int* out) {
@@ -76,9 +78,11 @@ int SortFor(const ColumnFilters& filters, int column) {
         const std::vector<int>& keys = kSortKeys[i];
         if (keys.size() < filters.size()) continue;
         bool leads = true;
-        for (std::size_t f = 0; f < filters.size() && leads; ++f) leads = keys[f] == filters[f].first;
+        for (std::size_t f = 0; f < filters.size() && leads; ++f)
+            leads = keys[f] == filters[f].first;
         if (!leads) continue;
-        if (keys.size() > filters.size() && keys[filters.size()] == column) return static_cast<int>(i);
+        if (keys.size() > filters.size() && keys[filters.size()] == column)
+            return static_cast<int>(i);
         if (found < 0) found = static_cast<int>(i);
     }
     return found;

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
                      volume.c_str(), error.empty() ? "" : ": ", error.c_str());
         return 1;
     }
-    if (!configured && !error.empty()) std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
+    if (!configured && !error.empty())
+        std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
 
     LibraryDatabase db(config, &DefaultSongInfoReader());
     if (!db.Open(nullptr, nullptr)) {

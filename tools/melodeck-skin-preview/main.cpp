@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
             request.orientation = 1;
         } else if (arg == "--display") {
             const std::string mode = argv[++i];
-            if (mode != "0" && mode != "1") return UsageError("--display takes 0 or 1, not " + mode);
+            if (mode != "0" && mode != "1")
+                return UsageError("--display takes 0 or 1, not " + mode);
             request.displayMode = mode == "1";
         } else if (arg == "--language") {
             char* end = nullptr;

@@ -52,8 +52,8 @@ bool TrimCommand::ParseArguments(const std::vector<std::string>& args, std::ostr
     }
     source_ = positional[0];
     destination_ = positional[1];
-    for (auto [name, text, value] : {std::tuple{"START", &positional[2], &start_},
-                                     std::tuple{"END", &positional[3], &end_}}) {
+    for (auto [name, text, value] :
+         {std::tuple{"START", &positional[2], &start_}, std::tuple{"END", &positional[3], &end_}}) {
         if (!ParseSeconds(*text, value)) {
             err << "melodeck-trim: " << name << " is whole seconds (0, 1, 2, ...), not " << *text
                 << "\n";
@@ -115,7 +115,8 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
     if (useToc_) engine.SetUseToc(1);
     const auto frames = engine.FrameOffsets().size() - 1;
     const Mp3FrameInfo& first = *engine.FirstFrame();
-    const double songSeconds = frames * static_cast<double>(first.samplesPerFrame) / first.sampleRate;
+    const double songSeconds =
+        frames * static_cast<double>(first.samplesPerFrame) / first.sampleRate;
     if (!engine.Trim(deviceDestination_, start_, end_)) {
         err << "melodeck-trim: cannot write " << start_ << " to " << end_ << " s of " << source_
             << " (" << frames << " frames, about " << static_cast<int>(songSeconds) << " s) into "
@@ -126,8 +127,8 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
     // The engine clamps an end past the last frame to the end of the song.
     const double pieceEnd = std::min<double>(end_, songSeconds);
     if (end_ > songSeconds) {
-        err << "melodeck-trim: warning: END " << end_ << " s is past the end of " << source_
-            << " (" << std::fixed << std::setprecision(1) << songSeconds
+        err << "melodeck-trim: warning: END " << end_ << " s is past the end of " << source_ << " ("
+            << std::fixed << std::setprecision(1) << songSeconds
             << " s); the piece ends with the song\n";
     }
     out << "melodeck-trim: wrote " << destination_ << ": " << std::fixed << std::setprecision(1)

@@ -65,7 +65,8 @@ ScratchFolder::ScratchFolder(const std::string& prefix, const std::string& paren
     // file never exists unlocked while this process lives.
     const std::string lockPath = pattern + kLockName;
     const std::string newLock = lockPath + ".new";
-    UniqueFd lock(::open(newLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd lock(
+        ::open(newLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock.valid() || ::flock(lock.get(), LOCK_EX) != 0 ||
         ::rename(newLock.c_str(), lockPath.c_str()) != 0) {
         const int saved = errno;

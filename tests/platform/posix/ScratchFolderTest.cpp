@@ -54,9 +54,9 @@ TEST(ScratchFolder, RemovesOnlyFoldersWhoseOwnerIsGone) {
     ScratchFolder folder("melodeck-test", parent.str());
     ASSERT_TRUE(folder.valid());
     EXPECT_FALSE(fs::exists(parent.path() / "melodeck-test-stale1"));
-    for (const char* kept : {"melodeck-test-busy/.owner", "melodeck-test-nolock/x",
-                             "melodeck-other-stale/.owner", "elsewhere/.owner",
-                             "melodeck-test-link"}) {
+    for (const char* kept :
+         {"melodeck-test-busy/.owner", "melodeck-test-nolock/x", "melodeck-other-stale/.owner",
+          "elsewhere/.owner", "melodeck-test-link"}) {
         EXPECT_TRUE(fs::exists(parent.path() / kept)) << kept;
     }
     ::close(busy);
