@@ -207,7 +207,8 @@ TEST_F(BrowserScreenTest, TheSelectedRowHasTheBarAndACutLastRowFades) {
     EXPECT_NE(pixel(panel.Width() / 2, 4), barColour);
 
     // Twelve rows on a panel of 9.6 rows: the tenth is cut and dims towards the edge.
-    for (int i = 0; i < 12; ++i) Song("n" + std::to_string(i) + ".mp3", "Song " + std::to_string(i) + "|X|Y|Z|");
+    for (int i = 0; i < 12; ++i)
+        Song("n" + std::to_string(i) + ".mp3", "Song " + std::to_string(i) + "|X|Y|Z|");
     manager_->Database()->RequestDeviceScan();
     WaitIdle();
     manager_->MarkAllViewsStale();
@@ -217,7 +218,8 @@ TEST_F(BrowserScreenTest, TheSelectedRowHasTheBarAndACutLastRowFades) {
     ASSERT_LT(cutTop, panel.Height());
     auto brightness = [](Colour c) { return RedOf(c) + GreenOf(c) + BlueOf(c); };
     const int x = 4;  // left of the text, on the background
-    EXPECT_LT(brightness(pixel(x, panel.Height() - 2)), brightness(pixel(x, cutTop - rowHeight / 2)));
+    EXPECT_LT(brightness(pixel(x, panel.Height() - 2)),
+              brightness(pixel(x, cutTop - rowHeight / 2)));
 }
 
 }  // namespace

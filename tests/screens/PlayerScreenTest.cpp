@@ -285,7 +285,8 @@ TEST_F(PlayerScreenTest, TheScreenShowsTheButtonOfTheStateAndTheThumbAtThePositi
         int same = 0, total = 0;
         for (int y = at.Height() / 3; y < at.Height() * 2 / 3; ++y) {
             for (int x = at.Width() / 3; x < at.Width() * 2 / 3; ++x, ++total) {
-                same += screen.GetPixel(onScreen.left + x, onScreen.top + y) == image->GetPixel(x, y);
+                same +=
+                    screen.GetPixel(onScreen.left + x, onScreen.top + y) == image->GetPixel(x, y);
             }
         }
         return same * 10 >= total * 9;
@@ -302,8 +303,9 @@ TEST_F(PlayerScreenTest, TheScreenShowsTheButtonOfTheStateAndTheThumbAtThePositi
     const Rect slider = player_.SliderRect();
     const Size thumb = SkinImageSize(*skins, SKIN_IMG_SLIDER);
     const int x = slider.left + slider.Width() * 75 / 100;
-    const Rect at = Rect::FromSize(x - thumb.width / 2, slider.top + (slider.Height() - thumb.height) / 2,
-                                   thumb.width, thumb.height);
+    const Rect at =
+        Rect::FromSize(x - thumb.width / 2, slider.top + (slider.Height() - thumb.height) / 2,
+                       thumb.width, thumb.height);
     EXPECT_TRUE(shownLike(SKIN_IMG_SLIDER, at));
 }
 
