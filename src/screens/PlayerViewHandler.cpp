@@ -237,7 +237,11 @@ void PlayerViewHandler::Enter(int) {
         adjusted_ = bar;
         if (!settings_ || !settings_->HasMusicPortal()) bar->RemoveMenuItem(kCmdPortal);
         RemoveSubmenuHolding(*bar, kCmdDisplaySongDetails);
-        if (!settings_ || !settings_->SoundEffectEnabled()) bar->RemoveMenuItem(kCmdEnhancer);
+        // Without a configured enhancer program the command could only fail.
+        if (!settings_ || !settings_->SoundEffectEnabled() || !starter_ ||
+            !starter_->HasCommand(kEnhancer)) {
+            bar->RemoveMenuItem(kCmdEnhancer);
+        }
     }
     RefreshMenu();
 }

@@ -28,6 +28,8 @@ class ProcessStarter {
     // Starts `executable` with `parameters` (empty: none). False when the name has no
     // command or the program cannot be started.
     virtual bool Start(std::u16string_view executable, std::u16string_view parameters) = 0;
+    // Whether the name has a command at all (a menu leaves out what cannot start).
+    virtual bool HasCommand(std::u16string_view executable) const = 0;
 };
 
 class HostProcessStarter final : public ProcessStarter {
@@ -44,6 +46,9 @@ class HostProcessStarter final : public ProcessStarter {
     HostProcessStarter& operator=(const HostProcessStarter&) = delete;
 
     bool Start(std::u16string_view executable, std::u16string_view parameters) override;
+    bool HasCommand(std::u16string_view executable) const override {
+        return !CommandFor(executable, u"").empty();
+    }
     // The argument vector Start would run (empty when the name has no command).
     std::vector<std::string> CommandFor(std::u16string_view executable,
                                         std::u16string_view parameters) const;

@@ -30,6 +30,7 @@ TEST(ProcessStarterTest, NamesMapToArgumentVectors) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(starter.CommandFor(c.executable, c.parameters), c.argv);
+        EXPECT_EQ(starter.HasCommand(c.executable), !c.argv.empty());
     }
 }
 
