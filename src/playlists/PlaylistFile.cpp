@@ -119,13 +119,7 @@ bool PlaylistFile::Save() {
         }
         return false;
     }
-    const std::string bytes = SerializeOwnPlaylist(Paths());
-    FileReplacement file;
-    const bool ok =
-        file.Begin(path_) &&
-        file.File().Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()) &&
-        file.Commit();
-    if (!ok) {
+    if (!FileReplacement::WriteWhole(path_, SerializeOwnPlaylist(Paths()))) {
         std::fprintf(stderr, "PlaylistFile::Save: %s not written\n", text::ToUtf8(path_).c_str());
         return false;
     }

@@ -142,6 +142,20 @@ TEST_F(SongTableTest, LinkedFoldersAndSpecialFilesAddEachSongOnce) {
     EXPECT_EQ(device_->SongCount(), 2);
 }
 
+TEST_F(SongTableTest, AFifoInPlaceOfTheCacheIsNeitherReadNorReplaced) {
+    const auto host = root_ / "Application Data/Velmor/Melodeck/device.cache";
+    std::filesystem::remove(host);
+    ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+    StringList a, b, c, d;
+    a.Add(u"Artist");
+    EXPECT_EQ(CacheFile::Read(config_.DeviceCacheFile(), {&a, &b, &c, &d}),
+              CacheFile::ReadResult::Missing);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CacheFile::Write(config_.DeviceCacheFile(), {&a, &b, &c, &d}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_fifo(host));
+}
+
 TEST_F(SongTableTest, RenameKeepsTagsButRereadsTheTitle) {
     Song("Music/a.mp3", "Title A|Album|Artist|Genre|Comp");
     device_->FullScan(config_.scanRoot);

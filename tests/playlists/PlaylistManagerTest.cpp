@@ -1,6 +1,7 @@
 #include "playlists/PlaylistManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -191,6 +192,29 @@ TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
         }
         std::filesystem::permissions(host, std::filesystem::perms(0644));
     }
+}
+
+TEST_F(PlaylistTest, FifosNamedLikePlaylistsAreLeftAlone) {
+    const auto own = dir_.path() / "root/Application Data/Velmor/Melodeck/playlists";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(dir_.path() / "root/Playlists");
+    ASSERT_EQ(::mkfifo((own / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.path() / "root/Playlists/x.asx").c_str(), 0600), 0);
+    {
+        PlaylistManager m(kOwn);
+        EXPECT_EQ(m.Count(), 0);
+        EXPECT_TRUE(List(m).empty());
+        PlaylistFile* pipe = m.FindOrCreate(PLAYLIST_OWN, u"pipe");  // by name, as a user may
+        ASSERT_NE(pipe, nullptr);
+        EXPECT_TRUE(pipe->Paths().empty());
+        pipe->AddEntry(u"\\a\\b.mp3");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pipe->Save());
+        m.FindByPath(u"\\Playlists\\x.asx");
+    }  // and at shut-down
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_fifo(own / "pipe"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "root/Playlists/x.asx"));
 }
 
 TEST_F(PlaylistTest, AsxFilesAreReadWhenFirstAskedFor) {

@@ -104,6 +104,14 @@ void FileReplacement::Abandon() {
     temporary_.clear();
 }
 
+bool FileReplacement::WriteWhole(std::u16string_view path, std::string_view bytes,
+                                 const DeviceFileSystem& fs) {
+    FileReplacement file(fs);
+    return file.Begin(path) &&
+           file.File().Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()) &&
+           file.Commit();
+}
+
 bool FileReplacement::IsTemporaryName(std::u16string_view name) {
     return name.size() > kSuffix.size() + 1 && name[0] == u'.' &&
            name.substr(name.size() - kSuffix.size()) == kSuffix;

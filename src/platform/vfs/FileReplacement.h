@@ -42,6 +42,9 @@ class FileReplacement {
 
     Problem LastProblem() const { return problem_; }
     const std::u16string& TemporaryPath() const { return temporary_; }
+    // Begin, the bytes, Commit: `path` holds `bytes` whole, or is left as it was.
+    static bool WriteWhole(std::u16string_view path, std::string_view bytes,
+                           const DeviceFileSystem& fs = DeviceFileSystem::Instance());
     // True for the names Begin gives its temporary files.
     static bool IsTemporaryName(std::u16string_view name);
 
