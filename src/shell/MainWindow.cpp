@@ -53,6 +53,7 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       avrcp_(std::make_unique<AvrcpReader>(services_.avrcpQueue)) {}
 
 MainWindow::~MainWindow() {
+    if (notifierStart_.joinable()) notifierStart_.join();
     // The parts that hold the controller go before the library that owns it.
     commands_.reset();
     remote_.reset();
@@ -182,13 +183,17 @@ bool MainWindow::Build() {
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
     player_->AttachListener(this);
 
-    // 9: file changes of the device and the cards.
+    // 9: file changes of the device and the cards. Watching a large tree takes a while,
+    // so the watches are set up beside the start; what changes meanwhile the first scan
+    // finds.
     if (services_.watchFiles) {
         notifier_ = std::make_unique<FileChangeNotifier>();
-        if (!notifier_->Start(this, &error)) {
-            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
-            notifier_.reset();
-        }
+        notifierStart_ = std::thread([this] {
+            std::string why;
+            if (!notifier_->Start(this, &why)) {
+                std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", why.c_str());
+            }
+        });
     }
 
     // 10: the cards, then the saved browse position.
@@ -328,6 +333,7 @@ int MainWindow::OnDestroy() {
     // 7.
     closing_ = true;
     if (browser_) browser_->SetClosing(true);
+    if (notifierStart_.joinable()) notifierStart_.join();
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/EventListener.h"
 #include "core/RegistryWatch.h"
@@ -67,6 +68,8 @@ inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
 inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
 inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
+// The first activation's steps, run once the first frame is on the screen.
+inline constexpr uint32_t kMsgFirstActivation = 0x407;
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {
@@ -253,6 +256,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<CallPause> callPause_;
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
+    std::thread notifierStart_;  // sets the watches up off the UI thread
     std::array<std::unique_ptr<WorkView>, 5> views_;
     std::unique_ptr<CallStateWatcher> callWatcher_;
     std::unique_ptr<AudioFocusClient> audioFocus_;
@@ -278,6 +282,7 @@ class MainWindow final : public AppWindow,
     bool closing_ = false;
     bool abandon_ = false;
     bool firstActivationDone_ = false;
+    bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;
 
     std::mutex changesMutex_;

@@ -57,6 +57,10 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
             case kMsgHeadsetButton:
                 headset_->OnOperation(static_cast<uint32_t>(wParam));
                 break;
+            case kMsgFirstActivation:
+                FirstActivation();
+                if (current_ && !abandon_) pending_->Flush();
+                break;
             default:
                 remote_->OnMessage(message);
                 break;
@@ -268,11 +272,12 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
 
 int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
     if (state == WA_ACTIVE) {
-        if (!FirstActivationDone() && !abandon_ && current_) {
-            FirstActivation();
-            if (abandon_ || !current_) return 0;
-        }
         if (!current_) return 0;
+        // The first activation opens the audio: the first frame goes to the screen before.
+        if (!firstActivationPosted_) {
+            firstActivationPosted_ = true;
+            System().PostMessage(Window(), kMsgFirstActivation, 0, 0);
+        }
         if (WindowHandle radio = System().FindWindow(u"FMRadioMain")) {
             System().SendMessage(radio, WM_CLOSE, 0, 0);
         }

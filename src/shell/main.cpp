@@ -4,13 +4,18 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <time.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "containers/KeyedList.h"
 #include "platform/process/ProcessTable.h"
+#include "screens/BrowserPanel.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/text/Text.h"
@@ -79,6 +84,22 @@ bool AnotherInstance(WindowSystem& system, bool minimize) {
     return false;
 }
 
+// With MELODECK_STARTUP_REPORT=FILE (the start-up benchmark), the monotonic time at
+// which the first frame was presented and how many rows the browser shows.
+void ReportStartup(MainWindow& window) {
+    const char* path = std::getenv("MELODECK_STARTUP_REPORT");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    KeyedList* rows = window.Browser() ? window.Browser()->Items() : nullptr;
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "first_frame_monotonic_ns %lld\nbrowser_rows %zu\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     rows ? rows->Count() : std::size_t{0});
+        std::fclose(f);
+    }
+}
+
 int Main(int argc, char** argv) {
     DeviceLayoutOptions layout;
     std::string error;
@@ -135,6 +156,8 @@ int Main(int argc, char** argv) {
     services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
     if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;
+    system.UpdateAll();  // the first frame, with the browser's list
+    ReportStartup(window);
     closer.Start(&system, window.Window());
     const int code = system.RunMessageLoop();
     closer.Stop();
