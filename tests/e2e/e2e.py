@@ -136,6 +136,20 @@ class Session:
         subprocess.run(["import", "-window", self.window, path], env=self.env, check=True)
         return Image(path)
 
+    def saved_screen(self, name):
+        """The screen as the program saves it (F12): its own bitmap, at any turn."""
+        shots = os.path.join(self.work, "shots")
+        before = set(os.listdir(shots))
+        time.sleep(0.4)
+        self.key("F12")
+        made = self.wait_for(lambda: [f for f in os.listdir(shots)
+                                      if f.startswith("melodeck-") and f not in before],
+                             5, "the saved screen")
+        time.sleep(0.2)  # written whole
+        path = os.path.join(shots, name + ".png")
+        os.replace(os.path.join(shots, made[0]), path)
+        return path
+
     def published(self, name):
         out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", INFO_KEY,
                               "/v", name], env=self.env, capture_output=True, text=True).stdout
