@@ -23,6 +23,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+from e2e import start_xvfb  # noqa: E402
 INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
 CONFIG_KEY = r"HKLM\Software\Velmor\Melodeck\Config"
 
@@ -42,24 +44,6 @@ def tree_rss_kb(pid):
                                 text=True).stdout.split():
         total += tree_rss_kb(int(child))
     return total
-
-
-class Xvfb:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            number += os.read(read, 16)
-        os.close(read)
-        self.display = ":" + number.decode().strip()
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def mapped_window(env, pid):
@@ -184,8 +168,8 @@ def main():
     if not os.path.isdir(tree):
         subprocess.run([sys.executable, os.path.join(HERE, "..", "library", "make_tree.py"), tree,
                         "--files", str(args.files), "--cards", "0"], check=True)
-    x = Xvfb()
-    env = dict(os.environ, DISPLAY=x.display)
+    xvfb, display = start_xvfb(1280, 1024)
+    env = dict(os.environ, DISPLAY=display)
     env.pop("SDL_VIDEODRIVER", None)
     try:
         m = Melodeck(os.path.abspath(args.bin), work, tree, env)
@@ -216,7 +200,8 @@ def main():
         print(f"melodeck is {peer_ms / first:.1f}x faster to its first frame and uses "
               f"{memory / max(peer_memory, 1):.2f}x the peer's memory")
     finally:
-        x.close()
+        xvfb.terminate()
+        xvfb.wait()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
     return 0

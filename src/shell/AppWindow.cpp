@@ -61,8 +61,8 @@ intptr_t AppWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t 
             return 0;
         case WM_SIZE:
             if (created_) {
-                handled = OnSize(static_cast<uint32_t>(wParam), XFromLParam(lParam),
-                                 YFromLParam(lParam));
+                handled =
+                    OnSize(static_cast<uint32_t>(wParam), XFromLParam(lParam), YFromLParam(lParam));
             }
             break;
         case WM_ACTIVATE:

@@ -15,8 +15,7 @@ class BrowserViewHandler;
 
 class BrowserView : public WorkView {
   public:
-    BrowserView(MainWindow* main, Settings* settings, LibraryManager* library,
-                BrowserPanel* panel);
+    BrowserView(MainWindow* main, Settings* settings, LibraryManager* library, BrowserPanel* panel);
     ~BrowserView() override;
 
     int OnCommand(uint32_t id, uint32_t code) override;

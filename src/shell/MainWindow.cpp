@@ -16,6 +16,7 @@
 #include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
+#include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/text/Text.h"
@@ -23,14 +24,13 @@
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "playback/PlaybackController.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
 #include "shell/PlayerView.h"
-#include "platform/mixer/Mixer.h"
-#include "screens/BrowserPanel.h"
-#include "screens/PlayerScreen.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {
@@ -243,6 +243,15 @@ bool MainWindow::Build() {
     return true;
 }
 
+void MainWindow::ShowMessage(const std::u16string& text, const std::u16string& caption,
+                             uint32_t style) {
+    if (services_.messageBox) {
+        services_.messageBox(Window(), text, caption, style);
+    } else {
+        MessageBox(System(), Window(), text, caption, style);
+    }
+}
+
 // Another program has the audio: nothing is saved on the way out.
 void MainWindow::FirstActivationRefused() {
     abandon_ = true;
@@ -257,22 +266,18 @@ void MainWindow::FirstActivation() {
     }
     // 2: the hardware decoder is taken.
     WindowSystem& system = System();
-    HardwareConflict conflict(Registry::Instance(), system.GetClock(),
-                              [&system](std::u16string_view name) {
-                                  return system.FindWindow(name) != 0;
-                              },
-                              services_.cameraWindowClass);
-    if (conflict.Exists(settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled())) {
+    HardwareConflict conflict(
+        Registry::Instance(), system.GetClock(),
+        [&system](std::u16string_view name) { return system.FindWindow(name) != 0; },
+        services_.cameraWindowClass);
+    if (conflict.Exists(settings_->IsAacSourceFilterPresent() ||
+                        settings_->IsGpuFiltersEnabled())) {
         const std::u16string caption = Text(226);
         std::u16string text = Text(316);
         const auto mark = text.find(u"%s");
         if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        if (services_.messageBox) {
-            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
-        } else {
-            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowMessage(text, caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }
@@ -284,7 +289,6 @@ void MainWindow::FirstActivation() {
     }
     controller_->RestoreNowPlaying();
     // 4.
-    firstActivationDone_ = true;
     if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
     library_->StartUpdate();
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
@@ -337,7 +341,8 @@ int MainWindow::OnDestroy() {
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.
-    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    if (browser_ && library_)
+        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
     // 9.
     if (player_) player_->Destroy();
     player_.reset();

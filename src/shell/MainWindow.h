@@ -123,7 +123,6 @@ class MainWindow final : public AppWindow,
     WorkView* View(int number) const;
     const std::u16string& Title() const { return title_; }
     void ShowPanels(bool player);
-    void RefreshBrowser(bool reload);
     void SaveBrowsePosition();
     void ShowAbout();
 
@@ -171,17 +170,11 @@ class MainWindow final : public AppWindow,
     PlaybackController* Controller() const { return controller_; }
     PlayerScreen* Player() const { return player_.get(); }
     BrowserPanel* Browser() const { return browser_.get(); }
-    const LanguageModule* Language() const { return language_.get(); }
     bool InCall() const { return inCall_; }
-    bool IsClosing() const { return closing_; }
     bool IsAbandoned() const { return abandon_; }
     InformationValues& Published() { return values_; }
-    RemoteMessages* Remote() const { return remote_.get(); }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
-    int PendingVolume() const { return answers_ ? answers_->PendingVolume() : -1; }
-    int PendingSeek() const { return pendingSeek_; }
-    bool FirstActivationDone() const { return firstActivationDone_; }
     // String 200 of the module, "Load RC fail" when it has none.
     static std::u16string TitleFrom(const LanguageModule* module);
 
@@ -217,7 +210,6 @@ class MainWindow final : public AppWindow,
     void FailStart();
     void FirstActivation();
     void LayOutTitleBar();
-    void PlacePanels();
     void RunAction(uint32_t action, intptr_t argument);
     void OnLibraryEvent(uint32_t code);
     void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
@@ -226,6 +218,8 @@ class MainWindow final : public AppWindow,
     void DrainControllerEvents();
     void MarkNowPlaying();
     void FirstActivationRefused();
+    // A message box now (the toolkit's, or the one ShellServices names).
+    void ShowMessage(const std::u16string& text, const std::u16string& caption, uint32_t style);
     void StartTimer(uintptr_t id, uint32_t periodMs);
     void StopTimer(uintptr_t id);
     void HandleFileChange();
@@ -281,7 +275,6 @@ class MainWindow final : public AppWindow,
     std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
     bool closing_ = false;
     bool abandon_ = false;
-    bool firstActivationDone_ = false;
     bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;
 

@@ -7,20 +7,20 @@
 #include <time.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "containers/KeyedList.h"
 #include "platform/process/ProcessTable.h"
-#include "screens/BrowserPanel.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/WindowSystem.h"
+#include "screens/BrowserPanel.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 
