@@ -88,8 +88,11 @@ enum InternalAction : uint32_t {
     ACTION_RESTORE_BACK_KEY = 4122,
     ACTION_BLUETOOTH_RESUME = 4123,
     ACTION_APPLY_VOLUME = 4124,
-    // The queue ended: back to the browser (mode 1), on the UI thread.
+    // Reports of other threads that need the current view, decided on the UI thread:
+    // the queue ended (back to the browser, mode 1); the library changed (re-enter the
+    // browser when it is the current view, as 4115 does).
     ACTION_QUEUE_ENDED = 4125,
+    ACTION_REENTER_BROWSER = 4126,
 };
 
 // Timers.
