@@ -71,10 +71,10 @@ std::string CacheFile::Serialize(const std::array<StringList*, 4>& lists) {
     return out;
 }
 
-CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
+CacheFile::ReadResult CacheFile::Read(const DeviceFileSystem& files, std::u16string_view path,
                                       const std::array<StringList*, 4>& lists) {
     for (StringList* list : lists) list->Clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return ReadResult::Missing;
     std::string bytes;
     char buffer[65536];
@@ -86,10 +86,11 @@ CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
     return Parse(bytes, lists);
 }
 
-bool CacheFile::Write(std::u16string_view path, const std::array<StringList*, 4>& lists) {
+bool CacheFile::Write(const DeviceFileSystem& files, std::u16string_view path,
+                      const std::array<StringList*, 4>& lists) {
     const std::string bytes = Serialize(lists);
     const std::u16string temp = std::u16string(path) + u".tmp";
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files;
     bool ok = false;
     {
         DeviceFile file = fs.Open(temp, OpenMode::CreateAlways);

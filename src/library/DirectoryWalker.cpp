@@ -20,7 +20,7 @@ void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
     if (mode == WALK_SKIP) return;
     std::vector<DirEntry> entries;
     const std::u16string_view where = folder.empty() ? std::u16string_view(u"\\") : folder;
-    if (DeviceFileSystem::Instance().Enumerate(where, &entries)) {
+    if (files_.Enumerate(where, &entries)) {
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;
             if (e.isFolder) {

@@ -14,6 +14,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class WalkVisitor {
   public:
     virtual ~WalkVisitor() = default;
@@ -25,6 +27,9 @@ class WalkVisitor {
 
 class DirectoryWalker {
   public:
+    // `files` must outlive the walker.
+    explicit DirectoryWalker(const DeviceFileSystem& files) : files_(files) {}
+
     void Walk(std::u16string_view folder, WalkVisitor& visitor);
     void Cancel() { cancelled_.store(true); }
     void Rearm() { cancelled_.store(false); }
@@ -34,6 +39,7 @@ class DirectoryWalker {
     static std::u16string Join(std::u16string_view folder, std::u16string_view name);
 
   private:
+    const DeviceFileSystem& files_;
     std::atomic<bool> cancelled_{false};
 };
 

@@ -9,9 +9,10 @@ std::u16string NowPlayingFile::PathIn(std::u16string_view dataFolder) {
     return std::u16string(dataFolder) + u"currentplaylist";
 }
 
-bool NowPlayingFile::Load(std::u16string_view path, std::vector<std::u16string>* entries) {
+bool NowPlayingFile::Load(const DeviceFileSystem& files, std::u16string_view path,
+                          std::vector<std::u16string>* entries) {
     entries->clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return false;
     std::string bytes;
     char buffer[16384];
@@ -25,10 +26,11 @@ bool NowPlayingFile::Load(std::u16string_view path, std::vector<std::u16string>*
     return true;
 }
 
-bool NowPlayingFile::Save(std::u16string_view path, const std::vector<std::u16string>& entries) {
+bool NowPlayingFile::Save(const DeviceFileSystem& files, std::u16string_view path,
+                          const std::vector<std::u16string>& entries) {
     const std::string bytes = SerializeOwnPlaylist(entries);
     const std::u16string temporary = std::u16string(path) + u".new";
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files;
     {
         DeviceFile file = fs.Open(temporary, OpenMode::CreateAlways);
         if (!file) return false;

@@ -46,9 +46,10 @@ bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
     return true;
 }
 
-bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references) {
+bool ReadAsxFile(const DeviceFileSystem& files, std::u16string_view path,
+                 std::vector<std::u16string>* references) {
     references->clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return false;
     std::string bytes;
     char buffer[16384];

@@ -14,9 +14,12 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 // `playlistPath` gives the folder for relative references.
 bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
               std::vector<std::u16string>* references);
-bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references);
+bool ReadAsxFile(const DeviceFileSystem& files, std::u16string_view path,
+                 std::vector<std::u16string>* references);
 
 }  // namespace melodeck

@@ -26,8 +26,8 @@ std::string ReadAll(DeviceFile& file) {
 
 }  // namespace
 
-PlaylistFile::PlaylistFile(std::u16string_view path, int kind)
-    : kind_(kind), path_(text::Cut(path)) {
+PlaylistFile::PlaylistFile(const DeviceFileSystem& files, std::u16string_view path, int kind)
+    : files_(files), kind_(kind), path_(text::Cut(path)) {
     const auto slash = path_.rfind(u'\\');
     name_ = slash == std::u16string::npos ? path_ : path_.substr(slash + 1);
     const auto dot = path_.rfind(u'.');
@@ -37,7 +37,7 @@ PlaylistFile::PlaylistFile(std::u16string_view path, int kind)
         EnsureLoaded();
         valid_ = entries_ && entries_->Count() > 0;
     } else {
-        valid_ = DeviceFileSystem::Instance().FileSize(path_) > 2;
+        valid_ = files_.FileSize(path_) > 2;
     }
 }
 
@@ -57,7 +57,7 @@ bool PlaylistFile::Reload() {
 }
 
 bool PlaylistFile::Load() {
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
     if (kind_ == PLAYLIST_OWN) {
         DeviceFile file = fs.Open(path_, OpenMode::OpenAlways);
         if (!file) return false;
@@ -65,7 +65,7 @@ bool PlaylistFile::Load() {
         return true;
     }
     std::vector<std::u16string> refs;
-    if (!ReadAsxFile(path_, &refs)) return false;
+    if (!ReadAsxFile(files_, path_, &refs)) return false;
     for (const auto& ref : refs) {
         if ((GetMediaType(ref) & MEDIA_SONG_MASK) && fs.Exists(ref) && !fs.IsFolder(ref)) {
             entries_->Add(u"", ref, 0);
@@ -114,7 +114,7 @@ bool PlaylistFile::IsSavingName(std::u16string_view name) {
 
 bool PlaylistFile::Save() {
     if (kind_ != PLAYLIST_OWN) return false;
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
     if (!entries_ && fs.Exists(path_)) return true;  // never loaded: the file stays as it is
     const std::string bytes = SerializeOwnPlaylist(Paths());
     const std::u16string temp = SavingPath(path_);

@@ -24,7 +24,7 @@ CClipwright::~CClipwright() {
 }
 
 bool CClipwright::CanOpen(std::u16string_view path) {
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(files_);
     if (!file.Open(path, CFile::kModeRead)) return false;
     Mp3FrameInfo frame;
     return Mp3FrameFinder(file).FindFrame(&frame, 0, false);
@@ -45,7 +45,7 @@ bool CClipwright::Open(std::u16string_view path) {
 }
 
 bool CClipwright::OpenSource(std::u16string_view path) {
-    auto source = std::make_unique<CBufferedSrcFile>();
+    auto source = std::make_unique<CBufferedSrcFile>(files_);
     if (!source->Open(path, CFile::kModeRead)) {
         ClipwrightTrace("CClipwright::Open: cannot open the source\n");
         return false;
@@ -112,7 +112,7 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
                         endSeconds, offsets_.size() - 1);
         return false;
     }
-    CSrcFile file;
+    CSrcFile file(files_);
     if (!file.Open(destination, CFile::kModeCreate)) {
         ClipwrightTrace("CClipwright::Trim: cannot create %s\n", text::ToUtf8(destination).c_str());
         return false;
@@ -127,7 +127,7 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
     file.Close();
     if (!written) {
         ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination deleted\n");
-        DeviceFileSystem::Instance().DeleteFile(destination);
+        files_.DeleteFile(destination);
         return false;
     }
     return true;
@@ -194,8 +194,8 @@ bool CClipwright::Close() {
     return true;
 }
 
-CClipwright* CreateClipwright() {
-    return new (std::nothrow) CClipwright;
+CClipwright* CreateClipwright(const DeviceFileSystem& files) {
+    return new (std::nothrow) CClipwright(files);
 }
 
 void DestroyClipwright(CClipwright*& engine) {

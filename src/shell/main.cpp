@@ -41,9 +41,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    DeviceFileSystem& vfs = DeviceFileSystem::Instance();
+    // The platform services of the process live here and are handed down to the
+    // components that use them; nothing fetches them from a global.
+    DeviceFileSystem vfs;
     if (!vfs.Configure(options, &error)) std::fprintf(stderr, "melodeck: %s\n", error.c_str());
-    Registry& registry = Registry::Instance();
+    Registry registry;
     if (!registry.Configure("", &error)) std::fprintf(stderr, "melodeck: %s\n", error.c_str());
 
     std::printf("Melodeck %s\n\nMounts:\n", MELODECK_VERSION);

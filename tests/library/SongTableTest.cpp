@@ -15,10 +15,11 @@ class SongTableTest : public LibraryFixture {
     void SetUp() override {
         LibraryFixture::SetUp();
         std::string hostPath;
-        ASSERT_TRUE(DeviceFileSystem::Instance().ToHostPath(config_.VolumeFile(), &hostPath));
+        ASSERT_TRUE(files_.ToHostPath(config_.VolumeFile(), &hostPath));
         ASSERT_TRUE(volume_.Mount(hostPath, nullptr));
-        cards_set_ = std::make_unique<StorageCardSet>(&volume_, &reader_, &config_);
-        device_ = std::make_unique<SongTable>(&volume_, &reader_, &config_, cards_set_.get());
+        cards_set_ = std::make_unique<StorageCardSet>(files_, &volume_, &reader_, &config_);
+        device_ =
+            std::make_unique<SongTable>(files_, &volume_, &reader_, &config_, cards_set_.get());
         ASSERT_TRUE(device_->Open(u""));
     }
     std::vector<std::u16string> Songs(SongTable& t, int order = 0, const ColumnFilters& f = {}) {
@@ -159,7 +160,7 @@ TEST_F(SongTableTest, ListValuesWithFiltersAndCacheRoundTrip) {
               U16({"\\Music\\4.mp3"}));
 
     ASSERT_TRUE(device_->SaveCache());
-    SongTable again(&volume_, &reader_, &config_, nullptr);
+    SongTable again(files_, &volume_, &reader_, &config_, nullptr);
     device_.reset();
     ASSERT_TRUE(again.Open(u""));
     const auto albumList = again.ValueListCopy(COLUMN_ALBUM);

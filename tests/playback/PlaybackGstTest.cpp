@@ -18,13 +18,15 @@ using namespace playback;
 
 class PlaybackGstTest : public test::ControllerFixture {
   protected:
+    PlaybackGstTest() : ControllerFixture([this] { return GstMediaPlayerFactory(files_)(); }) {}
+
     void SetUp() override {
         setenv("MELODECK_AUDIO_SINK", "fakesink", 1);
         DeviceLayoutOptions layout;
         layout.deviceRoot = dir_.str();
         layout.cardsDirs = {dir_.str() + "/cards"};
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+        ASSERT_TRUE(files_.Configure(layout, &error)) << error;
         controller_.AttachListener(&window_);
         ASSERT_TRUE(controller_.CreatePlayer());  // the real control
     }

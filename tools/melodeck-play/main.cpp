@@ -22,7 +22,10 @@
 
 #include "containers/StringList.h"
 #include "core/EventListener.h"
+#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/MediaInfo.h"
+#include "platform/clock/Clock.h"
+#include "platform/media/MediaPlayerFactory.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
@@ -75,9 +78,13 @@ const char* NoteName(uint32_t code) {
 
 class TagInfo : public SongInfoProvider {
   public:
+    explicit TagInfo(const DeviceFileSystem& files) : source_(files) {}
     int GetSongInfo(std::u16string_view path, SongInfo* info) override {
-        return ReadMediaInfo(path, info) || !info->title.empty();
+        return ReadMediaInfo(path, info, source_) || !info->title.empty();
     }
+
+  private:
+    DeviceFileSource source_;
 };
 
 // Plays the main window: notifications arrive on any thread and are turned into work
@@ -212,11 +219,13 @@ int Main(int argc, char** argv) {
         queue.Add(device);
     }
     std::string error;
-    DeviceFileSystem::Instance().Configure(layout, &error);
+    DeviceFileSystem deviceFiles;
+    deviceFiles.Configure(layout, &error);
+    SystemClock clock;
 
-    PlaybackController controller;
+    PlaybackController controller(deviceFiles, clock, GstMediaPlayerFactory(deviceFiles));
     Terminal terminal(&controller);
-    TagInfo tags;
+    TagInfo tags(deviceFiles);
     controller.AttachSettings(&tags, nullptr);
     controller.AttachListener(&terminal);
     if (!controller.CreatePlayer()) {

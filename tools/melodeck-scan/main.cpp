@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "ScanReport.h"
+#include "library/DeviceSongInfoReader.h"
 #include "library/LibraryDatabase.h"
+#include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -34,8 +36,7 @@ int Usage() {
 }
 
 // The data folder with its parents, as the settings create it at start.
-void CreateWithParents(std::u16string_view folder) {
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+void CreateWithParents(const DeviceFileSystem& fs, std::u16string_view folder) {
     for (std::size_t i = 1; i < folder.size(); ++i) {
         if (folder[i] == u'\\') fs.CreateFolder(folder.substr(0, i));
     }
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "melodeck-scan: %s\n", error.c_str());
         return Usage();
     }
+    DeviceFileSystem files;
     LibraryConfig config;
-    config.scanRoot = DeviceFileSystem::Instance().PersonalFolder();
+    config.scanRoot = files.PersonalFolder();
     bool query = false;
     int sortOrder = 0, column = 0;
     ColumnFilters filters;
@@ -89,12 +91,14 @@ int main(int argc, char** argv) {
         }
     }
     config.rule = {config.scanRoot, WALK_FILES_AND_DESCEND};
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+    if (!files.Configure(options, &error)) {
         std::fprintf(stderr, "melodeck-scan: %s\n", error.c_str());
     }
-    CreateWithParents(config.dataFolder.substr(0, config.dataFolder.size() - 1));
+    CreateWithParents(files, config.dataFolder.substr(0, config.dataFolder.size() - 1));
 
-    LibraryDatabase db(config, &DefaultSongInfoReader());
+    SystemClock clock;
+    DeviceSongInfoReader reader(files);
+    LibraryDatabase db(files, clock, config, &reader);
     if (!db.Open(nullptr, nullptr)) {
         std::fprintf(stderr, "melodeck-scan: the library could not start\n");
         return 2;

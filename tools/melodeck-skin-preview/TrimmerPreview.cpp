@@ -9,9 +9,9 @@
 
 namespace melodeck::preview {
 
-bool DrawTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                 Canvas& canvas) {
-    SkinContainer container;
+bool DrawTrimmer(const DeviceFileSystem& files, std::u16string_view devicePath, uint16_t languageId,
+                 bool pressForward, Canvas& canvas) {
+    SkinContainer container(files);
     if (!container.LoadTrimSkin(nullptr, languageId, devicePath)) return false;
     const Size screen = canvas.GetSize();
     container.Relayout(screen.width, screen.height);

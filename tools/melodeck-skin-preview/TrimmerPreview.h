@@ -5,10 +5,14 @@
 
 #include "platform/canvas/Canvas.h"
 
+namespace melodeck {
+class DeviceFileSystem;
+}
+
 namespace melodeck::preview {
 
 // False when the skin cannot be read.
-bool DrawTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                 Canvas& canvas);
+bool DrawTrimmer(const DeviceFileSystem& files, std::u16string_view devicePath, uint16_t languageId,
+                 bool pressForward, Canvas& canvas);
 
 }  // namespace melodeck::preview

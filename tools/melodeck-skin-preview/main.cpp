@@ -75,7 +75,8 @@ int Render(Request request) {
                       {u"\\Skin", skinFile.parent_path().string()}};
     std::string error;
     int status = 0;
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+    DeviceFileSystem files;
+    if (!files.Configure(options, &error)) {
         std::fprintf(stderr, "melodeck-skin-preview: %s\n", error.c_str());
         status = 1;
     }
@@ -83,14 +84,14 @@ int Render(Request request) {
     OffscreenCanvas canvas(landscape ? 640 : 480, landscape ? 480 : 640, 0);
     if (status == 0) {
         if (view == "trimmer") {
-            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(request.language),
+            if (!preview::DrawTrimmer(files, devicePath, static_cast<uint16_t>(request.language),
                                       request.pressed, canvas)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
                              skinFile.c_str());
                 status = 1;
             }
         } else {
-            Skin skin(static_cast<uint16_t>(request.language));
+            Skin skin(files, static_cast<uint16_t>(request.language));
             if (!skin.Parse(devicePath)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
                              skinFile.c_str());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -39,7 +40,7 @@ struct Target {
     std::u16string devicePath;  // empty when it cannot be reached
 };
 
-void Print(const Target& target) {
+void Print(const DeviceFileSystem& files, const Target& target) {
     std::printf("%s\n", target.shown.c_str());
     if (target.devicePath.empty()) {
         std::printf("  not a device path and not a host file\n");
@@ -48,12 +49,12 @@ void Print(const Target& target) {
     const uint32_t type = GetMediaType(target.devicePath);
     std::printf("  device path: %s\n", text::ToUtf8(target.devicePath).c_str());
     std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
-    if (!DeviceFileSystem::Instance().Exists(target.devicePath)) {
+    if (!files.Exists(target.devicePath)) {
         std::printf("  result:      0 (no such file)\n");
         return;
     }
     SongInfo info;
-    const int result = ReadMediaInfo(target.devicePath, &info);
+    const int result = ReadMediaInfo(target.devicePath, &info, DeviceFileSource(files));
     std::printf("  result:      %d\n", result);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
@@ -103,9 +104,10 @@ int main(int argc, char** argv) {
         }
         targets.push_back(std::move(target));
     }
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+    DeviceFileSystem files;
+    if (!files.Configure(options, &error)) {
         std::fprintf(stderr, "melodeck-tags: %s\n", error.c_str());
     }
-    for (const Target& target : targets) Print(target);
+    for (const Target& target : targets) Print(files, target);
     return 0;
 }

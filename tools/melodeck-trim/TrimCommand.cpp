@@ -80,7 +80,7 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
         }
     }
     std::string error;
-    if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
+    if (!files_.Configure(layout, &error)) {
         // A missing config file is no reason to stop; a missing folder shows up below.
         if (!error.empty()) err << "melodeck-trim: note: " << error << "\n";
     }
@@ -95,7 +95,7 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
                      std::ostream& err) {
     if (!ParseArguments(args, err)) return kUsage;
     if (!MapPaths(layout, err)) return kFailed;
-    CClipwright engine;
+    CClipwright engine(files_);
     if (!engine.Open(deviceSource_)) {
         err << "melodeck-trim: " << source_ << ": not an MP3 file, or it cannot be read\n";
         return kFailed;

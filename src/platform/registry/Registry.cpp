@@ -15,11 +15,6 @@ const RegValue* FindValue(const Hive& hive, std::u16string_view path, std::u16st
 
 }  // namespace
 
-Registry& Registry::Instance() {
-    static Registry instance;
-    return instance;
-}
-
 Registry::Registry()
     : store_(std::make_unique<HiveStore>()),
       notifier_(std::make_unique<RegistryNotifier>(*store_)) {}

@@ -104,7 +104,7 @@ struct WindowSystemOptions {
     DisplayKind display = DisplayKind::Sdl;
     bool landscape = false;    // start turned: 640 x 480
     int scale = 1;             // desktop pixels per screen pixel (1..4)
-    Clock* clock = nullptr;    // null: Clock::Default()
+    Clock* clock = nullptr;    // null: a system clock of its own
     bool crossProcess = true;  // publish top-level windows to other processes
     std::string runtimeDir;    // empty: $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid>
     std::string desktopTitle = "Melodeck";
@@ -157,8 +157,6 @@ class WindowSystem final : public MessageSink {
     // Opens the display. False with a message when it cannot be opened (the message
     // says how to run headless); the window system then must not be used.
     bool Start(std::string* error);
-    // The window system of this process (the newest one not destroyed yet).
-    static WindowSystem* Current();
     bool IsUiThread() const;
     Clock& GetClock() const;
 
