@@ -73,18 +73,14 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
         const fs::path host = fs::absolute(destination_);
         layout.mounts.push_back({u"\\melodeck-trim\\dest", host.parent_path().string()});
         deviceDestination_ = u"\\melodeck-trim\\dest\\" + text::FromUtf8(host.filename().string());
-        std::error_code error;
-        if (!IsDevicePath(source_) && fs::equivalent(source_, destination_, error)) {
-            err << "melodeck-trim: DEST must not be SOURCE\n";
-            return false;
-        }
     }
     std::string error;
     if (!files_.Configure(layout, &error)) {
         // A missing config file is no reason to stop; a missing folder shows up below.
         if (!error.empty()) err << "melodeck-trim: note: " << error << "\n";
     }
-    if (text::EqualsNoCase(deviceSource_, deviceDestination_)) {
+    // By the file both resolve to: the engine refuses it too, this says why.
+    if (files_.SameFile(deviceSource_, deviceDestination_)) {
         err << "melodeck-trim: DEST must not be SOURCE\n";
         return false;
     }
@@ -97,7 +93,8 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
     if (!MapPaths(layout, err)) return kFailed;
     CClipwright engine(files_);
     if (!engine.Open(deviceSource_)) {
-        err << "melodeck-trim: " << source_ << ": not an MP3 file, or it cannot be read\n";
+        err << "melodeck-trim: " << source_
+            << ": not an MP3 file (no run of MPEG audio frames fills it), or it cannot be read\n";
         return kFailed;
     }
     if (useToc_) engine.SetUseToc(1);

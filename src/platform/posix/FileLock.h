@@ -18,6 +18,9 @@ class FileLock {
     // Blocks until the lock is held; held() is false (errno says why) when the file
     // cannot be opened or locked.
     explicit FileLock(const std::string& path);
+    // Waits at most `waitMs` milliseconds; held() is false with errno EWOULDBLOCK when
+    // another holder kept the lock that long.
+    FileLock(const std::string& path, int waitMs);
     FileLock(FileLock&&) noexcept = default;
     FileLock& operator=(FileLock&&) noexcept = default;
 

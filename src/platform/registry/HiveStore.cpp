@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/posix/FileLock.h"
@@ -94,6 +95,7 @@ bool HiveStore::SetFolder(const std::string& folder, std::string* error) {
     if (!EnsureFolder(resolved, error)) return false;
     std::lock_guard lock(mutex_);
     folder_ = resolved;
+    swept_.reset();
     return true;
 }
 
@@ -164,6 +166,25 @@ bool HiveStore::KeepDamaged(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+// Writers make their temporary file and rename it while they hold the hive's lock, so
+// a temporary file found under the lock was left by a writer that was killed.
+void HiveStore::RemoveStaleTemporaries(const std::string& folder, RegRoot root) {
+    {
+        std::lock_guard lock(mutex_);
+        if (swept_[static_cast<std::size_t>(root)]) return;
+        swept_[static_cast<std::size_t>(root)] = true;
+    }
+    const std::string prefix = "." + HiveFileName(root) + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.starts_with(prefix) && file.ends_with(".tmp") && it->is_regular_file(ec)) {
+            std::filesystem::remove(it->path(), ec);
+        }
+    }
+}
+
 Hive HiveStore::Read(RegRoot root) {
     Hive hive;
     std::string bytes;
@@ -187,6 +208,7 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
         Report("cannot lock " + lockPath + ": " + Errno());
         return false;
     }
+    RemoveStaleTemporaries(folder, root);
     Hive hive;
     std::string bytes;
     bool damaged = false;

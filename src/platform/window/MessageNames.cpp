@@ -25,7 +25,8 @@ uint32_t HashId(const std::u16string& folded) {
 
 }  // namespace
 
-MessageNames::MessageNames(std::string runtimeDir) : path_(runtimeDir + "/melodeck-messages") {}
+MessageNames::MessageNames(std::string runtimeDir)
+    : path_(runtimeDir.empty() ? std::string() : runtimeDir + "/melodeck-messages") {}
 
 uint32_t MessageNames::Register(std::u16string_view name) {
     if (name.empty()) return 0;
@@ -49,6 +50,7 @@ uint32_t MessageNames::Register(std::u16string_view name) {
 // The table: one "id name" line per message, the name in UTF-8, ids counting up from
 // the first registered id. Read and extended under an exclusive lock of the file.
 uint32_t MessageNames::FromFile(const std::u16string& folded) {
+    if (path_.empty()) return 0;
     posix::FileLock lock(path_);
     const int fd = lock.fd();
     struct stat st {};

@@ -7,9 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/posix/FileLock.h"
@@ -24,6 +27,10 @@ constexpr uint32_t kVersion = 1;
 constexpr int kIoTimeoutMs = 2000;
 // A send waits for the other process's UI thread; a hung peer must not hang us forever.
 constexpr int kSendTimeoutMs = 5000;
+// How long the listener waits for a connected client's request, and for how many
+// clients at once.
+constexpr int kRequestTimeoutMs = 500;
+constexpr std::size_t kMaxWaiting = 16;
 
 struct Wire {
     uint32_t magic;
@@ -200,12 +207,24 @@ bool RemoteWindows::Request(const std::u16string& className, RemoteRequest kind,
     return ok && (kind == RemoteRequest::Send || answer != 0);
 }
 
+// The listener never waits on one client: a connection is read as its bytes arrive and
+// dropped when its request is not complete within kRequestTimeoutMs; at most
+// kMaxWaiting connections wait at once, the oldest going first, so a flood of idle
+// clients cannot keep a real one out for long.
+struct RemoteWindows::Waiting {
+    posix::UniqueFd fd;
+    std::u16string className;
+    Wire wire{};
+    std::size_t got = 0;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 void RemoteWindows::Listen() {
+    std::deque<Waiting> waiting;
     while (!stop_) {
         std::vector<pollfd> fds;
         std::vector<std::u16string> classes;
         fds.push_back({wake_.fd(), POLLIN, 0});
-        classes.emplace_back();
         {
             std::lock_guard lock(mutex_);
             for (const auto& [folded, fd] : listeners_) {
@@ -213,47 +232,78 @@ void RemoteWindows::Listen() {
                 classes.push_back(names_[folded]);
             }
         }
-        int r = poll(fds.data(), fds.size(), 500);
+        const std::size_t firstWaiting = fds.size();
+        auto now = std::chrono::steady_clock::now();
+        int timeoutMs = 500;
+        for (const Waiting& w : waiting) {
+            fds.push_back({w.fd.get(), POLLIN, 0});
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(w.deadline - now).count();
+            timeoutMs = static_cast<int>(std::clamp<int64_t>(left, 0, timeoutMs));
+        }
+        int r = poll(fds.data(), fds.size(), timeoutMs);
         {
             std::lock_guard lock(mutex_);
             retired_.clear();
         }
-        if (r <= 0) continue;
+        if (r < 0) continue;
         if (fds[0].revents & POLLIN) wake_.Drain();
-        for (std::size_t i = 1; i < fds.size(); ++i) {
+        now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (fds[firstWaiting + i].revents != 0 && Read(waiting[i])) waiting[i].fd.Reset();
+        }
+        std::erase_if(waiting,
+                      [&](const Waiting& w) { return !w.fd.valid() || now >= w.deadline; });
+        for (std::size_t i = 1; i < firstWaiting; ++i) {
             if ((fds[i].revents & POLLIN) == 0) continue;
-            posix::UniqueFd connection;
-            {
-                std::lock_guard lock(mutex_);
-                // Only sockets still published are accepted from.
-                auto it = listeners_.find(text::FoldCase(classes[i]));
-                if (it == listeners_.end() || it->second.get() != fds[i].fd) continue;
-                connection.Reset(accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC));
+            std::lock_guard lock(mutex_);
+            // Only sockets still published are accepted from.
+            auto it = listeners_.find(text::FoldCase(classes[i - 1]));
+            if (it == listeners_.end() || it->second.get() != fds[i].fd) continue;
+            for (;;) {
+                posix::UniqueFd connection(
+                    accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                if (!connection.valid()) break;
+                if (!SameUser(connection.get())) {
+                    std::fprintf(stderr,
+                                 "RemoteWindows::Listen: a peer of another user was refused\n");
+                    continue;
+                }
+                if (waiting.size() >= kMaxWaiting) waiting.pop_front();
+                waiting.push_back({std::move(connection),
+                                   classes[i - 1],
+                                   {},
+                                   0,
+                                   now + std::chrono::milliseconds(kRequestTimeoutMs)});
             }
-            if (!connection.valid()) continue;
-            Serve(connection.get(), classes[i]);
         }
     }
 }
 
-void RemoteWindows::Serve(int connection, const std::u16string& className) {
-    if (!SameUser(connection)) {
-        std::fprintf(stderr, "RemoteWindows::Serve: a peer of another user was refused\n");
-        return;
-    }
-    Wire wire{};
-    if (!ReadAll(connection, &wire, sizeof wire, kIoTimeoutMs)) return;
+bool RemoteWindows::Read(Waiting& w) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&w.wire);
+    ssize_t n = recv(w.fd.get(), bytes + w.got, sizeof w.wire - w.got, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    if (n <= 0) return true;  // closed early or failed: dropped
+    w.got += static_cast<std::size_t>(n);
+    if (w.got < sizeof w.wire) return false;
+    Serve(w);
+    return true;
+}
+
+void RemoteWindows::Serve(const Waiting& w) {
+    const Wire& wire = w.wire;
     if (wire.magic != kMagic || wire.version != kVersion || wire.kind > 4) return;
     auto kind = static_cast<RemoteRequest>(wire.kind);
+    int64_t answer = 0;
     if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(wire.message)) {
         std::fprintf(stderr, "RemoteWindows::Serve: message 0x%x may not cross processes\n",
                      wire.message);
-        int64_t refused = 0;
-        WriteAll(connection, &refused, sizeof refused);
-        return;
+    } else {
+        answer = deliver_(w.className, kind, wire.message, wire.wParam, wire.lParam);
     }
-    int64_t answer = deliver_(className, kind, wire.message, wire.wParam, wire.lParam);
-    WriteAll(connection, &answer, sizeof answer);
+    // The answer fits into any socket buffer: a client that reads nothing blocks nobody.
+    [[maybe_unused]] ssize_t sent =
+        send(w.fd.get(), &answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace melodeck

@@ -6,8 +6,9 @@
 // disallowed requests are dropped. A socket file left by a dead process is replaced;
 // taking a name happens under the lock file "melodeck-window-<class>.lock".
 //
-// Threads: any. The listener thread accepts connections and hands requests to the
-// delivery callback; the listener table is guarded by mutex_.
+// Threads: any. The listener thread accepts connections, reads their requests side by
+// side (one idle client blocks no other: each has a short time to send its request)
+// and hands them to the delivery callback; the listener table is guarded by mutex_.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -55,8 +56,11 @@ class RemoteWindows {
     std::string SocketPath(const std::u16string& className) const;
 
   private:
+    struct Waiting;  // a connection whose request is still arriving
     void Listen();
-    void Serve(int connection, const std::u16string& className);
+    // Reads what arrived; true when the connection is done (answered or dropped).
+    bool Read(Waiting& waiting);
+    void Serve(const Waiting& waiting);
 
     std::string dir_;
     Deliver deliver_;

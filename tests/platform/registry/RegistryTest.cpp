@@ -234,5 +234,17 @@ TEST_F(RegistryTest, UpdateValueSeesTheCurrentValueAndMayLeaveIt) {
     EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, u"Untouched"));
 }
 
+// Temporary files of writers that were killed go with the next write of their hive;
+// those of another hive, whose writer may be at work, stay.
+TEST_F(RegistryTest, TemporaryFilesOfKilledWritersAreRemoved) {
+    auto stale = tmp.Write("melodeck/registry/.HKEY_CURRENT_USER.reg.99999.tmp", "half");
+    auto other = tmp.Write("melodeck/registry/.HKEY_LOCAL_MACHINE.reg.99999.tmp", "half");
+    auto unrelated = tmp.Write("melodeck/registry/HKEY_CURRENT_USER.reg.99999.tmp", "mine");
+    ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Software", u"x", 1));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
+}
+
 }  // namespace
 }  // namespace melodeck
