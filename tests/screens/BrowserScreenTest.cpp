@@ -190,5 +190,38 @@ TEST_F(BrowserScreenTest, ALongSelectedTitleScrolls) {
     EXPECT_EQ(panel_.Marquee().Row(), -1);
 }
 
+// What the panel shows, region by region: the selection bar under the selected row only,
+// and a darker last row when the list goes on below the panel.
+TEST_F(BrowserScreenTest, TheSelectedRowHasTheBarAndACutLastRowFades) {
+    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    const Bitmap* bar = skins->GetImage(SKIN_IMG_BROWSER_SELECT_BAR, SKIN_STATE_UP);
+    ASSERT_NE(bar, nullptr);
+    const Colour barColour = bar->GetPixel(bar->Width() / 2, 4);
+    const Rect panel = system_->GetWindowRect(panel_.Window());
+    const int rowHeight = panel_.RowHeight();
+    auto pixel = [&](int x, int y) {
+        system_->UpdateAll();
+        return system_->CaptureScreen().GetPixel(panel.left + x, panel.top + y);
+    };
+    panel_.Select(1);
+    EXPECT_EQ(pixel(panel.Width() / 2, rowHeight + 4), barColour);
+    EXPECT_NE(pixel(panel.Width() / 2, 4), barColour);
+
+    // Twelve rows on a panel of 9.6 rows: the tenth is cut and dims towards the edge.
+    for (int i = 0; i < 12; ++i)
+        Song("n" + std::to_string(i) + ".mp3", "Song " + std::to_string(i) + "|X|Y|Z|");
+    manager_->Database()->RequestDeviceScan();
+    WaitIdle();
+    manager_->MarkAllViewsStale();
+    Open(0);
+    ASSERT_GT(panel_.Items()->Count(), static_cast<std::size_t>(panel_.RowsPerPage()));
+    const int cutTop = panel_.RowsPerPage() * rowHeight;
+    ASSERT_LT(cutTop, panel.Height());
+    auto brightness = [](Colour c) { return RedOf(c) + GreenOf(c) + BlueOf(c); };
+    const int x = 4;  // left of the text, on the background
+    EXPECT_LT(brightness(pixel(x, panel.Height() - 2)),
+              brightness(pixel(x, cutTop - rowHeight / 2)));
+}
+
 }  // namespace
 }  // namespace melodeck

@@ -268,5 +268,46 @@ TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
     EXPECT_FALSE(handler.OnKeyDown('8', 0).handled);
 }
 
+// What the screen shows, region by region: the shown transport button is the state's
+// image, and the thumb stands where the position is.
+TEST_F(PlayerScreenTest, TheScreenShowsTheButtonOfTheStateAndTheThumbAtThePosition) {
+    using S = PlayerScreen;
+    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    ASSERT_NE(skins, nullptr);
+    auto shownLike = [&](int element, Rect at) {
+        const Bitmap* image = skins->GetImage(element, SKIN_STATE_UP);
+        if (!image) return false;
+        system_->UpdateAll();
+        const Bitmap screen = system_->CaptureScreen();
+        const Rect onScreen = at.Offset(system_->GetWindowRect(player_.Window()).left,
+                                        system_->GetWindowRect(player_.Window()).top);
+        // The middle of the button, where the play and pause glyphs differ.
+        int same = 0, total = 0;
+        for (int y = at.Height() / 3; y < at.Height() * 2 / 3; ++y) {
+            for (int x = at.Width() / 3; x < at.Width() * 2 / 3; ++x, ++total) {
+                same +=
+                    screen.GetPixel(onScreen.left + x, onScreen.top + y) == image->GetPixel(x, y);
+            }
+        }
+        return same * 10 >= total * 9;
+    };
+    fake_->SetDurationFor(u"\\My Documents\\a.mp3", 100.0);
+    player_.Refresh(PLAYER_REFRESH_ALL);
+    EXPECT_TRUE(shownLike(SKIN_IMG_PLAY, player_.GetButtonRect(S::BUTTON_PLAY)));
+    PlayFrom(0);
+    EXPECT_TRUE(shownLike(SKIN_IMG_PAUSE, player_.GetButtonRect(S::BUTTON_PAUSE)));
+    EXPECT_FALSE(shownLike(SKIN_IMG_PLAY, player_.GetButtonRect(S::BUTTON_PLAY)));
+
+    fake_->SetPosition(75.0);
+    player_.Refresh(PLAYER_REFRESH_ALL);
+    const Rect slider = player_.SliderRect();
+    const Size thumb = SkinImageSize(*skins, SKIN_IMG_SLIDER);
+    const int x = slider.left + slider.Width() * 75 / 100;
+    const Rect at =
+        Rect::FromSize(x - thumb.width / 2, slider.top + (slider.Height() - thumb.height) / 2,
+                       thumb.width, thumb.height);
+    EXPECT_TRUE(shownLike(SKIN_IMG_SLIDER, at));
+}
+
 }  // namespace
 }  // namespace melodeck

@@ -38,6 +38,17 @@ Bitmap PreviewScreen::Capture() {
     return system_->CaptureScreen();
 }
 
+namespace {
+constexpr uintptr_t kCaptureTimer = 77;
+}
+
+Bitmap PreviewScreen::CaptureDuring(const std::function<void()>& modal) {
+    system_->InvalidateRect(main_);
+    system_->SetTimer(main_, kCaptureTimer, 20);
+    modal();
+    return std::move(during_);
+}
+
 intptr_t PreviewScreen::WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                    intptr_t lParam) {
     if (message == WM_PAINT) {
@@ -45,6 +56,17 @@ intptr_t PreviewScreen::WindowProc(WindowHandle window, uint32_t message, uintpt
         const Rect client = system_->GetClientRect(window);
         paint.canvas().Fill(client, 0);
         if (paint_) paint_(paint.canvas());
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kCaptureTimer) {
+        system_->KillTimer(main_, kCaptureTimer);
+        system_->UpdateAll();
+        during_ = system_->CaptureScreen();
+        for (WindowHandle top : system_->EnumTopLevelWindows()) {
+            if (system_->GetClassName(top) == u"Dialog") system_->PostMessage(top, WM_CLOSE, 0, 0);
+        }
+        system_->InjectKey(VK_ESCAPE, true);  // closes a menu
+        system_->InjectKey(VK_ESCAPE, false);
         return 0;
     }
     return system_->DefWindowProc(window, message, wParam, lParam);

@@ -28,6 +28,9 @@ class PreviewScreen final : public WindowProcedure {
     // The soft keys (created after the theme is set, so that they carry it).
     void SetSoftKeys(std::u16string left, std::u16string right);
     Bitmap Capture();
+    // Runs a modal window (a message box, a menu) and captures the screen while it shows,
+    // then dismisses it.
+    Bitmap CaptureDuring(const std::function<void()>& modal);
 
     intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) override;
@@ -37,6 +40,7 @@ class PreviewScreen final : public WindowProcedure {
     WindowHandle main_ = 0;
     std::unique_ptr<MenuBar> bar_;
     std::function<void(Canvas&)> paint_;
+    Bitmap during_;
 };
 
 }  // namespace melodeck::preview

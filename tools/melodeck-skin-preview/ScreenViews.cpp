@@ -1,6 +1,7 @@
 #include "ScreenViews.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/Messages.h"
+#include "platform/window/PopupMenu.h"
 #include "playback/PlaybackController.h"
 #include "playback/SongInfoProvider.h"
 #include "screens/BrowserPanel.h"
@@ -96,9 +100,10 @@ void RenderPlayer(const DeviceFileSystem& files, PreviewScreen& screen, Settings
     controller.Detach();
 }
 
-// Mode 0 the browser, 1 the song selection, 3 the playlist editor.
+// Mode 0 the browser, 1 the song selection, 3 the playlist editor; `capture` takes the
+// picture (by default the screen as it is).
 void RenderBrowser(PreviewScreen& screen, Settings& settings, const ScreenSkinHolder& skins,
-                   int mode, Bitmap* out) {
+                   int mode, Bitmap* out, const std::function<Bitmap()>& capture = nullptr) {
     const bool edit = mode != BROWSER_MODE_BROWSE;
     TitleBar title;
     title.Layout(skins);
@@ -127,8 +132,35 @@ void RenderBrowser(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
         panel.SetNowPlayingMark(samples[static_cast<std::size_t>(markIndex)].path, markIndex);
     panel.Select(edit ? kEditSelection : kBrowserSelection);
     screen.SetSoftKeys(edit ? u"Done" : u"Now playing", u"Menu");
-    *out = screen.Capture();
+    *out = capture ? capture() : screen.Capture();
     panel.Destroy();
+}
+
+// The toolkit's windows over the browser: a message box and a context menu.
+void RenderDialogs(PreviewScreen& screen, Settings& settings, const ScreenSkinHolder& skins,
+                   bool menu, Bitmap* out) {
+    if (menu) {
+        std::vector<MenuItem> items{{MenuItem::Kind::Command, 146, u"Edit", {}},
+                                    {MenuItem::Kind::Separator, 0, u"", {}},
+                                    {MenuItem::Kind::Command, 2010, u"New playlist", {}},
+                                    {MenuItem::Kind::Command, 2011, u"Delete", {}},
+                                    {MenuItem::Kind::Command, 2012, u"Rename", {}}};
+        PopupMenu popup(items);
+        popup.EnableItem(2012, false);
+        popup.CheckItem(146, true);
+        RenderBrowser(screen, settings, skins, BROWSER_MODE_BROWSE, out, [&] {
+            return screen.CaptureDuring([&] {
+                TrackPopupMenu(screen.System(), popup, screen.Main(), {96, 240}, TPM_RETURNCMD);
+            });
+        });
+    } else {
+        RenderBrowser(screen, settings, skins, BROWSER_MODE_BROWSE, out, [&] {
+            return screen.CaptureDuring([&] {
+                MessageBox(screen.System(), screen.Main(), u"Delete the selected playlist?",
+                           u"Delete playlist", MB_YESNO | MB_ICONQUESTION);
+            });
+        });
+    }
 }
 
 }  // namespace
@@ -137,7 +169,7 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
                           uint16_t languageId, std::u16string_view view, int displayMode,
                           bool landscape, Bitmap* out) {
     if (view != u"browser" && view != u"browser_edit" && view != u"browser_check" &&
-        view != u"music_player" && view != u"ringtone") {
+        view != u"music_player" && view != u"ringtone" && view != u"message" && view != u"menu") {
         return ViewResult::UnknownView;
     }
     auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
@@ -150,6 +182,8 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     screen.System().SetTheme(ToolkitThemeFromSkin(*skins));
     if (view == u"music_player") {
         RenderPlayer(files, screen, settings, displayMode, out);
+    } else if (view == u"message" || view == u"menu") {
+        RenderDialogs(screen, settings, *skins, view == u"menu", out);
     } else if (view == u"ringtone") {
         screen.SetPainter([skins](Canvas& canvas) { DrawRingtone(*skins, canvas); });
         screen.SetSoftKeys(u"Trim", u"Menu");

@@ -1,6 +1,7 @@
 #pragma once
 // One view of a main skin ("browser", "music_player", "browser_edit" (the playlist
-// editor), "browser_check" (the song selection), "ringtone") as the program shows it: the program's
+// editor), "browser_check" (the song selection), "ringtone", "message" and "menu" (a message box
+// and a context menu over the browser)) as the program shows it: the program's
 // own title bar, browser panel, player screen and soft-key bar on a headless screen, filled with
 // sample songs.
 #include <cstdint>

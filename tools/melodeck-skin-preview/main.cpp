@@ -6,8 +6,8 @@
 // player screen, soft-key bar) filled with sample songs, on a headless screen, and saves
 // it as a PNG: what the preview shows is what the program shows. VIEW is browser,
 // music_player, browser_edit (the playlist editor), browser_check (the song selection),
-// ringtone (a main skin) or trimmer (a trimmer skin such as assets/Clipwright.xml).
-// Needs no display.
+// ringtone, message or menu (the toolkit's windows over the browser) (a main skin) or trimmer (a
+// trimmer skin such as assets/Clipwright.xml). Needs no display.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: melodeck-skin-preview SKIN OUT.png [--view "
-    "browser|music_player|browser_edit|browser_check|ringtone|trimmer]\n"
+    "browser|music_player|browser_edit|browser_check|ringtone|message|menu|trimmer]\n"
     "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
     "       [--program-folder DIR]\n"
     "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
@@ -126,8 +126,8 @@ int RenderAll(const std::filesystem::path& folder, const std::string& programFol
     const std::filesystem::path assets = programFolder;
     int status = 0;
     for (const char* skin : {"mm_skin", "mmr_skin"}) {
-        for (const char* view :
-             {"browser", "music_player", "browser_edit", "browser_check", "ringtone"}) {
+        for (const char* view : {"browser", "music_player", "browser_edit", "browser_check",
+                                 "ringtone", "message", "menu"}) {
             for (int mode : {1, 0}) {
                 if (mode == 0 && std::string(view) != "music_player") continue;
                 Request r;
