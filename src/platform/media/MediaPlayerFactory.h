@@ -24,6 +24,9 @@ struct MediaPlayerOptions {
     // Device path -> host path (the device file system's ToHostPath in the program);
     // empty: no media can be opened.
     std::function<bool(std::u16string_view, std::string*)> resolvePath;
+    // A load that has neither opened nor failed after this long fails (GStreamer can
+    // lose the error of a damaged file and then waits forever).
+    int openTimeoutMs = 5000;
 };
 
 // Makes one control per call; null when none can be made.
