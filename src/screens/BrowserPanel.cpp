@@ -285,7 +285,9 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
     }
 
     if (entry.flags & ROW_MARKED) {
-        const Rect frame{row.left + margin_, row.top + margin_, row.right - margin_,
+        // Clear of the scroll indicator, which is drawn over the right edge.
+        const int right = row.right - (Count() > RowsPerPage() ? kScrollBarWidth : 0);
+        const Rect frame{row.left + margin_, row.top + margin_, right - margin_,
                          row.bottom - margin_};
         canvas.Frame(frame, 5, selected ? Rgb(255, 255, 255) : multiSelectColour_);
     }

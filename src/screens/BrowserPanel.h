@@ -19,11 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "core/EventListener.h"
 #include "platform/canvas/Bitmap.h"
 #include "screens/RowMarquee.h"
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
-#include "core/EventListener.h"
 #include "ui/ListPanel.h"
 
 namespace melodeck {

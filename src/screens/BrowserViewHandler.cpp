@@ -1,8 +1,8 @@
 #include "screens/BrowserViewHandler.h"
 
+#include "library/PlaylistTracker.h"
 #include "librarymanager/ContentView.h"
 #include "librarymanager/LibraryManager.h"
-#include "library/PlaylistTracker.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"

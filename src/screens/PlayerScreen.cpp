@@ -13,6 +13,7 @@
 #include "screens/PacedWorker.h"
 #include "screens/PlayerTime.h"
 #include "screens/ScreenSkinHolder.h"
+#include "screens/SkinToolkitTheme.h"
 #include "settings/Settings.h"
 
 namespace melodeck {
@@ -143,6 +144,8 @@ void PlayerScreen::Layout() {
         skin_->GetRect(SKIN_RECT_EQUALIZER, &equalizerArea_);
     }
     displayMode_ = settings_ ? settings_->DisplayMode() : 1;
+    // The toolkit's windows (message boxes, menus, the soft-key bar) take the skin's look.
+    if (skin_ && system_) system_->SetTheme(ToolkitThemeFromSkin(*skin_));
     RebuildMarquee();
     laidOut_ = skin_ != nullptr;
     if (running || positionDisplay_) StartWorkerIfWanted();

@@ -4,7 +4,8 @@
 // genre (display mode 1) or the equaliser area (display mode 0), the elapsed or
 // remaining time, the volume, a progress slider the stylus can drag, and nine buttons.
 // Everything is laid out from the skin's "music_player" view and laid out again when
-// the skin changes (the screen listens to the skin holder).
+// the skin changes (the screen listens to the skin holder); each layout also gives the
+// toolkit's windows the skin's look (SkinToolkitTheme).
 //
 // Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
 // 2 the volume only.
@@ -30,14 +31,14 @@
 #include <mutex>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/EventSource.h"
 #include "platform/canvas/Geometry.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/PlayerControls.h"
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
 #include "screens/TitleMarquee.h"
-#include "core/EventListener.h"
-#include "core/EventSource.h"
 
 namespace melodeck {
 

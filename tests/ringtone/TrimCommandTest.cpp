@@ -45,8 +45,9 @@ class TrimCommandTest : public ::testing::Test {
         return (dir_.path() / relative).string();
     }
     int Run(std::vector<std::string> args, DeviceLayoutOptions layout) {
+        std::ostringstream out;
         std::ostringstream err;
-        const int code = TrimCommand().Run(std::move(layout), args, err);
+        const int code = TrimCommand().Run(std::move(layout), args, out, err);
         messages_ = err.str();
         return code;
     }

@@ -2,35 +2,38 @@
 //     [--display 0|1] [--language HEX] [--pressed] [--program-folder DIR]
 // melodeck-skin-preview --all OUTDIR [--program-folder DIR]
 //
-// Renders one view of a skin with sample rows, texts and buttons through the canvas and
-// saves it as a PNG, so that a skin can be looked at before (and without) the screens.
-// VIEW is browser, music_player, browser_edit, ringtone (a main skin) or trimmer (a
+// Renders one view of a skin with the program's own screens (title bar, browser panel,
+// player screen, soft-key bar) filled with sample songs, on a headless screen, and saves
+// it as a PNG: what the preview shows is what the program shows. VIEW is browser,
+// music_player, browser_edit (the playlist editor), browser_check (the song selection),
+// ringtone, message or menu (the toolkit's windows over the browser) (a main skin) or trimmer (a
 // trimmer skin such as assets/Clipwright.xml). Needs no display.
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "MainSkinPreview.h"
+#include "ScreenViews.h"
 #include "TrimmerPreview.h"
-#include "platform/canvas/BitmapCanvas.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
-#include "screens/Skin.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: melodeck-skin-preview SKIN OUT.png [--view "
-                 "browser|music_player|browser_edit|ringtone|trimmer]\n"
-                 "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
-                 "       [--program-folder DIR]\n"
-                 "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
-                 "         (every view of the three shipped skins)\n");
+constexpr const char* kUsage =
+    "usage: melodeck-skin-preview SKIN OUT.png [--view "
+    "browser|music_player|browser_edit|browser_check|ringtone|message|menu|trimmer]\n"
+    "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
+    "       [--program-folder DIR]\n"
+    "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
+    "         (every view of the three shipped skins)\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "melodeck-skin-preview: %s\n%s", message.c_str(), kUsage);
     return 2;
 }
 
@@ -62,15 +65,16 @@ int Render(Request request) {
 
     // A throw-away device: the skin's folder as "\Skin", the program folder for the
     // absolute image paths of the trimmer skin.
-    char pattern[] = "/tmp/melodeck-skin-preview-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root) {
-        std::perror("melodeck-skin-preview: mkdtemp");
+    const posix::ScratchFolder scratch("melodeck-skin-preview");
+    if (!scratch.valid()) {
+        std::fprintf(stderr, "melodeck-skin-preview: cannot make a scratch folder: %s\n",
+                     std::strerror(errno));
         return 1;
     }
+    const std::string& root = scratch.path();
     DeviceLayoutOptions options;
     options.deviceRoot = root;
-    options.cardsDirs = {std::string(root) + "/cards"};
+    options.cardsDirs = {root + "/cards"};
     options.mounts = {{u"\\Program Files\\Melodeck", request.programFolder},
                       {u"\\Skin", skinFile.parent_path().string()}};
     std::string error;
@@ -80,34 +84,36 @@ int Render(Request request) {
         status = 1;
     }
     const std::u16string devicePath = u"\\Skin\\" + text::FromUtf8(name);
-    OffscreenCanvas canvas(landscape ? 640 : 480, landscape ? 480 : 640, 0);
+    Bitmap shot;
     if (status == 0) {
+        const auto language = static_cast<uint16_t>(request.language);
         if (view == "trimmer") {
-            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(request.language),
-                                      request.pressed, canvas)) {
+            if (!preview::RenderTrimmer(devicePath, language, request.pressed, landscape, &shot)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
                              skinFile.c_str());
                 status = 1;
             }
         } else {
-            Skin skin(static_cast<uint16_t>(request.language));
-            if (!skin.Parse(devicePath)) {
-                std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
-                             skinFile.c_str());
-                status = 1;
-            } else if (!preview::DrawMainSkinView(skin, text::FromUtf8(view), request.displayMode,
-                                                  canvas)) {
-                std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
-                status = 2;
+            switch (preview::RenderMainView(devicePath, language, text::FromUtf8(view),
+                                            request.displayMode, landscape, &shot)) {
+                case preview::ViewResult::Ok:
+                    break;
+                case preview::ViewResult::BadSkin:
+                    std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
+                                 skinFile.c_str());
+                    status = 1;
+                    break;
+                case preview::ViewResult::UnknownView:
+                    std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
+                    status = 2;
+                    break;
             }
         }
     }
-    if (status == 0 && !canvas.GetBitmap().SavePng(request.out)) {
+    if (status == 0 && !shot.SavePng(request.out)) {
         std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", request.out.c_str());
         status = 1;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
     return status;
 }
 
@@ -118,7 +124,8 @@ int RenderAll(const std::filesystem::path& folder, const std::string& programFol
     const std::filesystem::path assets = programFolder;
     int status = 0;
     for (const char* skin : {"mm_skin", "mmr_skin"}) {
-        for (const char* view : {"browser", "music_player", "browser_edit", "ringtone"}) {
+        for (const char* view : {"browser", "music_player", "browser_edit", "browser_check",
+                                 "ringtone", "message", "menu"}) {
             for (int mode : {1, 0}) {
                 if (mode == 0 && std::string(view) != "music_player") continue;
                 Request r;
@@ -152,7 +159,13 @@ int RenderAll(const std::filesystem::path& folder, const std::string& programFol
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    if (argc < 3) return UsageError(argc < 2 ? "SKIN and OUT.png are needed" : "OUT.png is needed");
     const bool all = std::strcmp(argv[1], "--all") == 0;
     Request request;
     if (!all) request.skinFile = std::filesystem::absolute(argv[1]);
@@ -160,22 +173,32 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--view" && hasValue) {
+        const bool takesValue = arg == "--view" || arg == "--display" || arg == "--language" ||
+                                arg == "--program-folder";
+        if (takesValue && !hasValue) return UsageError(arg + " needs a value");
+        if (arg == "--view") {
             request.view = argv[++i];
         } else if (arg == "--landscape") {
             request.orientation = -1;
         } else if (arg == "--portrait") {
             request.orientation = 1;
-        } else if (arg == "--display" && hasValue) {
-            request.displayMode = std::atoi(argv[++i]);
-        } else if (arg == "--language" && hasValue) {
-            request.language = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+        } else if (arg == "--display") {
+            const std::string mode = argv[++i];
+            if (mode != "0" && mode != "1")
+                return UsageError("--display takes 0 or 1, not " + mode);
+            request.displayMode = mode == "1";
+        } else if (arg == "--language") {
+            char* end = nullptr;
+            request.language = static_cast<unsigned>(std::strtoul(argv[++i], &end, 16));
+            if (*argv[i] == 0 || *end != 0) {
+                return UsageError(std::string("--language takes a hex number, not ") + argv[i]);
+            }
         } else if (arg == "--pressed") {
             request.pressed = true;
-        } else if (arg == "--program-folder" && hasValue) {
+        } else if (arg == "--program-folder") {
             request.programFolder = argv[++i];
         } else {
-            return Usage();
+            return UsageError("unknown argument " + arg);
         }
     }
     if (all) return RenderAll(request.out, request.programFolder);

@@ -57,6 +57,11 @@ std::u16string_view TrimRight(std::u16string_view s);
 // pair that the limit would split is dropped whole.
 std::u16string Cut(std::u16string_view s, std::size_t max = kMaxText);
 
+// For terminals and line-based output: control characters (U+0000..U+001F, U+007F..
+// U+009F) become "\t", "\n", "\r" or "\xHH"; everything else, backslashes included,
+// stays as it is (device paths keep their separators).
+std::u16string EscapeControls(std::u16string_view s);
+
 // Convenience for literals and tests: u"..." is already UTF-16; this is for
 // narrow ASCII/UTF-8 strings.
 inline std::u16string U(std::string_view utf8) {

@@ -54,6 +54,13 @@ TEST(Text, TrimCutAndToInt) {
     EXPECT_EQ(ToInt(u"99999999999"), INT32_MAX);
 }
 
+TEST(Text, EscapeControls) {
+    EXPECT_EQ(EscapeControls(u"a\tb\nc\rd"), u"a\\tb\\nc\\rd");
+    EXPECT_EQ(EscapeControls(u"\x1B[2J\x07\x7F\x9B"), u"\\x1b[2J\\x07\\x7f\\x9b");
+    EXPECT_EQ(EscapeControls(u"\\My Documents\\Caf\u00E9 \U0001F3B5"),
+              u"\\My Documents\\Caf\u00E9 \U0001F3B5");
+}
+
 TEST(Text, Utf16LeBytes) {
     EXPECT_EQ(ToUtf16Le(u"A\u20AC"), std::string("A\0\xAC\x20", 4));
     EXPECT_EQ(FromUtf16Le(std::string("A\0B", 3)), u"A");
