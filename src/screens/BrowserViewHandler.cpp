@@ -119,7 +119,10 @@ void BrowserViewHandler::RefreshSoftKeys() {
             bar->EnableSoftKey(0, own);
             bar->EnableMenuItem(kCmdDeletePlaylist, own);
             bar->EnableMenuItem(kCmdRenamePlaylist, own);
-            bar->EnableMenuItem(kCmdAddPlaylistTo, panel_->Items() && panel_->Items()->Count() > 0);
+            // An own playlist without songs carries the disabled flag: nothing to add.
+            KeyedEntry entry;
+            const bool hasSongs = panel_->SelectedItem(&entry) && !(entry.flags & kItemDisabled);
+            bar->EnableMenuItem(kCmdAddPlaylistTo, hasSongs);
             break;
         }
         default:

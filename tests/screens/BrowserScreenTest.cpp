@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "library/PlaylistTracker.h"
 #include "librarymanager/ContentView.h"
+#include "playlists/PlaylistManager.h"
 #include "screens/BrowserViewHandler.h"
 #include "screens/RowMarquee.h"
 
@@ -187,6 +189,39 @@ TEST_F(BrowserScreenTest, ALongSelectedTitleScrolls) {
     panel_.Select(0);  // a short row: no marquee
     system_->UpdateAll();
     EXPECT_EQ(panel_.Marquee().Row(), -1);
+}
+
+// The playlists level: an own playlist may be edited, deleted and renamed; a device
+// ".asx" playlist may not, and in its songs the left soft key is hidden.
+TEST_F(BrowserScreenTest, OwnAndForeignPlaylistsOfferWhatFitsThem) {
+    dir_.Write(
+        "root/Playlists/Trip.asx",
+        "<asx version=\"3.0\">\n<entry><Ref href=\"..\\My Documents\\a1.mp3\"/></entry>\n</asx>\n");
+    ASSERT_NE(manager_->Playlists()->FindOrCreate(PLAYLIST_OWN, u"Mine"), nullptr);
+    manager_->Playlists()->AddOrRefresh(PLAYLIST_DEVICE, u"\\Playlists\\Trip.asx");
+    manager_->MarkAllViewsStale();
+    Open(1);  // Playlists
+    ASSERT_EQ(Rows(), (std::vector<std::u16string>{u"Mine", u"Trip"}));
+    MenuBar* bar = main_.CurrentMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->ResourceId(), 126u);
+    struct Case {
+        int row;
+        bool own;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        panel_.Select(c.row);
+        handler_->RefreshSoftKeys();
+        EXPECT_EQ(bar->IsSoftKeyEnabled(0), c.own) << c.row;
+        PopupMenu* menu = bar->SoftKeyMenu(1);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->IsGrayed(2011), !c.own) << c.row;
+        EXPECT_EQ(menu->IsGrayed(2012), !c.own) << c.row;
+    }
+    Open(1);  // the songs of Trip
+    EXPECT_EQ(manager_->CurrentKind(), VIEW_PLAYLIST_SONGS);
+    EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Alpha"});
+    EXPECT_FALSE(main_.CurrentMenuBar()->IsSoftKeyShown(0));
 }
 
 // What the panel shows, region by region: the selection bar under the selected row only,
