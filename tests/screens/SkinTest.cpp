@@ -232,7 +232,7 @@ TEST_F(SkinTest, NumbersAtTheEdgesOfIntAreHeldToTheScreen) {
       <text><volumn x="2147483647" w="2147483647" font_size="-2147483648"/>
             <duration font_size="2147483647"/></text>
     </music_player></skin>)");
-    Skin skin;
+    Skin skin(files_);
     ASSERT_TRUE(skin.Parse(u"\\skin\\edges.xml"));
     constexpr int kLimit = kCoordinateLimit;
     Point position;
