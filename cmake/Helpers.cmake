@@ -31,26 +31,3 @@ function(melodeck_add_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
-
-# A folder several components share: every .cpp in it (main.cpp files excepted) joins
-# melodeck_<folder>, and each component adds its link dependencies and extra targets in
-# a <component>.cmake fragment next to the folder's CMakeLists.txt.
-macro(melodeck_shared_folder_library)
-  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT _sources)
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp "")
-    set(_sources ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
-  endif()
-  add_library(melodeck_${_folder} STATIC ${_sources})
-  melodeck_include_fragments()
-endmacro()
-
-# Includes every <component>.cmake fragment of the current folder (shared test folders).
-macro(melodeck_include_fragments)
-  file(GLOB _fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
-  foreach(_fragment ${_fragments})
-    include(${_fragment})
-  endforeach()
-endmacro()

@@ -1,6 +1,12 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
                     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
-# Warnings are bugs: new ones fail the build.
-add_compile_options(-Werror)
+# Warnings are bugs: in our own builds (./test, CI) new ones fail the build. Other
+# builds (a plain Release, a distribution's flags, other compilers) only show them: some
+# are false positives of one compiler at one optimisation level (GCC 12 at -O3 reports
+# -Wrestrict inside the standard library's char_traits).
+option(MELODECK_WERROR "Treat warnings as errors" OFF)
+if(MELODECK_WERROR)
+  add_compile_options(-Werror)
+endif()
 # C headers of the platform libraries trip -Wold-style-cast in their macros; the
 # platform layers include them with -isystem (pkg-config IMPORTED targets do).

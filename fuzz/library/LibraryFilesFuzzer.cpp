@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "containers/StringList.h"
 #include "library/CacheFile.h"
-#include "library/StringList.h"
 #include "playlists/AsxReader.h"
 #include "playlists/OwnPlaylistFormat.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 
 namespace melodeck {
 namespace {
@@ -87,22 +88,8 @@ CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
 }
 
 bool CacheFile::Write(std::u16string_view path, const std::array<StringList*, 4>& lists) {
-    const std::string bytes = Serialize(lists);
-    const std::u16string temp = std::u16string(path) + u".tmp";
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
-    bool ok = false;
-    {
-        DeviceFile file = fs.Open(temp, OpenMode::CreateAlways);
-        if (file) {
-            ok = file.Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()) &&
-                 file.Flush();
-        }
-    }
-    if (ok) ok = fs.Replace(temp, path);
-    if (!ok) {
-        std::fprintf(stderr, "CacheFile::Write: %s not written\n", text::ToUtf8(path).c_str());
-        fs.DeleteFile(temp);
-    }
+    const bool ok = FileReplacement::WriteWhole(path, Serialize(lists));
+    if (!ok) std::fprintf(stderr, "CacheFile::Write: %s not written\n", text::ToUtf8(path).c_str());
     return ok;
 }
 

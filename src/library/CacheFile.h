@@ -11,15 +11,15 @@
 // units before its first 0, at most L / 2 - 1 of them. A string length
 // that is odd, below 2 or above 520 bytes cannot come from the writer: the file is
 // damaged, every list is left empty and the next scan rebuilds them.
-// Writing goes to "<file>.tmp" first, which then replaces the file, so that a crash or
-// a full disk never leaves a truncated cache.
+// Writing is a FileReplacement (a temporary file beside it, renamed over it), so that a
+// crash or a full disk never leaves a truncated cache.
 //
 // Threads: the caller holds the table lock over the lists.
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "library/StringList.h"
+#include "containers/StringList.h"
 
 namespace melodeck {
 

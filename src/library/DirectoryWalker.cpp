@@ -14,10 +14,27 @@ std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_
     return out;
 }
 
+bool DirectoryWalker::FirstTime(std::set<FileId>& met, FileId id) {
+    return id == FileId{0, 0} || met.insert(id).second;
+}
+
 void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
-    if (IsCancelled()) return;
+    foldersMet_.clear();
+    filesMet_.clear();
+    WalkMore(folder, visitor);
+}
+
+void DirectoryWalker::WalkMore(std::u16string_view folder, WalkVisitor& visitor) {
+    WalkFolder(folder, {0, 0}, visitor);
+}
+
+void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, WalkVisitor& visitor) {
+    if (IsCancelled() || foldersMet_.count(id)) return;
     const int32_t mode = visitor.EnterFolder(folder);
     if (mode == WALK_SKIP) return;
+    // Only a folder walked counts: one that a path reached but its mode skipped may
+    // still be walked by another.
+    if (id != FileId{0, 0}) foldersMet_.insert(id);
     std::vector<DirEntry> entries;
     const std::u16string_view where = folder.empty() ? std::u16string_view(u"\\") : folder;
     if (DeviceFileSystem::Instance().Enumerate(where, &entries)) {
@@ -27,9 +44,10 @@ void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
                 if (mode == WALK_FILES_ONLY) continue;
                 const std::u16string sub = Join(folder, e.name);
                 if (sub.size() > text::kMaxText) continue;
-                Walk(sub, visitor);
+                WalkFolder(sub, {e.device, e.inode}, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
+                if (!FirstTime(filesMet_, {e.device, e.inode})) continue;
                 if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e.name))
                     break;
             }

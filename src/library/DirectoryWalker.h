@@ -5,10 +5,19 @@
 // A folder that cannot be enumerated is left at once (LeaveFolder is still called).
 // Paths longer than 259 units cannot be stored and are skipped.
 //
-// Threads: Walk runs on the library worker; Cancel and Rearm may come from any thread.
+// Host links can make one folder or file reachable by many paths (folders linking to
+// each other, a link to a folder far above). A walk remembers the folders it entered
+// and the files it offered by host device and inode: a folder is walked once and a
+// file offered once, under the path that reached it first.
+//
+// Threads: Walk and WalkMore run on the library worker (which alone uses the sets of
+// what was met); Cancel and Rearm may come from any thread.
 #include <atomic>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "library/LibraryConfig.h"
 
@@ -25,7 +34,10 @@ class WalkVisitor {
 
 class DirectoryWalker {
   public:
+    // A new walk: what earlier walks met counts as new again.
     void Walk(std::u16string_view folder, WalkVisitor& visitor);
+    // Part of the last walk: what it met is not walked or offered again.
+    void WalkMore(std::u16string_view folder, WalkVisitor& visitor);
     void Cancel() { cancelled_.store(true); }
     void Rearm() { cancelled_.store(false); }
     bool IsCancelled() const { return cancelled_.load(); }
@@ -34,7 +46,15 @@ class DirectoryWalker {
     static std::u16string Join(std::u16string_view folder, std::u16string_view name);
 
   private:
+    using FileId = std::pair<uint64_t, uint64_t>;  // host device, inode; {0, 0} unknown
+
+    void WalkFolder(std::u16string_view folder, FileId id, WalkVisitor& visitor);
+    // True the first time an id is met; an unknown id is always new.
+    static bool FirstTime(std::set<FileId>& met, FileId id);
+
     std::atomic<bool> cancelled_{false};
+    std::set<FileId> foldersMet_;
+    std::set<FileId> filesMet_;
 };
 
 }  // namespace melodeck

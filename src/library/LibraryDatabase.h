@@ -26,7 +26,9 @@
 #include <mutex>
 #include <string_view>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
+#include "core/EventSource.h"
+#include "core/WorkerThread.h"
 #include "library/LibraryConfig.h"
 #include "library/LibraryHost.h"
 #include "library/PlaylistTracker.h"
@@ -34,8 +36,6 @@
 #include "library/SongTable.h"
 #include "library/StorageCardSet.h"
 #include "platform/propdb/PropVolume.h"
-#include "shell/EventSource.h"
-#include "shell/WorkerThread.h"
 
 namespace melodeck {
 

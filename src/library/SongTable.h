@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
+#include "containers/KeyedList.h"
+#include "containers/SemaphoreLock.h"
+#include "containers/StringList.h"
 #include "library/DirectoryWalker.h"
-#include "library/KeyedList.h"
 #include "library/LibraryColumn.h"
 #include "library/LibraryConfig.h"
-#include "library/SemaphoreLock.h"
 #include "library/SongInfoReader.h"
-#include "library/StringList.h"
 #include "library/ValueLists.h"
 
 namespace melodeck {

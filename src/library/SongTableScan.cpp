@@ -21,7 +21,7 @@ void SongTable::WalkFrom(std::u16string_view root) {
     walker_.Walk(root, *this);
     // The music folder belongs to the device library wherever the scan root is; an
     // empty root walked it already.
-    if (!isCard_ && !root.empty() && alive_.load()) walker_.Walk(kMusicFolder, *this);
+    if (!isCard_ && !root.empty() && alive_.load()) walker_.WalkMore(kMusicFolder, *this);
 }
 
 void SongTable::RebuildFromScratch(std::u16string_view root) {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "containers/StringList.h"
 #include "library/LibraryColumn.h"
-#include "library/StringList.h"
 
 namespace melodeck {
 

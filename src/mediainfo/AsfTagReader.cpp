@@ -74,29 +74,41 @@ bool ReadContentDescription(HeaderCursor& cursor, SongInfo* info) {
     return true;
 }
 
-// False when the walk must end.
+// The field a descriptor name sets, or null.
+std::u16string* FieldFor(std::u16string_view name, SongInfo* info) {
+    if (text::EqualsNoCase(name, u"WM/AlbumTitle")) return &info->album;
+    if (text::EqualsNoCase(name, u"WM/Genre")) return &info->genre;
+    if (text::EqualsNoCase(name, u"WM/Composer")) return &info->composer;
+    return nullptr;
+}
+
+// A descriptor too long for the field buffers (lyrics, pictures) or of a type no field
+// keeps (QWORD, GUID) is passed over by its length, so the descriptors and objects
+// after it are still read; only a short read ends the walk. False when it must end.
 bool ReadExtendedContentDescription(HeaderCursor& cursor, SongInfo* info) {
     uint16_t count = 0;
     if (!cursor.Read16(&count)) return false;
     for (uint16_t d = 0; d < count; ++d) {
         uint16_t nameLength = 0;
-        if (!cursor.Read16(&nameLength) || nameLength > kMaxString) return false;
-        uint8_t name[kMaxString];
-        if (!cursor.Read(name, nameLength)) return false;
+        if (!cursor.Read16(&nameLength)) return false;
+        std::u16string* field = nullptr;
+        if (nameLength > kMaxString) {
+            cursor.Skip(nameLength);  // no name of ours is that long
+        } else {
+            uint8_t name[kMaxString];
+            if (!cursor.Read(name, nameLength)) return false;
+            field = FieldFor(StringValue(name, nameLength), info);
+        }
         uint16_t type = 0;
         uint16_t valueLength = 0;
         if (!cursor.Read16(&type) || !cursor.Read16(&valueLength)) return false;
         const bool isText = type == 0 || type == 1;
-        if (isText ? valueLength > kMaxString : valueLength > 4) return false;
+        if (!field || (isText ? valueLength > kMaxString : valueLength > 4)) {
+            cursor.Skip(valueLength);
+            continue;
+        }
         uint8_t value[kMaxString] = {};
         if (!cursor.Read(value, valueLength)) return false;
-
-        std::u16string* field = nullptr;
-        const std::u16string key = StringValue(name, nameLength);
-        if (text::EqualsNoCase(key, u"WM/AlbumTitle")) field = &info->album;
-        if (text::EqualsNoCase(key, u"WM/Genre")) field = &info->genre;
-        if (text::EqualsNoCase(key, u"WM/Composer")) field = &info->composer;
-        if (!field) continue;
         if (isText) {
             *field = StringValue(value, valueLength);
         } else {

@@ -5,9 +5,11 @@
 // ("WM/Composer"). Fields it sets are overwritten; others are left as they are.
 //
 // Returns 0 only when the file cannot be opened or is shorter than 30 bytes; 1 otherwise,
-// also for a file that is not ASF or whose header is damaged (the walk stops at the
-// first inconsistency, keeping what it found). No field takes more than 259 bytes of
-// string data.
+// also for a file that is not ASF or whose header is damaged (the walk stops at a short
+// read or an object smaller than its header, keeping what it found). A string or
+// descriptor too long for its field (260 bytes or more) or of a type no field keeps is
+// passed over by its length: that field stays empty, the values after it are read. No
+// field takes more than 259 bytes of string data.
 //
 // Threads: any thread.
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/MediaInfoTrace.h"
+#include "mediainfo/ResyncedTag.h"
 
 namespace melodeck {
 namespace {
@@ -28,14 +29,22 @@ bool CID3V2::Read(TagFileReader& file) {
     if (std::memcmp(header, "ID3", 3) != 0) return false;
     flags_ = header[5];
     tagSize_ = id3::SyncSafe(header + 6);
+    // Before 2.4 the unsynchronisation covers the whole tag; 2.4 marks it per frame.
+    if (header[3] != 4 && (flags_ & 0x80)) {
+        ResyncedTag tag(file, header, tagSize_);
+        return ReadFrames(tag.File(), header[3], tag.BodySize());
+    }
+    return ReadFrames(file, header[3], tagSize_);
+}
 
+bool CID3V2::ReadFrames(TagFileReader& file, uint8_t version, uint64_t remaining) {
+    const bool v24 = version == 4;
     uint64_t position = kHeaderSize;
-    uint64_t remaining = tagSize_;
     if (flags_ & 0x40) {
         uint8_t sizeBytes[4];
         if (file.ReadAt(position, sizeBytes, 4) != 4) return true;
-        const uint64_t extended = header[3] == 4 ? std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4)
-                                                 : uint64_t{id3::BigEndian32(sizeBytes)} + 4;
+        const uint64_t extended = v24 ? std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4)
+                                      : uint64_t{id3::BigEndian32(sizeBytes)} + 4;
         position += extended;
         remaining = remaining > extended ? remaining - extended : 0;
     }
@@ -44,7 +53,7 @@ bool CID3V2::Read(TagFileReader& file) {
         uint8_t frame[kHeaderSize];
         if (file.ReadAt(position, frame, sizeof frame) != sizeof frame) break;
         if (frame[0] == 0) break;  // padding
-        const uint32_t size = id3::BigEndian24(frame + 5);
+        const uint32_t size = v24 ? id3::SyncSafe(frame + 4) : id3::BigEndian24(frame + 5);
         if (size == 0) break;
         if (uint64_t{size} + kHeaderSize > remaining) {
             MediaInfoTrace("CID3V2::Read -- frame of %u bytes overruns the tag, ID3v2 tag dropped",
@@ -57,14 +66,20 @@ bool CID3V2::Read(TagFileReader& file) {
         if (Kept(frame)) {
             CID3V2Frame kept;
             std::memcpy(kept.id.data(), frame, 4);
-            kept.dataSize = size;
-            kept.totalSize = size + kHeaderSize;
             try {
                 kept.data.resize(size + 2);
             } catch (const std::bad_alloc&) {
                 break;
             }
             if (file.ReadAt(position, kept.data.data(), size) != size) break;
+            kept.dataSize = size;
+            if (v24) {
+                kept.dataSize = static_cast<uint32_t>(
+                    id3::RestoreFrame24({kept.data.data(), size}, frame[9], (flags_ & 0x80) != 0));
+                kept.data.resize(kept.dataSize);
+                kept.data.resize(kept.dataSize + 2);  // the two zero bytes after the data
+            }
+            kept.totalSize = size + kHeaderSize;
             frames_.push_back(std::move(kept));
         }
         position += size;
@@ -86,10 +101,25 @@ std::optional<std::u16string> CID3V2::Text(std::string_view id) {
     text_.clear();
     if (frame->dataSize >= 2) {
         const id3::Bytes data(frame->data.data(), frame->dataSize);
-        if (data[0] == 0) {
-            text_ = id3::AnsiText(data.subspan(1));
-        } else if (data[0] == 1 && data.size() >= 3) {
-            text_ = id3::Utf16Text(data.subspan(3), false);
+        const id3::Bytes text = data.subspan(1);
+        switch (data[0]) {
+            case 0:
+                text_ = id3::AnsiText(text);
+                break;
+            case 1:
+                // After the mark: big-endian for FE FF, little-endian for any other.
+                if (text.size() >= 2) {
+                    text_ = id3::Utf16Text(text.subspan(2), text[0] == 0xFE && text[1] == 0xFF);
+                }
+                break;
+            case 2:
+                text_ = id3::Utf16Text(text, true);
+                break;
+            case 3:
+                text_ = id3::Utf8Text(text);
+                break;
+            default:
+                break;
         }
     }
     return text_;

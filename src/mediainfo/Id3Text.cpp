@@ -1,6 +1,7 @@
 #include "mediainfo/Id3Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text/Text.h"
@@ -28,6 +29,29 @@ std::u16string Widen(Bytes bytes) {
 }
 
 }  // namespace
+
+std::size_t Resynchronise(std::span<uint8_t> bytes) {
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < bytes.size(); ++in) {
+        bytes[out++] = bytes[in];
+        if (bytes[in] == 0xFF && in + 1 < bytes.size() && bytes[in + 1] == 0) ++in;
+    }
+    return out;
+}
+
+std::size_t RestoreFrame24(std::span<uint8_t> data, uint8_t formatFlags, bool tagUnsynchronised) {
+    constexpr uint8_t kGrouping = 0x40;
+    constexpr uint8_t kUnsynchronised = 0x02;
+    constexpr uint8_t kDataLength = 0x01;
+    std::size_t skip = 0;
+    if (formatFlags & kGrouping) skip += 1;
+    if (formatFlags & kDataLength) skip += 4;
+    if (skip >= data.size()) return 0;
+    std::memmove(data.data(), data.data() + skip, data.size() - skip);
+    data = data.first(data.size() - skip);
+    if ((formatFlags & kUnsynchronised) || tagUnsynchronised) return Resynchronise(data);
+    return data.size();
+}
 
 std::u16string AnsiText(Bytes bytes) {
     bytes = UpToZero(bytes);

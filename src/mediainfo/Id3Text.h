@@ -4,6 +4,7 @@
 // and never reads past the span it is given.
 //
 // Threads: pure functions, any thread.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,15 @@ inline uint32_t BigEndian24(const uint8_t* p) {
 inline uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | BigEndian24(p + 1);
 }
+
+// Undoes the unsynchronisation scheme in place: every FF 00 pair becomes FF. Returns
+// the restored length (the bytes beyond it are left over).
+std::size_t Resynchronise(std::span<uint8_t> bytes);
+// Restores the data of an ID3v2.4 frame in place as it was before the frame's format
+// flags (header byte 9) applied: the grouping byte and the data length indicator are
+// dropped, the unsynchronisation is undone (also when the tag header says it for every
+// frame). Compressed or encrypted data stay as stored. Returns the restored length.
+std::size_t RestoreFrame24(std::span<uint8_t> data, uint8_t formatFlags, bool tagUnsynchronised);
 
 // System code page (windows-1252) up to the first zero byte.
 std::u16string AnsiText(Bytes bytes);

@@ -3,7 +3,7 @@
 //
 // Result (1 = tag information obtained) for an existing file:
 //   MP3   always 1 (empty fields when the file has no tags); values are trimmed of white
-//         space at both ends.
+//         space (text::IsWhiteSpace, the program's one class) at both ends.
 //   WMA   0 only when the file cannot be opened or is shorter than 30 bytes, else 1.
 //   AAC   1 when the tag manager found an ID3 tag, else 0; values are not trimmed.
 //   other 0.

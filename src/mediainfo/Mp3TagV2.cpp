@@ -9,6 +9,7 @@
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/MediaInfoTrace.h"
+#include "mediainfo/ResyncedTag.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -32,6 +33,14 @@ constexpr std::array<FrameSlot, 5> kFrames22 = {{{"TT2", &Mp3TagValues::title},
                                                  {"TAL", &Mp3TagValues::album},
                                                  {"TCO", &Mp3TagValues::genre},
                                                  {"TCM", &Mp3TagValues::composer}}};
+
+// Optional white space and sign, then at least one digit.
+bool HoldsNumber(std::u16string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && text::IsWhiteSpace(s[i])) ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
+    return i < s.size() && s[i] >= u'0' && s[i] <= u'9';
+}
 
 char LowerAscii(uint8_t c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
@@ -85,25 +94,21 @@ std::u16string CMp3TagV2::Genre(std::u16string_view text) {
     const std::u16string_view inner = text.substr(open + 1, close - open - 1);
     if (text::EqualsNoCase(inner, u"RX")) return u"Remix";
     if (text::EqualsNoCase(inner, u"CR")) return u"Cover";
-    return std::u16string(Mp3GenreName(text::ToInt(inner)));
+    // "Rock (Live)" holds no code, and "(148)" one past the list: both stay text.
+    const std::u16string_view name = Mp3GenreName(text::ToInt(inner));
+    if (!HoldsNumber(inner) || name.empty()) return std::u16string(text);
+    return std::u16string(name);
 }
 
-bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
-    uint8_t header[kHeaderSize];
-    if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
-    if (std::memcmp(header, "ID3", 3) != 0) return false;
-    const uint8_t version = header[3];
-    if (version < 2 || version > 4) return false;
-    const uint8_t flags = header[5];
-    uint64_t area = id3::SyncSafe(header + 6);
-    if (area == 0) return false;
+namespace {
 
+// The frames of a tag from `position` on; `area` is the tag size without the header.
+void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t area,
+                Mp3TagValues* values) {
     uint64_t position = kHeaderSize;
     if (flags & 0x40) {
-        // In 2.2 this bit means compression, which we cannot read.
-        if (version == 2) return false;
         uint8_t sizeBytes[4];
-        if (file.ReadAt(position, sizeBytes, 4) != 4) return true;
+        if (file.ReadAt(position, sizeBytes, 4) != 4) return;
         // 2.3 counts the bytes after the size field, 2.4 the whole extended header.
         uint64_t extended = version == 3 ? uint64_t{id3::BigEndian32(sizeBytes)} + 4
                                          : std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4);
@@ -144,11 +149,34 @@ bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
                 continue;
             }
             if (file.ReadAt(position, data.data(), data.size()) != data.size()) break;
-            std::u16string value = FrameText(data);
-            if (slot->field == &Mp3TagValues::genre) value = Genre(value);
+            if (version == 4) data.resize(id3::RestoreFrame24(data, frame[9], flags & 0x80));
+            std::u16string value = CMp3TagV2::FrameText(data);
+            if (slot->field == &Mp3TagValues::genre) value = CMp3TagV2::Genre(value);
             values->*(slot->field) = std::move(value);
         }
         position += size;
+    }
+}
+
+}  // namespace
+
+bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
+    uint8_t header[kHeaderSize];
+    if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
+    if (std::memcmp(header, "ID3", 3) != 0) return false;
+    const uint8_t version = header[3];
+    if (version < 2 || version > 4) return false;
+    const uint8_t flags = header[5];
+    const uint64_t area = id3::SyncSafe(header + 6);
+    if (area == 0) return false;
+    // In 2.2 the extended-header bit means compression, which we cannot read.
+    if (version == 2 && (flags & 0x40)) return false;
+    // Before 2.4 the unsynchronisation covers the whole tag; 2.4 marks it per frame.
+    if (version < 4 && (flags & 0x80)) {
+        ResyncedTag tag(file, header, area);
+        WalkFrames(tag.File(), version, flags, tag.BodySize(), values);
+    } else {
+        WalkFrames(file, version, flags, area, values);
     }
     return true;
 }

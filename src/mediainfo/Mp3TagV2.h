@@ -4,8 +4,10 @@
 // The frame walk stops at padding (a zero id byte), at a frame header it cannot read
 // or at frame data it cannot read whole, keeping what it found. A frame that reaches
 // past the end of the tag is still read when the file holds it. When a value's frame
-// appears twice, the later one wins. Frame flags, unsynchronisation, compression and
-// encryption are not interpreted. A 2.2 tag with its compression flag is ignored whole.
+// appears twice, the later one wins. The unsynchronisation scheme is undone: over the
+// whole tag in 2.2 and 2.3, per frame in 2.4 (where the grouping byte and the data
+// length indicator are dropped too). Compression and encryption are not interpreted.
+// A 2.2 tag with its compression flag is ignored whole.
 //
 // Threads: one thread per object.
 #include <cstdint>
@@ -26,7 +28,8 @@ class CMp3TagV2 {
     // The text of one frame's data (encoding byte first); empty for an unknown encoding
     // or a malformed UTF-16 text.
     static std::u16string FrameText(std::span<const uint8_t> data);
-    // "(17)", "(RX)", "(CR)" forms; other texts are the genre as they stand.
+    // "(17)", "(RX)", "(CR)" forms; other texts, a parenthesis without a number
+    // ("Rock (Live)") and a number outside the list ("(148)") are the genre as they stand.
     static std::u16string Genre(std::u16string_view text);
 };
 

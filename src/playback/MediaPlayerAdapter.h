@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "core/WorkerThread.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "playback/PlayerEventSink.h"
-#include "shell/WorkerThread.h"
 
 namespace melodeck {
 

@@ -1,6 +1,7 @@
 #include "playback/NowPlayingFile.h"
 
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 #include "playlists/OwnPlaylistFormat.h"
 
 namespace melodeck {
@@ -26,24 +27,7 @@ bool NowPlayingFile::Load(std::u16string_view path, std::vector<std::u16string>*
 }
 
 bool NowPlayingFile::Save(std::u16string_view path, const std::vector<std::u16string>& entries) {
-    const std::string bytes = SerializeOwnPlaylist(entries);
-    const std::u16string temporary = std::u16string(path) + u".new";
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
-    {
-        DeviceFile file = fs.Open(temporary, OpenMode::CreateAlways);
-        if (!file) return false;
-        if (file.Write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()) ||
-            !file.Flush()) {
-            file.Close();
-            fs.DeleteFile(temporary);
-            return false;
-        }
-    }
-    if (!fs.Replace(temporary, path)) {
-        fs.DeleteFile(temporary);
-        return false;
-    }
-    return true;
+    return FileReplacement::WriteWhole(path, SerializeOwnPlaylist(entries));
 }
 
 }  // namespace melodeck

@@ -1,8 +1,8 @@
 #pragma once
 // The now-playing file: the queue kept across runs, in the own-playlist text format
 // (playlists/OwnPlaylistFormat.h holds its rules, shared with own playlists). Saving
-// writes a temporary file next to it and replaces the old one atomically, so a crash
-// never leaves a half-written queue.
+// is a FileReplacement: a temporary file next to it replaces the old one atomically,
+// so a crash never leaves a half-written queue.
 //
 // Threads: any thread; no shared state.
 #include <string>

@@ -24,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "library/SemaphoreLock.h"
-#include "library/StringList.h"
+#include "containers/SemaphoreLock.h"
+#include "containers/StringList.h"
+#include "core/EventSource.h"
 #include "mediainfo/SongInfo.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/MediaPlayerFactory.h"
@@ -35,7 +36,6 @@
 #include "playback/ShuffleOrder.h"
 #include "playback/SongInfoProvider.h"
 #include "settings/RegistryKey.h"
-#include "shell/EventSource.h"
 
 namespace melodeck {
 

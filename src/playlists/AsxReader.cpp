@@ -1,5 +1,7 @@
 #include "playlists/AsxReader.h"
 
+#include <algorithm>
+
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playlists/PathCanonicalizer.h"
@@ -7,8 +9,9 @@
 namespace melodeck {
 
 bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
-              std::vector<std::u16string>* references) {
+              std::vector<std::u16string>* references, bool* cut) {
     references->clear();
+    if (cut) *cut = false;
     std::vector<std::string_view> lines;
     for (std::size_t at = 0; at <= bytes.size();) {
         std::size_t end = bytes.find('\n', at);
@@ -29,6 +32,10 @@ bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
             line.find("REF HREF") == std::string_view::npos) {
             continue;
         }
+        if (references->size() == kAsxMaxReferences) {
+            if (cut) *cut = true;
+            break;
+        }
         const auto q1 = line.find('"');
         const auto q2 = q1 == std::string_view::npos ? q1 : line.find('"', q1 + 1);
         if (q2 == std::string_view::npos) continue;
@@ -46,18 +53,24 @@ bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
     return true;
 }
 
-bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references) {
+bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references, bool* cut) {
     references->clear();
+    if (cut) *cut = false;
     DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
     if (!file) return false;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const int64_t n = file.Read(buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return ParseAsx(bytes, path, references);
+    // One byte more than is taken tells a file of exactly the limit from a longer one.
+    const int64_t size = file.Size();
+    if (size < 0) return false;
+    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(size), kAsxMaxBytes) + 1,
+                      '\0');
+    const int64_t n = file.Read(bytes.data(), bytes.size());
+    if (n < 0) return false;
+    bytes.resize(static_cast<std::size_t>(n));
+    const bool tooLong = bytes.size() > kAsxMaxBytes;
+    if (tooLong) bytes.resize(kAsxMaxBytes);
+    const bool ok = ParseAsx(bytes, path, references, cut);
+    if (cut && tooLong) *cut = true;
+    return ok;
 }
 
 }  // namespace melodeck

@@ -5,13 +5,12 @@
 #include "mediainfo/MediaType.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 #include "playlists/AsxReader.h"
 #include "playlists/OwnPlaylistFormat.h"
 
 namespace melodeck {
 namespace {
-
-constexpr std::u16string_view kSavingSuffix = u".saving";
 
 std::string ReadAll(DeviceFile& file) {
     std::string bytes;
@@ -33,12 +32,8 @@ PlaylistFile::PlaylistFile(std::u16string_view path, int kind)
     const auto dot = path_.rfind(u'.');
     const std::u16string ext =
         dot == std::u16string::npos ? std::u16string() : path_.substr(dot + 1);
-    if (text::EqualsNoCase(ext, u"asx")) {
-        EnsureLoaded();
-        valid_ = entries_ && entries_->Count() > 0;
-    } else {
-        valid_ = DeviceFileSystem::Instance().FileSize(path_) > 2;
-    }
+    validByEntries_ = text::EqualsNoCase(ext, u"asx");
+    if (!validByEntries_) valid_ = DeviceFileSystem::Instance().FileSize(path_) > 2;
 }
 
 PlaylistFile::~PlaylistFile() = default;
@@ -53,19 +48,30 @@ bool PlaylistFile::EnsureLoaded() {
 bool PlaylistFile::Reload() {
     if (!entries_) return EnsureLoaded();
     entries_->Clear();
+    changed_ = false;
     return Load();
 }
 
 bool PlaylistFile::Load() {
     const DeviceFileSystem& fs = DeviceFileSystem::Instance();
     if (kind_ == PLAYLIST_OWN) {
-        DeviceFile file = fs.Open(path_, OpenMode::OpenAlways);
+        // Read only: a file this process may not write still plays. A missing one is
+        // made (empty) at once.
+        DeviceFile file = fs.Open(path_, OpenMode::Read);
+        if (!file && !fs.Exists(path_)) file = fs.Open(path_, OpenMode::CreateNew);
         if (!file) return false;
         for (const auto& entry : ParseOwnPlaylist(ReadAll(file))) entries_->Add(u"", entry, 0);
         return true;
     }
     std::vector<std::u16string> refs;
-    if (!ReadAsxFile(path_, &refs)) return false;
+    bool cut = false;
+    if (!ReadAsxFile(path_, &refs, &cut)) return false;
+    if (cut) {
+        std::fprintf(stderr,
+                     "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
+                     "MiB) are taken\n",
+                     text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
+    }
     for (const auto& ref : refs) {
         if ((GetMediaType(ref) & MEDIA_SONG_MASK) && fs.Exists(ref) && !fs.IsFolder(ref)) {
             entries_->Add(u"", ref, 0);
@@ -83,56 +89,46 @@ bool PlaylistFile::GetEntries(KeyedList* out) {
 bool PlaylistFile::SetEntries(const KeyedList& in) {
     if (!EnsureLoaded()) return false;
     entries_->Assign(in);
+    changed_ = true;
     return true;
 }
 
 bool PlaylistFile::AppendPlaylist(PlaylistFile& other) {
     if (&other == this || !EnsureLoaded() || !other.EnsureLoaded()) return false;
     entries_->CopyAllFrom(*other.entries_);
+    changed_ = true;
     return true;
 }
 
 bool PlaylistFile::AddEntry(std::u16string_view path) {
     if (!EnsureLoaded()) return false;
+    changed_ = true;
     return entries_->Add(u"", path, 0) > 0;
-}
-
-std::u16string PlaylistFile::SavingPath(std::u16string_view path) {
-    const auto slash = path.rfind(u'\\');
-    const std::size_t cut = slash == std::u16string_view::npos ? 0 : slash + 1;
-    std::u16string out(path.substr(0, cut));
-    out += u'.';
-    out += path.substr(cut);
-    out += kSavingSuffix;
-    return out;
-}
-
-bool PlaylistFile::IsSavingName(std::u16string_view name) {
-    return name.size() > kSavingSuffix.size() + 1 && name[0] == u'.' &&
-           name.substr(name.size() - kSavingSuffix.size()) == kSavingSuffix;
 }
 
 bool PlaylistFile::Save() {
     if (kind_ != PLAYLIST_OWN) return false;
     const DeviceFileSystem& fs = DeviceFileSystem::Instance();
-    if (!entries_ && fs.Exists(path_)) return true;  // never loaded: the file stays as it is
-    const std::string bytes = SerializeOwnPlaylist(Paths());
-    const std::u16string temp = SavingPath(path_);
-    bool ok = false;
-    {
-        DeviceFile file = fs.Open(temp, OpenMode::CreateAlways);
-        ok = file && file.Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()) &&
-             file.Flush();
+    // Unchanged: the file holds what it held, whatever that is.
+    if (!changed_ && fs.Exists(path_)) return true;
+    if (fs.IsReadOnly(path_)) {
+        if (!toldReadOnly_) {
+            std::fprintf(stderr, "melodeck: the playlist %s is read only; changes are not saved\n",
+                         text::ToUtf8(path_).c_str());
+            toldReadOnly_ = true;
+        }
+        return false;
     }
-    if (ok) ok = fs.Replace(temp, path_);
-    if (!ok) {
+    if (!FileReplacement::WriteWhole(path_, SerializeOwnPlaylist(Paths()))) {
         std::fprintf(stderr, "PlaylistFile::Save: %s not written\n", text::ToUtf8(path_).c_str());
-        fs.DeleteFile(temp);
+        return false;
     }
-    return ok;
+    changed_ = false;
+    return true;
 }
 
-int PlaylistFile::IsValid() const {
+int PlaylistFile::IsValid() {
+    if (validByEntries_) EnsureLoaded();
     return entries_ ? static_cast<int>(entries_->Count()) : (valid_ ? 1 : 0);
 }
 

@@ -2,13 +2,19 @@
 // One playlist as stored on disk: an ordered list of full song paths. Own playlists
 // (and the now-playing file) use the own text format and can be saved; device and
 // card playlists are ASX files, read only, whose entries keep only existing songs.
+// An ASX file is read when its entries or its validity are first asked for, not when
+// the record is made (the manager makes them all at start).
 //
 // Entries live in a KeyedList, each path as the value of an entry with an empty key,
 // created on first use with room for 20.
 //
-// Saving an own playlist writes "<dir>\.<name>.saving" and renames it over the file,
-// so that a crash or a full disk never leaves a truncated playlist; when the file
-// exists and the entries were never loaded nothing is written.
+// Saving an own playlist writes it as a FileReplacement (a temporary file beside it,
+// renamed over it with the file's mode), so that a crash or a full disk never leaves a
+// truncated playlist. A file that exists is written only when its entries were
+// changed since they were read: a file that could not be read, or was read in a form
+// the writer does not produce, is never replaced by what was made of it. A file that
+// is read only is shown and played but never written; the first save that would
+// change it says so on stderr.
 //
 // Threads: the UI thread (one owner at a time).
 #include <memory>
@@ -16,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "library/PlaylistTracker.h"
 
 namespace melodeck {
@@ -42,8 +48,9 @@ class PlaylistFile {
     // Own kind only.
     virtual bool Save();
 
-    // The number of entries when loaded, else the valid flag of creation.
-    int IsValid() const;
+    // The number of entries when loaded, else the valid flag of creation (a file named
+    // ".asx" is loaded to tell).
+    int IsValid();
     bool IsAsx() const { return kind_ != PLAYLIST_OWN; }
     const std::u16string& GetName() const { return name_; }
     const std::u16string& GetPath() const { return path_; }
@@ -51,10 +58,6 @@ class PlaylistFile {
     bool IsLoaded() const { return entries_ != nullptr; }
     // The entry paths in order (after EnsureLoaded).
     std::vector<std::u16string> Paths();
-
-    // The temporary file a save writes first.
-    static std::u16string SavingPath(std::u16string_view path);
-    static bool IsSavingName(std::u16string_view name);
 
   protected:
     bool Load();  // entries_ exists
@@ -64,6 +67,9 @@ class PlaylistFile {
     std::u16string name_;
     std::unique_ptr<KeyedList> entries_;
     bool valid_ = false;
+    bool validByEntries_ = false;  // an ".asx" name: valid when it has entries
+    bool changed_ = false;         // entries changed since they were read
+    bool toldReadOnly_ = false;    // the read-only message was given
 };
 
 }  // namespace melodeck

@@ -6,6 +6,7 @@
 #include "mediainfo/MediaType.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 
 namespace melodeck {
 namespace {
@@ -58,7 +59,7 @@ void PlaylistManager::ScanFolder(std::u16string_view folder, int kind) {
     if (!c || !DeviceFileSystem::Instance().Enumerate(folder, &entries)) return;
     for (const DirEntry& e : entries) {
         if (e.isFolder) continue;
-        if (kind == PLAYLIST_OWN && PlaylistFile::IsSavingName(e.name)) continue;
+        if (kind == PLAYLIST_OWN && FileReplacement::IsTemporaryName(e.name)) continue;
         if (kind != PLAYLIST_OWN && !(GetMediaType(e.name) & MEDIA_ASX)) continue;
         Record r;
         r.kind = kind;

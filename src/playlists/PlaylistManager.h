@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "library/PlaylistTracker.h"
 #include "playlists/PlaylistFile.h"
 

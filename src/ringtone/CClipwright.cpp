@@ -5,6 +5,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 #include "ringtone/ClipwrightSelection.h"
 #include "ringtone/ClipwrightTrace.h"
 #include "ringtone/Mp3FrameFinder.h"
@@ -16,6 +17,28 @@ namespace {
 
 // How far a frame's computed end may lie from the next header (see Mp3FrameFinder).
 constexpr uint32_t kEndTolerance = 3;
+
+// The bytes an ID3v2 tag at the start of the file takes (header, body, footer); 0
+// without one.
+uint32_t LeadingTagSize(CBufferedSrcFile& file) {
+    uint32_t magic, flags, size;
+    if (!file.ReadWordAt(0, &magic) || (magic >> 8) != 0x494433 /* "ID3" */ ||
+        !file.ReadWordAt(2, &flags) || !file.ReadWordAt(6, &size) || (size & 0x80808080u)) {
+        return 0;
+    }
+    const uint32_t body = (size & 0x7F) | ((size >> 8) & 0x7F) << 7 | ((size >> 16) & 0x7F) << 14 |
+                          (size >> 24) << 21;
+    return 10 + body + ((flags & 0x10) ? 10 : 0);
+}
+
+// Other formats (AAC in ADTS frames, say) hold a few words that pass for MPEG audio
+// headers, and a short run of them passes the frame walk. The frames of an MP3 file
+// fill it but for its tags; fewer than half of the bytes after a leading tag is no
+// MP3 file.
+bool FramesFillTheFile(uint32_t leadingTag, uint32_t fileLength, uint32_t framedBytes) {
+    const uint32_t audio = fileLength > leadingTag ? fileLength - leadingTag : 0;
+    return uint64_t{framedBytes} * 2 >= audio;
+}
 
 }  // namespace
 
@@ -58,6 +81,7 @@ bool CClipwright::OpenSource(std::u16string_view path) {
     }
     auto xing = std::make_unique<Mp3XingInfo>();
     if (!xing->Detect(*source, *first)) return false;
+    const uint32_t leadingTag = LeadingTagSize(*source);
 
     // Walk every frame once; Trim then works on offsets only.
     std::vector<uint32_t> offsets;
@@ -88,11 +112,17 @@ bool CClipwright::OpenSource(std::u16string_view path) {
         walk = static_cast<uint32_t>(end);
     }
     offsets.push_back(walk);
+    if (!FramesFillTheFile(leadingTag, source->Length(), walk - first->position)) {
+        ClipwrightTrace("CClipwright::Open: %u bytes of frames in %u: not an MP3 file\n",
+                        walk - first->position, source->Length());
+        return false;
+    }
 
     source_ = std::move(source);
     firstFrame_ = std::move(first);
     xing_ = std::move(xing);
     offsets_ = std::move(offsets);
+    sourcePath_ = std::u16string(path);
     mode_ = ClipwrightSelection::kModeFrameRate;
     opened_ = true;
     return true;
@@ -112,28 +142,27 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
                         endSeconds, offsets_.size() - 1);
         return false;
     }
-    CSrcFile file;
-    if (!file.Open(destination, CFile::kModeCreate)) {
-        ClipwrightTrace("CClipwright::Trim: cannot create %s\n", text::ToUtf8(destination).c_str());
+    FileReplacement piece;
+    if (!piece.Begin(destination, sourcePath_)) {
+        ClipwrightTrace("CClipwright::Trim: %s refused (%d)\n", text::ToUtf8(destination).c_str(),
+                        piece.LastProblem());
         return false;
     }
     bool written = false;
     try {
-        written =
-            WritePiece(file, selection.startIndex, selection.endIndex, endSeconds - startSeconds);
+        written = WritePiece(piece.File(), selection.startIndex, selection.endIndex,
+                             endSeconds - startSeconds);
     } catch (const std::bad_alloc&) {
         ClipwrightTrace("CClipwright::Trim: out of memory\n");
     }
-    file.Close();
-    if (!written) {
-        ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination deleted\n");
-        DeviceFileSystem::Instance().DeleteFile(destination);
+    if (!written || !piece.Commit()) {
+        ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination unchanged\n");
         return false;
     }
     return true;
 }
 
-bool CClipwright::WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+bool CClipwright::WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                              int32_t durationSeconds) {
     // The Xing frame and the repaired frames are gathered and written at once; the
     // unchanged bulk follows straight from the source's read buffer.
@@ -145,7 +174,8 @@ bool CClipwright::WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_
                                       durationSeconds);
     }
     const uint32_t repaired = RepairLeadingFrames(&lead, startIndex, endIndex);
-    if (!lead.empty() && !destination.Write(lead.data(), 1, static_cast<uint32_t>(lead.size()))) {
+    if (!lead.empty() &&
+        destination.Write(lead.data(), lead.size()) != static_cast<int64_t>(lead.size())) {
         return false;
     }
     return CopyUnchanged(destination, offsets_[startIndex + repaired], offsets_[endIndex]);
@@ -170,13 +200,13 @@ uint32_t CClipwright::RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t st
     return n;
 }
 
-bool CClipwright::CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to) {
+bool CClipwright::CopyUnchanged(DeviceFile& destination, uint32_t from, uint32_t to) {
     // Chunks go from the source's buffer straight to the destination.
     if (!source_->Seek(from, CFile::kOriginBegin)) return false;
     for (uint32_t remaining = to - from; remaining > 0;) {
         const uint32_t chunk = std::min(CBufferedSrcFile::kChunk, remaining);
         const uint8_t* bytes = nullptr;
-        if (!source_->ReadView(chunk, &bytes) || !destination.Write(bytes, 1, chunk)) {
+        if (!source_->ReadView(chunk, &bytes) || destination.Write(bytes, chunk) != chunk) {
             return false;
         }
         remaining -= chunk;
@@ -190,6 +220,7 @@ bool CClipwright::Close() {
     firstFrame_.reset();
     xing_.reset();
     offsets_.clear();
+    sourcePath_.clear();
     opened_ = false;
     return true;
 }

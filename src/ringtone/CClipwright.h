@@ -6,7 +6,9 @@
 //
 // Use: CreateClipwright; Open(source); SetUseToc(1); Trim(destination, in, out) any
 // number of times; Close; DestroyClipwright. Times are whole seconds. Every failure is a
-// false result; a Trim that fails after creating the destination deletes it again.
+// false result. Trim writes the piece as a FileReplacement: a destination that is the
+// source under another name, or not a regular file, is refused, and a failed Trim
+// leaves the destination as it was.
 // Source tags (ID3v2 in front, ID3v1 at the end) are not carried into the piece.
 //
 // Open walks the whole file once and keeps the offset table (the position of every frame
@@ -18,6 +20,7 @@
 // runs on the caller's thread and returns when done. There is no internal lock.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,13 +42,15 @@ class CClipwright {
     // Leaves the engine as it is.
     virtual bool CanOpen(std::u16string_view path);
     // Opens the source and builds the offset table; false for a missing, empty or
-    // non-MP3 file (the engine is then closed).
+    // non-MP3 file (the engine is then closed). A file whose frames fill less than half
+    // of it after a leading ID3v2 tag is no MP3 file: AAC and other formats hold a few
+    // words that pass for MPEG audio headers.
     virtual bool Open(std::u16string_view path);
     // Nonzero: position by the Xing table of contents (only when the source has a Xing
     // header); zero: by the frame rate.
     virtual void SetUseToc(int flag);
     // Writes the piece [startSeconds, endSeconds) to `destination` (created or
-    // overwritten). An end past the last frame is clamped to it.
+    // replaced). An end past the last frame is clamped to it.
     virtual bool Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds);
     virtual bool Close();
 
@@ -58,16 +63,17 @@ class CClipwright {
 
   private:
     bool OpenSource(std::u16string_view path);
-    bool WritePiece(CSrcFile& destination, uint32_t startIndex, uint32_t endIndex,
+    bool WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                     int32_t durationSeconds);
     // Appends the repaired leading frames to `out`; returns how many there are.
     uint32_t RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t startIndex, uint32_t endIndex);
-    bool CopyUnchanged(CSrcFile& destination, uint32_t from, uint32_t to);
+    bool CopyUnchanged(DeviceFile& destination, uint32_t from, uint32_t to);
 
     std::unique_ptr<CBufferedSrcFile> source_;
     std::unique_ptr<Mp3FrameInfo> firstFrame_;
     std::unique_ptr<Mp3XingInfo> xing_;
     std::vector<uint32_t> offsets_;
+    std::u16string sourcePath_;
     bool opened_ = false;
     int mode_ = 0;
 };

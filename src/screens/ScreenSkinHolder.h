@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/EventSource.h"
 #include "screens/Skin.h"
 #include "settings/SkinHolder.h"
-#include "shell/EventSource.h"
 
 namespace melodeck {
 

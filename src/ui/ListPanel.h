@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/canvas/Font.h"
 #include "platform/window/WindowSystem.h"

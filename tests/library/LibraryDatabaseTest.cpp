@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "LibraryFixture.h"
-#include "shell/EventListener.h"
+#include "core/EventListener.h"
 
 namespace melodeck::test {
 namespace {

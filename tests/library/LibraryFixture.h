@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "library/LibraryConfig.h"
 #include "library/SongInfoReader.h"
 #include "mediainfo/MediaType.h"

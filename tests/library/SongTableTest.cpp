@@ -1,5 +1,7 @@
 #include "library/SongTable.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "LibraryFixture.h"
@@ -118,6 +120,40 @@ TEST_F(SongTableTest, VanishingFilesAndPathsReachedTwice) {
     device_->FullScan(config_.scanRoot);
     EXPECT_EQ(Songs(*device_), U16({"\\Music\\a.mp3"}));
     EXPECT_EQ(device_->ValueListCopy(COLUMN_ALBUM), U16({"Album"}));
+}
+
+TEST_F(SongTableTest, LinkedFoldersAndSpecialFilesAddEachSongOnce) {
+    namespace fs = std::filesystem;
+    Song("My Documents/a/x.mp3", "X");
+    Song("My Documents/b/y.mp3", "Y");
+    const fs::path docs = root_ / "My Documents";
+    // Two links each way between a and b, and one to the top of the machine.
+    for (const char* n : {"1", "2"}) {
+        fs::create_directory_symlink(docs / "b", docs / "a" / (std::string("to b") + n));
+        fs::create_directory_symlink(docs / "a", docs / "b" / (std::string("to a") + n));
+    }
+    fs::create_directory_symlink("/", docs / "machine");
+    fs::create_symlink(docs / "a" / "x.mp3", docs / "x again.mp3");
+    ASSERT_EQ(::mkfifo((docs / "pipe.mp3").c_str(), 0600), 0);
+    device_->FullScan(config_.scanRoot);
+    EXPECT_EQ(device_->SongCount(), 2);  // under whichever path reached each first
+    EXPECT_EQ(reader_.reads.load(), 2);
+    device_->FullScan(config_.scanRoot);  // a rescan finds the same two
+    EXPECT_EQ(device_->SongCount(), 2);
+}
+
+TEST_F(SongTableTest, AFifoInPlaceOfTheCacheIsNeitherReadNorReplaced) {
+    const auto host = root_ / "Application Data/Velmor/Melodeck/device.cache";
+    std::filesystem::remove(host);
+    ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+    StringList a, b, c, d;
+    a.Add(u"Artist");
+    EXPECT_EQ(CacheFile::Read(config_.DeviceCacheFile(), {&a, &b, &c, &d}),
+              CacheFile::ReadResult::Missing);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CacheFile::Write(config_.DeviceCacheFile(), {&a, &b, &c, &d}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_fifo(host));
 }
 
 TEST_F(SongTableTest, RenameKeepsTagsButRereadsTheTitle) {

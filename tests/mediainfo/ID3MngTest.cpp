@@ -1,5 +1,5 @@
-// The tag manager: its merge of ID3v1 and ID3v2, its 2.3-only frame layout, its result
-// codes, and the points where it differs from the MP3 tag reader.
+// The tag manager: its merge of ID3v1 and ID3v2, its frame layouts and encodings, its
+// result codes, and the points where it differs from the MP3 tag reader.
 #include "mediainfo/ID3Mng.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +106,42 @@ TEST(ID3Mng, ReadsAndMergesTags) {
          ID3_OK,
          {u"Caf\u00E9", u"\u0416", u"", u"", {}}},
         {"UnknownEncodingIsEmpty",
-         Id3v2(3).Text("TIT2", u"x", 2).Bytes(),
+         Id3v2(3).Frame("TIT2", "\x05x").Bytes(),
          ID3_OK,
          {u"", u"", u"", u"", {}}},
+        // What ffmpeg writes by default: 2.4 with UTF-8 texts. 201 bytes of data: bytes
+        // 5 to 7 of the sync-safe size would read as 329.
+        {"Version24Utf8AndSyncSafeSizes",
+         Id3v2(4).Text("TIT2", u"Caf\u00E9", 3)
+                 .Text("TALB", std::u16string(200, u'x'), 0)
+                 .Text("TPE1", u"After", 3)
+                 .Bytes() +
+             audio,
+         ID3_OK,
+         {u"Caf\u00E9", u"After", std::u16string(200, u'x'), u"", {}}},
+        {"Utf16Encodings",
+         Id3v2(3)
+             .Frame("TIT2", std::string("\x01\xFE\xFF", 3) + Utf16Be(u"\u00C4rger"))
+             .Text("TPE1", u"\u00C5sa", 2)
+             .Text("TALB", u"\u0416", 1)
+             .Bytes(),
+         ID3_OK,
+         {u"\u00C4rger", u"\u00C5sa", u"\u0416", u"", {}}},
+        {"Version23WholeTagUnsynchronised",
+         Id3v2(3)
+             .Unsynchronised()
+             .Text("TIT2", u"\u00FF\u00FF")
+             .Text("TPE1", u"\u00C4rger", 1)
+             .Bytes(),
+         ID3_OK,
+         {u"\u00FF\u00FF", u"\u00C4rger", u"", u"", {}}},
+        {"Version24FrameUnsynchronised",
+         Id3v2(4)
+             .Frame("TIT2", SyncSafe(13) + Unsynchronise(TextData(1, u"\u00C4rger")), 0x03)
+             .Frame("TPE1", Unsynchronise(TextData(0, u"\u00FF\u00FF")), 0x02)
+             .Bytes(),
+         ID3_OK,
+         {u"\u00C4rger", u"\u00FF\u00FF", u"", u"", {}}},
         {"ShortDataIsEmpty",
          Id3v2(3).Frame("TIT2", std::string("\0", 1)).Bytes(),
          ID3_OK,
@@ -170,7 +203,7 @@ TEST(ReaderDifferences, SameFileBothReaders) {
          &Mp3TagValues::genre, u"Rock", &ID3Values::genre, u"Rock"},
         {"GenreRemix", Id3v2(3).Text("TCON", u"(RX)").Bytes(), &Mp3TagValues::genre, u"Remix",
          &ID3Values::genre, u"(RX)"},
-        {"GenreAboveList", Id3v2(3).Text("TCON", u"(200)").Bytes(), &Mp3TagValues::genre, u"",
+        {"GenreAboveList", Id3v2(3).Text("TCON", u"(200)").Bytes(), &Mp3TagValues::genre, u"(200)",
          &ID3Values::genre, u"(200)"},
         {"GenreSpelling", Id3v2(3).Text("TCON", u"(144)").Bytes(), &Mp3TagValues::genre,
          u"Thrash Metal", &ID3Values::genre, u"Trash Metal"},
@@ -178,11 +211,6 @@ TEST(ReaderDifferences, SameFileBothReaders) {
          &ID3Values::genre, u"Other"},
         {"V1Genre71", audio + Id3v1("t", "", "", 71), &Mp3TagValues::genre, u"Lo-Fi",
          &ID3Values::genre, u"Lo-Fi"},
-        {"BigEndianMark",
-         Id3v2(3).Frame("TIT2", std::string("\x01\xFE\xFF\x00\x41\x00\x42", 7)).Bytes(),
-         &Mp3TagValues::title, u"AB", &ID3Values::title, u"\u4100\u4200"},
-        {"Utf8Album", Id3v2(3).Text("TALB", u"Caf\u00E9", 3).Bytes(), &Mp3TagValues::album,
-         u"Caf\u00E9", &ID3Values::album, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

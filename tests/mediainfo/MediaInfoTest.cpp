@@ -56,13 +56,20 @@ TEST(ReadMediaInfo, ResultsByType) {
         {"Mp3WithoutTags", u"\\Music\\My Song.mp3", Audio(100), 1,
          Info(u"My Song", {}, {}, {}, {}, MEDIA_MP3)},
         {"Mp3ValuesTrimmed", u"\\a\\s.mp3",
-         Id3v2(3).Text("TIT2", u"  Title ").Text("TPE1", u"\tArtist\r\n").Bytes() +
+         Id3v2(3).Text("TIT2", u"  Title\u00A0").Text("TPE1", u"\tArtist\r\n").Bytes() +
              Id3v1("", "", "  Album  ", 13),
          1, Info(u"Title", u"Album", u"Artist", u"Pop", {}, MEDIA_MP3)},
         {"Mp3BlankTitleFallsBackToFileName", u"\\a\\Name.mp3",
          Id3v2(3).Text("TIT2", u"   ").Bytes(), 1, Info(u"Name", {}, {}, {}, {}, MEDIA_MP3)},
         {"Mp3LongValueCut", u"\\a\\s.mp3", Id3v2(3).Text("TPE1", longValue, 1).Bytes(), 1,
          Info(u"s", {}, longValue.substr(0, 259), {}, {}, MEDIA_MP3)},
+        // 258 letters and an emoji: the cut at 259 units leaves out the whole pair.
+        {"CutKeepsSurrogatePairsWhole", u"\\a\\s.mp3",
+         Id3v2(4).Text("TIT2", std::u16string(258, u'x') + u"\U0001F3B5", 3).Bytes(), 1,
+         Info(std::u16string(258, u'x'), {}, {}, {}, {}, MEDIA_MP3)},
+        {"AacId3v24Utf8", u"\\a\\t.aac",
+         Id3v2(4).Text("TIT2", u"Caf\u00E9", 3).Text("TPE1", u"\u00C4rger", 3).Bytes() + Audio(10),
+         1, Info(u"Caf\u00E9", u"", u"\u00C4rger", u"", {}, MEDIA_AAC)},
         {"AacWithoutId3", u"\\a\\Tune.aac", Audio(300), 0,
          Info(u"Tune", {}, {}, {}, {}, MEDIA_AAC)},
         {"AacValuesNotTrimmed", u"\\a\\t.aac",

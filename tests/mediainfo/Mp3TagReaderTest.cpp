@@ -112,6 +112,33 @@ std::vector<Case> Cases() {
          Id3v2(3).Text("TPE1", std::u16string(70000, u'a')).Text("TIT2", u"Next").Bytes() +
              Audio(10) + Id3v1("", "", "v1 album"),
          {u"Next", std::u16string(70000, u'a'), u"v1 album", {}, {}}},
+        // Unsynchronisation: "\xFF\xFF" is stored as FF 00 FF, the mark FF FE as
+        // FF 00 FE.
+        {"Version23WholeTagUnsynchronised",
+         Id3v2(3).Unsynchronised()
+                 .Text("TIT2", u"\u00FF\u00FF")
+                 .Text("TPE1", u"\u00C4rger", 1)
+                 .Bytes() +
+             audio,
+         {u"\u00FF\u00FF", u"\u00C4rger", {}, {}, {}}},
+        {"Version22WholeTagUnsynchronised",
+         Id3v2(2).Unsynchronised().Text("TT2", u"\u00FF\u00FF").Text("TP1", u"After").Bytes(),
+         {u"\u00FF\u00FF", u"After", {}, {}, {}}},
+        {"Version24FrameUnsynchronised",
+         Id3v2(4)
+             .Frame("TIT2", Unsynchronise(TextData(1, u"\u00C4rger")), 0x02)
+             .Text("TPE1", u"After")
+             .Bytes(),
+         {u"\u00C4rger", u"After", {}, {}, {}}},
+        {"Version24DataLengthIndicator",
+         Id3v2(4)
+             .Frame("TIT2", SyncSafe(13) + Unsynchronise(TextData(1, u"\u00C4rger")), 0x03)
+             .Frame("TPE1", SyncSafe(6) + TextData(3, u"After"), 0x01)
+             .Bytes(),
+         {u"\u00C4rger", u"After", {}, {}, {}}},
+        {"Version24TagFlagCoversEveryFrame",
+         Id3v2(4).Unsynchronised().Frame("TIT2", Unsynchronise(TextData(1, u"\u00C4rger"))).Bytes(),
+         {u"\u00C4rger", {}, {}, {}, {}}},
         {"TextEndsAtFirstZero",
          Id3v2(3).Frame("TIT2", std::string("\0One\0Two", 8)).Bytes(),
          {u"One", {}, {}, {}, {}}},
@@ -169,9 +196,14 @@ TEST(Mp3TagV2, GenreForms) {
         {u"( 5)", u"Funk"},
         {u"(RX)", u"Remix"},
         {u"(cr)", u"Cover"},
-        {u"(200)", u""},
-        {u"(-1)", u""},
-        {u"(abc)", u"Blues"},  // no digits counts as 0
+        // A number outside the list, or parentheses without a number, stay text.
+        {u"(200)", u"(200)"},
+        {u"(148)", u"(148)"},
+        {u"(-1)", u"(-1)"},
+        {u"(abc)", u"(abc)"},
+        {u"Rock (Live)", u"Rock (Live)"},
+        {u"()", u"()"},
+        {u"(147)", u"Synthpop"},
         {u"Techno", u"Techno"},
         {u")(1", u")(1"},
         {u"(12", u"(12"},

@@ -67,23 +67,41 @@ inline std::string TextData(int encoding, std::u16string_view s) {
     return out;
 }
 
+// The unsynchronisation scheme: a zero byte after every FF that is followed by a zero
+// byte, by a byte of 111xxxxx or by nothing.
+inline std::string Unsynchronise(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += bytes[i];
+        const bool last = i + 1 == bytes.size();
+        if (static_cast<uint8_t>(bytes[i]) == 0xFF &&
+            (last || bytes[i + 1] == 0 || static_cast<uint8_t>(bytes[i + 1]) >= 0xE0)) {
+            out += '\0';
+        }
+    }
+    return out;
+}
+
 // An ID3v2 tag. The tag size is computed from the frames unless set.
 class Id3v2 {
   public:
     explicit Id3v2(int version = 3, uint8_t flags = 0) : version_(version), flags_(flags) {}
 
     // A frame with the size field of its version.
-    Id3v2& Frame(std::string_view id, std::string_view data) {
-        return RawFrame(id, static_cast<uint32_t>(data.size()), data);
+    Id3v2& Frame(std::string_view id, std::string_view data, uint8_t formatFlags = 0) {
+        return RawFrame(id, static_cast<uint32_t>(data.size()), data, formatFlags);
     }
-    // A frame whose size field says `size`, whatever data follows.
-    Id3v2& RawFrame(std::string_view id, uint32_t size, std::string_view data) {
+    // A frame whose size field says `size`, whatever data follows; `formatFlags` is
+    // the second flag byte (2.4: 0x02 unsynchronised, 0x01 data length indicator).
+    Id3v2& RawFrame(std::string_view id, uint32_t size, std::string_view data,
+                    uint8_t formatFlags = 0) {
         std::string header(id);
         if (version_ == 2) {
             header += Be24(size);
         } else {
             header += version_ == 4 ? SyncSafe(size) : Be32(size);
-            header += std::string(2, '\0');
+            header += '\0';
+            header += static_cast<char>(formatFlags);
         }
         body_ += header;
         body_ += data;
@@ -106,6 +124,12 @@ class Id3v2 {
         body_ = std::string(bytes) + body_;
         return *this;
     }
+    // Sets the unsynchronisation flag; before 2.4 the whole body is then written in the
+    // scheme (2.4 frames carry theirs in their data, see RawFrame).
+    Id3v2& Unsynchronised() {
+        flags_ |= 0x80;
+        return *this;
+    }
     Id3v2& TagSize(uint32_t size) {
         tagSize_ = size;
         sizeSet_ = true;
@@ -113,12 +137,13 @@ class Id3v2 {
     }
 
     std::string Bytes() const {
+        const std::string body = (flags_ & 0x80) && version_ < 4 ? Unsynchronise(body_) : body_;
         std::string out = "ID3";
         out += static_cast<char>(version_);
         out += '\0';
         out += static_cast<char>(flags_);
-        out += SyncSafe(sizeSet_ ? tagSize_ : static_cast<uint32_t>(body_.size()));
-        return out + body_;
+        out += SyncSafe(sizeSet_ ? tagSize_ : static_cast<uint32_t>(body.size()));
+        return out + body;
     }
 
   private:

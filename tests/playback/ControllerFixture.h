@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "core/EventListener.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
-#include "shell/EventListener.h"
 
 namespace melodeck::test {
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
+#include "platform/vfs/DeviceFileSystem.h"
+
 #include "platform/text/Text.h"
 #include "playlists/AsxReader.h"
 #include "playlists/OwnPlaylistFormat.h"
@@ -80,6 +83,38 @@ TEST(AsxReader, References) {
         if (c.ok) {
             EXPECT_EQ(refs, c.refs) << c.name;
         }
+    }
+}
+
+TEST(AsxReader, ForeignFilesAreCutAtTheirLimits) {
+    test::TempDir dir;
+    DeviceLayoutOptions options;
+    options.deviceRoot = dir.str();
+    options.configFile = (dir.path() / "none.conf").string();
+    std::string error;
+    DeviceFileSystem::Instance().Configure(options, &error);
+    std::string refs;
+    for (std::size_t i = 0; i < kAsxMaxReferences + 10; ++i) refs += "<Ref href=\"..\\a.mp3\"/>\n";
+    const std::string one = "<Ref href=\"..\\a.mp3\"/>\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t taken;
+        bool cut;
+    } cases[] = {
+        {"at the limit", refs.substr(0, kAsxMaxReferences * one.size()), kAsxMaxReferences, false},
+        {"more references", refs, kAsxMaxReferences, true},
+        {"at the byte limit", one + std::string(kAsxMaxBytes - one.size(), ' '), 1, false},
+        {"more bytes", one + std::string(kAsxMaxBytes, ' ') + one, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("list.asx", c.bytes);
+        std::vector<std::u16string> taken;
+        bool cut = !c.cut;
+        ASSERT_TRUE(ReadAsxFile(u"\\list.asx", &taken, &cut));
+        EXPECT_EQ(taken.size(), c.taken);
+        EXPECT_EQ(cut, c.cut);
     }
 }
 

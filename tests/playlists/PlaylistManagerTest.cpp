@@ -1,6 +1,7 @@
 #include "playlists/PlaylistManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -140,6 +141,91 @@ TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
     EXPECT_TRUE(m.Exists(u"Keep"));
     EXPECT_TRUE(Has("Application Data/Velmor/Melodeck/playlists/Keep"));
     EXPECT_EQ(m.FindOrCreate(99, u"x"), nullptr);
+}
+
+TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
+    const std::string folder = "Application Data/Velmor/Melodeck/playlists/";
+    const std::string own = text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned mode;
+        bool change;
+        bool saved;
+    } cases[] = {
+        {"read only", own, 0444, false, false},
+        {"read only, changed", own, 0444, true, false},
+        {"UTF-8", "\\a\\b.mp3\r\n", 0644, false, false},
+        {"big-endian mark",
+         "\xFE\xFF" + std::string("\0\\\0a\0\\\0b\0.\0m\0p\0"
+                                  "3",
+                                  16),
+         0644, false, false},
+        {"private, changed", own, 0600, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(folder + "list", c.bytes);
+        const auto host = dir_.path() / "root" / folder / "list";
+        std::filesystem::permissions(host, std::filesystem::perms(c.mode));
+        testing::internal::CaptureStderr();
+        {
+            PlaylistManager m(kOwn);
+            PlaylistFile* list = m.FindOrCreate(PLAYLIST_OWN, u"list");
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->EnsureLoaded());
+            if (c.change) list->AddEntry(u"\\c\\d.mp3");
+            EXPECT_EQ(list->Save(), c.saved || !c.change);
+            list->Save();
+        }  // and saved once more at shut-down
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.saved) {
+            EXPECT_EQ(Get(folder + "list"), own + text::ToUtf16Le(u"\\c\\d.mp3\r\n"));
+        } else {
+            EXPECT_EQ(Get(folder + "list"), c.bytes);
+        }
+        EXPECT_EQ(std::filesystem::status(host).permissions(), std::filesystem::perms(c.mode));
+        const bool told = said.find("read only") != std::string::npos;
+        EXPECT_EQ(told, c.mode == 0444 && c.change) << said;
+        if (told) {
+            EXPECT_EQ(said.find("read only"), said.rfind("read only")) << "said once";
+        }
+        std::filesystem::permissions(host, std::filesystem::perms(0644));
+    }
+}
+
+TEST_F(PlaylistTest, FifosNamedLikePlaylistsAreLeftAlone) {
+    const auto own = dir_.path() / "root/Application Data/Velmor/Melodeck/playlists";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(dir_.path() / "root/Playlists");
+    ASSERT_EQ(::mkfifo((own / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.path() / "root/Playlists/x.asx").c_str(), 0600), 0);
+    {
+        PlaylistManager m(kOwn);
+        EXPECT_EQ(m.Count(), 0);
+        EXPECT_TRUE(List(m).empty());
+        PlaylistFile* pipe = m.FindOrCreate(PLAYLIST_OWN, u"pipe");  // by name, as a user may
+        ASSERT_NE(pipe, nullptr);
+        EXPECT_TRUE(pipe->Paths().empty());
+        pipe->AddEntry(u"\\a\\b.mp3");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pipe->Save());
+        m.FindByPath(u"\\Playlists\\x.asx");
+    }  // and at shut-down
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_fifo(own / "pipe"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "root/Playlists/x.asx"));
+}
+
+TEST_F(PlaylistTest, AsxFilesAreReadWhenFirstAskedFor) {
+    Put("Music/a.mp3", "x");
+    Put("Playlists/Mix.asx", "");
+    PlaylistManager m(kOwn);
+    EXPECT_EQ(m.Count(), 1);
+    Put("Playlists/Mix.asx", "<Ref href=\"..\\Music\\a.mp3\"/>\n");
+    const auto shown = List(m);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].key, u"Mix");
 }
 
 TEST_F(PlaylistTest, ScannerReports) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,7 @@ TEST(ClipwrightTrimTest, RefusedSelectionsCreateNoDestination) {
     EXPECT_FALSE(engine.Trim(u"\\piece.mp3", 0, 2));
 }
 
-TEST(ClipwrightTrimTest, AFailedWriteDeletesTheDestination) {
+TEST(ClipwrightTrimTest, AFailedWriteLeavesTheDestinationAsItWas) {
     const TrimFrameSpec repairable{.bitRateKbps = 32, .mainDataBegin = 100};
     const struct {
         const char* name;
@@ -250,13 +251,20 @@ TEST(ClipwrightTrimTest, AFailedWriteDeletesTheDestination) {
         test::TrimDevice device;
         CClipwright engine;
         ASSERT_TRUE(engine.Open(device.Put("song.mp3", c.source)));
-        bool trimmed;
+        device.Put("kept.mp3", "old");
+        bool trimmed, replaced;
         {
             FileSizeLimit limit(c.limit);
             trimmed = engine.Trim(u"\\piece.mp3", 1, 5);
+            replaced = engine.Trim(u"\\kept.mp3", 1, 5);
         }
         EXPECT_FALSE(trimmed);
+        EXPECT_FALSE(replaced);
         EXPECT_FALSE(device.Exists("piece.mp3"));
+        EXPECT_EQ(device.Get("kept.mp3"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(device.HostPath("")),
+                                std::filesystem::directory_iterator()),
+                  6);  // the song, kept.mp3 and the device's default folders
         EXPECT_TRUE(engine.Trim(u"\\piece.mp3", 1, 5));  // the engine is still usable
     }
 }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/Messages.h"

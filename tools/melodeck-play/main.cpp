@@ -1,13 +1,15 @@
-// melodeck-play [--sink SINK] FILE...: plays the files as a queue through the playback
-// controller in a terminal. Keys: space pause/play, n next, p previous, r repeat,
-// s shuffle, + and - volume, q (or the end of standard input) quits. Prints every
-// notification, the current song's title (its tags, else the file name) and the
-// position once a second. The files are mounted into a temporary device as
-// "\Play\<n>\<name>", so the program's own device paths are used throughout.
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
+// melodeck-play [device options] [--sink SINK] FILE...: plays the files as a queue
+// through the playback controller in a terminal (the keys are in kUsage). Prints the
+// controller's events as words, the current song's title (its tags, else the file
+// name) and the position once a second; ends at the end of the queue, at q or at the
+// end of standard input. FILE is a host path, mounted into the device as
+// "\Play\<n>\<name>" so that the program's own device paths are used throughout, or
+// a device path ("\My Documents\x.mp3") of the layout the device options give.
+// Without --device-root the device is a scratch folder that goes with the program.
+//
+// Exit codes: 0 done, 1 a file is missing or nothing could be played, 2 bad arguments,
+// 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,56 +22,53 @@
 #include <utility>
 #include <vector>
 
-#include "library/StringList.h"
+#include "TerminalKeys.h"
+#include "containers/StringList.h"
+#include "core/EventListener.h"
 #include "mediainfo/MediaInfo.h"
+#include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SongInfoProvider.h"
-#include "shell/EventListener.h"
 
 namespace melodeck {
 namespace {
 
 using namespace playback;
 
-const char* NoteName(uint32_t code) {
+constexpr const char* kUsage =
+    "usage: melodeck-play [--device-root DIR] [--mount DEV=HOST] [--cards-dir DIR]\n"
+    "                     [--sink SINK] FILE...\n"
+    "  plays the files as a queue; FILE is a host path or a device path (\\My Documents\\x.mp3)\n"
+    "  --sink SINK   the GStreamer audio sink (for example fakesink)\n"
+    "keys:\n"
+    "  space  pause or play      n  next song      p  previous song\n"
+    "  r      repeat on or off   s  shuffle on or off\n"
+    "  +  -   volume up, down    q  quit (so does the end of the input)\n";
+
+// The events a user follows; the others are the controller's requests to its owner.
+const char* EventWord(uint32_t code) {
     switch (code) {
         case kNothingPlayable:
-            return "nothing playable, queue emptied";
-        case kSongChanged:
-            return "song changed";
-        case kChangeRequested:
-            return "change requested";
-        case kStartIndex:
-            return "start song";
-        case kSilentStartPlays:
-            return "silently started song plays";
-        case kSongEndedGoOn:
-            return "song ended, going on";
-        case kMediaOpened:
-            return "media opened";
+            return "nothing playable";
         case kPlaying:
             return "playing";
         case kPaused:
             return "paused";
         case kStopped:
             return "stopped";
+        case kSongEndedGoOn:
+            return "next song";
         case kScanWhilePaused:
-            return "scan while paused";
-        case kSeekToStart:
-            return "seek to start position";
-        case kVolumeToRestore:
-            return "volume to restore";
+            return "scanning while paused";
         case kQueueEnded:
-            return "queue ended";
+            return "end of queue";
         case kQueueCleared:
             return "queue cleared";
-        case kVolumeRequest:
-            return "volume request";
         default:
-            return "?";
+            return nullptr;
     }
 }
 
@@ -88,7 +87,7 @@ class Terminal : public EventListener {
 
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
         std::lock_guard lock(mutex_);
-        std::printf("[%u] %s\n", code, NoteName(code));
+        if (const char* word = EventWord(code)) std::printf("%s\n", word);
         if (code == kVolumeRequest) {
             const int volume = *static_cast<const int32_t*>(data);
             const int flag = static_cast<int>(parameter);
@@ -106,6 +105,9 @@ class Terminal : public EventListener {
                 if (switching()) endOfQueue_ = true;
                 break;
             case kSilentStartPlays:
+                // The tool never starts a song silently itself: this is the controller
+                // going back to the start after the last song (also of a one-song queue).
+                endOfQueue_ = true;
                 work_.push_back([this] {
                     controller_->Pause();
                     if (restore_ != -1) controller_->SetVolume(restore_);
@@ -181,38 +183,78 @@ class Terminal : public EventListener {
     int restore_ = -1;
 };
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "melodeck-play: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
 int Main(int argc, char** argv) {
+    TerminalKeys::KeepStandardInput();
+    DeviceLayoutOptions layout;
+    std::string error;
+    if (!DeviceFileSystem::ParseOptions(argc, argv, &layout, &error)) return UsageError(error);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--sink") == 0 && i + 1 < argc) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--sink") {
+            if (i + 1 == argc) return UsageError("--sink needs a value");
             setenv("MELODECK_AUDIO_SINK", argv[++i], 1);
-        } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: melodeck-play [--sink SINK] FILE...\n");
-            return 2;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option " + arg);
         } else {
-            files.push_back(argv[i]);
+            files.push_back(arg);
         }
     }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: melodeck-play [--sink SINK] FILE...\n");
-        return 2;
+    if (files.empty()) return UsageError("no FILE given");
+
+    posix::ScratchFolder scratch;
+    if (layout.deviceRoot.empty()) {
+        scratch = posix::ScratchFolder("melodeck-play");
+        if (!scratch.valid()) {
+            std::fprintf(stderr, "melodeck-play: cannot make a scratch folder: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+        layout.deviceRoot = scratch.path();
+        if (layout.cardsDirs.empty()) layout.cardsDirs = {scratch.path() + "/cards"};
     }
-    char rootTemplate[] = "/tmp/melodeck-play-XXXXXX";
-    if (!mkdtemp(rootTemplate)) return 1;
-    DeviceLayoutOptions layout;
-    layout.deviceRoot = rootTemplate;
-    layout.cardsDirs = {std::string(rootTemplate) + "/cards"};
-    StringList queue;
+    int status = 0;
+    std::vector<std::pair<std::string, std::u16string>> songs;  // as given, device path
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i][0] == '\\') {
+            songs.emplace_back(files[i], text::U(files[i]));
+            continue;
+        }
         std::error_code ec;
         const auto host = std::filesystem::absolute(files[i], ec);
+        if (ec || !std::filesystem::is_regular_file(host, ec)) {
+            std::fprintf(stderr, "melodeck-play: %s: no such file\n", files[i].c_str());
+            status = 1;
+            continue;
+        }
         const std::u16string device =
             u"\\Play\\" + text::U(std::to_string(i)) + u"\\" + text::U(host.filename().string());
         layout.mounts.push_back({device, host.string()});
-        queue.Add(device);
+        songs.emplace_back(files[i], device);
     }
-    std::string error;
-    DeviceFileSystem::Instance().Configure(layout, &error);
+    if (!DeviceFileSystem::Instance().Configure(layout, &error) && !error.empty()) {
+        std::fprintf(stderr, "melodeck-play: note: %s\n", error.c_str());
+    }
+    StringList queue;
+    for (const auto& [shown, device] : songs) {
+        if (DeviceFileSystem::Instance().Exists(device) &&
+            !DeviceFileSystem::Instance().IsFolder(device)) {
+            queue.Add(device);
+        } else {
+            std::fprintf(stderr, "melodeck-play: %s: no such file\n", shown.c_str());
+            status = 1;
+        }
+    }
+    if (queue.Count() == 0) return 1;
 
     PlaybackController controller;
     Terminal terminal(&controller);
@@ -224,77 +266,65 @@ int Main(int argc, char** argv) {
         return 1;
     }
     if (!controller.SetQueue(&queue, true)) {
-        std::fprintf(stderr, "melodeck-play: none of the files exists\n");
+        std::fprintf(stderr, "melodeck-play: none of the files can be played\n");
         return 1;
     }
     controller.PlayIndex(0, true);
 
-    termios saved{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    TerminalKeys keys;
     auto lastShow = std::chrono::steady_clock::now();
     bool running = true;
     while (running && terminal.Run()) {
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        if (poll(&fd, 1, 100) > 0) {
-            char key = 0;
-            if (read(STDIN_FILENO, &key, 1) <= 0) break;  // end of input
-            switch (key) {
-                case ' ':
-                    controller.GetPlayState() == PlayState::Playing ? controller.Pause()
-                                                                    : controller.Play();
-                    break;
-                case 'n':
-                    controller.NextSong();
-                    break;
-                case 'p':
-                    controller.PreviousSong();
-                    break;
-                case 'r':
-                    controller.SetRepeat(!controller.GetRepeat());
-                    std::printf("repeat %s\n", controller.GetRepeat() ? "on" : "off");
-                    break;
-                case 's':
-                    controller.SetShuffle(!controller.GetShuffle());
-                    std::printf("shuffle %s\n", controller.GetShuffle() ? "on" : "off");
-                    break;
-                case '+':
-                    controller.SetVolume(std::min(controller.GetVolume() + 5, 100));
-                    break;
-                case '-':
-                    controller.SetVolume(std::max(controller.GetVolume() - 5, 0));
-                    break;
-                case 'q':
-                    running = false;
-                    break;
-                default:
-                    break;
-            }
+        switch (keys.Next(100)) {
+            case TerminalKeys::kStop:
+            case 'q':
+                running = false;
+                break;
+            case ' ':
+                controller.GetPlayState() == PlayState::Playing ? controller.Pause()
+                                                                : controller.Play();
+                break;
+            case 'n':
+                controller.NextSong();
+                break;
+            case 'p':
+                controller.PreviousSong();
+                break;
+            case 'r':
+                controller.SetRepeat(!controller.GetRepeat());
+                std::printf("repeat %s\n", controller.GetRepeat() ? "on" : "off");
+                break;
+            case 's':
+                controller.SetShuffle(!controller.GetShuffle());
+                std::printf("shuffle %s\n", controller.GetShuffle() ? "on" : "off");
+                break;
+            case '+':
+                controller.SetVolume(std::min(controller.GetVolume() + 5, 100));
+                break;
+            case '-':
+                controller.SetVolume(std::max(controller.GetVolume() - 5, 0));
+                break;
+            default:
+                break;
+        }
+        // Without repeat the queue ends with the first song paused at its start.
+        if (running && terminal.EndOfQueue() && controller.GetPlayState() == PlayState::Paused &&
+            !controller.IsSwitching()) {
+            std::printf("end of queue\n");
+            running = false;
         }
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastShow >= std::chrono::seconds(1)) {
+        if (running && now - lastShow >= std::chrono::seconds(1)) {
             lastShow = now;
             std::printf("position %.1f / %.1f s\n", controller.GetPosition(),
                         controller.GetDuration());
-            std::fflush(stdout);
-            // Without repeat the queue ends with the first song paused at its start.
-            if (terminal.EndOfQueue() && controller.GetPlayState() == PlayState::Paused &&
-                !controller.IsSwitching()) {
-                std::printf("end of queue\n");
-                running = false;
-            }
         }
+        std::fflush(stdout);
     }
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     controller.Stop(false);
     controller.Detach();
-    std::error_code ec;
-    std::filesystem::remove_all(rootTemplate, ec);
-    return 0;
+    if (TerminalKeys::StopSignal()) return 128 + TerminalKeys::StopSignal();
+    return status;
 }
 
 }  // namespace

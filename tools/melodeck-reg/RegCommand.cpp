@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "The registry folder is $XDG_CONFIG_HOME/melodeck/registry.\n";
 
 constexpr char kNotFound[] =
-    "ERROR: The system was unable to find the specified registry key or value.\n";
+    "ERROR: The system was unable to find the specified registry key or value";
 
 struct TypeName {
     uint32_t type;
@@ -131,6 +131,15 @@ std::string KeyDisplay(const Options& o, std::u16string_view path) {
     std::string s = text::ToUtf8(RegRootName(o.root));
     if (!path.empty()) s += "\\" + text::ToUtf8(path);
     return s;
+}
+
+// The not-found error, naming what was looked for.
+void NotFound(std::ostream& err, const Options& o, std::u16string_view path) {
+    err << kNotFound << ": " << KeyDisplay(o, path);
+    if (o.valueName) {
+        err << (o.valueName->empty() ? std::string(" /ve") : " /v " + text::ToUtf8(*o.valueName));
+    }
+    err << ".\n";
 }
 
 std::string FormatData(const RegValue& v) {
@@ -290,7 +299,7 @@ int Query(Registry& reg, const Options& o, const std::u16string& path, std::ostr
     if (o.valueName) {
         RegValue value;
         if (!reg.QueryValue(o.root, path, *o.valueName, &value)) {
-            err << kNotFound;
+            NotFound(err, o, path);
             return 1;
         }
         out << "\n" << KeyDisplay(o, path) << "\n";
@@ -299,7 +308,7 @@ int Query(Registry& reg, const Options& o, const std::u16string& path, std::ostr
         return 0;
     }
     if (!reg.KeyExists(o.root, path) || !QueryKey(reg, o, path, out)) {
-        err << kNotFound;
+        NotFound(err, o, path);
         return 1;
     }
     out << "\n";
@@ -320,7 +329,7 @@ int Add(Registry& reg, const Options& o, const std::u16string& path, std::istrea
     std::string why;
     if (!BuildValue(o, &value, &why)) {
         err << "ERROR: " << why << "\n";
-        return 1;
+        return 2;  // a bad /t or /d argument
     }
     RegValue existing;
     if (!o.force && reg.QueryValue(o.root, path, *o.valueName, &existing) &&
@@ -339,13 +348,13 @@ int Add(Registry& reg, const Options& o, const std::u16string& path, std::istrea
 int Delete(Registry& reg, const Options& o, const std::u16string& path, std::istream& in,
            std::ostream& out, std::ostream& err) {
     if (!reg.KeyExists(o.root, path)) {
-        err << kNotFound;
+        NotFound(err, o, path);
         return 1;
     }
     if (o.valueName) {
         RegValue existing;
         if (!reg.QueryValue(o.root, path, *o.valueName, &existing)) {
-            err << kNotFound;
+            NotFound(err, o, path);
             return 1;
         }
         if (!o.force &&
@@ -354,7 +363,7 @@ int Delete(Registry& reg, const Options& o, const std::u16string& path, std::ist
             return 1;
         }
         if (!reg.DeleteValue(o.root, path, *o.valueName)) {
-            err << kNotFound;
+            NotFound(err, o, path);
             return 1;
         }
     } else if (o.allValues) {
@@ -376,7 +385,7 @@ int Delete(Registry& reg, const Options& o, const std::u16string& path, std::ist
             return 1;
         }
         if (!reg.DeleteKey(o.root, path)) {
-            err << kNotFound;
+            NotFound(err, o, path);
             return 1;
         }
     }
@@ -399,7 +408,7 @@ int RunRegCommand(const std::vector<std::string>& args, std::istream& in, std::o
     if (!known) why = args.empty() ? "a command is missing" : "unknown command \"" + args[0] + "\"";
     if (!known || !ParseOptions(args, &o, &why)) {
         err << "ERROR: Invalid syntax: " << why << ".\n" << kUsage;
-        return 1;
+        return 2;
     }
     std::u16string path;
     if (!NormalizeKeyPath(o.key, &path)) {

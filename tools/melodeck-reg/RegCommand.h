@@ -5,7 +5,8 @@
 //   melodeck-reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]
 //   melodeck-reg delete KEY [/v NAME | /ve | /va] [/f]
 // KEY starts with a root (HKLM, HKCU, HKCR or the long names). Exit code 0 on success,
-// 1 for a missing key or value, a failed write, a cancelled prompt or bad arguments.
+// 1 for a missing key or value (named on stderr), a failed write or a cancelled prompt,
+// 2 for bad arguments (the error names the argument).
 // Single-threaded.
 #include <iosfwd>
 #include <string>

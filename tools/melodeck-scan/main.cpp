@@ -3,9 +3,12 @@
 // taken; or, with --query, runs the library query and prints its items.
 //
 //   melodeck-scan [--device-root DIR] [--cards-dir DIR] [--mount DEV=HOST]
-//                 [--scan-root PATH] [--query SORT COLUMN [COLUMN=VALUE...]]
+//                 [--scan-root PATH] [--query SORT COLUMN|LIST [COLUMN=VALUE...]]
 //
-// Exit codes: 0 done, 1 bad arguments, 2 the library could not start.
+// Query output is one item per line, "key" or "key<TAB>path", with control characters
+// of names and tags escaped ("\n", "\x1b").
+//
+// Exit codes: 0 done, 1 the library could not start, 2 bad arguments.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "QueryArguments.h"
 #include "ScanReport.h"
 #include "library/LibraryDatabase.h"
 #include "platform/text/Text.h"
@@ -25,12 +29,23 @@ using namespace melodeck;
 
 namespace {
 
-int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: melodeck-scan [--device-root DIR] [--cards-dir DIR] [--mount DEV=HOST]\n"
-        "                     [--scan-root PATH] [--query SORT COLUMN [COLUMN=VALUE...]]\n");
-    return 1;
+int Usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: melodeck-scan [--device-root DIR] [--cards-dir DIR] [--mount DEV=HOST]\n"
+                 "                     [--scan-root PATH]\n"
+                 "                     [--query SORT COLUMN|LIST [COLUMN=VALUE...]]\n"
+                 "  scans the device and the cards into the library, or queries it\n%s",
+                 tools::kQueryNames);
+    return out == stdout ? 0 : 2;
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "melodeck-scan: %s\n", message.c_str());
+    return Usage(stderr);
+}
+
+std::string Shown(std::u16string_view value) {
+    return text::ToUtf8(text::EscapeControls(value));
 }
 
 // The data folder with its parents, as the settings create it at start.
@@ -40,14 +55,6 @@ void CreateWithParents(std::u16string_view folder) {
         if (folder[i] == u'\\') fs.CreateFolder(folder.substr(0, i));
     }
     fs.CreateFolder(folder);
-}
-
-bool ParseInt(const char* s, int* out) {
-    char* end = nullptr;
-    const long v = std::strtol(s, &end, 10);
-    if (!end || *end || end == s) return false;
-    *out = static_cast<int>(v);
-    return true;
 }
 
 void WaitIdle(LibraryDatabase& db) {
@@ -61,55 +68,56 @@ void WaitIdle(LibraryDatabase& db) {
 int main(int argc, char** argv) {
     DeviceLayoutOptions options;
     std::string error;
-    if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "melodeck-scan: %s\n", error.c_str());
-        return Usage();
-    }
+    if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) return UsageError(error);
     LibraryConfig config;
     config.scanRoot = DeviceFileSystem::Instance().PersonalFolder();
     bool query = false;
-    int sortOrder = 0, column = 0;
-    ColumnFilters filters;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--scan-root" && i + 1 < argc) {
-            config.scanRoot = text::FromUtf8(argv[++i]);
-        } else if (arg == "--query" && i + 2 < argc) {
+    tools::LibraryQuery request;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size();) {
+        const std::string& arg = args[i++];
+        if (arg == "--help" || arg == "-h") return Usage(stdout);
+        if (arg == "--scan-root") {
+            if (i == args.size()) return UsageError("--scan-root needs a PATH");
+            config.scanRoot = text::FromUtf8(args[i++]);
+        } else if (arg == "--query") {
             query = true;
-            if (!ParseInt(argv[++i], &sortOrder) || !ParseInt(argv[++i], &column)) return Usage();
-            for (; i + 1 < argc && std::strchr(argv[i + 1], '='); ++i) {
-                const char* eq = std::strchr(argv[i + 1], '=');
-                int filterColumn = 0;
-                const std::string name(argv[i + 1], static_cast<std::size_t>(eq - argv[i + 1]));
-                if (!ParseInt(name.c_str(), &filterColumn)) return Usage();
-                filters.emplace_back(filterColumn, text::FromUtf8(eq + 1));
-            }
+            if (!tools::ParseQuery(args, &i, &request, &error)) return UsageError(error);
         } else {
-            return Usage();
+            return UsageError("unknown argument " + arg);
         }
     }
     config.rule = {config.scanRoot, WALK_FILES_AND_DESCEND};
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
-        std::fprintf(stderr, "melodeck-scan: %s\n", error.c_str());
+    DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const bool configured = fs.Configure(options, &error);
+    const std::u16string dataFolder = config.dataFolder.substr(0, config.dataFolder.size() - 1);
+    CreateWithParents(dataFolder);
+    std::string volume;
+    fs.ToHostPath(config.VolumeFile(), &volume);
+    if (!fs.IsFolder(dataFolder)) {
+        // Nowhere to keep the volume (a device root that cannot be made, say).
+        std::fprintf(stderr, "melodeck-scan: %s: its folder cannot be created%s%s\n",
+                     volume.c_str(), error.empty() ? "" : ": ", error.c_str());
+        return 1;
     }
-    CreateWithParents(config.dataFolder.substr(0, config.dataFolder.size() - 1));
+    if (!configured && !error.empty())
+        std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
 
     LibraryDatabase db(config, &DefaultSongInfoReader());
     if (!db.Open(nullptr, nullptr)) {
-        std::fprintf(stderr, "melodeck-scan: the library could not start\n");
-        return 2;
+        std::fprintf(stderr, "melodeck-scan: %s: the library could not start\n", volume.c_str());
+        return 1;
     }
     db.MediaChanged();  // the cards present now join the queries and get scanned
     if (query) {
         KeyedList items;
-        db.Query(sortOrder, column, filters, &items);
+        db.Query(request.sortOrder, request.column, request.filters, &items);
         KeyedEntry e;
         for (std::size_t i = 0; items.GetEntry(i, &e); ++i) {
             if (e.value) {
-                std::printf("%s\t%s\n", text::ToUtf8(e.key).c_str(),
-                            text::ToUtf8(*e.value).c_str());
+                std::printf("%s\t%s\n", Shown(e.key).c_str(), Shown(*e.value).c_str());
             } else {
-                std::printf("%s\n", text::ToUtf8(e.key).c_str());
+                std::printf("%s\n", Shown(e.key).c_str());
             }
         }
         return 0;

@@ -6,8 +6,7 @@
 // saves it as a PNG, so that a skin can be looked at before (and without) the screens.
 // VIEW is browser, music_player, browser_edit, ringtone (a main skin) or trimmer (a
 // trimmer skin such as assets/Clipwright.xml). Needs no display.
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,20 +16,23 @@
 #include "MainSkinPreview.h"
 #include "TrimmerPreview.h"
 #include "platform/canvas/BitmapCanvas.h"
+#include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/Skin.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: melodeck-skin-preview SKIN OUT.png [--view "
-                 "browser|music_player|browser_edit|ringtone|trimmer]\n"
-                 "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
-                 "       [--program-folder DIR]\n"
-                 "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
-                 "         (every view of the three shipped skins)\n");
+constexpr const char* kUsage =
+    "usage: melodeck-skin-preview SKIN OUT.png [--view "
+    "browser|music_player|browser_edit|ringtone|trimmer]\n"
+    "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
+    "       [--program-folder DIR]\n"
+    "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
+    "         (every view of the three shipped skins)\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "melodeck-skin-preview: %s\n%s", message.c_str(), kUsage);
     return 2;
 }
 
@@ -62,15 +64,16 @@ int Render(Request request) {
 
     // A throw-away device: the skin's folder as "\Skin", the program folder for the
     // absolute image paths of the trimmer skin.
-    char pattern[] = "/tmp/melodeck-skin-preview-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root) {
-        std::perror("melodeck-skin-preview: mkdtemp");
+    const posix::ScratchFolder scratch("melodeck-skin-preview");
+    if (!scratch.valid()) {
+        std::fprintf(stderr, "melodeck-skin-preview: cannot make a scratch folder: %s\n",
+                     std::strerror(errno));
         return 1;
     }
+    const std::string& root = scratch.path();
     DeviceLayoutOptions options;
     options.deviceRoot = root;
-    options.cardsDirs = {std::string(root) + "/cards"};
+    options.cardsDirs = {root + "/cards"};
     options.mounts = {{u"\\Program Files\\Melodeck", request.programFolder},
                       {u"\\Skin", skinFile.parent_path().string()}};
     std::string error;
@@ -106,8 +109,6 @@ int Render(Request request) {
         std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", request.out.c_str());
         status = 1;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
     return status;
 }
 
@@ -152,7 +153,13 @@ int RenderAll(const std::filesystem::path& folder, const std::string& programFol
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    if (argc < 3) return UsageError(argc < 2 ? "SKIN and OUT.png are needed" : "OUT.png is needed");
     const bool all = std::strcmp(argv[1], "--all") == 0;
     Request request;
     if (!all) request.skinFile = std::filesystem::absolute(argv[1]);
@@ -160,22 +167,32 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--view" && hasValue) {
+        const bool takesValue = arg == "--view" || arg == "--display" || arg == "--language" ||
+                                arg == "--program-folder";
+        if (takesValue && !hasValue) return UsageError(arg + " needs a value");
+        if (arg == "--view") {
             request.view = argv[++i];
         } else if (arg == "--landscape") {
             request.orientation = -1;
         } else if (arg == "--portrait") {
             request.orientation = 1;
-        } else if (arg == "--display" && hasValue) {
-            request.displayMode = std::atoi(argv[++i]);
-        } else if (arg == "--language" && hasValue) {
-            request.language = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+        } else if (arg == "--display") {
+            const std::string mode = argv[++i];
+            if (mode != "0" && mode != "1")
+                return UsageError("--display takes 0 or 1, not " + mode);
+            request.displayMode = mode == "1";
+        } else if (arg == "--language") {
+            char* end = nullptr;
+            request.language = static_cast<unsigned>(std::strtoul(argv[++i], &end, 16));
+            if (*argv[i] == 0 || *end != 0) {
+                return UsageError(std::string("--language takes a hex number, not ") + argv[i]);
+            }
         } else if (arg == "--pressed") {
             request.pressed = true;
-        } else if (arg == "--program-folder" && hasValue) {
+        } else if (arg == "--program-folder") {
             request.programFolder = argv[++i];
         } else {
-            return Usage();
+            return UsageError("unknown argument " + arg);
         }
     }
     if (all) return RenderAll(request.out, request.programFolder);

@@ -39,18 +39,39 @@ struct Target {
     std::u16string devicePath;  // empty when it cannot be reached
 };
 
-void Print(const Target& target) {
+constexpr const char* kUsage =
+    "usage: melodeck-tags [--device-root DIR] [--mount DEV=HOST] [--cards-dir DIR] FILE...\n"
+    "  shows the media type, the tag-reading result and the five stored fields of each\n"
+    "  FILE, a device path (\\My Documents\\x.mp3) or a host path\n";
+
+std::string Shown(std::u16string_view value) {
+    return text::ToUtf8(text::EscapeControls(value));
+}
+
+// False (with a line on stderr) when the file is missing or cannot be read.
+bool Print(const Target& target) {
     std::printf("%s\n", target.shown.c_str());
+    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
     if (target.devicePath.empty()) {
         std::printf("  not a device path and not a host file\n");
-        return;
+        std::fprintf(stderr, "melodeck-tags: %s: no such file\n", target.shown.c_str());
+        return false;
     }
     const uint32_t type = GetMediaType(target.devicePath);
-    std::printf("  device path: %s\n", text::ToUtf8(target.devicePath).c_str());
+    std::printf("  device path: %s\n", Shown(target.devicePath).c_str());
     std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
-    if (!DeviceFileSystem::Instance().Exists(target.devicePath)) {
-        std::printf("  result:      0 (no such file)\n");
-        return;
+    const char* problem = nullptr;
+    if (!fs.Exists(target.devicePath)) {
+        problem = "no such file";
+    } else if (fs.IsFolder(target.devicePath)) {
+        problem = "a folder, not a file";
+    } else if (!fs.Open(target.devicePath, OpenMode::Read)) {
+        problem = "cannot be read";
+    }
+    if (problem) {
+        std::printf("  result:      0 (%s)\n", problem);
+        std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
+        return false;
     }
     SongInfo info;
     const int result = ReadMediaInfo(target.devicePath, &info);
@@ -60,9 +81,14 @@ void Print(const Target& target) {
         {"genre", &info.genre}, {"composer", &info.composer},
     };
     for (const auto& [name, value] : fields) {
-        std::printf("  %-12s \"%s\"\n", (std::string(name) + ":").c_str(),
-                    text::ToUtf8(*value).c_str());
+        std::printf("  %-12s \"%s\"\n", (std::string(name) + ":").c_str(), Shown(*value).c_str());
     }
+    return true;
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "melodeck-tags: %s\n%s", message.c_str(), kUsage);
+    return 2;
 }
 
 }  // namespace
@@ -70,22 +96,27 @@ void Print(const Target& target) {
 int main(int argc, char** argv) {
     DeviceLayoutOptions options;
     std::string error;
-    if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "melodeck-tags: %s\n", error.c_str());
-        return 2;
+    if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) return UsageError(error);
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--") {
+            files.insert(files.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
+        files.push_back(arg);
     }
-    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::fprintf(stderr,
-                     "usage: melodeck-tags [--device-root DIR] [--mount DEV=HOST] FILE...\n"
-                     "FILE is a device path (\\My Documents\\x.mp3) or a host path.\n");
-        return argc < 2 ? 2 : 0;
-    }
+    if (files.empty()) return UsageError("no FILE given");
 
     std::vector<Target> targets;
     std::map<std::string, std::u16string> folders;  // host folder -> its device mount
-    for (int i = 1; i < argc; ++i) {
-        Target target{argv[i], {}};
-        const std::string arg = argv[i];
+    for (const std::string& arg : files) {
+        Target target{arg, {}};
         if (!arg.empty() && arg[0] == '\\') {
             target.devicePath = text::FromUtf8(arg);
         } else {
@@ -103,9 +134,10 @@ int main(int argc, char** argv) {
         }
         targets.push_back(std::move(target));
     }
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
-        std::fprintf(stderr, "melodeck-tags: %s\n", error.c_str());
+    if (!DeviceFileSystem::Instance().Configure(options, &error) && !error.empty()) {
+        std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());
     }
-    for (const Target& target : targets) Print(target);
-    return 0;
+    bool allRead = true;
+    for (const Target& target : targets) allRead = Print(target) && allRead;
+    return allRead ? 0 : 1;
 }

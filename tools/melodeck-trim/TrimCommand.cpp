@@ -1,8 +1,11 @@
 #include "TrimCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iomanip>
 #include <ostream>
+#include <tuple>
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -34,7 +37,7 @@ bool TrimCommand::ParseArguments(const std::vector<std::string>& args, std::ostr
     for (const auto& arg : args) {
         if (arg == "--toc") {
             useToc_ = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
+        } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
             err << "melodeck-trim: unknown option " << arg << "\n" << kUsageText;
             return false;
         } else {
@@ -42,17 +45,23 @@ bool TrimCommand::ParseArguments(const std::vector<std::string>& args, std::ostr
         }
     }
     if (positional.size() != 4) {
-        err << kUsageText;
+        err << "melodeck-trim: SOURCE DEST START END expected, " << positional.size()
+            << (positional.size() == 1 ? " argument" : " arguments") << " given\n"
+            << kUsageText;
         return false;
     }
     source_ = positional[0];
     destination_ = positional[1];
-    if (!ParseSeconds(positional[2], &start_) || !ParseSeconds(positional[3], &end_)) {
-        err << "melodeck-trim: START and END are whole seconds (0, 1, 2, ...)\n";
-        return false;
+    for (auto [name, text, value] :
+         {std::tuple{"START", &positional[2], &start_}, std::tuple{"END", &positional[3], &end_}}) {
+        if (!ParseSeconds(*text, value)) {
+            err << "melodeck-trim: " << name << " is whole seconds (0, 1, 2, ...), not " << *text
+                << "\n";
+            return false;
+        }
     }
     if (start_ >= end_) {
-        err << "melodeck-trim: START must be before END\n";
+        err << "melodeck-trim: START " << start_ << " must be before END " << end_ << "\n";
         return false;
     }
     return true;
@@ -73,18 +82,14 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
         const fs::path host = fs::absolute(destination_);
         layout.mounts.push_back({u"\\melodeck-trim\\dest", host.parent_path().string()});
         deviceDestination_ = u"\\melodeck-trim\\dest\\" + text::FromUtf8(host.filename().string());
-        std::error_code error;
-        if (!IsDevicePath(source_) && fs::equivalent(source_, destination_, error)) {
-            err << "melodeck-trim: DEST must not be SOURCE\n";
-            return false;
-        }
     }
     std::string error;
     if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
         // A missing config file is no reason to stop; a missing folder shows up below.
         if (!error.empty()) err << "melodeck-trim: note: " << error << "\n";
     }
-    if (text::EqualsNoCase(deviceSource_, deviceDestination_)) {
+    // By the file both resolve to: the engine refuses it too, this says why.
+    if (DeviceFileSystem::Instance().SameFile(deviceSource_, deviceDestination_)) {
         err << "melodeck-trim: DEST must not be SOURCE\n";
         return false;
     }
@@ -92,24 +97,43 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
 }
 
 int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>& args,
-                     std::ostream& err) {
+                     std::ostream& out, std::ostream& err) {
+    for (const auto& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << kUsageText;
+            return kOk;
+        }
+    }
     if (!ParseArguments(args, err)) return kUsage;
     if (!MapPaths(layout, err)) return kFailed;
     CClipwright engine;
     if (!engine.Open(deviceSource_)) {
-        err << "melodeck-trim: " << source_ << ": not an MP3 file, or it cannot be read\n";
+        err << "melodeck-trim: " << source_
+            << ": not an MP3 file (no run of MPEG audio frames fills it), or it cannot be read\n";
         return kFailed;
     }
     if (useToc_) engine.SetUseToc(1);
+    const auto frames = engine.FrameOffsets().size() - 1;
+    const Mp3FrameInfo& first = *engine.FirstFrame();
+    const double songSeconds =
+        frames * static_cast<double>(first.samplesPerFrame) / first.sampleRate;
     if (!engine.Trim(deviceDestination_, start_, end_)) {
-        const auto frames = engine.FrameOffsets().size() - 1;
-        const double seconds = frames / static_cast<double>(engine.FirstFrame()->framesPerSecond);
         err << "melodeck-trim: cannot write " << start_ << " to " << end_ << " s of " << source_
-            << " (" << frames << " frames, about " << static_cast<int>(seconds) << " s) into "
+            << " (" << frames << " frames, about " << static_cast<int>(songSeconds) << " s) into "
             << destination_ << "\n";
         return kFailed;
     }
     engine.Close();
+    // The engine clamps an end past the last frame to the end of the song.
+    const double pieceEnd = std::min<double>(end_, songSeconds);
+    if (end_ > songSeconds) {
+        err << "melodeck-trim: warning: END " << end_ << " s is past the end of " << source_ << " ("
+            << std::fixed << std::setprecision(1) << songSeconds
+            << " s); the piece ends with the song\n";
+    }
+    out << "melodeck-trim: wrote " << destination_ << ": " << std::fixed << std::setprecision(1)
+        << pieceEnd - start_ << " s (" << start_ << " to " << pieceEnd << " s of " << source_
+        << ")\n";
     return kOk;
 }
 

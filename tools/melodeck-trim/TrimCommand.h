@@ -3,7 +3,9 @@
 // seconds) of an MP3 file into DEST without re-encoding it, as the ringtone maker does.
 // SOURCE and DEST are host paths, or device paths when they start with "\"; the device
 // layout options (--device-root, --mount, --cards-dir, --config) come first. --toc
-// positions by the source's Xing table of contents when it has one.
+// positions by the source's Xing table of contents when it has one. On success it says
+// on `out` how long the piece is, and warns on `err` when END was past the end of the
+// song (the piece then ends with the song).
 //
 // Threads: the main thread.
 #include <cstdint>
@@ -24,7 +26,8 @@ class TrimCommand {
 
     // `args` are the arguments after the program name, without the device layout
     // options, which `layout` holds; Run configures the device file system from it.
-    int Run(DeviceLayoutOptions layout, const std::vector<std::string>& args, std::ostream& err);
+    int Run(DeviceLayoutOptions layout, const std::vector<std::string>& args, std::ostream& out,
+            std::ostream& err);
 
   private:
     bool ParseArguments(const std::vector<std::string>& args, std::ostream& err);

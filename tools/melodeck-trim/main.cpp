@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
         return melodeck::TrimCommand::kUsage;
     }
     std::vector<std::string> args(argv + 1, argv + argc);
-    return melodeck::TrimCommand().Run(options, args, std::cerr);
+    return melodeck::TrimCommand().Run(options, args, std::cout, std::cerr);
 }

@@ -1,7 +1,6 @@
 #include "platform/notify/FileChangeNotifier.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,8 +50,7 @@ bool FileChangeNotifier::Start(FileChangeSink* sink, std::string* error) {
         std::error_code ec;
         if (std::filesystem::is_directory(dir, ec)) watches->AddCardsFolder(dir);
     }
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) {
+    if (!wake_.valid()) {
         if (error) *error = "eventfd failed";
         return false;
     }
@@ -64,11 +62,9 @@ bool FileChangeNotifier::Start(FileChangeSink* sink, std::string* error) {
 
 void FileChangeNotifier::Stop() {
     if (!thread_.joinable()) return;
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    wake_.Signal();
     thread_.join();
-    ::close(wakeFd_);
-    wakeFd_ = -1;
+    wake_.Drain();
     watches_.reset();
 }
 
@@ -76,7 +72,7 @@ void FileChangeNotifier::Run() {
     alignas(8) char buffer[64 * 1024];
     std::vector<FileChange> changes;
     for (;;) {
-        pollfd fds[2] = {{watches_->Fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        pollfd fds[2] = {{watches_->Fd(), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
         const int r = ::poll(fds, 2, watches_->HasPendingMoves() ? kMovePairMs : -1);
         if (r < 0 && errno != EINTR) break;
         if (fds[1].revents) break;

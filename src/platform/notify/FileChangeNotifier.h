@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/notify/FileChange.h"
+#include "platform/posix/WakeEvent.h"
 
 namespace melodeck {
 
@@ -49,7 +50,7 @@ class FileChangeNotifier {
 
     std::unique_ptr<InotifyWatches> watches_;
     FileChangeSink* sink_ = nullptr;
-    int wakeFd_ = -1;  // eventfd that ends the thread
+    posix::WakeEvent wake_;  // ends the thread; drained after each stop
     std::thread thread_;
 };
 

@@ -39,16 +39,15 @@ std::u16string JoinDevicePath(const std::u16string& folder, const std::u16string
 }
 
 InotifyWatches::InotifyWatches() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ < 0) std::perror("InotifyWatches: inotify_init1");
+    if (!fd_.valid()) std::perror("InotifyWatches: inotify_init1");
 }
 
-InotifyWatches::~InotifyWatches() {
-    if (fd_ >= 0) ::close(fd_);
-}
+InotifyWatches::~InotifyWatches() = default;
 
 void InotifyWatches::AddOne(const std::string& hostPath, const std::u16string& devicePath,
                             bool cardsFolder) {
-    const int wd = inotify_add_watch(fd_, hostPath.c_str(), cardsFolder ? kCardsMask : kTreeMask);
+    const int wd =
+        inotify_add_watch(fd_.get(), hostPath.c_str(), cardsFolder ? kCardsMask : kTreeMask);
     if (wd < 0) {
         std::fprintf(stderr, "InotifyWatches::AddOne: %s: %s\n", hostPath.c_str(),
                      std::strerror(errno));
@@ -60,7 +59,7 @@ void InotifyWatches::AddOne(const std::string& hostPath, const std::u16string& d
 
 void InotifyWatches::AddTree(const std::string& hostPath, const std::u16string& devicePath,
                              bool reportExisting, std::vector<FileChange>* out) {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     AddOne(hostPath, devicePath, false);
     std::error_code ec;
     std::filesystem::directory_iterator it(hostPath, ec), end;
@@ -81,13 +80,13 @@ void InotifyWatches::AddTree(const std::string& hostPath, const std::u16string& 
 }
 
 void InotifyWatches::AddCardsFolder(const std::string& hostPath) {
-    if (fd_ >= 0) AddOne(hostPath, u"", true);
+    if (fd_.valid()) AddOne(hostPath, u"", true);
 }
 
 void InotifyWatches::RemoveBelow(const std::u16string& devicePath) {
     for (auto it = watches_.begin(); it != watches_.end();) {
         if (!it->second.cardsFolder && IsBelowOrSame(it->second.devicePath, devicePath)) {
-            inotify_rm_watch(fd_, it->first);
+            inotify_rm_watch(fd_.get(), it->first);
             it = watches_.erase(it);
         } else {
             ++it;

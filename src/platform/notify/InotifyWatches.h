@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/notify/FileChange.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace melodeck {
 
@@ -24,8 +25,8 @@ class InotifyWatches {
     InotifyWatches(const InotifyWatches&) = delete;
     InotifyWatches& operator=(const InotifyWatches&) = delete;
 
-    bool IsValid() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool IsValid() const { return fd_.valid(); }
+    int Fd() const { return fd_.get(); }
 
     // Watches the host folder tree as the device folder. `out` gets an update for
     // every file found when `reportExisting` is set.
@@ -66,7 +67,7 @@ class InotifyWatches {
     void Moved(const PendingMove& from, const std::u16string& toDevice, const std::string& toHost,
                bool isFolder, std::vector<FileChange>* out);
 
-    int fd_ = -1;
+    posix::UniqueFd fd_;
     std::map<int, Watch> watches_;
     std::map<uint32_t, PendingMove> pending_;  // by inotify cookie
     std::vector<std::u16string> shadowed_;

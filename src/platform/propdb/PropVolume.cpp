@@ -1,8 +1,14 @@
 #include "platform/propdb/PropVolume.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -42,6 +48,31 @@ std::vector<uint32_t> KeysFromText(const std::string& s) {
     return out;
 }
 
+// True when the file exists and cannot be written, or no one may write it by its mode
+// (which root would override).
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 &&
+           ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+// Moves a damaged volume aside to the first free name of "<file>.damaged",
+// "<file>.damaged.1", ...; past kDamagedCopies the last name is reused. Returns the
+// name it took.
+std::string MoveAside(const std::string& path) {
+    constexpr int kDamagedCopies = 100;
+    std::string aside;
+    for (int n = 0; n < kDamagedCopies; ++n) {
+        aside = path + ".damaged" + (n ? "." + std::to_string(n) : "");
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 ||
+            errno != EEXIST) {
+            return aside;
+        }
+    }
+    ::rename(path.c_str(), aside.c_str());
+    return aside;
+}
+
 // Opens the file and checks that it is a sound volume; SQLITE_NOTADB or
 // SQLITE_CORRUPT tell the caller to move it aside.
 int OpenChecked(const std::string& path, sqlite3** out) {
@@ -52,6 +83,11 @@ int OpenChecked(const std::string& path, sqlite3** out) {
     if (rc != SQLITE_OK) {
         if (db) sqlite3_close_v2(db);
         return rc;
+    }
+    // SQLite opens a file it may not write for reading only; every write would fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        return SQLITE_READONLY;
     }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 0);
@@ -154,25 +190,34 @@ PropVolume::~PropVolume() {
     Unmount();
 }
 
-bool PropVolume::Mount(const std::string& hostPath, std::string* error) {
+bool PropVolume::Mount(const std::string& hostPath, std::string* error, int waitMs) {
     std::lock_guard lock(state_->mutex);
     if (state_->db) return true;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = hostPath + ": " + message;
+        return false;
+    };
+    posix::FileLock owner(hostPath + ".lock", waitMs);
+    if (!owner.held()) {
+        return fail(errno == EWOULDBLOCK ? "in use by another process"
+                                         : std::string("cannot lock: ") + std::strerror(errno));
+    }
+    if (IsReadOnlyFile(hostPath)) return fail("read only; nothing can be stored");
     sqlite3* db = nullptr;
     int rc = OpenChecked(hostPath, &db);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-        std::fprintf(stderr, "PropVolume::Mount: %s is damaged; moved to %s.damaged\n",
-                     hostPath.c_str(), hostPath.c_str());
+        const std::string aside = MoveAside(hostPath);
+        std::fprintf(stderr, "PropVolume::Mount: %s is damaged; moved to %s\n", hostPath.c_str(),
+                     aside.c_str());
         std::error_code ec;
-        std::filesystem::rename(hostPath, hostPath + ".damaged", ec);
         std::filesystem::remove(hostPath + "-wal", ec);
         std::filesystem::remove(hostPath + "-shm", ec);
         rc = OpenChecked(hostPath, &db);
     }
-    if (rc != SQLITE_OK) {
-        if (error) *error = hostPath + ": " + sqlite3_errstr(rc);
-        return false;
-    }
+    if (rc == SQLITE_READONLY) return fail("read only; nothing can be stored");
+    if (rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
     state_->db = db;
+    state_->owner = std::move(owner);
     return true;
 }
 
@@ -184,6 +229,7 @@ void PropVolume::Unmount() {
     state_->databases.clear();
     sqlite3_close_v2(state_->db);
     state_->db = nullptr;
+    state_->owner = posix::FileLock();
 }
 
 bool PropVolume::IsMounted() const {

@@ -10,10 +10,16 @@
 // Unmount commit them. A crash loses at most the open batch, never the volume.
 //
 // Mount creates a missing file. A file that is not a sound SQLite database (damaged,
-// or some other file) is renamed to "<file>.damaged" and a new volume is created in
-// its place: the library is derived from the files on the storage and is rebuilt by
-// the next scan. A volume that another process keeps locked for more than 5 s fails
-// to mount.
+// or some other file) is renamed to "<file>.damaged" (or ".damaged.1", ".2", ... when
+// earlier copies are there, up to 100) and a new volume is created in its place: the
+// library is derived from the files on the storage and is rebuilt by the next scan.
+// A file that cannot be written fails to mount ("read only") rather than failing
+// every write later.
+//
+// One mount at a time owns a volume: Mount holds the flock of "<file>.lock" until
+// Unmount, and waits up to `waitMs` for another owner (another process, or another
+// volume object) to let go; then it fails ("in use by another process"). Two scanners
+// never write one library at once.
 //
 // Threads: any thread. One mutex of the volume (the volume-wide critical section)
 // guards the connection, the catalog cache and the batch; every operation of the
@@ -40,7 +46,9 @@ class PropVolume {
     PropVolume(const PropVolume&) = delete;
     PropVolume& operator=(const PropVolume&) = delete;
 
-    bool Mount(const std::string& hostPath, std::string* error);
+    static constexpr int kMountWaitMs = 5000;
+
+    bool Mount(const std::string& hostPath, std::string* error, int waitMs = kMountWaitMs);
     // Commits pending writes, then closes. Cursors still open fail from then on.
     void Unmount();
     bool IsMounted() const;

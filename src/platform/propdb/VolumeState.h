@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/posix/FileLock.h"
 #include "platform/propdb/PropTypes.h"
 #include "platform/propdb/SqliteStatement.h"
 
@@ -32,6 +33,7 @@ struct DatabaseInfo {
 struct VolumeState {
     std::mutex mutex;  // guards everything below
     sqlite3* db = nullptr;
+    posix::FileLock owner;  // "<file>.lock", held while mounted
     std::unordered_map<std::string, SqliteStatement> statements;
     std::map<std::u16string, std::shared_ptr<const DatabaseInfo>> databases;
     bool inTransaction = false;

@@ -6,31 +6,43 @@
 
 namespace melodeck {
 
-const RegValue* HiveKey::FindValue(std::u16string_view name) const {
-    for (const auto& v : values) {
-        if (text::EqualsNoCase(v.name, name)) return &v.value;
-    }
-    return nullptr;
+std::size_t KeyDepth(std::u16string_view path) {
+    return path.empty() ? 0
+                        : 1 + static_cast<std::size_t>(std::count(path.begin(), path.end(), u'\\'));
 }
 
-bool HiveKey::SetValue(std::u16string_view name, const RegValue& value) {
-    for (auto& v : values) {
-        if (text::EqualsNoCase(v.name, name)) {
-            if (v.value == value) return false;
-            v.value = value;
-            return true;
-        }
+const RegValue* HiveKey::FindValue(std::u16string_view name) const {
+    auto it = index_.find(text::FoldCase(name));
+    return it == index_.end() ? nullptr : &values_[it->second].value;
+}
+
+bool HiveKey::SetValue(std::u16string_view name, const RegValue& value, bool* full) {
+    if (full) *full = false;
+    std::u16string folded = text::FoldCase(name);
+    if (auto it = index_.find(folded); it != index_.end()) {
+        RegValue& stored = values_[it->second].value;
+        if (stored == value) return false;
+        stored = value;
+        return true;
     }
-    values.push_back({std::u16string(name), value});
+    if (values_.size() >= kMaxValuesPerKey) {
+        if (full) *full = true;
+        return false;
+    }
+    index_.emplace(std::move(folded), values_.size());
+    values_.push_back({std::u16string(name), value});
     return true;
 }
 
 bool HiveKey::DeleteValue(std::u16string_view name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const RegNamedValue& v) {
-        return text::EqualsNoCase(v.name, name);
-    });
-    if (it == values.end()) return false;
-    values.erase(it);
+    auto it = index_.find(text::FoldCase(name));
+    if (it == index_.end()) return false;
+    const std::size_t position = it->second;
+    index_.erase(it);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [folded, at] : index_) {
+        if (at > position) --at;
+    }
     return true;
 }
 
@@ -50,20 +62,33 @@ HiveKey* Hive::Find(std::u16string_view path) {
 
 HiveKey* Hive::Create(std::u16string_view path, bool* created) {
     if (created) *created = false;
-    HiveKey* key = &keys_.begin()->second;  // the root key sorts first
-    std::size_t pos = 0;
-    while (pos < path.size()) {
-        std::size_t end = path.find(u'\\', pos);
-        if (end == std::u16string_view::npos) end = path.size();
-        std::u16string_view prefix = path.substr(0, end);
-        auto [it, inserted] = keys_.try_emplace(text::FoldCase(prefix));
-        if (inserted) {
-            it->second.path = std::u16string(prefix);
-            if (created) *created = true;
-        }
-        key = &it->second;
-        pos = end + 1;
+    if (KeyDepth(path) > kMaxKeyDepth) return nullptr;
+    const std::u16string folded = text::FoldCase(path);
+    if (auto it = keys_.find(folded); it != keys_.end()) return &it->second;
+    // Where each name ends, in the path and in its folded form: folding never makes or
+    // takes a backslash, so the n-th backslash of one is the n-th of the other.
+    std::vector<std::size_t> ends, foldedEnds;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == u'\\') ends.push_back(i);
     }
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        if (folded[i] == u'\\') foldedEnds.push_back(i);
+    }
+    ends.push_back(path.size());
+    foldedEnds.push_back(folded.size());
+    if (ends.size() != foldedEnds.size()) return nullptr;  // cannot happen; keeps it safe
+    // Parents usually exist (a file lists them first): look for the deepest one from
+    // below, so a deep key costs two lookups, not one per level.
+    const std::u16string_view all(folded);
+    std::size_t level = ends.size() - 1;
+    while (level > 0 && !keys_.contains(all.substr(0, foldedEnds[level - 1]))) --level;
+    HiveKey* key = nullptr;
+    for (; level < ends.size(); ++level) {
+        auto [it, inserted] = keys_.try_emplace(folded.substr(0, foldedEnds[level]));
+        if (inserted) it->second.path = std::u16string(path.substr(0, ends[level]));
+        key = &it->second;
+    }
+    if (created) *created = true;
     return key;
 }
 

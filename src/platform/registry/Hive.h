@@ -1,26 +1,45 @@
 #pragma once
 // The keys and values of one root, in memory. Keys are stored by their case-folded
 // path, so lookups ignore case while each key keeps the spelling it was created with.
-// The root key (path "") always exists.
+// The root key (path "") always exists. Finding a key or a value costs the length of
+// its name (and a logarithm of the key count), so reading a hive is linear in its size.
+//
+// Limits (stated in HiveFile.h, the file format): a key path has at most kMaxKeyDepth
+// names and a key holds at most kMaxValuesPerKey values. Create and SetValue refuse to
+// go beyond them.
 //
 // Threads: a plain value type; callers share a Hive only as const or under their lock.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry/Registry.h"
 
 namespace melodeck {
 
-struct HiveKey {
-    std::u16string path;                // normalized, as spelled when created; "" for the root key
-    std::vector<RegNamedValue> values;  // in creation order
+inline constexpr std::size_t kMaxKeyDepth = 512;
+inline constexpr std::size_t kMaxValuesPerKey = 16384;
 
+class HiveKey {
+  public:
+    std::u16string path;  // normalized, as spelled when created; "" for the root key
+
+    // In creation order.
+    const std::vector<RegNamedValue>& values() const { return values_; }
     const RegValue* FindValue(std::u16string_view name) const;
-    // Returns true when the stored value changed (a new value or other type/data).
-    bool SetValue(std::u16string_view name, const RegValue& value);
+    // Returns true when the stored value changed (a new value or other type/data);
+    // false also for a new value in a key that holds kMaxValuesPerKey values (*full is
+    // set then).
+    bool SetValue(std::u16string_view name, const RegValue& value, bool* full = nullptr);
     bool DeleteValue(std::u16string_view name);
+
+  private:
+    std::vector<RegNamedValue> values_;
+    std::unordered_map<std::u16string, std::size_t> index_;  // folded name -> position
 };
 
 class Hive {
@@ -31,6 +50,7 @@ class Hive {
     const HiveKey* Find(std::u16string_view path) const;
     HiveKey* Find(std::u16string_view path);
     // Creates the key and its missing parents; *created tells whether anything was new.
+    // Null for a path of more than kMaxKeyDepth names.
     HiveKey* Create(std::u16string_view path, bool* created = nullptr);
     // Removes the key with all its subkeys; false for a missing key or the root.
     bool Remove(std::u16string_view path);
@@ -38,10 +58,14 @@ class Hive {
     std::vector<std::u16string> Subkeys(std::u16string_view path) const;
 
     // Every key ordered by folded path, so that a parent comes before its children.
-    const std::map<std::u16string, HiveKey>& keys() const { return keys_; }
+    using KeyMap = std::map<std::u16string, HiveKey, std::less<>>;
+    const KeyMap& keys() const { return keys_; }
 
   private:
-    std::map<std::u16string, HiveKey> keys_;  // folded path -> key
+    KeyMap keys_;  // folded path -> key
 };
+
+// The number of names in a normalized key path ("" has none).
+std::size_t KeyDepth(std::u16string_view path);
 
 }  // namespace melodeck

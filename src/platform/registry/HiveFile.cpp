@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "platform/text/Text.h"
 
@@ -254,6 +255,7 @@ class Parser {
 
     void Section(std::string_view line) {
         key_ = nullptr;
+        skipping_ = false;
         if (line.back() != ']') return Problem("the key line does not end with ]");
         std::u16string full = text::FromUtf8(line.substr(1, line.size() - 2));
         std::size_t slash = full.find(u'\\');
@@ -266,6 +268,11 @@ class Parser {
             return Problem("the key name holds a control character");
         }
         key_ = hive_->Create(path);
+        skipping_ = key_ == nullptr;
+        if (skipping_) {
+            Problem("the key has more than " + std::to_string(kMaxKeyDepth) +
+                    " names; it is skipped with its values");
+        }
     }
 
     void Value(std::string_view line) {
@@ -282,14 +289,22 @@ class Parser {
         if (line.empty() || line.front() != '=') return Problem("= is missing after the name");
         auto value = ReadData(TrimAscii(line.substr(1)), &why);
         if (!value) return Problem(why);
+        if (skipping_) return;
         if (!key_) return Problem("a value outside of a readable [key]");
-        key_->SetValue(name, *value);
+        bool full = false;
+        key_->SetValue(name, *value, &full);
+        if (full && full_.insert(key_).second) {
+            Problem("the key holds more than " + std::to_string(kMaxValuesPerKey) +
+                    " values; the rest are skipped");
+        }
     }
 
     RegRoot root_;
     Hive* hive_;
     std::vector<std::string>* problems_;
     HiveKey* key_ = nullptr;
+    bool skipping_ = false;          // the current key was refused: its values go unread
+    std::set<const HiveKey*> full_;  // keys whose overflow was reported
     std::size_t line_ = 0;
 };
 
@@ -364,11 +379,11 @@ std::string FormatHive(const Hive& hive, RegRoot root) {
     std::string out =
         "; Melodeck registry, " + rootName + ". One [key] per section; names ignore case.\n";
     for (const auto& [folded, key] : hive.keys()) {
-        if (key.path.empty() && key.values.empty()) continue;
+        if (key.path.empty() && key.values().empty()) continue;
         out += "\n[" + rootName;
         if (!key.path.empty()) out += "\\" + text::ToUtf8(key.path);
         out += "]\n";
-        for (const auto& v : key.values) {
+        for (const auto& v : key.values()) {
             out += v.name.empty() ? std::string("@") : QuoteRegString(v.name);
             out += '=';
             out += FormatData(v.value);

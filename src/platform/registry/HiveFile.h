@@ -13,6 +13,10 @@
 // any text reads back unit for unit. A hex list may continue on the next line after a
 // trailing backslash.
 //
+// Limits: a key path has at most 512 names (kMaxKeyDepth) and a key at most 16,384
+// values (kMaxValuesPerKey). A deeper [key] is skipped with its values; the values of
+// a key beyond the first 16,384 are skipped; both are reported as problems, once each.
+//
 // Parsing never fails as a whole: a line that cannot be read is skipped and described
 // in *problems ("line 7: ..."), and the rest is kept. Pure functions, thread-safe.
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/posix/FileLock.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/registry/HiveFile.h"
-#include "platform/registry/UniqueFd.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -28,25 +29,6 @@ void Report(const std::string& message) {
 std::string Errno() {
     return std::strerror(errno);
 }
-
-// Holds the exclusive flock of one hive while it lives.
-class HiveLock {
-  public:
-    explicit HiveLock(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (!fd_.valid()) return;
-        while (::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                fd_.Reset();
-                return;
-            }
-        }
-    }
-    bool held() const { return fd_.valid(); }
-
-  private:
-    UniqueFd fd_;  // closing it releases the lock
-};
 
 bool ReadAll(int fd, std::string* out) {
     char buf[16384];
@@ -113,6 +95,7 @@ bool HiveStore::SetFolder(const std::string& folder, std::string* error) {
     if (!EnsureFolder(resolved, error)) return false;
     std::lock_guard lock(mutex_);
     folder_ = resolved;
+    swept_.reset();
     return true;
 }
 
@@ -132,7 +115,7 @@ std::string HiveStore::HivePath(RegRoot root) const {
 bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::string* bytes,
                      bool* damaged) {
     *damaged = false;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) return true;
         Report("cannot read " + path + ": " + Errno());
@@ -165,7 +148,7 @@ bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::str
 bool HiveStore::KeepDamaged(const std::string& path, const std::string& bytes) {
     for (int n = 1; n <= 1000; ++n) {
         std::string aside = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
-        UniqueFd fd(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        posix::UniqueFd fd(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST) continue;
             Report("cannot keep the damaged " + path + " as " + aside + ": " + Errno());
@@ -181,6 +164,25 @@ bool HiveStore::KeepDamaged(const std::string& path, const std::string& bytes) {
     }
     Report("cannot keep the damaged " + path + ": too many .damaged copies");
     return false;
+}
+
+// Writers make their temporary file and rename it while they hold the hive's lock, so
+// a temporary file found under the lock was left by a writer that was killed.
+void HiveStore::RemoveStaleTemporaries(const std::string& folder, RegRoot root) {
+    {
+        std::lock_guard lock(mutex_);
+        if (swept_[static_cast<std::size_t>(root)]) return;
+        swept_[static_cast<std::size_t>(root)] = true;
+    }
+    const std::string prefix = "." + HiveFileName(root) + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.starts_with(prefix) && file.ends_with(".tmp") && it->is_regular_file(ec)) {
+            std::filesystem::remove(it->path(), ec);
+        }
+    }
 }
 
 Hive HiveStore::Read(RegRoot root) {
@@ -200,11 +202,13 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     }
     std::string name = HiveFileName(root);
     std::string path = folder + "/" + name;
-    HiveLock lock(folder + "/" + text::ToUtf8(RegRootName(root)) + ".lock");
+    const std::string lockPath = folder + "/" + text::ToUtf8(RegRootName(root)) + ".lock";
+    posix::FileLock lock(lockPath);
     if (!lock.held()) {
-        Report("cannot lock " + path + ": " + Errno());
+        Report("cannot lock " + lockPath + ": " + Errno());
         return false;
     }
+    RemoveStaleTemporaries(folder, root);
     Hive hive;
     std::string bytes;
     bool damaged = false;
@@ -216,7 +220,7 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     if (damaged && !KeepDamaged(path, bytes)) return false;
 
     std::string temp = folder + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    posix::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!fd.valid()) {
         Report("cannot write " + path + ": " + Errno());
         return false;

@@ -7,9 +7,11 @@
 // afresh, lets the caller change the hive and, when anything changed, writes a
 // temporary file and renames it over the hive. A damaged file is reported on stderr
 // once per version and its original bytes are saved beside it before it is replaced.
-// Files are created with mode 0600 and the folder with 0700.
+// Files are created with mode 0600 and the folder with 0700. The first write of each
+// hive in a process removes the temporary files that killed writers left of it.
 //
-// Threads: every function is thread-safe. mutex_ protects folder_ and reported_.
+// Threads: every function is thread-safe. mutex_ protects folder_, reported_ and swept_.
+#include <bitset>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -48,10 +50,13 @@ class HiveStore {
     bool Load(const std::string& path, RegRoot root, Hive* hive, std::string* bytes, bool* damaged);
     bool KeepDamaged(const std::string& path, const std::string& bytes);
     bool EnsureFolder(const std::string& folder, std::string* error);
+    // Called with the hive's file lock held.
+    void RemoveStaleTemporaries(const std::string& folder, RegRoot root);
 
     mutable std::mutex mutex_;
     std::string folder_;
-    std::set<std::string> reported_;  // damaged file versions already reported
+    std::set<std::string> reported_;    // damaged file versions already reported
+    std::bitset<kRegRootCount> swept_;  // hives whose stale temporaries were removed
 };
 
 }  // namespace melodeck

@@ -1,8 +1,12 @@
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/RegistryNotifier.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 
@@ -11,6 +15,19 @@ namespace {
 const RegValue* FindValue(const Hive& hive, std::u16string_view path, std::u16string_view name) {
     const HiveKey* key = hive.Find(path);
     return key ? key->FindValue(name) : nullptr;
+}
+
+std::string KeyName(RegRoot root, std::u16string_view path) {
+    return text::ToUtf8(RegRootName(root)) + "\\" + text::ToUtf8(path);
+}
+
+// Reports a key path deeper than a hive holds; false, the operation's result.
+bool TooDeep(RegRoot root, std::u16string_view path) {
+    std::fprintf(stderr,
+                 "melodeck registry: %s has more than %zu names, the most a key path may have\n",
+                 KeyName(root, path.substr(0, std::min<std::size_t>(path.size(), 80))).c_str(),
+                 kMaxKeyDepth);
+    return false;
 }
 
 }  // namespace
@@ -42,8 +59,7 @@ bool Registry::CreateKey(RegRoot root, std::u16string_view key) {
     std::u16string path;
     if (!NormalizeKeyPath(key, &path)) return false;
     return store_->Modify(root, [&](Hive& hive, bool* changed) {
-        hive.Create(path, changed);
-        return true;
+        return hive.Create(path, changed) != nullptr || TooDeep(root, path);
     });
 }
 
@@ -108,10 +124,16 @@ bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string
         const RegValue* current = k ? k->FindValue(name) : nullptr;
         RegValue next;
         if (!change(current, &next)) return true;
-        bool created = false;
+        bool created = false, full = false;
         k = hive.Create(path, &created);
-        *changed = k->SetValue(name, next) || created;
-        return true;
+        if (!k) return TooDeep(root, path);
+        *changed = k->SetValue(name, next, &full) || created;
+        if (full) {
+            std::fprintf(stderr,
+                         "melodeck registry: %s holds %zu values, the most a key may hold\n",
+                         KeyName(root, path).c_str(), kMaxValuesPerKey);
+        }
+        return !full;
     });
 }
 
@@ -140,7 +162,7 @@ bool Registry::EnumValues(RegRoot root, std::u16string_view key, std::vector<Reg
     Hive hive = store_->Read(root);
     const HiveKey* k = hive.Find(path);
     if (!k) return false;
-    *out = k->values;
+    *out = k->values();
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/registry/RegistryNotifier.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -37,9 +36,8 @@ bool RegistryNotifier::StartLocked(std::string* error) {
         *error = why;
         return false;
     }
-    UniqueFd in(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-    if (!in.valid() || !wake.valid()) {
+    posix::UniqueFd in(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!in.valid() || !wake_.valid()) {
         *error = std::string("inotify: ") + std::strerror(errno);
         return false;
     }
@@ -48,21 +46,19 @@ bool RegistryNotifier::StartLocked(std::string* error) {
         return false;
     }
     inotify_ = std::move(in);
-    wake_ = std::move(wake);
     thread_ = std::thread([this] { Run(); });
     return true;
 }
 
 void RegistryNotifier::StopLocked(std::unique_lock<std::mutex>& lock) {
     if (!thread_.joinable()) return;
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wake_.get(), &one, sizeof one);
+    wake_.Signal();
     std::thread thread = std::move(thread_);
     lock.unlock();
     thread.join();
     lock.lock();
     inotify_.Reset();
-    wake_.Reset();
+    wake_.Drain();
 }
 
 bool RegistryNotifier::StopIfIdle() {
@@ -161,7 +157,7 @@ void RegistryNotifier::Run() {
     {
         std::lock_guard lock(mutex_);
         inFd = inotify_.get();
-        wakeFd = wake_.get();
+        wakeFd = wake_.fd();
     }
     std::array<std::string, kRegRootCount> names;
     for (int i = 0; i < kRegRootCount; ++i)

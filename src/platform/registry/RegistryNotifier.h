@@ -5,8 +5,8 @@
 // for the rules callers rely on).
 //
 // Threads: Add, Close, HasOpen and Stop may be called from any thread, Close also from
-// inside a delivery. mutex_ protects registrations_, delivering_, the inotify and wake
-// descriptors and the thread object; the snapshot comparison and the hive read it
+// inside a delivery. mutex_ protects registrations_, delivering_, the inotify descriptor
+// and the thread object; the snapshot comparison and the hive read it
 // needs happen under mutex_ so that a registration never misses a change made after it
 // read its first snapshot. Deliveries run on the thread without mutex_ held.
 #include <condition_variable>
@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+#include "platform/posix/WakeEvent.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/UniqueFd.h"
 
 namespace melodeck {
 
@@ -75,8 +76,8 @@ class RegistryNotifier {
     std::map<NotificationHandle, std::shared_ptr<Registration>> registrations_;
     NotificationHandle nextHandle_ = 1;
     NotificationHandle delivering_ = 0;
-    UniqueFd inotify_;
-    UniqueFd wake_;  // eventfd: ends the thread
+    posix::UniqueFd inotify_;
+    posix::WakeEvent wake_;  // ends the thread; drained after each stop
     std::thread thread_;
 };
 

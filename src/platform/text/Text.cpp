@@ -214,7 +214,32 @@ std::u16string_view Trim(std::u16string_view s) {
 }
 
 std::u16string Cut(std::u16string_view s, std::size_t max) {
-    return std::u16string(s.substr(0, std::min(max, s.size())));
+    std::size_t n = std::min(max, s.size());
+    // Half a surrogate pair would show as U+FFFD: the pair goes whole.
+    if (n > 0 && n < s.size() && U16_IS_LEAD(s[n - 1]) && U16_IS_TRAIL(s[n])) --n;
+    return std::u16string(s.substr(0, n));
+}
+
+std::u16string EscapeControls(std::u16string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s) {
+        if (c >= 0x20 && (c < 0x7F || c > 0x9F)) {
+            out += c;
+        } else if (c == u'\t') {
+            out += u"\\t";
+        } else if (c == u'\n') {
+            out += u"\\n";
+        } else if (c == u'\r') {
+            out += u"\\r";
+        } else {
+            static constexpr char16_t kHex[] = u"0123456789abcdef";
+            out += u"\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
 }
 
 int32_t ToInt(std::u16string_view s) {

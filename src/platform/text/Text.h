@@ -44,13 +44,23 @@ std::u16string Decode(std::string_view bytes, const char* converterName);
 std::u16string FromUtf16Le(std::string_view bytes);
 std::string ToUtf16Le(std::u16string_view s);
 
+// White space is ICU's White_Space class (space, tab, line breaks, U+0085, U+00A0,
+// U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000), the one rule of every
+// trim and every parser: unlike the C library's class it does not depend on the
+// process locale, so the same file gives the same stored values in every process.
 bool IsWhiteSpace(char16_t c);
 std::u16string_view Trim(std::u16string_view s);
 std::u16string_view TrimLeft(std::u16string_view s);
 std::u16string_view TrimRight(std::u16string_view s);
 
-// The fixed-buffer rule: at most `max` units are kept (259 by default).
+// The fixed-buffer rule: at most `max` units are kept (259 by default); a surrogate
+// pair that the limit would split is dropped whole.
 std::u16string Cut(std::u16string_view s, std::size_t max = kMaxText);
+
+// For terminals and line-based output: control characters (U+0000..U+001F, U+007F..
+// U+009F) become "\t", "\n", "\r" or "\xHH"; everything else, backslashes included,
+// stays as it is (device paths keep their separators).
+std::u16string EscapeControls(std::u16string_view s);
 
 // Convenience for literals and tests: u"..." is already UTF-16; this is for
 // narrow ASCII/UTF-8 strings.

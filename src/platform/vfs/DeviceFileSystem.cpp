@@ -19,6 +19,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceConfigFile.h"
+#include "platform/vfs/FileReplacement.h"
 
 #ifndef MELODECK_ASSETS_DIR
 #define MELODECK_ASSETS_DIR "/usr/share/melodeck"
@@ -42,6 +43,15 @@ std::string XdgDir(const char* var, const char* fallback) {
     return v.empty() ? Home() + "/" + fallback : v;
 }
 
+// Takes group and other access away from a folder of this user.
+void MakePrivate(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+        ::chmod(folder.c_str(), st.st_mode & 07700);
+    }
+}
+
 bool IsHostFolder(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -58,7 +68,7 @@ bool MakeHostDirs(const std::string& path) {
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
-        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
     return IsHostFolder(path);
@@ -167,8 +177,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (!rootOk) complain("cannot create the device root " + root + ": " + std::strerror(errno));
     for (const char* folder :
          {"My Documents", "Playlists", "Application Data", "Windows", "Windows/Rings"}) {
-        if (rootOk) ::mkdir((root + "/" + folder).c_str(), 0755);
+        if (rootOk) ::mkdir((root + "/" + folder).c_str(), 0700);
     }
+    // The library and the saved playlists live below "Application Data": an older
+    // install made it readable for everyone.
+    if (rootOk) MakePrivate(root + "/Application Data");
     mounts.push_back({u"\\", root});
 
     const std::string assets = MELODECK_ASSETS_DIR;
@@ -285,10 +298,14 @@ int OpenFlags(OpenMode mode) {
 DeviceFile DeviceFileSystem::Open(std::u16string_view path, OpenMode mode) const {
     std::string host;
     if (!ToHostPath(path, &host)) return DeviceFile();
-    int fd = ::open(host.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-    if (fd < 0) return DeviceFile();
+    // Opening a device node can act on the device: anything but a regular file is left
+    // alone. O_NONBLOCK covers a FIFO put in its place meanwhile (a regular file
+    // ignores it).
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DeviceFile();
+    int fd = ::open(host.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return DeviceFile();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return DeviceFile();
     }
@@ -298,6 +315,22 @@ DeviceFile DeviceFileSystem::Open(std::u16string_view path, OpenMode mode) const
 bool DeviceFileSystem::Exists(std::u16string_view path) const {
     std::string host;
     return ToHostPath(path, &host) && HostExists(host);
+}
+
+bool DeviceFileSystem::SameFile(std::u16string_view a, std::u16string_view b) const {
+    std::string hostA, hostB;
+    struct stat stA {
+    }, stB{};
+    return ToHostPath(a, &hostA) && ToHostPath(b, &hostB) && ::stat(hostA.c_str(), &stA) == 0 &&
+           ::stat(hostB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+}
+
+bool DeviceFileSystem::IsReadOnly(std::u16string_view path) const {
+    std::string host;
+    struct stat st {};
+    // The mode counts too: for root, access() would call every file writable.
+    return ToHostPath(path, &host) && ::stat(host.c_str(), &st) == 0 &&
+           ((st.st_mode & 0222) == 0 || ::access(host.c_str(), W_OK) != 0);
 }
 
 bool DeviceFileSystem::IsFolder(std::u16string_view path) const {
@@ -349,18 +382,17 @@ bool DeviceFileSystem::Copy(std::u16string_view from, std::u16string_view to,
                             bool failIfExists) const {
     DeviceFile in = Open(from, OpenMode::Read);
     if (!in) return false;
-    DeviceFile out = Open(to, failIfExists ? OpenMode::CreateNew : OpenMode::CreateAlways);
-    if (!out) return false;
+    FileReplacement out(*this);
+    if (!out.Begin(to, from)) return false;
     char buffer[64 * 1024];
     for (;;) {
         int64_t n = in.Read(buffer, sizeof buffer);
-        if (n < 0) break;
-        if (n == 0) return true;
-        if (out.Write(buffer, static_cast<std::size_t>(n)) != n) break;
+        if (n < 0) return false;
+        if (n == 0)
+            return out.Commit(failIfExists ? FileReplacement::kKeepExisting
+                                           : FileReplacement::kReplaceExisting);
+        if (out.File().Write(buffer, static_cast<std::size_t>(n)) != n) return false;
     }
-    out.Close();
-    DeleteFile(to);
-    return false;
 }
 
 bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const {
@@ -380,18 +412,21 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
         std::string child = host + "/" + name;
         struct stat st {};
         if (::stat(child.c_str(), &st) != 0) continue;  // dangling link or loop
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         if (S_ISDIR(st.st_mode) && e->d_type == DT_LNK) {
             // A link to this folder or one above it would make walkers circle forever.
             char target[PATH_MAX];
             if (!::realpath(child.c_str(), target)) continue;
-            std::string t = target;
-            if (self == t || (self.size() > t.size() && self.compare(0, t.size(), t) == 0 &&
-                              self[t.size()] == '/')) {
+            const std::string t = target;
+            if (self == t || t == "/" ||
+                (self.size() > t.size() && self.compare(0, t.size(), t) == 0 &&
+                 self[t.size()] == '/')) {
                 continue;
             }
         }
         entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
-                            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)});
+                            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime),
+                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
     }
     ::closedir(dir);
 

@@ -15,6 +15,12 @@
 // A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
 // operation fails and ToHostPath returns false.
 //
+// Only folders and regular files are device files: Open refuses anything else (a FIFO,
+// a socket, a device node) without blocking on it, and Enumerate leaves it out, so no
+// reader waits for a writer that never comes.
+//
+// Folders this layer creates are private to the user (0700), like the registry's.
+//
 // Threads: Configure is called at start-up (or by a test) before other threads use the
 // layer; every other operation is thread-safe.
 #include <cstddef>
@@ -49,6 +55,9 @@ struct DirEntry {
     bool isFolder = false;
     int64_t size = 0;
     int64_t modified = 0;  // seconds since the epoch
+    // The host file it resolves to: equal for every name of one file (links, mounts).
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 enum class OpenMode {
@@ -111,6 +120,12 @@ class DeviceFileSystem {
 
     DeviceFile Open(std::u16string_view path, OpenMode mode) const;
     bool Exists(std::u16string_view path) const;
+    // True when both paths name one existing file (the same host device and inode),
+    // however they are written: "..", two mounts of one host folder, host links.
+    bool SameFile(std::u16string_view a, std::u16string_view b) const;
+    // True when the file exists and this process may not write it, or no one may by its
+    // mode (which a process of root could override).
+    bool IsReadOnly(std::u16string_view path) const;
     bool IsFolder(std::u16string_view path) const;
     // -1 when missing or a folder.
     int64_t FileSize(std::u16string_view path) const;
@@ -121,9 +136,13 @@ class DeviceFileSystem {
               std::u16string_view to) const;  // rename; fails if `to` exists
     // Replaces `to` atomically (for the write-new-then-rename saves).
     bool Replace(std::u16string_view from, std::u16string_view to) const;
+    // Writes the copy as a FileReplacement: `to` changes only when the whole copy is
+    // written, and never when it is `from` itself or not a regular file.
     bool Copy(std::u16string_view from, std::u16string_view to, bool failIfExists) const;
-    // Entries of a folder without "." and ".."; names that cannot be device names are
-    // skipped. False when the folder cannot be read.
+    // Entries of a folder without "." and ".."; names that cannot be device names, and
+    // entries that are neither folders nor regular files, are skipped. A link to the
+    // folder itself or to a folder above it is skipped too. False when the folder
+    // cannot be read.
     bool Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const;
 
     // Cards present now, in name order.

@@ -1,7 +1,5 @@
 #include "platform/window/MessageNames.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/posix/FileLock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
 
@@ -26,7 +25,8 @@ uint32_t HashId(const std::u16string& folded) {
 
 }  // namespace
 
-MessageNames::MessageNames(std::string runtimeDir) : path_(runtimeDir + "/melodeck-messages") {}
+MessageNames::MessageNames(std::string runtimeDir)
+    : path_(runtimeDir.empty() ? std::string() : runtimeDir + "/melodeck-messages") {}
 
 uint32_t MessageNames::Register(std::u16string_view name) {
     if (name.empty()) return 0;
@@ -50,13 +50,11 @@ uint32_t MessageNames::Register(std::u16string_view name) {
 // The table: one "id name" line per message, the name in UTF-8, ids counting up from
 // the first registered id. Read and extended under an exclusive lock of the file.
 uint32_t MessageNames::FromFile(const std::u16string& folded) {
-    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return 0;
+    if (path_.empty()) return 0;
+    posix::FileLock lock(path_);
+    const int fd = lock.fd();
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != getuid() || flock(fd, LOCK_EX) != 0) {
-        close(fd);
-        return 0;
-    }
+    if (!lock.held() || fstat(fd, &st) != 0 || st.st_uid != getuid()) return 0;
     std::string contents;
     char buffer[4096];
     ssize_t n = 0;
@@ -85,8 +83,6 @@ uint32_t MessageNames::FromFile(const std::u16string& folded) {
             found = highest + 1;
         }
     }
-    flock(fd, LOCK_UN);
-    close(fd);
     return found;
 }
 

@@ -2,18 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
+#include "platform/posix/FileLock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
 
@@ -25,6 +27,10 @@ constexpr uint32_t kVersion = 1;
 constexpr int kIoTimeoutMs = 2000;
 // A send waits for the other process's UI thread; a hung peer must not hang us forever.
 constexpr int kSendTimeoutMs = 5000;
+// How long the listener waits for a connected client's request, and for how many
+// clients at once.
+constexpr int kRequestTimeoutMs = 500;
+constexpr std::size_t kMaxWaiting = 16;
 
 struct Wire {
     uint32_t magic;
@@ -83,14 +89,13 @@ bool MakeAddress(const std::string& path, sockaddr_un* address) {
     return true;
 }
 
-int Connect(const std::string& path) {
+posix::UniqueFd Connect(const std::string& path) {
     sockaddr_un address{};
-    if (!MakeAddress(path, &address)) return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
+    if (!MakeAddress(path, &address)) return {};
+    posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid() ||
+        connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return {};
     }
     return fd;
 }
@@ -106,26 +111,15 @@ bool SameUser(int fd) {
 RemoteWindows::RemoteWindows(std::string runtimeDir, Deliver deliver)
     : dir_(std::move(runtimeDir)), deliver_(std::move(deliver)) {
     mkdir(dir_.c_str(), 0700);  // only when $XDG_RUNTIME_DIR is missing
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { Listen(); });
 }
 
 RemoteWindows::~RemoteWindows() {
     stop_ = true;
-    uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof one) < 0) {
-        // The listener then notices the stop flag at its next poll timeout.
-    }
+    wake_.Signal();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
-    for (const auto& [folded, fd] : listeners_) {
-        close(fd);
-        unlink(SocketPath(names_[folded]).c_str());
-    }
-    listeners_.clear();
-    for (int fd : retired_) close(fd);
-    retired_.clear();
-    if (wakeFd_ >= 0) close(wakeFd_);
+    for (const auto& [folded, fd] : listeners_) unlink(SocketPath(names_[folded]).c_str());
 }
 
 std::string RemoteWindows::SocketPath(const std::u16string& className) const {
@@ -155,47 +149,25 @@ bool RemoteWindows::Publish(const std::u16string& className) {
     if (!MakeAddress(path, &address)) return false;
     // Two processes starting at once must not both take the name: the probe, the
     // removal of a dead process's file and the bind happen under a file lock.
-    std::string lockPath = path.substr(0, path.size() - 5) + ".lock";
-    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) {
-        if (lockFd >= 0) close(lockFd);
-        return false;
-    }
-    auto unlock = [&] {
-        flock(lockFd, LOCK_UN);
-        close(lockFd);
-    };
+    posix::FileLock nameLock(path.substr(0, path.size() - 5) + ".lock");
+    if (!nameLock.held()) return false;
     // A socket answering already belongs to a live process; a dead one's file goes.
-    int probe = Connect(path);
-    if (probe >= 0) {
-        close(probe);
-        unlock();
-        return false;
-    }
+    if (Connect(path).valid()) return false;
     unlink(path.c_str());
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        unlock();
-        return false;
-    }
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
+    posix::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.valid()) return false;
+    if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || listen(fd.get(), 16) != 0) {
         std::fprintf(stderr, "RemoteWindows::Publish: %s: %s\n", path.c_str(),
                      std::strerror(errno));
-        close(fd);
-        unlock();
         return false;
     }
-    unlock();
     {
         std::lock_guard lock(mutex_);
-        listeners_[folded] = fd;
+        listeners_[folded] = std::move(fd);
         names_[folded] = className;
     }
-    uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof one) < 0) {
-        // The listener picks the socket up at its next poll timeout.
-    }
+    wake_.Signal();
     return true;
 }
 
@@ -207,12 +179,10 @@ void RemoteWindows::Unpublish(const std::u16string& className) {
     // The listener thread may be polling this descriptor: it closes it itself after
     // its poll, so that the number is not reused under it.
     unlink(SocketPath(className).c_str());
-    retired_.push_back(it->second);
+    retired_.push_back(std::move(it->second));
     listeners_.erase(it);
     names_.erase(folded);
-    uint64_t one = 1;
-    if (write(wakeFd_, &one, sizeof one) < 0) {
-    }
+    wake_.Signal();
 }
 
 bool RemoteWindows::IsPublished(const std::u16string& className) const {
@@ -225,79 +195,115 @@ bool RemoteWindows::Request(const std::u16string& className, RemoteRequest kind,
     if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(message)) {
         return false;
     }
-    int fd = Connect(SocketPath(className));
-    if (fd < 0) return false;
+    posix::UniqueFd fd = Connect(SocketPath(className));
+    if (!fd.valid()) return false;
     Wire wire{kMagic, kVersion, static_cast<uint32_t>(kind), message, wParam, lParam};
     int64_t answer = 0;
-    bool ok = WriteAll(fd, &wire, sizeof wire) &&
-              ReadAll(fd, &answer, sizeof answer,
+    bool ok = WriteAll(fd.get(), &wire, sizeof wire) &&
+              ReadAll(fd.get(), &answer, sizeof answer,
                       kind == RemoteRequest::Send ? kSendTimeoutMs : kIoTimeoutMs);
-    close(fd);
     if (ok && result != nullptr) *result = static_cast<intptr_t>(answer);
     // Ping, post and the show requests answer whether they reached a window.
     return ok && (kind == RemoteRequest::Send || answer != 0);
 }
 
+// The listener never waits on one client: a connection is read as its bytes arrive and
+// dropped when its request is not complete within kRequestTimeoutMs; at most
+// kMaxWaiting connections wait at once, the oldest going first, so a flood of idle
+// clients cannot keep a real one out for long.
+struct RemoteWindows::Waiting {
+    posix::UniqueFd fd;
+    std::u16string className;
+    Wire wire{};
+    std::size_t got = 0;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 void RemoteWindows::Listen() {
+    std::deque<Waiting> waiting;
     while (!stop_) {
         std::vector<pollfd> fds;
         std::vector<std::u16string> classes;
-        fds.push_back({wakeFd_, POLLIN, 0});
-        classes.emplace_back();
+        fds.push_back({wake_.fd(), POLLIN, 0});
         {
             std::lock_guard lock(mutex_);
             for (const auto& [folded, fd] : listeners_) {
-                fds.push_back({fd, POLLIN, 0});
+                fds.push_back({fd.get(), POLLIN, 0});
                 classes.push_back(names_[folded]);
             }
         }
-        int r = poll(fds.data(), fds.size(), 500);
+        const std::size_t firstWaiting = fds.size();
+        auto now = std::chrono::steady_clock::now();
+        int timeoutMs = 500;
+        for (const Waiting& w : waiting) {
+            fds.push_back({w.fd.get(), POLLIN, 0});
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(w.deadline - now).count();
+            timeoutMs = static_cast<int>(std::clamp<int64_t>(left, 0, timeoutMs));
+        }
+        int r = poll(fds.data(), fds.size(), timeoutMs);
         {
             std::lock_guard lock(mutex_);
-            for (int fd : retired_) close(fd);
             retired_.clear();
         }
-        if (r <= 0) continue;
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            if (read(wakeFd_, &count, sizeof count) < 0) {
-            }
+        if (r < 0) continue;
+        if (fds[0].revents & POLLIN) wake_.Drain();
+        now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (fds[firstWaiting + i].revents != 0 && Read(waiting[i])) waiting[i].fd.Reset();
         }
-        for (std::size_t i = 1; i < fds.size(); ++i) {
+        std::erase_if(waiting,
+                      [&](const Waiting& w) { return !w.fd.valid() || now >= w.deadline; });
+        for (std::size_t i = 1; i < firstWaiting; ++i) {
             if ((fds[i].revents & POLLIN) == 0) continue;
-            int connection = -1;
-            {
-                std::lock_guard lock(mutex_);
-                // Only sockets still published are accepted from.
-                auto it = listeners_.find(text::FoldCase(classes[i]));
-                if (it == listeners_.end() || it->second != fds[i].fd) continue;
-                connection = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            std::lock_guard lock(mutex_);
+            // Only sockets still published are accepted from.
+            auto it = listeners_.find(text::FoldCase(classes[i - 1]));
+            if (it == listeners_.end() || it->second.get() != fds[i].fd) continue;
+            for (;;) {
+                posix::UniqueFd connection(
+                    accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+                if (!connection.valid()) break;
+                if (!SameUser(connection.get())) {
+                    std::fprintf(stderr,
+                                 "RemoteWindows::Listen: a peer of another user was refused\n");
+                    continue;
+                }
+                if (waiting.size() >= kMaxWaiting) waiting.pop_front();
+                waiting.push_back({std::move(connection),
+                                   classes[i - 1],
+                                   {},
+                                   0,
+                                   now + std::chrono::milliseconds(kRequestTimeoutMs)});
             }
-            if (connection < 0) continue;
-            Serve(connection, classes[i]);
-            close(connection);
         }
     }
 }
 
-void RemoteWindows::Serve(int connection, const std::u16string& className) {
-    if (!SameUser(connection)) {
-        std::fprintf(stderr, "RemoteWindows::Serve: a peer of another user was refused\n");
-        return;
-    }
-    Wire wire{};
-    if (!ReadAll(connection, &wire, sizeof wire, kIoTimeoutMs)) return;
+bool RemoteWindows::Read(Waiting& w) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&w.wire);
+    ssize_t n = recv(w.fd.get(), bytes + w.got, sizeof w.wire - w.got, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    if (n <= 0) return true;  // closed early or failed: dropped
+    w.got += static_cast<std::size_t>(n);
+    if (w.got < sizeof w.wire) return false;
+    Serve(w);
+    return true;
+}
+
+void RemoteWindows::Serve(const Waiting& w) {
+    const Wire& wire = w.wire;
     if (wire.magic != kMagic || wire.version != kVersion || wire.kind > 4) return;
     auto kind = static_cast<RemoteRequest>(wire.kind);
+    int64_t answer = 0;
     if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(wire.message)) {
         std::fprintf(stderr, "RemoteWindows::Serve: message 0x%x may not cross processes\n",
                      wire.message);
-        int64_t refused = 0;
-        WriteAll(connection, &refused, sizeof refused);
-        return;
+    } else {
+        answer = deliver_(w.className, kind, wire.message, wire.wParam, wire.lParam);
     }
-    int64_t answer = deliver_(className, kind, wire.message, wire.wParam, wire.lParam);
-    WriteAll(connection, &answer, sizeof answer);
+    // The answer fits into any socket buffer: a client that reads nothing blocks nobody.
+    [[maybe_unused]] ssize_t sent =
+        send(w.fd.get(), &answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace melodeck

@@ -6,8 +6,9 @@
 // disallowed requests are dropped. A socket file left by a dead process is replaced;
 // taking a name happens under the lock file "melodeck-window-<class>.lock".
 //
-// Threads: any. The listener thread accepts connections and hands requests to the
-// delivery callback; the listener table is guarded by mutex_.
+// Threads: any. The listener thread accepts connections, reads their requests side by
+// side (one idle client blocks no other: each has a short time to send its request)
+// and hands them to the delivery callback; the listener table is guarded by mutex_.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/posix/UniqueFd.h"
+#include "platform/posix/WakeEvent.h"
 
 namespace melodeck {
 
@@ -52,16 +56,19 @@ class RemoteWindows {
     std::string SocketPath(const std::u16string& className) const;
 
   private:
+    struct Waiting;  // a connection whose request is still arriving
     void Listen();
-    void Serve(int connection, const std::u16string& className);
+    // Reads what arrived; true when the connection is done (answered or dropped).
+    bool Read(Waiting& waiting);
+    void Serve(const Waiting& waiting);
 
     std::string dir_;
     Deliver deliver_;
     mutable std::mutex mutex_;
-    std::map<std::u16string, int> listeners_;         // folded class -> socket; guarded by mutex_
-    std::map<std::u16string, std::u16string> names_;  // folded -> as published; guarded
-    std::vector<int> retired_;  // unpublished sockets the listener closes; guarded
-    int wakeFd_ = -1;           // eventfd that wakes the listener
+    std::map<std::u16string, posix::UniqueFd> listeners_;  // folded class -> socket; guarded
+    std::map<std::u16string, std::u16string> names_;       // folded -> as published; guarded
+    std::vector<posix::UniqueFd> retired_;  // unpublished sockets the listener closes; guarded
+    posix::WakeEvent wake_;                 // wakes the listener
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

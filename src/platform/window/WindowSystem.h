@@ -106,7 +106,9 @@ struct WindowSystemOptions {
     int scale = 1;             // desktop pixels per screen pixel (1..4)
     Clock* clock = nullptr;    // null: Clock::Default()
     bool crossProcess = true;  // publish top-level windows to other processes
-    std::string runtimeDir;    // empty: $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid>
+    // Empty: $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid> when that is a folder of this
+    // user's alone (mode 0700, not a link), else nothing is shared with other processes.
+    std::string runtimeDir;
     std::string desktopTitle = "Melodeck";
 };
 

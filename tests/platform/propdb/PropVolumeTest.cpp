@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "TempDir.h"
 #include "platform/propdb/PropCursor.h"
@@ -189,6 +191,47 @@ TEST(PropVolumeDamaged, DamagedFileIsMovedAsideAndANewVolumeMade) {
     EXPECT_FALSE(v.DatabaseExists(u"device"));
     EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
     EXPECT_TRUE(v.CreateDatabase(u"device", 0, Props(), Orders()));
+}
+
+TEST(PropVolumeDamaged, EveryDamagedFileIsKept) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "music.vol").string();
+    for (const char* bytes : {"first", "second", "third"}) {
+        dir.Write("music.vol", std::string(4096, bytes[0]) + bytes);
+        PropVolume v;
+        ASSERT_TRUE(v.Mount(file, nullptr));
+    }
+    EXPECT_EQ(dir.Read("music.vol.damaged"), std::string(4096, 'f') + "first");
+    EXPECT_EQ(dir.Read("music.vol.damaged.1"), std::string(4096, 's') + "second");
+    EXPECT_EQ(dir.Read("music.vol.damaged.2"), std::string(4096, 't') + "third");
+}
+
+TEST(PropVolumeOwner, AVolumeReadOnlyOrInUseFailsToMount) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "music.vol").string();
+    {
+        PropVolume first;
+        ASSERT_TRUE(first.Mount(file, nullptr));
+        ASSERT_TRUE(first.CreateDatabase(u"device", 0, Props(), Orders()));
+        PropVolume second;
+        std::string error;
+        EXPECT_FALSE(second.Mount(file, &error, 0));
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+        // A mount that waits gets the volume once the owner lets go.
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            first.Unmount();
+        });
+        EXPECT_TRUE(second.Mount(file, &error)) << error;
+        release.join();
+        EXPECT_TRUE(second.DatabaseExists(u"device"));
+    }
+    std::filesystem::permissions(file, std::filesystem::perms(0444));
+    PropVolume v;
+    std::string error;
+    EXPECT_FALSE(v.Mount(file, &error));
+    EXPECT_NE(error.find("read only"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 }
 
 TEST(PropVolumeDamaged, UnopenablePathFailsWithMessage) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistryFixture.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -85,10 +86,10 @@ TEST(HiveFileTest, FormatThenParseKeepsEveryTypeAndKey) {
         const HiveKey* other = back.Find(k.path);
         ASSERT_NE(other, nullptr) << text;
         EXPECT_EQ(other->path, k.path);
-        ASSERT_EQ(other->values.size(), k.values.size());
-        for (std::size_t i = 0; i < k.values.size(); ++i) {
-            EXPECT_EQ(other->values[i].name, k.values[i].name);
-            EXPECT_EQ(other->values[i].value, k.values[i].value);
+        ASSERT_EQ(other->values().size(), k.values().size());
+        for (std::size_t i = 0; i < k.values().size(); ++i) {
+            EXPECT_EQ(other->values()[i].name, k.values()[i].name);
+            EXPECT_EQ(other->values()[i].value, k.values()[i].value);
         }
     }
 }
@@ -147,9 +148,60 @@ TEST(HiveFileTest, DamagedLinesAreReportedAndTheRestIsKept) {
     ASSERT_NE(hive.Find(u"A"), nullptr);
     EXPECT_EQ(*hive.Find(u"A")->FindValue(u"good1"), RegValue::Dword(1));
     EXPECT_EQ(*hive.Find(u"A")->FindValue(u"bad utf8"), RegValue::String(u"\uFFFD\uFFFD"));
-    EXPECT_EQ(hive.Find(u"A")->values.size(), 2u);
+    EXPECT_EQ(hive.Find(u"A")->values().size(), 2u);
     EXPECT_EQ(*hive.Find(u"B")->FindValue(u"good2"), RegValue::String(u"two"));
     EXPECT_EQ(hive.Find(u"Other"), nullptr);
+}
+
+// Keys deeper than a hive holds and keys with more values than one may hold: the file
+// keeps what fits (reported once each), and the registry refuses to go beyond it.
+TEST_F(RegistryFixture, KeyDepthAndValueCountStopAtTheFormatsLimits) {
+    std::u16string atLimit, tooDeep;
+    for (std::size_t i = 0; i < kMaxKeyDepth; ++i) atLimit += (i ? u"\\k" : u"k");
+    tooDeep = atLimit + u"\\k";
+    std::string text;
+    for (const std::u16string* key : {&atLimit, &tooDeep}) {
+        text += "[HKEY_LOCAL_MACHINE\\" + text::ToUtf8(*key) + "]\n\"v\"=dword:00000001\n";
+    }
+    text += "[HKEY_LOCAL_MACHINE\\Many]\n";
+    for (std::size_t i = 0; i < kMaxValuesPerKey + 2; ++i)
+        text += "\"v" + std::to_string(i) + "\"=dword:00000001\n";
+    Hive hive;
+    std::vector<std::string> problems;
+    ParseHive(text, RegRoot::LocalMachine, &hive, &problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("line 3: the key has more than 512 names"), std::string::npos);
+    EXPECT_NE(problems[1].find("more than 16384 values"), std::string::npos) << problems[1];
+    ASSERT_NE(hive.Find(atLimit), nullptr);
+    EXPECT_NE(hive.Find(atLimit)->FindValue(u"V"), nullptr);
+    EXPECT_EQ(hive.Find(tooDeep), nullptr);
+    EXPECT_EQ(hive.Find(u"many")->values().size(), kMaxValuesPerKey);
+    EXPECT_NE(hive.Find(u"many")->FindValue(u"V16383"), nullptr);
+    EXPECT_EQ(hive.Find(u"many")->FindValue(u"v16384"), nullptr);
+
+    // Through the registry: nothing deeper or fuller is written.
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(reg.CreateKey(RegRoot::CurrentUser, atLimit));
+    EXPECT_FALSE(reg.CreateKey(RegRoot::CurrentUser, tooDeep));
+    EXPECT_FALSE(reg.SetDword(RegRoot::CurrentUser, tooDeep, u"v", 1));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("more than 512 names"), std::string::npos) << err;
+    EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, tooDeep));
+}
+
+// A value changed or deleted keeps the creation order of the others, and names still
+// ignore case afterwards.
+TEST(HiveKeyTest, DeleteKeepsTheOrderAndTheLookupOfTheRest) {
+    HiveKey key;
+    for (const char16_t* name : {u"a", u"B", u"c", u"D"}) key.SetValue(name, RegValue::Dword(1));
+    EXPECT_TRUE(key.DeleteValue(u"b"));
+    EXPECT_FALSE(key.SetValue(u"C", RegValue::Dword(1)));
+    EXPECT_TRUE(key.SetValue(u"d", RegValue::Dword(2)));
+    std::vector<std::u16string> names;
+    for (const auto& v : key.values()) names.push_back(v.name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"c", u"D"}));
+    EXPECT_EQ(*key.FindValue(u"d"), RegValue::Dword(2));
+    EXPECT_EQ(*key.FindValue(u"A"), RegValue::Dword(1));
 }
 
 }  // namespace

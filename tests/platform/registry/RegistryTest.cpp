@@ -201,6 +201,14 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
     // The other roots still work.
     EXPECT_TRUE(reg.SetDword(RegRoot::LocalMachine, u"Software", u"x", 1));
 
+    // A lock file that cannot be opened is named as itself, not as the hive.
+    std::filesystem::create_directories(Folder() + "/HKEY_CLASSES_ROOT.lock");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg.SetDword(RegRoot::ClassesRoot, u"Software", u"x", 1));
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot lock " + Folder() + "/HKEY_CLASSES_ROOT.lock"), std::string::npos)
+        << err;
+
     // A registry folder that cannot be created.
     tmp.Write("file", "x");
     Registry other;
@@ -224,6 +232,18 @@ TEST_F(RegistryTest, UpdateValueSeesTheCurrentValueAndMayLeaveIt) {
     EXPECT_TRUE(reg.UpdateValue(RegRoot::CurrentUser, u"Untouched", u"n",
                                 [](const RegValue*, RegValue*) { return false; }));
     EXPECT_FALSE(reg.KeyExists(RegRoot::CurrentUser, u"Untouched"));
+}
+
+// Temporary files of writers that were killed go with the next write of their hive;
+// those of another hive, whose writer may be at work, stay.
+TEST_F(RegistryTest, TemporaryFilesOfKilledWritersAreRemoved) {
+    auto stale = tmp.Write("melodeck/registry/.HKEY_CURRENT_USER.reg.99999.tmp", "half");
+    auto other = tmp.Write("melodeck/registry/.HKEY_LOCAL_MACHINE.reg.99999.tmp", "half");
+    auto unrelated = tmp.Write("melodeck/registry/HKEY_CURRENT_USER.reg.99999.tmp", "mine");
+    ASSERT_TRUE(reg.SetDword(RegRoot::CurrentUser, u"Software", u"x", 1));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 }  // namespace

@@ -44,10 +44,21 @@ TEST(Text, TrimCutAndToInt) {
     EXPECT_EQ(Trim(u"\u3000x\u00A0"), u"x");
     EXPECT_EQ(Cut(std::u16string(300, u'a')).size(), 259u);
     EXPECT_EQ(Cut(u"abc"), u"abc");
+    // A pair across the limit goes whole; one inside it stays.
+    EXPECT_EQ(Cut(u"ab\U0001F3B5", 3), u"ab");
+    EXPECT_EQ(Cut(u"ab\U0001F3B5", 4), u"ab\U0001F3B5");
+    EXPECT_EQ(Cut(u"ab\xD83C", 3), u"ab\xD83C");  // a lone lead unit is kept as it is
     EXPECT_EQ(ToInt(u"  -42x"), -42);
     EXPECT_EQ(ToInt(u"+7"), 7);
     EXPECT_EQ(ToInt(u"x1"), 0);
     EXPECT_EQ(ToInt(u"99999999999"), INT32_MAX);
+}
+
+TEST(Text, EscapeControls) {
+    EXPECT_EQ(EscapeControls(u"a\tb\nc\rd"), u"a\\tb\\nc\\rd");
+    EXPECT_EQ(EscapeControls(u"\x1B[2J\x07\x7F\x9B"), u"\\x1b[2J\\x07\\x7f\\x9b");
+    EXPECT_EQ(EscapeControls(u"\\My Documents\\Caf\u00E9 \U0001F3B5"),
+              u"\\My Documents\\Caf\u00E9 \U0001F3B5");
 }
 
 TEST(Text, Utf16LeBytes) {

@@ -1,6 +1,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,8 @@ TEST_F(DeviceFileSystemTest, EnumerationSkipsLoopsAndShowsMountsAndCardsAtTheRoo
     fs::create_directories(docs / "sub");
     fs::create_directory_symlink(docs, docs / "sub" / "loop");
     fs::create_symlink(docs / "nowhere", docs / "dangling");
+    fs::create_directory_symlink("/", docs / "sub" / "machine");
+    ASSERT_EQ(::mkfifo((docs / "sub" / "pipe.mp3").c_str(), 0600), 0);
     std::vector<DirEntry> entries;
     ASSERT_TRUE(vfs.Enumerate(u"\\My Documents\\sub", &entries));
     EXPECT_TRUE(entries.empty());
@@ -127,6 +130,53 @@ TEST_F(DeviceFileSystemTest, EnumerationSkipsLoopsAndShowsMountsAndCardsAtTheRoo
     EXPECT_TRUE(has(u"Storage Card"));
     EXPECT_TRUE(has(u"My Documents"));
     EXPECT_FALSE(vfs.Enumerate(u"\\nope", &entries));
+}
+
+TEST_F(DeviceFileSystemTest, SpecialFilesNeitherOpenNorBlock) {
+    const fs::path docs = root.path() / "dev" / "My Documents";
+    ASSERT_EQ(::mkfifo((docs / "x.mp3").c_str(), 0600), 0);
+    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::CreateAlways,
+                          OpenMode::OpenAlways, OpenMode::CreateNew}) {
+        EXPECT_FALSE(vfs.Open(u"\\My Documents\\x.mp3", mode)) << static_cast<int>(mode);
+    }
+    EXPECT_FALSE(vfs.Copy(u"\\My Documents\\x.mp3", u"\\y.mp3", false));
+    EXPECT_FALSE(vfs.Exists(u"\\y.mp3"));
+    EXPECT_TRUE(fs::is_fifo(docs / "x.mp3"));
+}
+
+TEST_F(DeviceFileSystemTest, SameFileComparesWhatPathsResolveTo) {
+    vfs.Open(u"\\My Documents\\a.mp3", OpenMode::CreateAlways);
+    vfs.Open(u"\\My Documents\\b.mp3", OpenMode::CreateAlways);
+    DeviceLayoutOptions options;
+    options.deviceRoot = (root.path() / "dev").string();
+    options.mounts = {{u"\\Alias", (root.path() / "dev" / "My Documents").string()}};
+    options.configFile = (root.path() / "none.conf").string();
+    std::string err;
+    vfs.Configure(options, &err);
+    EXPECT_TRUE(vfs.SameFile(u"\\My Documents\\a.mp3", u"\\Windows\\..\\My Documents\\a.mp3"));
+    EXPECT_TRUE(vfs.SameFile(u"\\My Documents\\a.mp3", u"\\Alias\\a.mp3"));
+    EXPECT_FALSE(vfs.SameFile(u"\\My Documents\\a.mp3", u"\\My Documents\\b.mp3"));
+    EXPECT_FALSE(vfs.SameFile(u"\\My Documents\\a.mp3", u"\\My Documents\\none.mp3"));
+}
+
+TEST(DeviceFileSystemFolders, CreatedFoldersArePrivateAndTheDataFolderIsMadeSo) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "old" / "Application Data");
+    fs::permissions(dir.path() / "old" / "Application Data", fs::perms(0755));
+    for (const std::string root : {"new/dev", "old"}) {
+        SCOPED_TRACE(root);
+        DeviceFileSystem vfs;
+        DeviceLayoutOptions options;
+        options.deviceRoot = (dir.path() / root).string();
+        options.configFile = (dir.path() / "none.conf").string();
+        std::string err;
+        vfs.Configure(options, &err);
+        for (const fs::path& folder : {dir.path() / root, dir.path() / root / "Application Data"}) {
+            if (root == "old" && folder == dir.path() / root) continue;  // not made here
+            EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+        }
+    }
+    EXPECT_EQ(fs::status(dir.path() / "new").permissions(), fs::perms::owner_all);
 }
 
 TEST_F(DeviceFileSystemTest, CardsNamedLikeDeviceFoldersAreNotShown) {

@@ -1,6 +1,7 @@
 // Top-level windows across processes: FindWindow, registered messages, posting, a
 // synchronous close, and requests that must not cross.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -176,6 +177,46 @@ TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     client.join();
     EXPECT_EQ(self.Count(0x8101), 0);
     EXPECT_EQ(self.Of(forward)[0].lParam, 0x1234);
+}
+
+TEST(RemoteWindowTest, IdleClientsDoNotKeepOthersWaiting) {
+    TempDir dir;
+    WindowSystem system(HeadlessIn(dir));
+    std::string error;
+    ASSERT_TRUE(system.Start(&error)) << error;
+    Recorder self(system);
+    CreateRecorded(system, self, u"MELODECK", WS_VISIBLE);
+    RemoteWindows probe = Probe(dir);
+    sockaddr_un address = UnixAddress(probe.SocketPath(u"MELODECK"));
+
+    // More silent clients than the listener keeps waiting at once, each connected and
+    // sending nothing: the single-instance check still gets through at once.
+    std::vector<int> idle;
+    for (int i = 0; i < 20; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        idle.push_back(fd);
+    }
+    auto start = steady_clock::now();
+    EXPECT_TRUE(probe.Request(u"MELODECK", RemoteRequest::Ping, 0, 0, 0));
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
+    // A silent client is let go after a short while.
+    char byte = 0;
+    pollfd p{idle.back(), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1);
+    EXPECT_EQ(read(idle.back(), &byte, 1), 0);
+    for (int fd : idle) close(fd);
+}
+
+TEST(RemoteWindowTest, NoLinkInTheRuntimeFolderIsFollowed) {
+    TempDir dir, elsewhere;
+    auto victim = elsewhere.Write("victim", "keep\n");
+    ASSERT_EQ(symlink(victim.c_str(), (dir.str() + "/melodeck-messages").c_str()), 0);
+    WindowSystem system(HeadlessIn(dir));
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(system.RegisterWindowMessage(u"Forward"), 0u);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(elsewhere.Read("victim"), "keep\n");
 }
 
 }  // namespace

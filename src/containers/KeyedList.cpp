@@ -1,0 +1,348 @@
+#include "containers/KeyedList.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+
+#include "containers/StringList.h"
+#include "platform/text/Text.h"
+
+namespace melodeck {
+namespace {
+
+// Takes the operation locks of two lists in address order, so that two threads
+// moving entries between the same lists in opposite directions cannot deadlock.
+void LockPair(SemaphoreLock& a, SemaphoreLock& b) {
+    if (std::less<SemaphoreLock*>()(&a, &b)) {
+        a.lock();
+        b.lock();
+    } else {
+        b.lock();
+        a.lock();
+    }
+}
+
+// CompareNoCase(a, b) is the code unit order of the folded texts, so a sort folds each
+// key once instead of in every comparison. ASCII folds to lower case without ICU.
+void FoldInto(std::u16string_view s, std::u16string* out) {
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+    if (!ascii) {
+        *out += text::FoldCase(s);
+        return;
+    }
+    for (char16_t c : s) out->push_back(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+}
+
+bool IsBlank(std::u16string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return text::IsWhiteSpace(c); });
+}
+
+}  // namespace
+
+KeyedList::KeyedList(TextStorage storage, std::size_t capacity, std::size_t blockBytes)
+    : storage_(storage), store_(storage, blockBytes), capacity_(capacity ? capacity : 1) {
+    entries_.reserve(capacity_);
+}
+
+KeyedList::~KeyedList() {
+    ClearLocked();
+}
+
+bool KeyedList::Grow() {
+    if (entries_.size() < capacity_) return true;
+    capacity_ *= 2;
+    entries_.reserve(capacity_);
+    return true;
+}
+
+void KeyedList::FreeEntry(Entry& e) {
+    store_.Free(e.key);
+    store_.Free(e.value);
+}
+
+void KeyedList::ClearLocked() {
+    for (auto& e : entries_) FreeEntry(e);
+    entries_.clear();
+    store_.Clear();
+    cursor_ = 0;
+}
+
+std::size_t KeyedList::AddLocked(std::u16string_view key, OptionalText value, uint32_t flags) {
+    Grow();
+    Entry e;
+    e.key = store_.Store(key);
+    if (value) e.value = store_.Store(*value);
+    e.flags = flags;
+    entries_.push_back(e);
+    return entries_.size();
+}
+
+std::size_t KeyedList::Add(std::u16string_view key, OptionalText value, uint32_t flags) {
+    std::lock_guard lock(opLock_);
+    return AddLocked(key, value, flags);
+}
+
+void KeyedList::Set(std::u16string_view key, OptionalText value, uint32_t flags) {
+    std::lock_guard lock(opLock_);
+    for (auto& e : entries_) {
+        if (e.key.View() == key) {
+            StoredText v = value ? store_.Store(*value) : StoredText{};
+            store_.Free(e.value);
+            e.value = v;
+            e.flags = flags;
+            return;
+        }
+    }
+    AddLocked(key, value, flags);
+}
+
+bool KeyedList::InsertSorted(std::u16string_view key, OptionalText value, uint32_t flags) {
+    std::lock_guard lock(opLock_);
+    std::size_t lo = 0, hi = entries_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const int c = text::CompareNoCase(key, entries_[mid].key.View());
+        if (c == 0) return false;
+        if (c < 0) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    Grow();
+    Entry e;
+    e.key = store_.Store(key);
+    if (value) e.value = store_.Store(*value);
+    e.flags = flags;
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(lo), e);
+    return true;
+}
+
+void KeyedList::CopyOut(const Entry& e, std::u16string* key, std::u16string* value,
+                        uint32_t* flags) {
+    if (key) key->assign(e.key.View());
+    if (value) value->assign(e.value.View());
+    if (flags) *flags = e.flags;
+}
+
+bool KeyedList::Get(std::size_t index, std::u16string* key, std::u16string* value,
+                    uint32_t* flags) const {
+    std::lock_guard lock(opLock_);
+    if (index >= entries_.size()) return false;
+    CopyOut(entries_[index], key, value, flags);
+    return true;
+}
+
+bool KeyedList::GetEntry(std::size_t index, KeyedEntry* entry) const {
+    std::lock_guard lock(opLock_);
+    if (index >= entries_.size() || !entry) return false;
+    const Entry& e = entries_[index];
+    entry->key.assign(e.key.View());
+    if (e.value.IsNone()) {
+        entry->value.reset();
+    } else {
+        entry->value.emplace(e.value.View());
+    }
+    entry->flags = e.flags;
+    return true;
+}
+
+bool KeyedList::SetFlags(std::size_t index, OptionalText value, uint32_t flags) {
+    return SetEntry(index, std::nullopt, value, flags);
+}
+
+bool KeyedList::SetEntry(std::size_t index, OptionalText key, OptionalText value, uint32_t flags) {
+    std::lock_guard lock(opLock_);
+    if (index >= entries_.size()) return false;
+    Entry& e = entries_[index];
+    if (key) {
+        StoredText k = store_.Store(*key);
+        store_.Free(e.key);
+        e.key = k;
+    }
+    if (value) {
+        StoredText v = store_.Store(*value);
+        store_.Free(e.value);
+        e.value = v;
+    }
+    e.flags = flags;
+    return true;
+}
+
+bool KeyedList::Remove(std::size_t index) {
+    std::lock_guard lock(opLock_);
+    if (index >= entries_.size()) return false;
+    FreeEntry(entries_[index]);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (cursor_ > index) --cursor_;
+    return true;
+}
+
+void KeyedList::Clear() {
+    std::lock_guard lock(opLock_);
+    ClearLocked();
+}
+
+void KeyedList::Sort() {
+    std::lock_guard lock(opLock_);
+    if (entries_.size() < 2) return;
+    // All folded keys in one buffer; views are taken once it stops growing.
+    std::u16string folded;
+    std::vector<std::size_t> ends(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        FoldInto(entries_[i].key.View(), &folded);
+        ends[i] = folded.size();
+    }
+    // The first eight folded units, packed so that integer order is their order (a
+    // shorter text pads with 0): most comparisons end there without touching the texts.
+    struct Keyed {
+        uint64_t head[2];
+        std::u16string_view fold;
+        Entry entry;
+    };
+    const auto pack = [](std::u16string_view f, std::size_t from) {
+        uint64_t v = 0;
+        for (std::size_t i = from; i < from + 4; ++i) v = (v << 16) | (i < f.size() ? f[i] : 0);
+        return v;
+    };
+    const auto before = [](const Keyed& a, const Keyed& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (const int c = a.fold.compare(b.fold)) return c < 0;
+        if (const int c = a.entry.value.View().compare(b.entry.value.View())) return c < 0;
+        return a.entry.key.View() < b.entry.key.View();
+    };
+    std::vector<Keyed> keyed(entries_.size());
+    bool ascending = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::size_t begin = i ? ends[i - 1] : 0;
+        const std::u16string_view fold = std::u16string_view(folded).substr(begin, ends[i] - begin);
+        keyed[i] = {{pack(fold, 0), pack(fold, 4)}, fold, entries_[i]};
+        if (i && !before(keyed[i - 1], keyed[i])) ascending = false;
+    }
+    // Already in order (a value list of one storage): nothing to move.
+    if (ascending) return;
+    std::sort(keyed.begin(), keyed.end(), before);
+    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = keyed[i].entry;
+}
+
+std::size_t KeyedList::RemoveDuplicates() {
+    std::lock_guard lock(opLock_);
+    if (entries_.empty()) return 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+        if (text::EqualsNoCase(entries_[i].key.View(), entries_[kept].key.View())) {
+            FreeEntry(entries_[i]);
+        } else {
+            entries_[++kept] = entries_[i];
+        }
+    }
+    const std::size_t removed = entries_.size() - (kept + 1);
+    entries_.resize(kept + 1);
+    cursor_ = std::min(cursor_, entries_.size());
+    return removed;
+}
+
+std::size_t KeyedList::TrimBlankFront(std::size_t max) {
+    std::lock_guard lock(opLock_);
+    std::size_t n = 0;
+    while (n < max && n < entries_.size() && IsBlank(entries_[n].key.View())) {
+        FreeEntry(entries_[n]);
+        ++n;
+    }
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(n));
+    cursor_ = cursor_ > n ? cursor_ - n : 0;
+    return n;
+}
+
+void KeyedList::CopyFromLocked(const std::vector<Entry>& from) {
+    for (const Entry& e : from) {
+        AddLocked(e.key.View(), e.value.IsNone() ? OptionalText() : OptionalText(e.value.View()),
+                  e.flags);
+    }
+}
+
+void KeyedList::AppendAllFrom(KeyedList& other) {
+    if (&other == this) return;
+    LockPair(opLock_, other.opLock_);
+    if (storage_ == other.storage_) {
+        while (capacity_ < entries_.size() + other.entries_.size()) capacity_ *= 2;
+        entries_.reserve(capacity_);
+        entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        store_.Absorb(other.store_);
+        other.entries_.clear();  // the texts now belong to this list
+        other.cursor_ = 0;
+    } else {
+        CopyFromLocked(other.entries_);
+        other.ClearLocked();
+    }
+    other.opLock_.unlock();
+    opLock_.unlock();
+}
+
+void KeyedList::CopyAllFrom(const KeyedList& other) {
+    if (&other == this) {
+        std::lock_guard lock(opLock_);
+        const std::vector<Entry> same = entries_;
+        CopyFromLocked(same);
+        return;
+    }
+    LockPair(opLock_, other.opLock_);
+    CopyFromLocked(other.entries_);
+    other.opLock_.unlock();
+    opLock_.unlock();
+}
+
+void KeyedList::Assign(const KeyedList& other) {
+    if (&other == this) return;
+    LockPair(opLock_, other.opLock_);
+    ClearLocked();
+    CopyFromLocked(other.entries_);
+    other.opLock_.unlock();
+    opLock_.unlock();
+}
+
+void KeyedList::AppendTexts(const StringList& texts, OptionalText value, uint32_t flags) {
+    std::lock_guard lock(opLock_);
+    for (std::size_t i = 0; i < texts.Count(); ++i) AddLocked(texts.At(i), value, flags);
+}
+
+void KeyedList::Reset() {
+    std::lock_guard lock(opLock_);
+    cursor_ = 0;
+}
+
+bool KeyedList::Next(std::u16string* key, std::u16string* value, uint32_t* flags) {
+    std::lock_guard lock(opLock_);
+    if (cursor_ >= entries_.size()) return false;
+    CopyOut(entries_[cursor_++], key, value, flags);
+    return true;
+}
+
+std::size_t KeyedList::Count() const {
+    std::lock_guard lock(opLock_);
+    return entries_.size();
+}
+
+std::size_t KeyedList::Capacity() const {
+    std::lock_guard lock(opLock_);
+    return capacity_;
+}
+
+std::size_t KeyedList::PoolBlocks() const {
+    std::lock_guard lock(opLock_);
+    return store_.BlockCount();
+}
+
+std::vector<KeyedEntry> KeyedList::Snapshot() const {
+    std::lock_guard lock(opLock_);
+    std::vector<KeyedEntry> out(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        out[i].key.assign(entries_[i].key.View());
+        if (!entries_[i].value.IsNone()) out[i].value.emplace(entries_[i].value.View());
+        out[i].flags = entries_[i].flags;
+    }
+    return out;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,39 @@
+#include "integration/BluetoothRoute.h"
+
+#include "integration/RemoteControlHost.h"
+#include "platform/clock/Clock.h"
+#include "playback/PlaybackController.h"
+
+namespace melodeck {
+
+BluetoothRoute::BluetoothRoute(PlaybackController& controller, RemoteControlHost& host,
+                               Clock& clock)
+    : controller_(controller), host_(host), clock_(clock) {}
+
+void BluetoothRoute::OnStateChanged(uint32_t state, bool inCall) {
+    if (inCall) return;
+    const uint32_t old = accepted_;
+    accepted_ = state;
+    if (!(old & kBluetoothRadioOn)) return;
+    if ((old & kBluetoothStereoHeadset) == (state & kBluetoothStereoHeadset)) return;
+    const double position = controller_.GetPosition();
+    savedPosition_ = position > 0 ? static_cast<int>(position) : 0;
+    savedState_ = static_cast<int>(controller_.GetPlayState());
+    controller_.Stop(!(old & kBluetoothStereoHeadset));
+    host_.PostAction(kActionBluetoothResume, 0);
+}
+
+void BluetoothRoute::OnResume() {
+    host_.SetPendingSeek(savedPosition_);
+    if (savedState_ != static_cast<int>(PlayState::Playing)) {
+        controller_.SetStartPosition(savedPosition_);
+    }
+    host_.PostAction(kActionPlayAfter, resumeDelayMs_);
+}
+
+void BluetoothRoute::OnPlayAfter(int delayMs) {
+    if (delayMs > 0) clock_.Sleep(static_cast<uint32_t>(delayMs));
+    controller_.Play();
+}
+
+}  // namespace melodeck

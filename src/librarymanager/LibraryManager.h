@@ -1,0 +1,116 @@
+#pragma once
+// The one library object of the process: owns the playback controller, the playlist
+// manager, the library database with its worker, and the browse tree; keeps the current
+// browse path and the playing-source path (the path of the list the player plays).
+// Reports to one listener (the main window) with the database's codes forwarded
+// unchanged: 1 an update started, 2 the worker became idle after work, 3 playlists
+// changed.
+//
+// Threads: construction, teardown and every browse operation on the main thread. The
+// database reports on its worker (and on the main thread for playlist files); they are
+// forwarded at once, so the listener runs on the thread that reported. MarkAllViewsStale
+// and ReloadPlayerPlaylist may run on the worker; they touch only atomic stale flags and
+// the controller, which guards itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/EventListener.h"
+#include "core/EventSource.h"
+#include "library/LibraryHost.h"
+#include "library/SongInfoReader.h"
+#include "librarymanager/ContentView.h"
+#include "librarymanager/LibraryManagerHost.h"
+#include "platform/media/MediaPlayerControl.h"
+#include "playback/SongInfoProvider.h"
+#include "settings/BrowsePathState.h"
+
+namespace melodeck {
+
+class LibraryDatabase;
+class PlaybackController;
+class PlaylistManager;
+class Settings;
+
+class LibraryManager final : public EventSource,
+                             public EventListener,
+                             public LibraryHost,
+                             public SongInfoProvider {
+  public:
+    struct Options {
+        // The player control the controller creates (tests: a fake); empty = GStreamer.
+        std::function<std::unique_ptr<MediaPlayerControl>()> controlFactory;
+        // Tag reader of the library; null = DefaultSongInfoReader().
+        SongInfoReader* reader = nullptr;
+    };
+
+    // The object exists even when construction fails; IsReady tells.
+    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings);
+    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings, Options options);
+    ~LibraryManager() override;
+    LibraryManager(const LibraryManager&) = delete;
+    LibraryManager& operator=(const LibraryManager&) = delete;
+
+    bool IsReady() const { return ready_; }
+
+    void StartUpdate();
+    void Stop();
+    void SaveCaches();
+
+    PlaylistManager* Playlists() { return playlists_.get(); }
+    PlaybackController* Player() { return player_.get(); }
+    LibraryDatabase* Database() { return database_.get(); }
+
+    // Browse operations.
+    KeyedList* CurrentItems();
+    KeyedList* AllSongsItems();
+    int32_t CurrentKind() const;
+    int32_t CurrentDepth() const;
+    std::u16string CurrentTitle() const;
+    int ItemCount(bool refresh);
+    int32_t Index() const;
+    int32_t ViewIndex() const;
+    void SetPosition(int32_t index, int32_t viewIndex);
+    bool GoUp(int32_t index, int32_t viewIndex);
+    void GoToRoot(int32_t index, int32_t viewIndex);
+    void Restore();
+    bool Select(int32_t index, int32_t viewIndex);
+    bool PlayAll(bool switchToPlayer);
+    void GoToPlayingList();
+    bool IsPlayingPath() const;
+
+    const BrowsePathState& CurrentPath() const { return current_; }
+    const BrowsePathState& PlayingSourcePath() const { return playingSource_; }
+    ContentView* Root() { return root_.get(); }
+    ContentView* CurrentView() { return currentView_; }
+    uint32_t PlayingListStamp() const { return playingStamp_; }
+
+    // EventListener: the database's reports.
+    void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
+    // LibraryHost.
+    void MarkAllViewsStale() override;
+    void MarkAllSongsViewsStale() override;
+    void ReloadPlayerPlaylist() override;
+    // SongInfoProvider (the controller's song information).
+    int GetSongInfo(std::u16string_view path, SongInfo* info) override;
+
+  private:
+    bool Construct(const Options& options);
+    bool HandToPlayer(ContentView* view, int32_t index, bool check);
+
+    LibraryManagerHost* host_;
+    Settings* settings_;
+    std::unique_ptr<PlaybackController> player_;
+    std::unique_ptr<PlaylistManager> playlists_;
+    std::unique_ptr<LibraryDatabase> database_;
+    std::unique_ptr<ContentView> root_;
+    ContentView* currentView_ = nullptr;
+    ContentView* allSongsView_ = nullptr;
+    uint32_t playingStamp_ = 0;
+    BrowsePathState current_;
+    BrowsePathState playingSource_;
+    bool ready_ = false;
+};
+
+}  // namespace melodeck

@@ -1,0 +1,127 @@
+#pragma once
+// The browser panel: the list panel (child id 4000 of the main window) that shows the
+// library's current browse level, and in its edit modes the lists of the playlist
+// picker, the playlist editor and the song selection. Rows are drawn from the skin's
+// "browser" view (mode 0) or "browser_edit" view (modes 1 to 3): selection bar, tick box
+// or playlist icon, text in the colour of the row's state, the further-level arrow, the
+// now-playing mark and the multi-select frame. A selected row whose text does not fit
+// scrolls (RowMarquee) on the panel's worker, which is held while the program is in the
+// background. Rows that continue below the panel fade out, so a cut last row reads as
+// "the list goes on".
+//
+// Row flags: 0x1 further level, 0x2 disabled, 0x4 empty tick box, 0x8 ticked box, 0x20
+// or 0x40 an ".asx" playlist, 0x200 marked.
+//
+// Threads: the UI thread; the marquee worker only steps the marquee and invalidates the
+// row (InvalidateRect is thread-safe).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/canvas/Bitmap.h"
+#include "screens/RowMarquee.h"
+#include "screens/SkinDrawing.h"
+#include "screens/SkinStyle.h"
+#include "core/EventListener.h"
+#include "ui/ListPanel.h"
+
+namespace melodeck {
+
+class LibraryManager;
+class PacedWorker;
+class ScreenSkinHolder;
+class Settings;
+
+inline constexpr uint32_t kBrowserPanelId = 4000;
+inline constexpr char16_t kBrowserPanelName[] = u"browser_list_panle";
+
+inline constexpr uint32_t ROW_MORE = 0x1;
+inline constexpr uint32_t ROW_DISABLED = 0x2;
+inline constexpr uint32_t ROW_TICK_EMPTY = 0x4;
+inline constexpr uint32_t ROW_TICKED = 0x8;
+inline constexpr uint32_t ROW_PLAYLIST_DEVICE = 0x20;
+inline constexpr uint32_t ROW_PLAYLIST_CARD = 0x40;
+inline constexpr uint32_t ROW_MARKED = 0x200;
+
+enum BrowserMode : int {
+    BROWSER_MODE_BROWSE = 0,
+    BROWSER_MODE_CHECK = 1,
+    BROWSER_MODE_PICKER = 2,
+    BROWSER_MODE_EDITOR = 3,
+};
+
+class BrowserPanel final : public ListPanel, public EventListener {
+  public:
+    BrowserPanel();
+    ~BrowserPanel() override;
+
+    // Creates the panel window under `parent` and lays it out from the settings' skin.
+    // `library` may be null (the preview); Reload then does nothing.
+    bool Create(WindowSystem& system, WindowHandle parent, Settings* settings,
+                LibraryManager* library, uint32_t id = kBrowserPanelId);
+    void Destroy();
+
+    void SetItems(KeyedList* list, int mode);
+    int Mode() const { return mode_; }
+    void SetNowPlayingMark(std::u16string_view path, int index);
+    void ClearNowPlayingMark();
+    const std::u16string& NowPlayingPath() const { return markPath_; }
+    int NowPlayingIndex() const { return markIndex_; }
+    int GetSelection() const { return Selection(); }
+    void Select(int index);
+    void ToggleCheck(int index);
+    void SetActive(bool on);
+    // While set (the main window is closing), Reload does nothing.
+    void SetClosing(bool closing) { closing_ = closing; }
+
+    // Takes the library's current items; a level below the root (not the playlists)
+    // with fewer than 4 items, all disabled, is left upwards. Shown in mode 0 with the
+    // now-playing mark when the level is the one the queue came from; with
+    // `restorePosition` the selection and first row come from the browse path.
+    void Reload(bool restorePosition);
+
+    // Lays the panel out from the current skin again.
+    void ApplySkin();
+    const RowMarquee& Marquee() const { return marquee_; }
+    bool IsMarqueeRunning() const;
+
+    void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
+
+  protected:
+    void DrawBackground(Canvas& canvas, const Rect& paint) override;
+    bool DrawRow(Canvas& canvas, int index, const Rect& row) override;
+    void DrawForeground(Canvas& canvas, const Rect& paint) override;
+
+  private:
+    bool EditLook() const { return mode_ != BROWSER_MODE_BROWSE; }
+    void RestartMarquee();
+    void MarqueeTick();
+    void DrawMarqueeText(Canvas& canvas, const Font& font, const Rect& textRect, Colour colour);
+
+    Settings* settings_ = nullptr;
+    LibraryManager* library_ = nullptr;
+    ScreenSkinHolder* skin_ = nullptr;
+    std::unique_ptr<PacedWorker> worker_;
+    SkinFonts fonts_;
+    SkinFont listFont_;
+    Bitmap fade_;  // the dark gradient over a cut last row
+
+    int mode_ = BROWSER_MODE_BROWSE;
+    std::u16string markPath_;
+    int markIndex_ = -1;
+    bool hasMark_ = false;
+    RowMarquee marquee_;
+    std::atomic<int> marqueeTop_{0};  // top of the marquee row in the panel, for the worker
+    bool active_ = false;
+    bool closing_ = false;
+    bool reloading_ = false;
+    int margin_ = 1;
+    Colour listColour_ = 0;
+    Colour disabledColour_ = 0;
+    Colour selectedColour_ = 0;
+    Colour editColour_ = 0;
+    Colour multiSelectColour_ = 0;
+};
+
+}  // namespace melodeck

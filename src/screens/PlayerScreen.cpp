@@ -1,0 +1,701 @@
+#include "screens/PlayerScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "mediainfo/SongInfo.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/Text.h"
+#include "platform/window/Messages.h"
+#include "playback/PlaybackController.h"
+#include "screens/PacedWorker.h"
+#include "screens/PlayerTime.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+
+namespace melodeck {
+namespace {
+
+// Requests made on another thread, run on the screen's window.
+constexpr uint32_t kMsgRefresh = WM_USER + 1;          // wParam: flags
+constexpr uint32_t kMsgItem = WM_USER + 2;             // the item waits in pendingItem_
+constexpr uint32_t kMsgPositionDisplay = WM_USER + 3;  // wParam: on
+constexpr uint32_t kMsgShowPosition = WM_USER + 4;     // wParam: seconds
+
+constexpr uint32_t kEqualizerPeriodMs = 40;
+constexpr int kEqualizerBands = 12;
+
+constexpr std::array<int, PlayerScreen::kButtonCount> kButtonElements{
+    SKIN_IMG_PAUSE,       SKIN_IMG_PLAY,         SKIN_IMG_PREVIOUS, SKIN_IMG_NEXT,   SKIN_IMG_MUTE,
+    SKIN_IMG_VOLUME_PLUS, SKIN_IMG_VOLUME_MINUS, SKIN_IMG_LOOP,     SKIN_IMG_SHUFFLE};
+
+constexpr std::array<int, PlayerScreen::kLineCount> kLineElements{
+    SKIN_TEXT_INFO_TITLE, SKIN_TEXT_INFO_ARTIST, SKIN_TEXT_INFO_ALBUM, SKIN_TEXT_INFO_GENRE};
+
+// The skin state image of a button look: on and pressed show the "down" image.
+int ImageStateFor(int state) {
+    switch (state) {
+        case PlayerScreen::STATE_ON:
+        case PlayerScreen::STATE_PRESSED:
+            return SKIN_STATE_DOWN;
+        case PlayerScreen::STATE_DISABLED:
+            return SKIN_STATE_DISABLE;
+        default:
+            return SKIN_STATE_UP;
+    }
+}
+
+}  // namespace
+
+PlayerScreen::PlayerScreen() : EventSource(1) {}
+
+PlayerScreen::~PlayerScreen() {
+    Destroy();
+}
+
+bool PlayerScreen::Create(WindowSystem& system, PlaybackController* controller, Settings* settings,
+                          WindowHandle parent, uint32_t id, ProcessStarter* starter) {
+    if (window_) return false;
+    system_ = &system;
+    controller_ = controller;
+    settings_ = settings;
+    skin_ = settings ? dynamic_cast<ScreenSkinHolder*>(settings->Skin()) : nullptr;
+    controls_ = std::make_unique<PlayerControls>(controller, settings, starter);
+    equalizer_ = std::make_unique<PacedWorker>(system.GetClock(), kEqualizerPeriodMs,
+                                               [this] { EqualizerTick(); });
+    if (skin_) skin_->AttachListener(this);
+
+    WindowCreateInfo info;
+    info.className = kPlayerScreenClass;
+    info.title = kPlayerScreenTitle;
+    info.style = WS_CHILD | WS_VISIBLE;
+    info.x = 0;
+    info.y = 0;
+    info.width = 0;
+    info.height = 0;
+    info.parent = parent;
+    info.id = id;
+    info.procedure = this;
+    window_ = system.CreateWindow(info);
+    if (!window_) return false;
+    visible_ = system.IsWindowVisible(window_);
+    Layout();
+    RefreshNow(PLAYER_REFRESH_NO_ITEM);
+    return true;
+}
+
+void PlayerScreen::Destroy() {
+    if (system_ && window_) {
+        system_->KillTimer(window_, kPositionTimer);
+        system_->KillTimer(window_, kSeekTimer);
+        system_->KillTimer(window_, kVolumeRepeatTimer);
+    }
+    if (equalizer_) equalizer_->Halt(2000);
+    if (skin_) skin_->DetachListener(this);
+    skin_ = nullptr;
+    if (system_ && window_) system_->DestroyWindow(window_);
+    window_ = 0;
+    fonts_.Clear();
+}
+
+Clock& PlayerScreen::ScreenClock() const {
+    return system_ ? system_->GetClock() : Clock::Default();
+}
+
+bool PlayerScreen::OnUiThread() const {
+    return system_ && system_->IsUiThread();
+}
+
+// ---- layout ----
+
+void PlayerScreen::Layout() {
+    const bool running = equalizer_ && equalizer_->IsRunning();
+    if (running) equalizer_->Hold();
+    laidOut_ = false;
+    fonts_.Clear();
+    for (int i = 0; i < kButtonCount; ++i) {
+        ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
+        b.element = kButtonElements[static_cast<std::size_t>(i)];
+        b.rect = Rect{};
+        if (!skin_) continue;
+        Point at;
+        skin_->GetImagePosition(b.element, &at);
+        const Size size = SkinImageSize(*skin_, b.element);
+        if (size.width > 0) b.rect = Rect::FromSize(at.x, at.y, size.width, size.height);
+    }
+    auto style = [this](int element) {
+        SkinTextStyle s;
+        if (skin_) skin_->GetTextStyle(element, &s);
+        return s;
+    };
+    volume_.style = style(SKIN_TEXT_VOLUME);
+    time_.style = style(SKIN_TEXT_DURATION);
+    for (int i = 0; i < kLineCount; ++i) {
+        lines_[static_cast<std::size_t>(i)].style =
+            style(kLineElements[static_cast<std::size_t>(i)]);
+    }
+    slider_ = Rect{};
+    equalizerArea_ = Rect{};
+    if (skin_) {
+        skin_->GetRect(SKIN_RECT_SLIDER, &slider_);
+        skin_->GetRect(SKIN_RECT_EQUALIZER, &equalizerArea_);
+    }
+    displayMode_ = settings_ ? settings_->DisplayMode() : 1;
+    RebuildMarquee();
+    laidOut_ = skin_ != nullptr;
+    if (running || positionDisplay_) StartWorkerIfWanted();
+    if (window_) system_->InvalidateRect(window_);
+}
+
+void PlayerScreen::OnEvent(EventSource* source, uint32_t code, uintptr_t, void*) {
+    if (source == skin_ && code == SKIN_EVENT_CHANGED) Layout();
+}
+
+// ---- state from the controller ----
+
+void PlayerScreen::Refresh(uint32_t flags) {
+    if (!OnUiThread()) {
+        if (window_) system_->PostMessage(window_, kMsgRefresh, flags, 0);
+        return;
+    }
+    RefreshNow(flags);
+}
+
+void PlayerScreen::RefreshNow(uint32_t flags) {
+    if (!controller_ || !window_) return;
+    if (flags & 0x1) {
+        std::u16string path;
+        controller_->GetCurrentPath(&path);
+        if (path != path_) {
+            path_ = path;
+            SongInfo info;
+            controller_->GetCurrentSongInfo(&info);
+            SetLines(info);
+        }
+        const double duration = controller_->GetDuration();
+        durationKnown_ = duration > 0.0;
+        duration_ = durationKnown_ ? std::max(1, static_cast<int>(duration)) : 1;
+    }
+    if ((flags & 0xFFFF) == 0) return;
+    SetButtonState(BUTTON_MUTE, controller_->GetMute() ? STATE_ON : STATE_NORMAL);
+    volumeText_ = text::FromUtf8(std::to_string(controller_->GetVolume()) + "%");
+    if (flags == PLAYER_REFRESH_VOLUME) {
+        const Rect area = volume_.style.rect.Union(buttons_[BUTTON_MUTE].rect);
+        system_->InvalidateRect(window_, &area);
+        return;
+    }
+    if (settings_) {
+        SetButtonState(BUTTON_REPEAT, settings_->LoopMode() ? STATE_ON : STATE_NORMAL);
+        SetButtonState(BUTTON_SHUFFLE, settings_->Shuffle() ? STATE_ON : STATE_NORMAL);
+    }
+    const bool playing = controller_->GetPlayState() == PlayState::Playing;
+    buttons_[BUTTON_PAUSE].visible = playing;
+    buttons_[BUTTON_PLAY].visible = !playing;
+    const double position = controller_->GetPosition();
+    value_ = std::max(0, static_cast<int>(position));
+    ButtonLook& next = buttons_[BUTTON_NEXT];
+    if (controller_->HasNext() == 0) {
+        next.state = STATE_DISABLED;
+    } else if (next.state == STATE_DISABLED) {
+        next.state = STATE_NORMAL;
+    }
+    ButtonLook& previous = buttons_[BUTTON_PREVIOUS];
+    if (controller_->HasPrevious() == 0 && position < 3.0) {
+        previous.state = STATE_DISABLED;
+    } else if (previous.state == STATE_DISABLED) {
+        previous.state = STATE_NORMAL;
+    }
+    system_->InvalidateRect(window_);
+}
+
+void PlayerScreen::SetItem(std::u16string_view path) {
+    {
+        std::lock_guard lock(itemMutex_);
+        pendingItem_ = std::u16string(path);
+    }
+    if (!OnUiThread()) {
+        if (window_) system_->PostMessage(window_, kMsgItem, 0, 0);
+        return;
+    }
+    std::u16string item;
+    {
+        std::lock_guard lock(itemMutex_);
+        item = pendingItem_;
+    }
+    SetItemNow(item);
+}
+
+void PlayerScreen::SetItemNow(const std::u16string& path) {
+    if (!controller_) return;
+    SongInfo info;
+    if (!controller_->GetSongInfo(path, &info)) return;
+    path_ = path;
+    SetLines(info);
+    if (window_) system_->InvalidateRect(window_);
+}
+
+void PlayerScreen::SetLines(const SongInfo& info) {
+    lines_[LINE_TITLE].text = info.title;
+    lines_[LINE_ARTIST].text = info.artist;
+    lines_[LINE_ALBUM].text = info.album;
+    lines_[LINE_GENRE].text = info.genre;
+    RebuildMarquee();
+}
+
+void PlayerScreen::RebuildMarquee() {
+    const TextLine& title = lines_[LINE_TITLE];
+    marquee_.Rebuild(title.text, fonts_.Get(title.style.font), title.style.rect.Width(),
+                     system_ ? system_->GetClock().TickCount() : 0);
+}
+
+// ---- position display ----
+
+void PlayerScreen::SetActive(bool on) {
+    active_ = on;
+    SetPositionDisplay(on);
+}
+
+void PlayerScreen::SetPositionDisplay(bool on) {
+    if (!OnUiThread()) {
+        if (window_) system_->PostMessage(window_, kMsgPositionDisplay, on ? 1 : 0, 0);
+        return;
+    }
+    SetPositionDisplayNow(on);
+}
+
+void PlayerScreen::SetPositionDisplayNow(bool on) {
+    positionDisplay_ = on;
+    ApplyPositionDisplay();
+}
+
+// The timer and the worker run only while the display is on and the screen is seen.
+void PlayerScreen::ApplyPositionDisplay() {
+    if (!window_) return;
+    if (positionDisplay_ && visible_ && active_) {
+        system_->SetTimer(window_, kPositionTimer, 300);
+        StartWorkerIfWanted();
+    } else {
+        system_->KillTimer(window_, kPositionTimer);
+        if (equalizer_) equalizer_->Hold();
+    }
+}
+
+void PlayerScreen::StartWorkerIfWanted() {
+    if (equalizer_ && displayMode_ == 0 && visible_ && active_ && positionDisplay_ && laidOut_) {
+        equalizer_->Run();
+    }
+}
+
+bool PlayerScreen::IsEqualizerRunning() const {
+    return equalizer_ && equalizer_->IsRunning();
+}
+
+void PlayerScreen::ShowPosition(double seconds) {
+    const int whole = std::max(0, static_cast<int>(seconds));
+    if (!OnUiThread()) {
+        if (window_)
+            system_->PostMessage(window_, kMsgShowPosition, static_cast<uintptr_t>(whole), 0);
+        return;
+    }
+    ShowPositionNow(whole);
+}
+
+void PlayerScreen::ShowPositionNow(int seconds) {
+    if (!window_ || !visible_ || !active_) return;
+    if (seconds < 4) {
+        RefreshNow(PLAYER_REFRESH_NO_ITEM);
+        return;
+    }
+    value_ = seconds;
+    InvalidateSlider();
+}
+
+// ---- what is shown ----
+
+int PlayerScreen::GetButtonState(int number) const {
+    return number >= 0 && number < kButtonCount ? buttons_[static_cast<std::size_t>(number)].state
+                                                : 0;
+}
+
+bool PlayerScreen::IsButtonVisible(int number) const {
+    return number >= 0 && number < kButtonCount &&
+           buttons_[static_cast<std::size_t>(number)].visible;
+}
+
+Rect PlayerScreen::GetButtonRect(int number) const {
+    return number >= 0 && number < kButtonCount ? buttons_[static_cast<std::size_t>(number)].rect
+                                                : Rect{};
+}
+
+const std::u16string& PlayerScreen::LineText(int line) const {
+    static const std::u16string empty;
+    return line >= 0 && line < kLineCount ? lines_[static_cast<std::size_t>(line)].text : empty;
+}
+
+int PlayerScreen::SliderValue() const {
+    if (tracking_) return trackValue_;
+    std::lock_guard lock(dragMutex_);
+    return dragging_ ? dragPosition_ : value_;
+}
+
+std::u16string PlayerScreen::TimeText() const {
+    if (!durationKnown_) return {};
+    return FormatPlayerTime(SliderValue(), duration_,
+                            settings_ ? settings_->TimeMode() : kTimeElapsed);
+}
+
+bool PlayerScreen::IsDragging() const {
+    std::lock_guard lock(dragMutex_);
+    return dragging_;
+}
+
+std::size_t PlayerScreen::QueuedSeeks() const {
+    std::lock_guard lock(dragMutex_);
+    return seeks_.size();
+}
+
+// ---- buttons ----
+
+void PlayerScreen::SetButtonState(int number, int state) {
+    ButtonLook& b = buttons_[static_cast<std::size_t>(number)];
+    if (b.state == state) return;
+    b.state = state;
+    InvalidateButton(number);
+}
+
+void PlayerScreen::InvalidateButton(int number) {
+    if (!window_) return;
+    const Rect r = buttons_[static_cast<std::size_t>(number)].rect;
+    if (!r.IsEmpty()) system_->InvalidateRect(window_, &r);
+}
+
+void PlayerScreen::PressButton(int number, bool down) {
+    if (number < 0 || number >= kButtonCount) return;
+    ButtonLook& b = buttons_[static_cast<std::size_t>(number)];
+    b.state = down ? STATE_ON : STATE_NORMAL;
+    InvalidateButton(number);
+    if (window_) system_->UpdateWindow(window_);
+}
+
+int PlayerScreen::ButtonAt(Point p) const {
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
+        if (b.visible && b.state != STATE_DISABLED && b.rect.Contains(p)) return i;
+    }
+    return -1;
+}
+
+// ---- slider ----
+
+int PlayerScreen::SliderValueAt(int x) const {
+    if (slider_.Width() <= 0) return 0;
+    const int offset = std::clamp(x - slider_.left, 0, slider_.Width());
+    return static_cast<int>(static_cast<int64_t>(offset) * duration_ / slider_.Width());
+}
+
+Rect PlayerScreen::ThumbRect(int value) const {
+    const Size thumb = skin_ ? SkinImageSize(*skin_, SKIN_IMG_SLIDER) : Size{};
+    const int range = std::max(1, duration_);
+    const int x = slider_.left + static_cast<int>(static_cast<int64_t>(slider_.Width()) *
+                                                  std::clamp(value, 0, range) / range);
+    return Rect::FromSize(x - thumb.width / 2, slider_.top + (slider_.Height() - thumb.height) / 2,
+                          thumb.width, thumb.height);
+}
+
+// The track, its image and every place the thumb can be.
+Rect PlayerScreen::SliderArea() const {
+    Rect area = slider_.Union(ThumbRect(0)).Union(ThumbRect(duration_));
+    if (skin_) {
+        Point at;
+        skin_->GetImagePosition(SKIN_IMG_SLIDER_BG, &at);
+        const Size size = SkinImageSize(*skin_, SKIN_IMG_SLIDER_BG);
+        area = area.Union(Rect::FromSize(at.x, at.y, size.width, size.height));
+    }
+    return area;
+}
+
+void PlayerScreen::InvalidateSlider() {
+    const Rect area = time_.style.rect.Union(SliderArea());
+    system_->InvalidateRect(window_, &area);
+}
+
+// ---- stylus ----
+
+void PlayerScreen::OnStylusDown(Point p) {
+    system_->SetCapture(window_);
+    pressed_ = ButtonAt(p);
+    if (pressed_ >= 0) {
+        ButtonLook& b = buttons_[static_cast<std::size_t>(pressed_)];
+        lookBeforePress_ = b.state;
+        SetButtonState(pressed_, STATE_PRESSED);
+        if (pressed_ == BUTTON_VOLUME_UP || pressed_ == BUTTON_VOLUME_DOWN) {
+            pressed_ == BUTTON_VOLUME_UP ? controls_->VolumeUp() : controls_->VolumeDown();
+            system_->SetTimer(window_, kVolumeRepeatTimer, 300);
+            RefreshNow(PLAYER_REFRESH_VOLUME);
+        }
+        return;
+    }
+    if (!inCall_ && slider_.Contains(p)) {
+        tracking_ = true;
+        trackValue_ = SliderValueAt(p.x);
+        InvalidateSlider();
+    }
+}
+
+void PlayerScreen::OnStylusMove(Point p) {
+    if (pressed_ >= 0) {
+        const ButtonLook& b = buttons_[static_cast<std::size_t>(pressed_)];
+        SetButtonState(pressed_, b.rect.Contains(p) ? STATE_PRESSED : lookBeforePress_);
+        return;
+    }
+    if (tracking_ && !inCall_) {
+        trackValue_ = SliderValueAt(p.x);
+        InvalidateSlider();
+    }
+}
+
+void PlayerScreen::OnStylusUp(Point p) {
+    if (system_->GetCapture() == window_) system_->ReleaseCapture();
+    system_->KillTimer(window_, kVolumeRepeatTimer);
+    const int button = pressed_;
+    pressed_ = -1;
+    if (button >= 0) {
+        SetButtonState(button, lookBeforePress_);
+        if (!buttons_[static_cast<std::size_t>(button)].rect.Contains(p)) return;
+        switch (button) {
+            case BUTTON_PAUSE:
+                if (!inCall_) controller_->Pause();
+                break;
+            case BUTTON_PLAY:
+                if (!inCall_) controller_->Play();
+                break;
+            case BUTTON_PREVIOUS:
+                if (!inCall_) controller_->PreviousSong();
+                break;
+            case BUTTON_NEXT:
+                if (!inCall_) controller_->NextSong();
+                break;
+            case BUTTON_MUTE:
+                controls_->ToggleMute();
+                break;
+            case BUTTON_REPEAT:
+                controls_->ToggleRepeat();
+                Notify(PLAYER_EVENT_MENU);
+                break;
+            case BUTTON_SHUFFLE:
+                controls_->ToggleShuffle();
+                Notify(PLAYER_EVENT_MENU);
+                break;
+            default:
+                return;  // the volume buttons acted when they went down
+        }
+        RefreshNow(PLAYER_REFRESH_NO_ITEM);
+        return;
+    }
+    if (!tracking_) return;
+    tracking_ = false;
+    if (inCall_) {
+        system_->InvalidateRect(window_);
+        return;
+    }
+    {
+        std::lock_guard lock(dragMutex_);
+        dragPosition_ = trackValue_;
+        dragging_ = true;
+        seeks_.push_back(trackValue_);
+    }
+    if (!seekTimer_) {
+        seekTimer_ = true;
+        system_->SetTimer(window_, kSeekTimer, 50);
+    }
+    system_->InvalidateRect(window_);
+}
+
+// ---- timers ----
+
+void PlayerScreen::OnTimer(uint32_t id) {
+    switch (id) {
+        case kPositionTimer: {
+            const bool playing = controller_ && controller_->GetPlayState() == PlayState::Playing;
+            marquee_.Tick(system_->GetClock().TickCount(), playing);
+            const Rect r = lines_[LINE_TITLE].style.rect;
+            if (playing && !r.IsEmpty()) system_->InvalidateRect(window_, &r);
+            break;
+        }
+        case kSeekTimer: {
+            int position = 0;
+            {
+                std::lock_guard lock(dragMutex_);
+                if (seeks_.empty()) {
+                    dragging_ = false;
+                } else {
+                    position = seeks_.front();
+                    seeks_.pop_front();
+                }
+            }
+            if (!IsDragging()) {
+                seekTimer_ = false;
+                system_->KillTimer(window_, kSeekTimer);
+                break;
+            }
+            Notify(PLAYER_EVENT_SEEK);
+            if (controller_) controller_->Seek(position);
+            value_ = position;
+            ShowPositionNow(position);
+            break;
+        }
+        case kVolumeRepeatTimer:
+            if (pressed_ == BUTTON_VOLUME_UP) controls_->VolumeUp();
+            if (pressed_ == BUTTON_VOLUME_DOWN) controls_->VolumeDown();
+            RefreshNow(PLAYER_REFRESH_VOLUME);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- painting ----
+
+void PlayerScreen::DrawButtons(Canvas& canvas) {
+    for (const ButtonLook& b : buttons_) {
+        if (!b.visible || b.rect.IsEmpty()) continue;
+        int state = ImageStateFor(b.state);
+        if (!skin_->GetImage(b.element, state)) state = SKIN_STATE_UP;
+        DrawSkinImage(canvas, *skin_, b.element, state, {b.rect.left, b.rect.top});
+    }
+}
+
+void PlayerScreen::DrawSlider(Canvas& canvas) {
+    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_SLIDER_BG, SKIN_STATE_UP);
+    const Rect thumb = ThumbRect(SliderValue());
+    const int state = tracking_ && skin_->GetImage(SKIN_IMG_SLIDER, SKIN_STATE_DOWN)
+                          ? SKIN_STATE_DOWN
+                          : SKIN_STATE_UP;
+    DrawSkinImage(canvas, *skin_, SKIN_IMG_SLIDER, state, {thumb.left, thumb.top});
+}
+
+void PlayerScreen::DrawInfo(Canvas& canvas) {
+    static constexpr int kIcons[] = {SKIN_IMG_SONG_INFO_ARTIST, SKIN_IMG_SONG_INFO_ALBUM,
+                                     SKIN_IMG_SONG_INFO_GENRE};
+    for (int icon : kIcons) DrawSkinImageAtPosition(canvas, *skin_, icon, SKIN_STATE_UP);
+    for (int i = LINE_ARTIST; i < kLineCount; ++i) {
+        const TextLine& line = lines_[static_cast<std::size_t>(i)];
+        const Font& font = fonts_.Get(line.style.font);
+        const std::u16string shown =
+            font.Measure(line.text).width <= line.style.rect.Width()
+                ? line.text
+                : FitWithEllipsis(font, line.text, line.style.rect.Width() - 12);
+        canvas.DrawText(font, shown, line.style.rect, line.style.format | DT_SINGLELINE,
+                        line.style.font.colour);
+    }
+}
+
+// The equaliser: the skin's image shown band by band up to a level that moves with time.
+void PlayerScreen::DrawEqualizer(Canvas& canvas, uint32_t phase) {
+    const Bitmap* image = skin_->GetImage(SKIN_IMG_EQUALIZER, SKIN_STATE_UP);
+    const Rect area = equalizerArea_;
+    if (!image || area.IsEmpty()) return;
+    const Rect oldClip = canvas.GetClip();
+    canvas.SetClip(oldClip.Intersect(area));
+    if (const Bitmap* background = skin_->GetImage(SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP)) {
+        Point at;
+        skin_->GetImagePosition(SKIN_IMG_PLAYER_BACKGROUND, &at);
+        canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
+                    {area.left, area.top});
+    }
+    const int width = std::min(area.Width(), image->Width());
+    const int height = std::min(area.Height(), image->Height());
+    const double t = phase / 1000.0;
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        const int left = width * band / kEqualizerBands;
+        const int right = width * (band + 1) / kEqualizerBands;
+        const double level =
+            phase == 0 ? 1.0
+                       : 0.25 + 0.75 * std::fabs(std::sin(t * (1.3 + 0.37 * band) + band * 0.9));
+        const int top = height - static_cast<int>(height * level);
+        canvas.Blit(*image, Rect{left, top, right, height}, {area.left + left, area.top + top});
+    }
+    canvas.SetClip(oldClip);
+}
+
+void PlayerScreen::EqualizerTick() {
+    if (!laidOut_ || !controller_ || controller_->GetPlayState() != PlayState::Playing) return;
+    const uint32_t phase = system_->GetClock().TickCount() | 1;
+    system_->DrawDirect(window_, [this, phase](Canvas& canvas) { DrawEqualizer(canvas, phase); });
+}
+
+void PlayerScreen::Draw(Canvas& canvas) {
+    const Size size = canvas.GetSize();
+    canvas.Fill(Rect{0, 0, size.width, size.height}, 0);
+    if (!skin_) return;
+    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
+    DrawButtons(canvas);
+    canvas.DrawText(fonts_.Get(volume_.style.font), volumeText_, volume_.style.rect,
+                    volume_.style.format | DT_SINGLELINE, volume_.style.font.colour);
+    if (displayMode_ == 1) {
+        DrawInfo(canvas);
+    } else {
+        DrawEqualizer(canvas, 0);
+    }
+    canvas.DrawText(fonts_.Get(time_.style.font), TimeText(), time_.style.rect,
+                    time_.style.format | DT_SINGLELINE, time_.style.font.colour);
+    DrawSlider(canvas);
+    const TextLine& title = lines_[LINE_TITLE];
+    marquee_.Draw(canvas, fonts_.Get(title.style.font), title.style.rect, title.style.format,
+                  title.style.font.colour);
+}
+
+// ---- window ----
+
+intptr_t PlayerScreen::WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PaintContext paint(*system_, window);
+            Draw(paint.canvas());
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SHOWWINDOW:
+            visible_ = wParam != 0;
+            ApplyPositionDisplay();
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnStylusDown({XFromLParam(lParam), YFromLParam(lParam)});
+            return 0;
+        case WM_MOUSEMOVE:
+            OnStylusMove({XFromLParam(lParam), YFromLParam(lParam)});
+            return 0;
+        case WM_LBUTTONUP:
+            OnStylusUp({XFromLParam(lParam), YFromLParam(lParam)});
+            return 0;
+        case WM_TIMER:
+            OnTimer(static_cast<uint32_t>(wParam));
+            return 0;
+        case kMsgRefresh:
+            RefreshNow(static_cast<uint32_t>(wParam));
+            return 0;
+        case kMsgItem: {
+            std::u16string item;
+            {
+                std::lock_guard lock(itemMutex_);
+                item = pendingItem_;
+            }
+            SetItemNow(item);
+            return 0;
+        }
+        case kMsgPositionDisplay:
+            SetPositionDisplayNow(wParam != 0);
+            return 0;
+        case kMsgShowPosition:
+            ShowPositionNow(static_cast<int>(wParam));
+            return 0;
+        default:
+            return system_->DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace melodeck

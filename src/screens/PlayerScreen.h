@@ -1,0 +1,228 @@
+#pragma once
+// The now-playing screen: a child window of class "JMusicPlayer" (id 4001) of the main
+// window that shows the current song's title as a scrolling line, its artist, album and
+// genre (display mode 1) or the equaliser area (display mode 0), the elapsed or
+// remaining time, the volume, a progress slider the stylus can drag, and nine buttons.
+// Everything is laid out from the skin's "music_player" view and laid out again when
+// the skin changes (the screen listens to the skin holder).
+//
+// Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
+// 2 the volume only.
+//
+// Events to the one listener (the main window): PLAYER_EVENT_MENU after a repeat or
+// shuffle press (refresh the menu's check marks), PLAYER_EVENT_SEEK when the user seeks
+// with the slider (forget a saved call position).
+//
+// Timers on the screen's window: 1000 the position display (300 ms: moves the title),
+// 1001 the seek queue (50 ms), 1002 the volume buttons' repeat (300 ms).
+//
+// Threads: the UI thread, except Refresh, SetItem, SetPositionDisplay and ShowPosition,
+// which the main window may call on the thread that reported (the player control's
+// event thread): there they are posted to the screen's window and run on the UI thread.
+// The equaliser worker draws only the equaliser area, directly on the window.
+// dragMutex_ guards the drag position, the dragging flag and the seek queue; itemMutex_
+// the item path handed over from another thread.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/canvas/Geometry.h"
+#include "platform/window/WindowSystem.h"
+#include "screens/PlayerControls.h"
+#include "screens/SkinDrawing.h"
+#include "screens/SkinStyle.h"
+#include "screens/TitleMarquee.h"
+#include "core/EventListener.h"
+#include "core/EventSource.h"
+
+namespace melodeck {
+
+class Clock;
+class PacedWorker;
+class PlaybackController;
+class ProcessStarter;
+class ScreenSkinHolder;
+class Settings;
+struct SongInfo;
+
+inline constexpr char16_t kPlayerScreenClass[] = u"JMusicPlayer";
+inline constexpr char16_t kPlayerScreenTitle[] = u"melodeck_player_title";
+inline constexpr uint32_t kPlayerScreenId = 4001;
+
+inline constexpr uint32_t PLAYER_REFRESH_ALL = 0xFFFF;
+inline constexpr uint32_t PLAYER_REFRESH_NO_ITEM = 0xFFFE;
+inline constexpr uint32_t PLAYER_REFRESH_VOLUME = 2;
+
+inline constexpr uint32_t PLAYER_EVENT_MENU = 0;
+inline constexpr uint32_t PLAYER_EVENT_SEEK = 2;
+
+class PlayerScreen final : public WindowProcedure, public EventSource, public EventListener {
+  public:
+    enum Button : int {
+        BUTTON_PAUSE = 0,
+        BUTTON_PLAY,
+        BUTTON_PREVIOUS,
+        BUTTON_NEXT,
+        BUTTON_MUTE,
+        BUTTON_VOLUME_UP,
+        BUTTON_VOLUME_DOWN,
+        BUTTON_REPEAT,
+        BUTTON_SHUFFLE,
+        kButtonCount
+    };
+    enum ButtonState : int {
+        STATE_NORMAL = 0,
+        STATE_ON = 1,
+        STATE_PRESSED = 2,
+        STATE_DISABLED = 3
+    };
+    enum InfoLine : int { LINE_TITLE = 0, LINE_ARTIST, LINE_ALBUM, LINE_GENRE, kLineCount };
+
+    static constexpr uint32_t kPositionTimer = 1000;
+    static constexpr uint32_t kSeekTimer = 1001;
+    static constexpr uint32_t kVolumeRepeatTimer = 1002;
+
+    PlayerScreen();
+    ~PlayerScreen() override;
+    PlayerScreen(const PlayerScreen&) = delete;
+    PlayerScreen& operator=(const PlayerScreen&) = delete;
+
+    // Builds the buttons, texts and slider from the settings' skin, attaches to the skin
+    // holder, creates the child window (size 0) and refreshes all but the item. Null
+    // starter: the process-wide one (the music portal).
+    bool Create(WindowSystem& system, PlaybackController* controller, Settings* settings,
+                WindowHandle parent, uint32_t id = kPlayerScreenId,
+                ProcessStarter* starter = nullptr);
+    // Stops the timers and the worker, detaches from the skin holder, destroys the window.
+    void Destroy();
+
+    WindowHandle Window() const { return window_; }
+    PlayerControls& Controls() { return *controls_; }
+    // The clock of the window system the screen lives in.
+    Clock& ScreenClock() const;
+
+    void Refresh(uint32_t flags);
+    // The song of a queue item (its path): its information lines when the library knows it.
+    void SetItem(std::u16string_view path);
+    void SetPositionDisplay(bool on);
+    void SetActive(bool on);
+    void ShowPosition(double seconds);
+    void SetInCall(bool inCall) { inCall_ = inCall; }
+    bool IsInCall() const { return inCall_; }
+    // Shows a button pressed (its down image) or normal and redraws it.
+    void PressButton(int number, bool down);
+    // Lays everything out from the current skin again and redraws.
+    void Layout();
+
+    // What the screen shows (tests, the preview).
+    int GetButtonState(int number) const;
+    bool IsButtonVisible(int number) const;
+    Rect GetButtonRect(int number) const;
+    const std::u16string& VolumeText() const { return volumeText_; }
+    const std::u16string& LineText(int line) const;
+    std::u16string TimeText() const;
+    int SliderValue() const;
+    int SliderRange() const { return duration_; }
+    Rect SliderRect() const { return slider_; }
+    int DisplayMode() const { return displayMode_; }
+    bool IsDragging() const;
+    std::size_t QueuedSeeks() const;
+    const TitleMarquee& Marquee() const { return marquee_; }
+    bool IsPositionDisplayOn() const { return positionDisplay_; }
+    bool IsEqualizerRunning() const;
+    // Draws the whole screen onto `canvas` (the paint handler's work).
+    void Draw(Canvas& canvas);
+
+    intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) override;
+    // The skin holder's reports.
+    void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
+
+  private:
+    struct ButtonLook {
+        int element = -1;
+        Rect rect;
+        bool visible = true;
+        int state = STATE_NORMAL;
+    };
+    struct TextLine {
+        SkinTextStyle style;
+        std::u16string text;
+    };
+
+    bool OnUiThread() const;
+    void RefreshNow(uint32_t flags);
+    void SetItemNow(const std::u16string& path);
+    void SetPositionDisplayNow(bool on);
+    void ShowPositionNow(int seconds);
+    void SetLines(const SongInfo& info);
+    void RebuildMarquee();
+    void SetButtonState(int number, int state);
+    void InvalidateButton(int number);
+    int ButtonAt(Point p) const;
+    int SliderValueAt(int x) const;
+    Rect ThumbRect(int value) const;
+    void DrawButtons(Canvas& canvas);
+    void DrawSlider(Canvas& canvas);
+    void DrawInfo(Canvas& canvas);
+    void DrawEqualizer(Canvas& canvas, uint32_t phase);
+    void EqualizerTick();
+    void OnStylusDown(Point p);
+    void OnStylusMove(Point p);
+    void OnStylusUp(Point p);
+    void OnTimer(uint32_t id);
+    void StartWorkerIfWanted();
+    void ApplyPositionDisplay();
+    Rect SliderArea() const;
+    void InvalidateSlider();
+
+    WindowSystem* system_ = nullptr;
+    WindowHandle window_ = 0;
+    PlaybackController* controller_ = nullptr;
+    Settings* settings_ = nullptr;
+    ScreenSkinHolder* skin_ = nullptr;
+    std::unique_ptr<PlayerControls> controls_;
+    std::unique_ptr<PacedWorker> equalizer_;
+    SkinFonts fonts_;
+
+    std::array<ButtonLook, kButtonCount> buttons_{};
+    TextLine volume_;
+    TextLine time_;
+    std::array<TextLine, kLineCount> lines_{};
+    std::u16string volumeText_;
+    Rect slider_;
+    Rect equalizerArea_;
+    int displayMode_ = 1;
+
+    std::atomic<bool> visible_{false};
+    std::atomic<bool> active_{false};
+    std::atomic<bool> inCall_{false};
+    bool positionDisplay_ = false;
+    bool laidOut_ = false;
+
+    int duration_ = 0;
+    bool durationKnown_ = false;
+    int value_ = 0;
+    std::u16string path_;
+    TitleMarquee marquee_;
+
+    int pressed_ = -1;  // the button the stylus went down on
+    int lookBeforePress_ = 0;
+    bool tracking_ = false;  // the stylus drags the slider
+    int trackValue_ = 0;
+    bool seekTimer_ = false;
+
+    mutable std::mutex dragMutex_;
+    int dragPosition_ = 0;   // guarded by dragMutex_
+    bool dragging_ = false;  // guarded by dragMutex_
+    std::deque<int> seeks_;  // guarded by dragMutex_
+
+    std::mutex itemMutex_;
+    std::u16string pendingItem_;  // guarded by itemMutex_
+};
+
+}  // namespace melodeck

@@ -1,0 +1,89 @@
+#pragma once
+// The remote-control components over a playback controller on the fake control: the
+// controller's notifications go to the main-window stand-in of the playback tests and
+// to the state publisher, the published values into a registry of the test's own, and
+// what the components ask of the main window into a RecordingHost.
+#include <map>
+#include <string>
+
+#include "../playback/ControllerFixture.h"
+#include "RecordingHost.h"
+#include "integration/ExternalCommands.h"
+#include "integration/InformationValues.h"
+#include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
+#include "platform/registry/Registry.h"
+#include "playback/SongInfoProvider.h"
+#include "settings/Settings.h"
+
+namespace melodeck::test {
+
+class TitleProvider : public SongInfoProvider {
+  public:
+    int GetSongInfo(std::u16string_view path, SongInfo* info) override {
+        info->Clear();
+        info->title = u"Title of " + std::u16string(path.substr(path.rfind(u'\\') + 1));
+        info->artist = u"Artist";
+        return 1;
+    }
+};
+
+class IntegrationFixture : public ControllerFixture {
+  protected:
+    class Fanout : public EventListener {
+      public:
+        Fanout(EventListener& window, StatePublisher& publisher)
+            : window_(window), publisher_(publisher) {}
+        void OnEvent(EventSource* source, uint32_t code, uintptr_t p, void* data) override {
+            window_.OnEvent(source, code, p, data);
+            publisher_.OnControllerEvent(code, p, data);
+        }
+
+      private:
+        EventListener& window_;
+        StatePublisher& publisher_;
+    };
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Registry::Instance().Configure(regDir_.str(), &error)) << error;
+        ControllerFixture::SetUp();
+        controller_.AttachSettings(&titles_, nullptr);
+        controller_.DetachListener(&window_);
+        controller_.AttachListener(&fanout_);
+    }
+    void TearDown() override {
+        ControllerFixture::TearDown();
+        Registry::Instance().Configure("", nullptr);
+    }
+
+    uint32_t Dword(const char16_t* name, uint32_t missing = 0xDEADBEEF) {
+        uint32_t v = missing;
+        Registry::Instance().QueryDword(RegRoot::LocalMachine, kInformationKey, name, &v);
+        return v;
+    }
+    std::u16string String(const char16_t* name) {
+        std::u16string v;
+        Registry::Instance().QueryString(RegRoot::LocalMachine, kInformationKey, name, &v);
+        return v;
+    }
+    void SetDword(const char16_t* name, uint32_t value) {
+        Registry::Instance().SetDword(RegRoot::LocalMachine, kInformationKey, name, value);
+    }
+    // An external program writes "command" and the main window passes the change on.
+    void Command(uint32_t code, uint32_t sequence = 0x55) {
+        commands_.OnCommandChanged(sequence << 16 | code);
+        Settle();
+    }
+
+    TempDir regDir_;
+    TitleProvider titles_;
+    RecordingHost host_;
+    InformationValues values_;
+    StatePublisher publisher_{controller_, host_, values_};
+    ExternalCommands commands_{controller_, host_, values_, publisher_};
+    RemoteMessages messages_{controller_, host_, publisher_};
+    Fanout fanout_{window_, publisher_};
+};
+
+}  // namespace melodeck::test
