@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "platform/registry/MessageSink.h"
-#include "shell/RegistryWatch.h"
+#include "core/RegistryWatch.h"
 
 namespace melodeck {
 

@@ -11,7 +11,7 @@
 
 #include "platform/registry/MessageSink.h"
 #include "ringtone/RingtoneStore.h"
-#include "shell/WorkerThread.h"
+#include "core/WorkerThread.h"
 
 namespace melodeck {
 

@@ -1,8 +1,7 @@
 #pragma once
-// Copies a file so that the destination is either the old file or the whole new one:
-// the bytes go into a new file beside the destination, which replaces it (rename) only
-// when everything was written and flushed. A failure or a cancel deletes only that new
-// file; the source is only read. Copying a file onto itself fails.
+// Copies a file with progress and cancel as a FileReplacement: the destination is either
+// the old file or the whole new one, a failure or a cancel removes only the temporary
+// file, the source is only read, and a destination that is the source fails.
 //
 // Threads: any thread (the ringtone screen's copy worker, the trim dialog).
 #include <cstdint>

@@ -22,13 +22,13 @@
 #include <string>
 #include <string_view>
 
-#include "library/KeyedList.h"
+#include "containers/KeyedList.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Font.h"
 #include "platform/window/WindowSystem.h"
 #include "ringtone/CTrimDialog.h"
 #include "ringtone/RingtoneStore.h"
-#include "shell/EventListener.h"
+#include "core/EventListener.h"
 #include "ui/ListPanel.h"
 
 namespace melodeck {

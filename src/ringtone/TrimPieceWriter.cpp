@@ -2,13 +2,12 @@
 
 #include "platform/vfs/DeviceFileSystem.h"
 #include "ringtone/CClipwright.h"
-#include "ringtone/RingtoneFileCopy.h"
 
 namespace melodeck {
 
 bool WriteTrimPiece(const DeviceFileSystem& files, std::u16string_view source,
                     std::u16string_view destination, int markIn, int markOut, int duration) {
-    if (markIn == 0 && markOut == duration) return CopyFileReplacing(files, source, destination);
+    if (markIn == 0 && markOut == duration) return files.Copy(source, destination, false);
     CClipwright* engine = CreateClipwright();
     bool ok = false;
     if (engine->Open(source)) {

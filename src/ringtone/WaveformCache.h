@@ -20,7 +20,7 @@
 
 #include "platform/registry/MessageSink.h"
 #include "ringtone/SliderWaveform.h"
-#include "shell/WorkerThread.h"
+#include "core/WorkerThread.h"
 
 namespace melodeck {
 
