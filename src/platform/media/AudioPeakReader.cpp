@@ -3,7 +3,6 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/media/GstSupport.h"
@@ -22,10 +21,10 @@ struct PeakState {
     int rate = 0;
     int channels = 0;
     int blockFrames = 0;
-    int framesInBlock = 0;
+    int samplesInBlock = 0;
     int blockPeak = 0;
     std::vector<uint16_t> blocks;
-    uint64_t frames = 0;
+    uint64_t samples = 0;
 };
 
 int PreferMpg123(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory, gpointer) {
@@ -56,21 +55,24 @@ void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer data) {
     }
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    // Interleaved samples: a block is blockFrames frames of all channels.
     const auto* samples = reinterpret_cast<const int16_t*>(map.data);
     const std::size_t count = map.size / sizeof(int16_t);
-    const int channels = state->channels;
-    for (std::size_t i = 0; i + static_cast<std::size_t>(channels) <= count; i += channels) {
-        for (int c = 0; c < channels; ++c) {
-            const int v = std::abs(static_cast<int>(samples[i + c]));
-            if (v > state->blockPeak) state->blockPeak = v;
+    const int blockSamples = state->blockFrames * state->channels;
+    int peak = state->blockPeak;
+    int inBlock = state->samplesInBlock;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int v = samples[i] < 0 ? -samples[i] : samples[i];
+        peak = v > peak ? v : peak;
+        if (++inBlock == blockSamples) {
+            state->blocks.push_back(static_cast<uint16_t>(std::min(peak, 32767)));
+            inBlock = 0;
+            peak = 0;
         }
-        if (++state->framesInBlock == state->blockFrames) {
-            state->blocks.push_back(static_cast<uint16_t>(std::min(state->blockPeak, 32767)));
-            state->framesInBlock = 0;
-            state->blockPeak = 0;
-        }
-        ++state->frames;
     }
+    state->blockPeak = peak;
+    state->samplesInBlock = inBlock;
+    state->samples += count;
     gst_buffer_unmap(buffer, &map);
 }
 
@@ -121,10 +123,10 @@ bool ReadAudioPeaks(const std::string& hostPath, int buckets, AudioPeaks* out,
     }
     const bool ended = RunToEnd(pipeline, cancel);
     gst_element_set_state(pipeline, GST_STATE_NULL);
-    if (!ended || state.rate == 0 || state.frames == 0) return false;
-    if (state.framesInBlock > 0) state.blocks.push_back(static_cast<uint16_t>(state.blockPeak));
+    if (!ended || state.rate == 0 || state.samples == 0) return false;
+    if (state.samplesInBlock > 0) state.blocks.push_back(static_cast<uint16_t>(state.blockPeak));
 
-    out->durationSeconds = static_cast<double>(state.frames) / state.rate;
+    out->durationSeconds = static_cast<double>(state.samples) / state.channels / state.rate;
     out->levels.assign(static_cast<std::size_t>(buckets), 0);
     const std::size_t blocks = state.blocks.size();
     for (std::size_t b = 0; b < static_cast<std::size_t>(buckets); ++b) {
