@@ -240,7 +240,10 @@ void RingtoneScreen::OnTrim() {
     }
     int length = 0;
     const bool confirmed =
-        ShowTrimDialog(services_.trim, window_, source, piecePath_, services_.volume, &length);
+        services_.showTrim
+            ? services_.showTrim(window_, source, piecePath_, services_.volume, &length)
+            : ShowTrimDialog(services_.trim, window_, source, piecePath_, services_.volume,
+                             &length);
     if (!confirmed) {
         if (cut_) files.Replace(tempPath_, piecePath_);
         system_.InvalidateRect(window_);

@@ -18,17 +18,18 @@
 // Threads: the UI thread; the copy worker reports through posted messages
 // (RingtoneCopyWorker.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "containers/KeyedList.h"
+#include "core/EventListener.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Font.h"
 #include "platform/window/WindowSystem.h"
 #include "ringtone/CTrimDialog.h"
 #include "ringtone/RingtoneStore.h"
-#include "core/EventListener.h"
 #include "ui/ListPanel.h"
 
 namespace melodeck {
@@ -73,6 +74,10 @@ struct RingtoneScreenServices {
     ScreenSkinHolder* skin = nullptr;  // the current skin's "ringtone" view
     std::u16string dataFolder;         // with its trailing backslash
     int volume = 75;                   // of the playback engine, for the preview
+    // Cuts a piece (ShowTrimDialog's arguments and result); null: ShowTrimDialog.
+    std::function<bool(WindowHandle parent, std::u16string_view source,
+                       std::u16string_view destination, int volume, int* lengthSeconds)>
+        showTrim;
 };
 
 class RingtoneScreen final : public WindowProcedure, private EventListener {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TrimDialogFixture.h"
+#include "platform/vfs/FileReplacement.h"
 #include "platform/window/Messages.h"
 #include "ringtone/CBmpSelection.h"
 #include "ringtone/CBmpSlider.h"
@@ -266,6 +267,57 @@ TEST_F(TrimDialogStatesTest, AMediaErrorSaysSoAndCancels) {
     EXPECT_EQ(dialog_->Result(), IDCANCEL);
     EXPECT_EQ(beeps_, 1);  // the exclamation box
     EXPECT_EQ(length_, -1);
+}
+
+// MPEG-1 layer III frames at 44,100 Hz with bit-rate index 0: "free format", which the
+// engine does not cut.
+std::string FreeFormatFrames() {
+    std::string frames;
+    for (int i = 0; i < 1200; ++i) {
+        std::string frame(417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x00';
+        frame[3] = '\x64';
+        frames += frame;
+    }
+    return frames;
+}
+
+TEST_F(TrimDialogStatesTest, APieceThatCannotBeWrittenSaysSoAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        std::string song;  // empty: deleted while the dialog is open
+        bool whole;        // the whole song selected (a copy, not a cut)
+    } cases[] = {
+        {"DeletedWhileOpen", "", false},
+        {"DeletedWholeSong", "", true},
+        {"NotAnMp3", std::string(60000, 'x'), false},
+        {"FreeFormat", FreeFormatFrames(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beeps_ = 0;
+        ASSERT_TRUE(FileReplacement::WriteWhole(kSong, c.song.empty() ? "soon gone" : c.song));
+        Open();
+        if (!c.whole) {
+            Select(1);
+            Tap(VK_RIGHT);
+            Wait(1100);
+        }
+        if (c.song.empty()) Files().DeleteFile(kSong);
+        system_.PostMessage(dialog_->Window(), WM_COMMAND, IDOK, 0);
+        for (int box = 0; box < 2; ++box) {  // Yes to the question, OK to the message
+            system_.InjectKey(VK_RETURN, true);
+            system_.InjectKey(VK_RETURN, false);
+        }
+        Settle();
+        EXPECT_FALSE(dialog_->Done());  // the user may cancel or try again
+        EXPECT_EQ(beeps_, 2);
+        EXPECT_FALSE(Files().Exists(kPiece));
+        EXPECT_EQ(length_, -1);
+        dialog_.reset();
+    }
 }
 
 TEST_F(TrimDialogStatesTest, BackAndTheRightSoftKeyCancel) {
