@@ -27,27 +27,37 @@ constexpr int kSongs = 50000;
 
 struct Screen {
     test::TempDir dir;
+    Registry registry;
+    DeviceFileSystem files;
     std::unique_ptr<LanguageModule> module;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<WindowSystem> system;
     KeyedList songs{TextStorage::Pooled};
     BrowserPanel panel;
+    // The panel's parent: nothing of its own to do.
+    struct Owner : WindowProcedure {
+        WindowSystem* system = nullptr;
+        intptr_t WindowProc(WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) override {
+            return system->DefWindowProc(w, m, wp, lp);
+        }
+    } owner;
 
     Screen() {
         std::string error;
-        Registry::Instance().Configure(dir.str() + "/registry", &error);
+        registry.Configure(dir.str() + "/registry", &error);
         DeviceLayoutOptions layout;
         layout.deviceRoot = dir.str() + "/device";
         layout.cardsDirs = {dir.str() + "/cards"};
         layout.configFile = dir.Write("none.conf", "").string();
-        DeviceFileSystem::Instance().Configure(layout, &error);
+        files.Configure(layout, &error);
         WindowSystemOptions options;
         options.display = DisplayKind::Headless;
         options.crossProcess = false;
         system = std::make_unique<WindowSystem>(options);
         system->Start(&error);
-        module = LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
-        settings = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(),
+        module = LoadLanguageModule(files, files.ProgramFolder(), &error);
+        settings = std::make_unique<Settings>(registry, files,
+                                              std::make_unique<ScreenSkinHolder>(files),
                                               std::make_unique<test::NoMixer>());
         settings->LoadSettings(module.get());
         for (int i = 0; i < kSongs; ++i) {
@@ -55,14 +65,10 @@ struct Screen {
             songs.Add(text::U("Song " + n + " of a generated library"),
                       text::U("\\Music\\" + n + ".mp3"), 0);
         }
+        owner.system = system.get();
         WindowCreateInfo info;
         info.className = u"Bench";
         info.style = WS_VISIBLE;
-        static struct : WindowProcedure {
-            intptr_t WindowProc(WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) override {
-                return WindowSystem::Current()->DefWindowProc(w, m, wp, lp);
-            }
-        } owner;
         info.procedure = &owner;
         const WindowHandle parent = system->CreateWindow(info);
         panel.Create(*system, parent, settings.get(), nullptr);

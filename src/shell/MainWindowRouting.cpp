@@ -284,15 +284,12 @@ int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
 int MainWindow::OnHelp() {
     // The shipped help page in the user's browser, at its table of contents.
     std::string folder;
-    if (!settings_ ||
-        !DeviceFileSystem::Instance().ToHostPath(settings_->ProgramFolder(), &folder)) {
+    if (!settings_ || !services_.files->ToHostPath(settings_->ProgramFolder(), &folder)) {
         return 1;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::u16string page = text::U("file://" + folder + "Melodeck.htm#Main_Contents");
-    ProcessStarter& starter =
-        services_.starter ? *services_.starter : HostProcessStarter::Instance();
-    starter.Start(u"peghelp.exe", page);
+    services_.starter->Start(u"peghelp.exe", page);
     return 1;
 }
 

@@ -104,7 +104,7 @@ TEST_F(Shell, AStartRefusedForAnAudioConflictSavesNothing) {
 TEST_F(Shell, StartInPlayerModeWithNothingQueuedShowsTheLibraryAndTellsOnce) {
     ThreeSongs();
     {
-        RegistryKey config(RegRoot::LocalMachine, kConfigKey);
+        RegistryKey config(registry_, RegRoot::LocalMachine, kConfigKey);
         config.Create();
         config.WriteDword(u"is_player_mode", 1);
     }

@@ -140,11 +140,6 @@ struct DeviceFileSystem::Impl {
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
 
-DeviceFileSystem& DeviceFileSystem::Instance() {
-    static DeviceFileSystem instance;
-    return instance;
-}
-
 DeviceFileSystem::DeviceFileSystem() : impl_(std::make_unique<Impl>()) {}
 DeviceFileSystem::~DeviceFileSystem() = default;
 
@@ -319,8 +314,8 @@ bool DeviceFileSystem::Exists(std::u16string_view path) const {
 
 bool DeviceFileSystem::SameFile(std::u16string_view a, std::u16string_view b) const {
     std::string hostA, hostB;
-    struct stat stA {
-    }, stB{};
+    struct stat stA {};
+    struct stat stB {};
     return ToHostPath(a, &hostA) && ToHostPath(b, &hostB) && ::stat(hostA.c_str(), &stA) == 0 &&
            ::stat(hostB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
