@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/WorkerThread.h"
 #include "platform/registry/MessageSink.h"
 #include "ringtone/RingtoneStore.h"
-#include "core/WorkerThread.h"
 
 namespace melodeck {
 

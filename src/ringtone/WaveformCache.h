@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/WorkerThread.h"
 #include "platform/registry/MessageSink.h"
 #include "ringtone/SliderWaveform.h"
-#include "core/WorkerThread.h"
 
 namespace melodeck {
 
