@@ -101,7 +101,8 @@ bool RingtoneScreen::Create(WindowHandle owner) {
     if (duration_ < 0) {
         // The engine does not know this song: learn its length from a control of its own.
         probe_ = std::make_unique<SongDurationProbe>(
-            services_.trim.createPlayer ? services_.trim.createPlayer() : CreateMediaPlayer(),
+            services_.trim.createPlayer ? services_.trim.createPlayer()
+                                        : GstMediaPlayerFactory(*services_.trim.files)(),
             system_, window_, RINGTONE_MSG_DURATION);
         if (!probe_->Start(song_)) probe_.reset();
     }
@@ -295,7 +296,7 @@ void RingtoneScreen::OnSave() {
     popup_->SetProgress(0, 1);
     popup_->Show(Text(IDS_RT_SAVING), cancel ? *cancel : u"Cancel", RINGTONE_CMD_CANCEL_COPY);
     system_.SetFocus(popup_->Window());  // its button answers Enter
-    worker_ = std::make_unique<RingtoneCopyWorker>(store, system_, window_);
+    worker_ = std::make_unique<RingtoneCopyWorker>(system_.GetClock(), store, system_, window_);
     const RingtoneCopyJob job{file, newName, cut_, !setRingtone};
     if (!worker_->Run(job, popup_.get())) OnCopyFailed();
 }

@@ -1,5 +1,4 @@
 // The ringtone screen, opened from the player and the browser on a song file.
-#include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -21,14 +20,14 @@ void MainWindow::OpenRingtoneScreen(std::u16string_view path) {
     const bool wasPlaying = controller_->GetPlayState() == PlayState::Playing;
     if (wasPlaying) controller_->Pause();
 
-    const DeviceFileSystem& files = DeviceFileSystem::Instance();
-    if (!waveforms_) waveforms_ = std::make_unique<WaveformCache>(files);
+    const DeviceFileSystem& files = *services_.files;
+    if (!waveforms_) waveforms_ = std::make_unique<WaveformCache>(files, System().GetClock());
     RingtoneScreenServices services;
     services.trim.system = &System();
     services.trim.language = language_.get();
-    services.trim.registry = &Registry::Instance();
+    services.trim.registry = services_.registry;
     services.trim.files = &files;
-    services.trim.createPlayer = services_.controlFactory;
+    services.trim.createPlayer = services_.media;
     services.trim.waveforms = waveforms_.get();
     services.trim.languageId = language_ ? language_->language() : 0x0409;
     services.skin = skin_;

@@ -37,10 +37,10 @@ class RingtoneScreensLookTest : public TrimDialogTestBase {
 };
 
 TEST_F(RingtoneScreensLookTest, RingtoneScreenInBothSkins) {
-    ASSERT_TRUE(FileReplacement::WriteWhole(kSong, "song"));
+    ASSERT_TRUE(FileReplacement::WriteWhole(Files(), kSong, "song"));
     for (bool landscape : {false, true}) {
         if (landscape != system_.IsLandscape()) system_.Turn();
-        ScreenSkinHolder skin;
+        ScreenSkinHolder skin(files_);
         ASSERT_TRUE(skin.LoadSkin(SkinPathFor(Files().ProgramFolder(), landscape)));
         RingtoneScreenServices services;
         services.trim = Services();
@@ -62,16 +62,17 @@ TEST_F(RingtoneScreensLookTest, RingtoneScreenInBothSkins) {
 }
 
 TEST_F(RingtoneScreensLookTest, TrimDialogWithTheWaveformInBothSkins) {
-    WaveformCache waveforms(Files(), [](std::u16string_view, int buckets,
-                                        std::vector<uint8_t>* levels, const std::atomic<bool>*) {
-        levels->resize(static_cast<std::size_t>(buckets));
-        for (int i = 0; i < buckets; ++i) {
-            const bool chorus = i > buckets / 3 && i < 2 * buckets / 3;
-            (*levels)[static_cast<std::size_t>(i)] =
-                static_cast<uint8_t>((chorus ? 200 : 60) + (i * 37) % 50);
-        }
-        return true;
-    });
+    WaveformCache waveforms(Files(), clock_,
+                            [](std::u16string_view, int buckets, std::vector<uint8_t>* levels,
+                               const std::atomic<bool>*) {
+                                levels->resize(static_cast<std::size_t>(buckets));
+                                for (int i = 0; i < buckets; ++i) {
+                                    const bool chorus = i > buckets / 3 && i < 2 * buckets / 3;
+                                    (*levels)[static_cast<std::size_t>(i)] =
+                                        static_cast<uint8_t>((chorus ? 200 : 60) + (i * 37) % 50);
+                                }
+                                return true;
+                            });
     for (bool landscape : {false, true}) {
         if (landscape != system_.IsLandscape()) system_.Turn();
         TrimDialogServices services = Services();
