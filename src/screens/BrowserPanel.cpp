@@ -178,8 +178,7 @@ void BrowserPanel::RestartMarquee() {
 
 void BrowserPanel::MarqueeTick() {
     if (!marquee_.Step(System()->GetClock().TickCount())) return;
-    const int top = marqueeTop_.load();
-    const Rect row{0, top, ClientWidth(), top + RowHeight()};
+    const Rect row{0, marqueeTop_.load(), marqueeRight_.load(), marqueeBottom_.load()};
     System()->InvalidateRect(Window(), &row);
 }
 
@@ -278,6 +277,8 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
             if (worker_ && active_) worker_->Run();
         }
         marqueeTop_ = row.top;
+        marqueeBottom_ = row.bottom;
+        marqueeRight_ = row.right;
         DrawMarqueeText(canvas, font, textRect, colour);
     } else {
         canvas.DrawText(font, FitWithEllipsis(font, entry.key, textRect.Width()), textRect,
@@ -285,7 +286,9 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
     }
 
     if (entry.flags & ROW_MARKED) {
-        const Rect frame{row.left + margin_, row.top + margin_, row.right - margin_,
+        // Clear of the scroll indicator, which is drawn over the right edge.
+        const int right = row.right - (Count() > RowsPerPage() ? kScrollBarWidth : 0);
+        const Rect frame{row.left + margin_, row.top + margin_, right - margin_,
                          row.bottom - margin_};
         canvas.Frame(frame, 5, selected ? Rgb(255, 255, 255) : multiSelectColour_);
     }

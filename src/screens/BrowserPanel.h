@@ -19,11 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "core/EventListener.h"
 #include "platform/canvas/Bitmap.h"
 #include "screens/RowMarquee.h"
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
-#include "core/EventListener.h"
 #include "ui/ListPanel.h"
 
 namespace melodeck {
@@ -112,7 +112,10 @@ class BrowserPanel final : public ListPanel, public EventListener {
     int markIndex_ = -1;
     bool hasMark_ = false;
     RowMarquee marquee_;
-    std::atomic<int> marqueeTop_{0};  // top of the marquee row in the panel, for the worker
+    // The marquee row's place in the panel, for the worker's redraw.
+    std::atomic<int> marqueeTop_{0};
+    std::atomic<int> marqueeBottom_{0};
+    std::atomic<int> marqueeRight_{0};
     bool active_ = false;
     bool closing_ = false;
     bool reloading_ = false;

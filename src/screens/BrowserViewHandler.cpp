@@ -1,8 +1,8 @@
 #include "screens/BrowserViewHandler.h"
 
+#include "library/PlaylistTracker.h"
 #include "librarymanager/ContentView.h"
 #include "librarymanager/LibraryManager.h"
-#include "library/PlaylistTracker.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -119,7 +119,10 @@ void BrowserViewHandler::RefreshSoftKeys() {
             bar->EnableSoftKey(0, own);
             bar->EnableMenuItem(kCmdDeletePlaylist, own);
             bar->EnableMenuItem(kCmdRenamePlaylist, own);
-            bar->EnableMenuItem(kCmdAddPlaylistTo, panel_->Items() && panel_->Items()->Count() > 0);
+            // An own playlist without songs carries the disabled flag: nothing to add.
+            KeyedEntry entry;
+            const bool hasSongs = panel_->SelectedItem(&entry) && !(entry.flags & kItemDisabled);
+            bar->EnableMenuItem(kCmdAddPlaylistTo, hasSongs);
             break;
         }
         default:

@@ -13,6 +13,7 @@
 #include "screens/PacedWorker.h"
 #include "screens/PlayerTime.h"
 #include "screens/ScreenSkinHolder.h"
+#include "screens/SkinToolkitTheme.h"
 #include "settings/Settings.h"
 
 namespace melodeck {
@@ -137,12 +138,21 @@ void PlayerScreen::Layout() {
             style(kLineElements[static_cast<std::size_t>(i)]);
     }
     slider_ = Rect{};
-    equalizerArea_ = Rect{};
+    EqualizerLook look;
     if (skin_) {
         skin_->GetRect(SKIN_RECT_SLIDER, &slider_);
-        skin_->GetRect(SKIN_RECT_EQUALIZER, &equalizerArea_);
+        skin_->GetRect(SKIN_RECT_EQUALIZER, &look.area);
+        look.image = skin_->GetImage(SKIN_IMG_EQUALIZER, SKIN_STATE_UP);
+        look.background = skin_->GetImage(SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
+        skin_->GetImagePosition(SKIN_IMG_PLAYER_BACKGROUND, &look.backgroundAt);
+    }
+    {
+        std::lock_guard lock(equalizerMutex_);
+        equalizerLook_ = look;
     }
     displayMode_ = settings_ ? settings_->DisplayMode() : 1;
+    // The toolkit's windows (message boxes, menus, the soft-key bar) take the skin's look.
+    if (skin_ && system_) system_->SetTheme(ToolkitThemeFromSkin(*skin_));
     RebuildMarquee();
     laidOut_ = skin_ != nullptr;
     if (running || positionDisplay_) StartWorkerIfWanted();
@@ -592,16 +602,16 @@ void PlayerScreen::DrawInfo(Canvas& canvas) {
     }
 }
 
-// The equaliser: the skin's image shown band by band up to a level that moves with time.
-void PlayerScreen::DrawEqualizer(Canvas& canvas, uint32_t phase) {
-    const Bitmap* image = skin_->GetImage(SKIN_IMG_EQUALIZER, SKIN_STATE_UP);
-    const Rect area = equalizerArea_;
+// The equaliser: the skin's image shown band by band up to a level that moves with time
+// (phase 0: all of it).
+void PlayerScreen::DrawEqualizer(Canvas& canvas, const EqualizerLook& look, uint32_t phase) {
+    const Bitmap* image = look.image;
+    const Rect area = look.area;
     if (!image || area.IsEmpty()) return;
     const Rect oldClip = canvas.GetClip();
     canvas.SetClip(oldClip.Intersect(area));
-    if (const Bitmap* background = skin_->GetImage(SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP)) {
-        Point at;
-        skin_->GetImagePosition(SKIN_IMG_PLAYER_BACKGROUND, &at);
+    if (const Bitmap* background = look.background) {
+        const Point at = look.backgroundAt;
         canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
                     {area.left, area.top});
     }
@@ -623,7 +633,14 @@ void PlayerScreen::DrawEqualizer(Canvas& canvas, uint32_t phase) {
 void PlayerScreen::EqualizerTick() {
     if (!laidOut_ || !controller_ || controller_->GetPlayState() != PlayState::Playing) return;
     const uint32_t phase = system_->GetClock().TickCount() | 1;
-    system_->DrawDirect(window_, [this, phase](Canvas& canvas) { DrawEqualizer(canvas, phase); });
+    EqualizerLook look;
+    {
+        // A copy, so that the screen lock DrawDirect takes is never held with this one.
+        std::lock_guard lock(equalizerMutex_);
+        look = equalizerLook_;
+    }
+    system_->DrawDirect(window_,
+                        [&look, phase](Canvas& canvas) { DrawEqualizer(canvas, look, phase); });
 }
 
 void PlayerScreen::Draw(Canvas& canvas) {
@@ -637,7 +654,7 @@ void PlayerScreen::Draw(Canvas& canvas) {
     if (displayMode_ == 1) {
         DrawInfo(canvas);
     } else {
-        DrawEqualizer(canvas, 0);
+        DrawEqualizer(canvas, equalizerLook_, 0);  // the UI thread is its only writer
     }
     canvas.DrawText(fonts_.Get(time_.style.font), TimeText(), time_.style.rect,
                     time_.style.format | DT_SINGLELINE, time_.style.font.colour);

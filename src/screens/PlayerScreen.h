@@ -4,7 +4,8 @@
 // genre (display mode 1) or the equaliser area (display mode 0), the elapsed or
 // remaining time, the volume, a progress slider the stylus can drag, and nine buttons.
 // Everything is laid out from the skin's "music_player" view and laid out again when
-// the skin changes (the screen listens to the skin holder).
+// the skin changes (the screen listens to the skin holder); each layout also gives the
+// toolkit's windows the skin's look (SkinToolkitTheme).
 //
 // Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
 // 2 the volume only.
@@ -19,9 +20,10 @@
 // Threads: the UI thread, except Refresh, SetItem, SetPositionDisplay and ShowPosition,
 // which the main window may call on the thread that reported (the player control's
 // event thread): there they are posted to the screen's window and run on the UI thread.
-// The equaliser worker draws only the equaliser area, directly on the window.
-// dragMutex_ guards the drag position, the dragging flag and the seek queue; itemMutex_
-// the item path handed over from another thread.
+// The equaliser worker draws only the equaliser area, directly on the window, from what
+// the layout handed it. dragMutex_ guards the drag position, the dragging flag and the
+// seek queue; itemMutex_ the item path handed over from another thread; equalizerMutex_
+// the equaliser's layout (written by Layout, read by the worker).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,17 +32,18 @@
 #include <mutex>
 #include <string>
 
+#include "core/EventListener.h"
+#include "core/EventSource.h"
 #include "platform/canvas/Geometry.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/PlayerControls.h"
 #include "screens/SkinDrawing.h"
 #include "screens/SkinStyle.h"
 #include "screens/TitleMarquee.h"
-#include "core/EventListener.h"
-#include "core/EventSource.h"
 
 namespace melodeck {
 
+class Bitmap;
 class Clock;
 class PacedWorker;
 class PlaybackController;
@@ -169,7 +172,13 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void DrawButtons(Canvas& canvas);
     void DrawSlider(Canvas& canvas);
     void DrawInfo(Canvas& canvas);
-    void DrawEqualizer(Canvas& canvas, uint32_t phase);
+    struct EqualizerLook {
+        Rect area;
+        const Bitmap* image = nullptr;
+        const Bitmap* background = nullptr;
+        Point backgroundAt;
+    };
+    static void DrawEqualizer(Canvas& canvas, const EqualizerLook& look, uint32_t phase);
     void EqualizerTick();
     void OnStylusDown(Point p);
     void OnStylusMove(Point p);
@@ -195,14 +204,16 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     std::array<TextLine, kLineCount> lines_{};
     std::u16string volumeText_;
     Rect slider_;
-    Rect equalizerArea_;
+    std::mutex equalizerMutex_;
+    // Written on the UI thread under equalizerMutex_; the worker reads a copy under it.
+    EqualizerLook equalizerLook_;
     int displayMode_ = 1;
 
     std::atomic<bool> visible_{false};
     std::atomic<bool> active_{false};
     std::atomic<bool> inCall_{false};
     bool positionDisplay_ = false;
-    bool laidOut_ = false;
+    std::atomic<bool> laidOut_{false};
 
     int duration_ = 0;
     bool durationKnown_ = false;

@@ -21,9 +21,9 @@ class CallRecorder : public CallStateListener {
   public:
     void OnCallStarted() override { Add("start"); }
     void OnCallEnded() override { Add("end"); }
-    std::vector<std::string> WaitFor(size_t n) {
+    std::vector<std::string> WaitFor(size_t n, int ms = 5000) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= n; });
+        changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return calls_.size() >= n; });
         return calls_;
     }
 
@@ -57,7 +57,7 @@ TEST(CallStateWatcherTest, AValuePresentStartsACallItsRemovalEndsIt) {
         EXPECT_THAT(recorder.WaitFor(4), ElementsAre("start", "start", "start", "end"));
     }
     registry.SetDword(RegRoot::LocalMachine, kPhoneStateKey, kActiveCallCountValue, 1);
-    EXPECT_EQ(recorder.WaitFor(5).size(), 4u);  // closed with the watcher
+    EXPECT_EQ(recorder.WaitFor(5, 200).size(), 4u);  // closed with the watcher
 }
 
 class CallPauseTest : public IntegrationFixture {

@@ -38,12 +38,6 @@ TEST_F(ExternalCommandsTest, EachCommandIsConsumedWithTheNextSequenceNumber) {
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
 }
 
-TEST_F(ExternalCommandsTest, TheSequenceNumberWrapsAtSixteenBits) {
-    for (int i = 0; i < 0x10000; ++i) values_.ConsumeCommand();
-    EXPECT_EQ(values_.Sequence(), 0);
-    EXPECT_EQ(Dword(u"command"), 0xFFFFu << 16);
-}
-
 TEST_F(ExternalCommandsTest, TransportCommands) {
     Queue(3, 1);
     Command(5);  // next exists

@@ -27,9 +27,9 @@ class Collector : public EventListener {
         ids_.push_back(code);
         changed_.notify_all();
     }
-    std::vector<uint32_t> WaitFor(size_t n) {
+    std::vector<uint32_t> WaitFor(size_t n, int ms = 5000) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return ids_.size() >= n; });
+        changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return ids_.size() >= n; });
         return ids_;
     }
 
@@ -75,7 +75,7 @@ TEST_F(AvrcpReaderTest, PassThroughCommandsReachTheListenerOthersAreIgnored) {
     ASSERT_TRUE(writer.Send(Message(kAvrcpStop, 0), 1000));
     EXPECT_EQ(reader.Wait(5000), WorkerThread::kExitDone);
     ASSERT_TRUE(writer.Send(Message(kAvrcpPassThrough, kAvrcpBackward), 1000));
-    EXPECT_EQ(collector.WaitFor(3).size(), 2u);
+    EXPECT_EQ(collector.WaitFor(3, 200).size(), 2u);
 }
 
 TEST_F(AvrcpReaderTest, DestructionUnblocksTheReadAndANewReaderDropsWhatWasLeft) {

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioFixtures.h"
 #include "ControllerFixture.h"
 #include "platform/media/MediaPlayerFactory.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -26,6 +29,11 @@ class PlaybackGstTest : public test::ControllerFixture {
         std::string error;
         ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
         controller_.AttachListener(&window_);
+        controller_.SetControlFactory([this] {
+            MediaPlayerOptions options;
+            if (openTimeoutMs_ > 0) options.openTimeoutMs = openTimeoutMs_;
+            return CreateMediaPlayer(options);
+        });
         ASSERT_TRUE(controller_.CreatePlayer());  // the real control
     }
     // Runs the listener's call-backs (the main thread) until `done` or the time is up.
@@ -38,6 +46,8 @@ class PlaybackGstTest : public test::ControllerFixture {
         }
         return done();
     }
+
+    int openTimeoutMs_ = 0;  // 0: the control's default
 };
 
 TEST_F(PlaybackGstTest, AQueueOfThreeFormatsPlaysToTheEndSkippingBadFiles) {
@@ -78,6 +88,82 @@ TEST_F(PlaybackGstTest, AQueueOfThreeFormatsPlaysToTheEndSkippingBadFiles) {
     EXPECT_FALSE(controller_.IsSwitching());
     EXPECT_LT(controller_.GetPosition(), 0.5);
     EXPECT_EQ(window_.Count(kNothingPlayable), 0);
+}
+
+// Damaged copies of a WMA file: the header object and each object in it with a size of
+// 0, and the file cut after its header (a data object of size 0 still plays). GStreamer
+// loses the error of some of them, so that their load never ends by itself.
+std::vector<std::string> DamagedWmas(const std::string& good) {
+    auto size64 = [](std::string& bytes, std::size_t at, uint64_t value) {
+        for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    auto read64 = [](const std::string& bytes, std::size_t at) {
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    std::vector<std::string> damaged;
+    const std::size_t header = read64(good, 16);
+    std::vector<std::size_t> objects = {0};
+    for (std::size_t at = 30; at + 24 <= header; at += read64(good, at + 16)) {
+        objects.push_back(at);
+        if (read64(good, at + 16) == 0) break;
+    }
+    for (std::size_t at : objects) {
+        damaged.push_back(good);
+        size64(damaged.back(), at + 16, 0);
+    }
+    damaged.push_back(good.substr(0, header + 50));
+    return damaged;
+}
+
+// A short open limit, so that the files whose error is lost cost little time.
+class DamagedWmaTest : public PlaybackGstTest {
+  protected:
+    void SetUp() override {
+        openTimeoutMs_ = 1500;
+        PlaybackGstTest::SetUp();
+    }
+};
+
+TEST_F(DamagedWmaTest, DamagedFilesAreSkippedAndTheNextGoodSongPlays) {
+    using test::AudioFormat;
+    const std::string folder = dir_.str() + "/My Documents/";
+    ASSERT_TRUE(test::WriteTone(folder + "good.wma", AudioFormat::Wma, 1.0));
+    ASSERT_TRUE(test::WriteTone(folder + "good.mp3", AudioFormat::Mp3, 1.0));
+    const std::vector<std::string> damaged = DamagedWmas(dir_.Read("My Documents/good.wma"));
+    ASSERT_GE(damaged.size(), 5u);
+    // Twice the damaged files, each time followed by a good song.
+    StringList list;
+    std::vector<int> goodAt;
+    for (const char* song : {"good.mp3", "good.wma"}) {
+        for (std::size_t i = 0; i < damaged.size(); ++i) {
+            const std::string name = "damaged" + std::to_string(i) + ".wma";
+            dir_.Write("My Documents/" + name, damaged[i]);
+            list.Add(u"\\My Documents\\" + text::U(name));
+        }
+        goodAt.push_back(static_cast<int>(list.Count()));
+        list.Add(u"\\My Documents\\" + text::U(song));
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    ASSERT_TRUE(controller_.PlayIndex(0, true));
+    std::vector<int> played;
+    const bool done = RunUntil(
+        [&] {
+            const int index = controller_.GetCurrentIndex();
+            if (controller_.GetPlayState() == PlayState::Playing &&
+                controller_.GetPosition() > 0.1 && (played.empty() || played.back() != index)) {
+                played.push_back(index);
+            }
+            return played.size() >= 2;
+        },
+        90);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(done) << "played " << ::testing::PrintToString(played) << ", stuck at "
+                      << controller_.GetCurrentIndex() << " at " << controller_.GetPosition()
+                      << " s";
+    EXPECT_EQ(played, goodAt);
 }
 
 TEST_F(PlaybackGstTest, AQueueOfOnlyMissingFilesEmptiesWithoutHanging) {

@@ -1,6 +1,6 @@
 #include "TrimmerPreview.h"
 
-#include "MainSkinPreview.h"
+#include "PreviewScreen.h"
 #include "platform/window/Messages.h"
 #include "ringtone/CBmpSelection.h"
 #include "ringtone/CBmpSlider.h"
@@ -9,12 +9,13 @@
 
 namespace melodeck::preview {
 
-bool DrawTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                 Canvas& canvas) {
+bool RenderTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
+                   bool landscape, Bitmap* shot) {
+    PreviewScreen screen(landscape);
     SkinContainer container;
-    if (!container.LoadTrimSkin(nullptr, languageId, devicePath)) return false;
-    const Size screen = canvas.GetSize();
-    container.Relayout(screen.width, screen.height);
+    if (!screen.IsReady() || !container.LoadTrimSkin(nullptr, languageId, devicePath)) return false;
+    const Size size = screen.ScreenSize();
+    container.Relayout(size.width, size.height);
 
     auto* slider = container.FindAs<CBmpSlider>(4);
     if (slider) {
@@ -42,9 +43,11 @@ bool DrawTrimmer(std::u16string_view devicePath, uint16_t languageId, bool press
         items->Select(1);
         if (pressForward) items->OnKeyDown(VK_RIGHT, 1);
     }
-    canvas.Fill(Rect{0, 0, screen.width, screen.height}, 0);
-    container.Draw(canvas, Rect{0, 0, screen.width, screen.height});
-    DrawSoftKeys(canvas, u"Save", u"Cancel");
+    screen.SetPainter([&](Canvas& canvas) {
+        container.Draw(canvas, Rect{0, 0, size.width, size.height});
+    });
+    screen.SetSoftKeys(u"Save", u"Cancel");
+    *shot = screen.Capture();
     return true;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
-// Draws the trim dialog's controls from a trimmer skin with a sample selection.
+// The trim dialog's controls from a trimmer skin with a sample selection, over the
+// toolkit's soft-key bar.
 #include <cstdint>
 #include <string_view>
 
-#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Bitmap.h"
 
 namespace melodeck::preview {
 
 // False when the skin cannot be read.
-bool DrawTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                 Canvas& canvas);
+bool RenderTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
+                   bool landscape, Bitmap* shot);
 
 }  // namespace melodeck::preview

@@ -2,9 +2,11 @@
 //     [--display 0|1] [--language HEX] [--pressed] [--program-folder DIR]
 // melodeck-skin-preview --all OUTDIR [--program-folder DIR]
 //
-// Renders one view of a skin with sample rows, texts and buttons through the canvas and
-// saves it as a PNG, so that a skin can be looked at before (and without) the screens.
-// VIEW is browser, music_player, browser_edit, ringtone (a main skin) or trimmer (a
+// Renders one view of a skin with the program's own screens (title bar, browser panel,
+// player screen, soft-key bar) filled with sample songs, on a headless screen, and saves
+// it as a PNG: what the preview shows is what the program shows. VIEW is browser,
+// music_player, browser_edit (the playlist editor), browser_check (the song selection),
+// ringtone, message or menu (the toolkit's windows over the browser) (a main skin) or trimmer (a
 // trimmer skin such as assets/Clipwright.xml). Needs no display.
 #include <cerrno>
 #include <cstdio>
@@ -13,19 +15,18 @@
 #include <filesystem>
 #include <string>
 
-#include "MainSkinPreview.h"
+#include "ScreenViews.h"
 #include "TrimmerPreview.h"
-#include "platform/canvas/BitmapCanvas.h"
+#include "platform/canvas/Bitmap.h"
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
-#include "screens/Skin.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: melodeck-skin-preview SKIN OUT.png [--view "
-    "browser|music_player|browser_edit|ringtone|trimmer]\n"
+    "browser|music_player|browser_edit|browser_check|ringtone|message|menu|trimmer]\n"
     "       [--landscape|--portrait] [--display 0|1] [--language HEX] [--pressed]\n"
     "       [--program-folder DIR]\n"
     "       melodeck-skin-preview --all OUTDIR [--program-folder DIR]\n"
@@ -83,29 +84,33 @@ int Render(Request request) {
         status = 1;
     }
     const std::u16string devicePath = u"\\Skin\\" + text::FromUtf8(name);
-    OffscreenCanvas canvas(landscape ? 640 : 480, landscape ? 480 : 640, 0);
+    Bitmap shot;
     if (status == 0) {
+        const auto language = static_cast<uint16_t>(request.language);
         if (view == "trimmer") {
-            if (!preview::DrawTrimmer(devicePath, static_cast<uint16_t>(request.language),
-                                      request.pressed, canvas)) {
+            if (!preview::RenderTrimmer(devicePath, language, request.pressed, landscape, &shot)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
                              skinFile.c_str());
                 status = 1;
             }
         } else {
-            Skin skin(static_cast<uint16_t>(request.language));
-            if (!skin.Parse(devicePath)) {
-                std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
-                             skinFile.c_str());
-                status = 1;
-            } else if (!preview::DrawMainSkinView(skin, text::FromUtf8(view), request.displayMode,
-                                                  canvas)) {
-                std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
-                status = 2;
+            switch (preview::RenderMainView(devicePath, language, text::FromUtf8(view),
+                                            request.displayMode, landscape, &shot)) {
+                case preview::ViewResult::Ok:
+                    break;
+                case preview::ViewResult::BadSkin:
+                    std::fprintf(stderr, "melodeck-skin-preview: cannot read the skin %s\n",
+                                 skinFile.c_str());
+                    status = 1;
+                    break;
+                case preview::ViewResult::UnknownView:
+                    std::fprintf(stderr, "melodeck-skin-preview: unknown view %s\n", view.c_str());
+                    status = 2;
+                    break;
             }
         }
     }
-    if (status == 0 && !canvas.GetBitmap().SavePng(request.out)) {
+    if (status == 0 && !shot.SavePng(request.out)) {
         std::fprintf(stderr, "melodeck-skin-preview: cannot write %s\n", request.out.c_str());
         status = 1;
     }
@@ -119,7 +124,8 @@ int RenderAll(const std::filesystem::path& folder, const std::string& programFol
     const std::filesystem::path assets = programFolder;
     int status = 0;
     for (const char* skin : {"mm_skin", "mmr_skin"}) {
-        for (const char* view : {"browser", "music_player", "browser_edit", "ringtone"}) {
+        for (const char* view : {"browser", "music_player", "browser_edit", "browser_check",
+                                 "ringtone", "message", "menu"}) {
             for (int mode : {1, 0}) {
                 if (mode == 0 && std::string(view) != "music_player") continue;
                 Request r;

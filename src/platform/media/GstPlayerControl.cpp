@@ -28,29 +28,24 @@ double ToSeconds(gint64 ns) {
     return static_cast<double>(ns) / static_cast<double>(GST_SECOND);
 }
 
-GstElement* MakeSink(const std::string& description, std::string* error) {
-    GError* err = nullptr;
-    GstElement* sink = nullptr;
-    if (description.find('!') != std::string::npos) {
-        sink = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
-    } else {
-        sink = gst_parse_launch(description.c_str(), &err);
-    }
-    if (err) {
-        *error = "audio sink \"" + description + "\" unusable: " + err->message;
-        g_error_free(err);
-        if (sink) gst_object_unref(sink);
-        return nullptr;
-    }
-    if (!sink) {
+gst::ObjectPtr<GstElement> MakeSink(const std::string& description, std::string* error) {
+    GError* raw = nullptr;
+    GstElement* made = description.find('!') != std::string::npos
+                           ? gst_parse_bin_from_description(description.c_str(), TRUE, &raw)
+                           : gst_parse_launch(description.c_str(), &raw);
+    // Both return a floating reference: taken here, so that the holder owns it.
+    gst::ObjectPtr<GstElement> sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
+    gst::ErrorPtr err(raw);
+    if (err || !sink) {
         *error = "audio sink \"" + description + "\" unusable";
+        if (err) *error += std::string(": ") + err->message;
         return nullptr;
     }
     // A fake sink must keep real time, or songs would end at once.
-    GstElementFactory* factory = gst_element_get_factory(sink);
+    GstElementFactory* factory = gst_element_get_factory(sink.get());
     if (factory &&
         std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fakesink") {
-        g_object_set(sink, "sync", TRUE, nullptr);
+        g_object_set(sink.get(), "sync", TRUE, nullptr);
     }
     return sink;
 }
@@ -76,6 +71,7 @@ std::unique_ptr<GstPlayerControl> GstPlayerControl::Create(const MediaPlayerOpti
     }
     std::unique_ptr<GstPlayerControl> self(new GstPlayerControl());
     self->sinkDescription_ = options.audioSink;
+    self->openTimeout_ = std::chrono::milliseconds(std::max(options.openTimeoutMs, 1));
     if (const char* env = std::getenv("MELODECK_AUDIO_SINK"); env && *env) {
         self->sinkDescription_ = env;
     }
@@ -100,14 +96,12 @@ GstPlayerControl::~GstPlayerControl() {
     }
     queueChanged_.notify_all();
     if (eventThread_.joinable()) eventThread_.join();
-    for (Event& e : queue_) {
-        if (e.message) gst_message_unref(e.message);
-    }
     queue_.clear();
 }
 
 bool GstPlayerControl::MakePipelineLocked(std::string* error) {
-    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* made = gst_element_factory_make("playbin", nullptr);
+    gst::ObjectPtr<GstElement> playbin(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
     if (!playbin) {
         if (error) {
             *error =
@@ -117,15 +111,16 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
         return false;
     }
     std::string reason;
-    GstElement* sink = MakeSink(sinkDescription_, &reason);
+    gst::ObjectPtr<GstElement> sink = MakeSink(sinkDescription_, &reason);
     if (!sink) {
-        gst_object_unref(gst_object_ref_sink(playbin));
         if (error) *error = reason;
         return false;
     }
-    pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
-    g_object_set(pipeline_, "audio-sink", sink, "flags", kPlayFlagAudio | kPlayFlagSoftVolume,
-                 "mute", mute_ ? TRUE : FALSE, "volume", LinearVolume(volume_), nullptr);
+    pipeline_ = std::move(playbin);
+    // playbin takes its own reference of the sink.
+    g_object_set(pipeline_.get(), "audio-sink", sink.get(), "flags",
+                 kPlayFlagAudio | kPlayFlagSoftVolume, "mute", mute_ ? TRUE : FALSE, "volume",
+                 LinearVolume(volume_), nullptr);
     // The handler finds this control through the pipeline's generation, which is
     // unregistered before the pipeline goes, so a late message finds nothing.
     const uint64_t generation = generation_.load();
@@ -133,8 +128,8 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
         std::lock_guard lock(g_busMutex);
         g_buses[generation] = this;
     }
-    bus_ = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus_, &GstPlayerControl::OnBusMessage,
+    bus_.reset(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_sync_handler(bus_.get(), &GstPlayerControl::OnBusMessage,
                              reinterpret_cast<gpointer>(static_cast<uintptr_t>(generation)),
                              nullptr);
     return true;
@@ -166,7 +161,7 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
     if (it == g_buses.end()) return GST_BUS_DROP;
     Event event;
     event.kind = Event::Kind::Bus;
-    event.message = gst_message_ref(message);
+    event.message.reset(gst_message_ref(message));
     event.generation = generation;
     it->second->Enqueue(std::move(event));
     return GST_BUS_DROP;
@@ -175,10 +170,7 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
 void GstPlayerControl::Enqueue(Event event) {
     {
         std::lock_guard lock(queueMutex_);
-        if (stop_) {
-            if (event.message) gst_message_unref(event.message);
-            return;
-        }
+        if (stop_) return;
         queue_.push_back(std::move(event));
     }
     queueChanged_.notify_one();
@@ -189,20 +181,41 @@ void GstPlayerControl::EventLoop() {
         Event event;
         {
             std::unique_lock lock(queueMutex_);
-            queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-            if (stop_) return;
-            event = std::move(queue_.front());
-            queue_.pop_front();
+            for (;;) {
+                if (stop_) return;
+                if (!queue_.empty()) {
+                    event = std::move(queue_.front());
+                    queue_.pop_front();
+                    break;
+                }
+                if (openWatch_ == 0) {
+                    queueChanged_.wait(lock);
+                } else if (std::chrono::steady_clock::now() >= openDeadline_) {
+                    event.kind = Event::Kind::OpenTimedOut;
+                    event.generation = std::exchange(openWatch_, 0);
+                    break;
+                } else {
+                    queueChanged_.wait_until(lock, openDeadline_);
+                }
+            }
         }
         switch (event.kind) {
             case Event::Kind::Bus:
-                HandleBus(event.message, event.generation);
-                gst_message_unref(event.message);
+                HandleBus(event.message.get(), event.generation);
                 break;
             case Event::Kind::LoadFailed: {
                 std::lock_guard lock(mutex_);
                 if (event.generation == generation_.load() && loaded_) {
                     FailLocked("not a playable file of the device");
+                }
+                break;
+            }
+            case Event::Kind::OpenTimedOut: {
+                std::lock_guard lock(mutex_);
+                if (event.generation == generation_.load() && loaded_ && !opened_) {
+                    const std::string why =
+                        "it did not open within " + std::to_string(openTimeout_.count()) + " ms";
+                    FailLocked(why.c_str());
                 }
                 break;
             }
@@ -252,11 +265,10 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             gst::ReportMissingPlugin(message);  // the error that follows stops the item
             break;
         case GST_MESSAGE_ERROR: {
-            GError* err = nullptr;
-            gst_message_parse_error(message, &err, nullptr);
-            std::string why = err ? err->message : "unknown error";
-            if (err) g_error_free(err);
-            FailLocked(why.c_str());
+            GError* raw = nullptr;
+            gst_message_parse_error(message, &raw, nullptr);
+            gst::ErrorPtr err(raw);
+            FailLocked(err ? err->message : "unknown error");
             break;
         }
         case GST_MESSAGE_EOS:
@@ -280,7 +292,7 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             } else if (seeking_) {
                 seeking_ = false;
                 gint64 pos = 0;
-                if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos)) {
+                if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &pos)) {
                     lastPosition_ = ToSeconds(pos);
                 }
                 ApplyTargetLocked();
@@ -365,21 +377,26 @@ void GstPlayerControl::LoadLocked() {
     // Failures are reported from the event thread like every other, once per load.
     loaded_ = true;
     std::string host;
-    gchar* uri = nullptr;
+    gst::StringPtr uri;
     if (current_ && resolvePath_(current_->Path(), &host) && !host.empty() && host[0] == '/') {
-        uri = gst_filename_to_uri(host.c_str(), nullptr);
+        uri.reset(gst_filename_to_uri(host.c_str(), nullptr));
     }
     if (!uri || !MakePipelineLocked(nullptr)) {
-        g_free(uri);
         Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
         return;
     }
-    g_object_set(pipeline_, "uri", uri, nullptr);
-    g_free(uri);
-    if (gst_element_set_state(pipeline_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    g_object_set(pipeline_.get(), "uri", uri.get(), nullptr);
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The bus error (if any) was queued first and wins; this covers silent refusals.
         Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
+        return;
     }
+    {
+        std::lock_guard lock(queueMutex_);
+        openWatch_ = generation_.load();
+        openDeadline_ = std::chrono::steady_clock::now() + openTimeout_;
+    }
+    queueChanged_.notify_one();
 }
 
 // A fresh pipeline per item: playbin keeps state after a failure (the next file then
@@ -387,16 +404,14 @@ void GstPlayerControl::LoadLocked() {
 // posted after it left PAUSED.
 void GstPlayerControl::UnloadLocked() {
     if (pipeline_) {
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
         {
             std::lock_guard lock(g_busMutex);
             g_buses.erase(generation_.load());
         }
-        gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
-        gst_object_unref(bus_);
-        gst_object_unref(pipeline_);
-        pipeline_ = nullptr;
-        bus_ = nullptr;
+        gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
+        bus_.reset();
+        pipeline_.reset();
     }
     generation_ = g_nextGeneration.fetch_add(1);
     loaded_ = false;
@@ -407,12 +422,12 @@ void GstPlayerControl::UnloadLocked() {
 void GstPlayerControl::ApplyTargetLocked() {
     GstState current = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
     const bool settled =
-        gst_element_get_state(pipeline_, &current, &pending, 0) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_get_state(pipeline_.get(), &current, &pending, 0) == GST_STATE_CHANGE_SUCCESS;
     switch (target_) {
         case Target::Playing:
             if (settled && current == GST_STATE_PLAYING) {
                 ReportPlayLocked(ControlPlayState::Playing);
-            } else if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) ==
+            } else if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) ==
                        GST_STATE_CHANGE_FAILURE) {
                 FailLocked("the audio output refused to play");
             }
@@ -421,7 +436,7 @@ void GstPlayerControl::ApplyTargetLocked() {
             if (settled && current == GST_STATE_PAUSED) {
                 ReportPlayLocked(ControlPlayState::Paused);
             } else {
-                gst_element_set_state(pipeline_, GST_STATE_PAUSED);
+                gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
             }
             break;
         case Target::Open:
@@ -433,7 +448,7 @@ void GstPlayerControl::ApplyTargetLocked() {
 
 void GstPlayerControl::UpdateDurationLocked() {
     gint64 duration = 0;
-    if (current_ && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) &&
+    if (current_ && gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) &&
         duration > 0) {
         current_->SetDuration(ToSeconds(duration));
     }
@@ -453,7 +468,7 @@ void GstPlayerControl::PursueTargetLocked() {
 bool GstPlayerControl::SeekLocked(double seconds) {
     const auto ns = static_cast<gint64>(seconds * static_cast<double>(GST_SECOND));
     if (!gst_element_seek_simple(
-            pipeline_, GST_FORMAT_TIME,
+            pipeline_.get(), GST_FORMAT_TIME,
             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns)) {
         return false;
     }
@@ -586,7 +601,7 @@ bool GstPlayerControl::CurrentPosition(double* seconds) {
         return true;
     }
     gint64 pos = 0;
-    if (gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) && pos >= 0) {
+    if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &pos) && pos >= 0) {
         lastPosition_ = ToSeconds(pos);
     }
     if (current_ && current_->Duration() <= 0) UpdateDurationLocked();
@@ -621,14 +636,14 @@ bool GstPlayerControl::SetAutoStart(bool on) {
 bool GstPlayerControl::SetMute(bool on) {
     std::lock_guard lock(mutex_);
     mute_ = on;
-    if (pipeline_) g_object_set(pipeline_, "mute", on ? TRUE : FALSE, nullptr);
+    if (pipeline_) g_object_set(pipeline_.get(), "mute", on ? TRUE : FALSE, nullptr);
     return true;
 }
 
 bool GstPlayerControl::SetVolume(int volume) {
     std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0, 100);
-    if (pipeline_) g_object_set(pipeline_, "volume", LinearVolume(volume_), nullptr);
+    if (pipeline_) g_object_set(pipeline_.get(), "volume", LinearVolume(volume_), nullptr);
     return true;
 }
 

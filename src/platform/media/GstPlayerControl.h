@@ -16,17 +16,22 @@
 // - a missing file gives several errors in a row, and stale ones must not hit the next
 //   file: each load bumps the generation and messages of older generations are dropped;
 //   the first error of a generation is acted on, the rest are dropped;
+// - decodebin drops the error of a demuxer that fails while it is being set up (a
+//   damaged WMA file): the load then neither opens nor fails, so a load that has not
+//   opened within the open time limit fails as if the error had come;
 // - tag messages repeat and are ignored here (the library reads tags itself).
 // Every load builds a fresh playbin and Stop drops it, so the audio device is released
 // while stopped; Play reopens the item (MediaOpen is reported again).
 //
-// Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_ and stop_;
+// Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_, stop_ and
+// the open watch;
 // sinks_ has a lock of its own; dispatchMutex_ is held by the event thread while it calls
 // handlers (Unadvise waits on it). Lock order: mutex_ before queueMutex_; handlers run
 // with none held.
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -35,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/GstSupport.h"
 #include "platform/media/MediaEventSinks.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "platform/media/MediaPlayerFactory.h"
@@ -76,9 +82,18 @@ class GstPlayerControl final : public MediaPlayerControl {
   private:
     enum class Target { None, Open, Paused, Playing };
     struct Event {
-        enum class Kind { Bus, LoadFailed, AfterEnd, OpenState, PlayState, Error, MediaError };
+        enum class Kind {
+            Bus,
+            LoadFailed,
+            OpenTimedOut,
+            AfterEnd,
+            OpenState,
+            PlayState,
+            Error,
+            MediaError
+        };
         Kind kind = Kind::Bus;
-        GstMessage* message = nullptr;  // owned (Bus only)
+        gst::MessagePtr message;  // Bus only
         uint64_t generation = 0;
         int32_t value = 0;
         MediaItemPtr item;
@@ -110,8 +125,8 @@ class GstPlayerControl final : public MediaPlayerControl {
     std::atomic<uint64_t> generation_{0};  // of the current pipeline; written under mutex_
 
     std::mutex mutex_;
-    GstElement* pipeline_ = nullptr;  // playbin of the current item, owned; null when unloaded
-    GstBus* bus_ = nullptr;           // its bus, owned
+    gst::ObjectPtr<GstElement> pipeline_;  // playbin of the current item; null when unloaded
+    gst::ObjectPtr<GstBus> bus_;           // its bus
     std::shared_ptr<MediaPlaylist> playlist_;
     MediaItemPtr current_;
     ControlPlayState playState_ = ControlPlayState::Undefined;
@@ -134,6 +149,10 @@ class GstPlayerControl final : public MediaPlayerControl {
     std::condition_variable queueChanged_;
     std::deque<Event> queue_;
     bool stop_ = false;
+    // The load whose opening is awaited (0: none) and when it times out.
+    uint64_t openWatch_ = 0;
+    std::chrono::steady_clock::time_point openDeadline_;
+    std::chrono::milliseconds openTimeout_{5000};
 
     MediaEventSinks sinks_;
     std::mutex dispatchMutex_;

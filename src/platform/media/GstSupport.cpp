@@ -13,10 +13,10 @@ bool Initialize(std::string* error) {
     static bool ok = false;
     static std::string reason;
     std::call_once(once, [] {
-        GError* err = nullptr;
-        ok = gst_init_check(nullptr, nullptr, &err) != FALSE;
+        GError* raw = nullptr;
+        ok = gst_init_check(nullptr, nullptr, &raw) != FALSE;
+        ErrorPtr err(raw);
         if (!ok) reason = err ? err->message : "gst_init failed";
-        if (err) g_error_free(err);
         if (ok) gst_pb_utils_init();
     });
     if (!ok && error) *error = reason;
@@ -65,12 +65,10 @@ bool ReportOnce(const std::string& text) {
 
 std::string ReportMissingPlugin(GstMessage* message) {
     if (!gst_is_missing_plugin_message(message)) return {};
-    gchar* description = gst_missing_plugin_message_get_description(message);
-    gchar* detail = gst_missing_plugin_message_get_installer_detail(message);
-    const std::string what = description ? description : "a GStreamer plugin";
-    const std::string package = PackageFor(detail ? detail : "");
-    g_free(description);
-    g_free(detail);
+    StringPtr description(gst_missing_plugin_message_get_description(message));
+    StringPtr detail(gst_missing_plugin_message_get_installer_detail(message));
+    const std::string what = description ? description.get() : "a GStreamer plugin";
+    const std::string package = PackageFor(detail ? detail.get() : "");
     std::string text = "cannot play this kind of file: GStreamer plugin missing (" + what +
                        "); install the Debian package " + package;
     return ReportOnce(text) ? text : std::string();

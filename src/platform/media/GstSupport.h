@@ -1,6 +1,7 @@
 #pragma once
-// GStreamer helpers of the media layer: one-time initialisation, an owning pointer for
-// GStreamer objects, and the once-per-process reports of missing plugins.
+// GStreamer helpers of the media layer: one-time initialisation, owning pointers for
+// what GStreamer and GLib hand over (objects, messages, errors, strings), and the
+// once-per-process reports of missing plugins.
 //
 // Threads: all functions are thread-safe.
 #include <gst/gst.h>
@@ -15,12 +16,25 @@ namespace melodeck::gst {
 bool Initialize(std::string* error);
 
 struct ObjectUnref {
-    void operator()(gpointer object) const {
-        if (object) gst_object_unref(object);
-    }
+    void operator()(gpointer object) const { gst_object_unref(object); }
 };
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct MessageUnref {
+    void operator()(GstMessage* message) const { gst_message_unref(message); }
+};
+using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
+
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+struct StringFree {
+    void operator()(gchar* text) const { g_free(text); }
+};
+using StringPtr = std::unique_ptr<gchar, StringFree>;
 
 // The Debian package that provides what a missing-plugin message asks for.
 std::string PackageFor(const std::string& installerDetail);

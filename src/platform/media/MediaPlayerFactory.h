@@ -21,6 +21,9 @@ struct MediaPlayerOptions {
     std::string audioSink;  // empty: MELODECK_AUDIO_SINK or autoaudiosink
     // Device path -> host path; empty: the device file system's mapping.
     std::function<bool(std::u16string_view, std::string*)> resolvePath;
+    // A load that has neither opened nor failed after this long fails (GStreamer can
+    // lose the error of a damaged file and then waits forever).
+    int openTimeoutMs = 5000;
 };
 
 using MediaPlayerFactory =

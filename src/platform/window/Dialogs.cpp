@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "platform/window/EditControl.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/ModalOwner.h"
 
 namespace melodeck {
 namespace {
@@ -16,45 +17,14 @@ constexpr int kCaptionHeight = 44;
 constexpr int kButtonHeight = 48;
 constexpr int kMargin = 16;
 constexpr int kIconSize = 40;
-constexpr Colour kCaptionColour = Rgb(0x20, 0x50, 0xA0);
-constexpr Colour kButtonColour = Rgb(0xE0, 0xE0, 0xE0);
-constexpr Colour kButtonFocus = Rgb(0x30, 0x60, 0xC0);
-constexpr Colour kFrame = Rgb(0x40, 0x40, 0x40);
-
-WindowHandle TopLevelOf(WindowSystem& system, WindowHandle window) {
-    while (window != 0 && (system.GetStyle(window) & WS_CHILD)) window = system.GetParent(window);
-    return window;
-}
-
-// Disables the owner while a modal window runs and gives it back afterwards.
-class ModalOwner {
-  public:
-    ModalOwner(WindowSystem& system, WindowHandle owner)
-        : system_(system), owner_(TopLevelOf(system, owner)) {
-        if (owner_ != 0 && system_.IsWindowEnabled(owner_)) {
-            system_.EnableWindow(owner_, false);
-            disabled_ = true;
-        }
-    }
-    ~ModalOwner() {
-        if (disabled_ && system_.IsWindow(owner_)) system_.EnableWindow(owner_, true);
-        if (owner_ != 0 && system_.IsWindow(owner_)) system_.SetActiveWindow(owner_);
-    }
-    WindowHandle Owner() const { return owner_; }
-
-  private:
-    WindowSystem& system_;
-    WindowHandle owner_;
-    bool disabled_ = false;
-};
 
 class MessageBoxWindow final : public WindowProcedure {
   public:
     MessageBoxWindow(WindowSystem& system, std::u16string_view text, std::u16string_view caption,
                      uint32_t style)
         : system_(system), text_(text), caption_(caption), style_(style) {
-        Font::Create({u"Tahoma", 24, 0, 0}, &font_);
-        Font::Create({u"Tahoma", 24, 700, 0}, &bold_);
+        Font::Create({system.Theme().face, 24, 0, 0}, &font_);
+        Font::Create({system.Theme().face, 24, 700, 0}, &bold_);
         switch (style & 0xF) {
             case MB_OKCANCEL:
                 buttons_ = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
@@ -187,28 +157,30 @@ class MessageBoxWindow final : public WindowProcedure {
         PaintContext paint(system_, window_);
         Canvas& canvas = paint.canvas();
         Rect client = system_.GetClientRect(window_);
-        canvas.Fill(client, 0xFFFFFF);
-        canvas.Frame(client, 2, kFrame);
-        canvas.Fill({2, 2, client.right - 2, kCaptionHeight}, kCaptionColour);
+        const ToolkitTheme& theme = system_.Theme();
+        canvas.Fill(client, theme.surface);
+        canvas.Frame(client, 2, theme.frame);
+        canvas.Fill({2, 2, client.right - 2, kCaptionHeight}, theme.accent);
         canvas.DrawText(bold_, caption_, {kMargin, 0, client.right - kMargin, kCaptionHeight},
-                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, 0xFFFFFF);
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, theme.accentText);
         if (Icon() != 0) {
             Rect icon = Rect::FromSize(kMargin, kCaptionHeight + kMargin, kIconSize, kIconSize);
-            Colour colour = Icon() == MB_ICONEXCLAMATION ? Rgb(0xF0, 0xB0, 0x00) : kCaptionColour;
+            Colour colour = Icon() == MB_ICONEXCLAMATION ? theme.warning : theme.accent;
             canvas.Fill(icon, colour);
             const char16_t* glyph = Icon() == MB_ICONQUESTION      ? u"?"
                                     : Icon() == MB_ICONEXCLAMATION ? u"!"
                                                                    : u"i";
-            canvas.DrawText(bold_, glyph, icon, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFFFF);
+            canvas.DrawText(bold_, glyph, icon, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                            theme.accentText);
         }
-        canvas.DrawText(font_, text_, textRect_, DT_WORDBREAK, 0);
+        canvas.DrawText(font_, text_, textRect_, DT_WORDBREAK, theme.text);
         for (std::size_t i = 0; i < buttons_.size(); ++i) {
             Rect r = ButtonRect(i);
             bool focused = i == focus_;
-            canvas.Fill(r, focused ? kButtonFocus : kButtonColour);
-            canvas.Frame(r, 1, kFrame);
+            canvas.Fill(r, focused ? theme.accent : theme.control);
+            canvas.Frame(r, 1, theme.frame);
             canvas.DrawText(bold_, buttons_[i].second, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                            focused ? 0xFFFFFF : 0);
+                            focused ? theme.accentText : theme.controlText);
         }
     }
 
@@ -232,8 +204,8 @@ class EditDialogWindow final : public WindowProcedure {
   public:
     EditDialogWindow(WindowSystem& system, const EditDialogOptions& options)
         : system_(system), options_(options) {
-        Font::Create({u"Tahoma", 24, 0, 0}, &font_);
-        Font::Create({u"Tahoma", 24, 700, 0}, &bold_);
+        Font::Create({system.Theme().face, 24, 0, 0}, &font_);
+        Font::Create({system.Theme().face, 24, 700, 0}, &bold_);
     }
     ~EditDialogWindow() override {
         edit_.reset();
@@ -346,17 +318,18 @@ class EditDialogWindow final : public WindowProcedure {
         PaintContext paint(system_, window_);
         Canvas& canvas = paint.canvas();
         Rect client = system_.GetClientRect(window_);
-        canvas.Fill(client, 0xFFFFFF);
-        canvas.Fill({0, 0, client.right, kCaptionHeight}, kCaptionColour);
+        const ToolkitTheme& theme = system_.Theme();
+        canvas.Fill(client, theme.surface);
+        canvas.Fill({0, 0, client.right, kCaptionHeight}, theme.accent);
         canvas.DrawText(bold_, options_.caption,
                         {kMargin, 0, client.right - kMargin, kCaptionHeight},
-                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, 0xFFFFFF);
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, theme.accentText);
         WindowHandle label = system_.GetDlgItem(window_, options_.promptId);
         Rect r = system_.GetWindowRect(label);
         Rect own = system_.GetWindowRect(window_);
         r = r.Offset(-own.left, -own.top);
         canvas.DrawText(font_, system_.GetWindowText(label), r,
-                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, 0);
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, theme.text);
     }
 
     WindowSystem& system_;

@@ -3,8 +3,6 @@
 namespace melodeck {
 namespace {
 
-constexpr Colour kFrame = Rgb(0x40, 0x40, 0x40);
-constexpr Colour kSelection = Rgb(0x30, 0x60, 0xC0);
 constexpr int kInset = 6;
 
 bool IsLowSurrogate(char16_t c) {
@@ -21,7 +19,7 @@ EditControl::EditControl(WindowSystem& system, WindowHandle parent, uint32_t id,
       text_(text.substr(0, std::min(text.size(), maxLength))),
       maxLength_(maxLength),
       cursor_(text_.size()) {
-    Font::Create({u"Tahoma", 26, 0, 0}, &font_);
+    Font::Create({system.Theme().face, 26, 0, 0}, &font_);
     WindowCreateInfo info;
     info.className = u"edit";
     info.style = WS_CHILD | WS_VISIBLE;
@@ -162,8 +160,9 @@ void EditControl::Paint() {
     PaintContext paint(system_, window_);
     Canvas& canvas = paint.canvas();
     Rect client = system_.GetClientRect(window_);
-    canvas.Fill(client, 0xFFFFFF);
-    canvas.Frame(client, 2, kFrame);
+    const ToolkitTheme& theme = system_.Theme();
+    canvas.Fill(client, theme.control);
+    canvas.Frame(client, 2, theme.frame);
     Rect inner{client.left + kInset, client.top, client.right - kInset, client.bottom};
     // Keep the cursor in view: the text scrolls left when it is longer than the field.
     int cursorX = font_.Measure(std::u16string_view(text_).substr(0, cursor_)).width;
@@ -173,14 +172,14 @@ void EditControl::Paint() {
     if (allSelected_) {
         int w = font_.Measure(text_).width;
         int top = client.top + (client.Height() - font_.Height()) / 2;
-        canvas.Fill({textRect.left, top, textRect.left + w, top + font_.Height()}, kSelection);
+        canvas.Fill({textRect.left, top, textRect.left + w, top + font_.Height()}, theme.accent);
     }
     canvas.DrawText(font_, text_, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-                    allSelected_ ? 0xFFFFFF : 0);
+                    allSelected_ ? theme.accentText : theme.controlText);
     if (system_.GetFocus() == window_ && !allSelected_) {
         int x = inner.left - shift + cursorX;
         int top = client.top + (client.Height() - font_.Height()) / 2;
-        canvas.Fill({x, top, x + 2, top + font_.Height()}, 0);
+        canvas.Fill({x, top, x + 2, top + font_.Height()}, theme.controlText);
     }
     canvas.ResetClip();
 }

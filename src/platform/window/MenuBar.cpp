@@ -3,9 +3,6 @@
 namespace melodeck {
 namespace {
 
-constexpr Colour kBarColour = Rgb(0x28, 0x30, 0x38);
-constexpr Colour kKeyText = 0xFFFFFF;
-constexpr Colour kKeyGray = Rgb(0x80, 0x80, 0x80);
 constexpr int kPadding = 12;
 
 }  // namespace
@@ -19,7 +16,7 @@ MenuBar::MenuBar(WindowSystem& system, WindowHandle owner, const MenuBarResource
         if (keys[i]->IsPopup()) keys_[i].menu = std::make_shared<PopupMenu>(keys[i]->items);
         keys_[i].shown = !keys[i]->text.empty() || keys[i]->id != 0;
     }
-    Font::Create({u"Tahoma", 24, 700, 0}, &font_);
+    Font::Create({system.Theme().face, 24, 700, 0}, &font_);
     if (!system.IsWindow(owner)) return;
     Size screen = system.ScreenSize();
     WindowCreateInfo info;
@@ -209,7 +206,8 @@ intptr_t MenuBar::WindowProc(WindowHandle window, uint32_t message, uintptr_t wP
 void MenuBar::Paint() {
     PaintContext paint(system_, window_);
     Canvas& canvas = paint.canvas();
-    canvas.Fill(system_.GetClientRect(window_), kBarColour);
+    const ToolkitTheme& theme = system_.Theme();
+    canvas.Fill(system_.GetClientRect(window_), theme.bar);
     for (int i = 0; i < 2; ++i) {
         if (!keys_[i].shown) continue;
         Rect r = KeyRect(i);
@@ -217,7 +215,7 @@ void MenuBar::Paint() {
         canvas.DrawText(
             font_, keys_[i].text, r,
             (i == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
-            keys_[i].enabled ? kKeyText : kKeyGray);
+            keys_[i].enabled ? theme.barText : theme.barGrayText);
     }
 }
 

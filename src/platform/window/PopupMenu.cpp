@@ -13,10 +13,6 @@ constexpr int kItemHeight = 40;
 constexpr int kSeparatorHeight = 9;
 constexpr int kMarkWidth = 30;   // room for the check mark
 constexpr int kArrowWidth = 26;  // room for the submenu arrow
-constexpr Colour kBackground = 0xFFFFFF;
-constexpr Colour kBorder = Rgb(0x40, 0x40, 0x40);
-constexpr Colour kHighlight = Rgb(0x30, 0x60, 0xC0);
-constexpr Colour kGray = Rgb(0xA0, 0xA0, 0xA0);
 
 using Entries = std::vector<PopupMenu::Entry>;
 
@@ -38,7 +34,7 @@ class MenuWindow final : public WindowProcedure {
   public:
     MenuWindow(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t flags)
         : system_(system), menu_(menu) {
-        Font::Create({u"Tahoma", 22, 0, 0}, &font_);
+        Font::Create({system.Theme().face, 22, 0, 0}, &font_);
         int width = 120;
         int height = 2;
         for (const PopupMenu::Entry& e : menu.Entries()) {
@@ -113,22 +109,23 @@ class MenuWindow final : public WindowProcedure {
         PaintContext paint(system_, window);
         Canvas& canvas = paint.canvas();
         Rect client = system_.GetClientRect(window);
-        canvas.Fill(client, kBackground);
-        canvas.Frame(client, 1, kBorder);
+        const ToolkitTheme& theme = system_.Theme();
+        canvas.Fill(client, theme.surface);
+        canvas.Frame(client, 1, theme.frame);
         int y = 1;
         for (std::size_t i = 0; i < menu_.Count(); ++i) {
             const PopupMenu::Entry& e = menu_.Entries()[i];
             if (e.kind == MenuItem::Kind::Separator) {
                 canvas.Fill(
                     {4, y + kSeparatorHeight / 2, client.right - 4, y + kSeparatorHeight / 2 + 1},
-                    kGray);
+                    theme.grayText);
                 y += kSeparatorHeight;
                 continue;
             }
             Rect row{1, y, client.right - 1, y + kItemHeight};
             bool current = static_cast<int>(i) == selected_;
-            if (current) canvas.Fill(row, kHighlight);
-            Colour colour = e.grayed ? kGray : (current ? 0xFFFFFF : 0);
+            if (current) canvas.Fill(row, theme.accent);
+            Colour colour = e.grayed ? theme.grayText : (current ? theme.accentText : theme.text);
             if (e.checked) {
                 canvas.DrawText(font_, e.radio ? u"\u2022" : u"\u2713",
                                 {row.left, row.top, row.left + kMarkWidth, row.bottom},

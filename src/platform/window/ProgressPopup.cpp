@@ -3,18 +3,11 @@
 #include <algorithm>
 
 namespace melodeck {
-namespace {
-
-constexpr Colour kFrame = Rgb(0x40, 0x40, 0x40);
-constexpr Colour kTrack = Rgb(0xD8, 0xD8, 0xD8);
-constexpr Colour kBar = Rgb(0x30, 0x60, 0xC0);
-constexpr Colour kButton = Rgb(0xE0, 0xE0, 0xE0);
-
-}  // namespace
+namespace {}  // namespace
 
 ProgressPopup::ProgressPopup(WindowSystem& system, WindowHandle owner, std::u16string text)
     : system_(system), owner_(owner), text_(std::move(text)) {
-    Font::Create({u"Tahoma", 22, 0, 0}, &font_);
+    Font::Create({system.Theme().face, 22, 0, 0}, &font_);
 }
 
 ProgressPopup::~ProgressPopup() {
@@ -117,21 +110,23 @@ void ProgressPopup::Paint() {
     Canvas& canvas = paint.canvas();
     Rect client = system_.GetClientRect(window_);
     int border = std::max(client.Width(), client.Height()) * 6 / 160;
-    canvas.Fill(client, 0xFFFFFF);
-    canvas.Frame(client, 2, kFrame);
+    const ToolkitTheme& theme = system_.Theme();
+    canvas.Fill(client, theme.surface);
+    canvas.Frame(client, 2, theme.frame);
     int line = client.Height() / 3 - border / 2;
     canvas.DrawText(font_, text_, {border, border, client.right - border, border + line},
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, 0);
     Rect track{border, border + line, client.right - border, border + line + border};
-    canvas.Fill(track, kTrack);
+    canvas.Fill(track, theme.control);
     canvas.Fill(
         {track.left, track.top, track.left + track.Width() * percent_.load() / 100, track.bottom},
-        kBar);
+        theme.accent);
     if (!buttonText_.empty()) {
         Rect b = ButtonRect();
-        canvas.Fill(b, kButton);
-        canvas.Frame(b, 1, kFrame);
-        canvas.DrawText(font_, buttonText_, b, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0);
+        canvas.Fill(b, theme.control);
+        canvas.Frame(b, 1, theme.frame);
+        canvas.DrawText(font_, buttonText_, b, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                        theme.controlText);
     }
 }
 

@@ -318,6 +318,18 @@ void WindowSystem::SetWaitCursor(bool on) {
     if (IsUiThread()) impl_->Present();
 }
 
+void WindowSystem::SetTheme(const ToolkitTheme& theme) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->theme = theme;
+    }
+    for (WindowHandle window : EnumTopLevelWindows()) InvalidateRect(window);
+}
+
+const ToolkitTheme& WindowSystem::Theme() const {
+    return impl_->theme;
+}
+
 bool WindowSystem::IsWaitCursor() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->waitCursor > 0;

@@ -8,9 +8,6 @@
 namespace melodeck {
 namespace {
 
-constexpr Colour kScrollTrack = Rgb(0xD8, 0xD8, 0xD8);
-constexpr Colour kScrollThumb = Rgb(0x70, 0x70, 0x70);
-
 // The thumb of a scroll bar of height h, or an empty rectangle when nothing scrolls.
 Rect ThumbRect(const ScrollInfo& s, int width, int height) {
     int range = s.maximum - s.minimum + 1;
@@ -57,8 +54,9 @@ PaintContext::~PaintContext() {
     if (!scrollBar_) return;
     Rect thumb = ThumbRect(scroll_, size_.width, size_.height);
     if (thumb.IsEmpty()) return;
-    canvas_->Fill({size_.width - kScrollBarWidth, 0, size_.width, size_.height}, kScrollTrack);
-    canvas_->Fill(thumb, kScrollThumb);
+    const ToolkitTheme& theme = system_.Theme();
+    canvas_->Fill({size_.width - kScrollBarWidth, 0, size_.width, size_.height}, theme.scrollTrack);
+    canvas_->Fill(thumb, theme.scrollThumb);
 }
 
 Canvas& PaintContext::canvas() {
@@ -165,12 +163,15 @@ ScrollInfo WindowSystem::GetScrollInfo(WindowHandle window) const {
 void WindowSystem::Impl::Present() {
     std::lock_guard screenLock(screenMutex);
     bool busy = false;
+    Colour mark = 0, dots = 0;
     {
         std::lock_guard lock(mutex);
         if (!screenDirty) return;
         screenDirty = false;
         ApplyBlackoutsLocked();
         busy = waitCursor > 0;
+        mark = theme.bar;
+        dots = theme.barText;
     }
     if (!display) return;
     if (!busy) {
@@ -182,11 +183,11 @@ void WindowSystem::Impl::Present() {
     Bitmap shown = screen.Clone();
     BitmapCanvas canvas(shown);
     Size size = shown.GetSize();
-    Rect mark = Rect::FromSize(size.width / 2 - 28, size.height / 2 - 28, 56, 56);
-    canvas.Fill(mark, Rgb(0x28, 0x30, 0x38));
+    Rect area = Rect::FromSize(size.width / 2 - 28, size.height / 2 - 28, 56, 56);
+    canvas.Fill(area, mark);
     for (int i = 0; i < 4; ++i) {
-        Rect dot = Rect::FromSize(mark.left + 10 + i * 10, mark.top + 24, 6, 8);
-        canvas.Fill(dot, 0xFFFFFF);
+        Rect dot = Rect::FromSize(area.left + 10 + i * 10, area.top + 24, 6, 8);
+        canvas.Fill(dot, dots);
     }
     display->Present(shown);
 }

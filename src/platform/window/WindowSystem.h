@@ -53,6 +53,7 @@
 #include "platform/canvas/Geometry.h"
 #include "platform/registry/MessageSink.h"
 #include "platform/window/Messages.h"
+#include "platform/window/ToolkitTheme.h"
 
 namespace melodeck {
 
@@ -114,6 +115,9 @@ struct WindowSystemOptions {
 
 inline constexpr int kScreenShort = 480;
 inline constexpr int kScreenLong = 640;
+
+// The scroll indicator drawn over the right edge of a window that scrolls.
+inline constexpr int kScrollBarWidth = 8;
 
 struct ScrollInfo {
     int minimum = 0;
@@ -227,6 +231,8 @@ class WindowSystem final : public MessageSink {
     // (WM_CLOSE and registered messages), ShowWindow, SetForegroundWindow and IsWindow.
     WindowHandle FindWindow(std::u16string_view className) const;
     bool IsRemoteWindow(WindowHandle window) const;
+    // The other processes of the user that have top-level windows (their process ids).
+    std::vector<int> RemoteWindowProcesses() const;
 
     // --- Painting ------------------------------------------------------------------
     // Adds to the update rectangle (null = the whole client area); windows drawn above
@@ -308,6 +314,10 @@ class WindowSystem final : public MessageSink {
     // The wait cursor over the whole screen while set (nests).
     void SetWaitCursor(bool on);
     bool IsWaitCursor() const;
+    // The look of the toolkit's own windows (message boxes, menus, the soft-key bar, the
+    // edit dialog, the progress popup, the scroll indicator). Windows open now repaint.
+    void SetTheme(const ToolkitTheme& theme);
+    const ToolkitTheme& Theme() const;
 
   private:
     friend class PaintContext;

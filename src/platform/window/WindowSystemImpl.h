@@ -35,8 +35,6 @@ inline constexpr bool IsInternalMessage(uint32_t m) {
 // Posted messages beyond this are refused (a runaway poster must not eat the memory).
 inline constexpr std::size_t kMaxQueuedMessages = 10000;
 
-inline constexpr int kScrollBarWidth = 8;
-
 struct WindowRecord {
     WindowHandle handle = 0;
     std::u16string className;
@@ -111,6 +109,7 @@ struct WindowSystem::Impl {
     bool screenDirty = true;
     int waitCursor = 0;
     int menuMode = 0;
+    ToolkitTheme theme;  // written on the UI thread under mutex, read there without it
     std::function<void(uint32_t)> beepHandler;
     // Input routing state (UI thread).
     WindowHandle stylusTarget = 0;

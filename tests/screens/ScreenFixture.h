@@ -1,0 +1,287 @@
+#pragma once
+// The screens on a headless window system with the manual clock, over a real temporary
+// library (songs are files whose text holds their tags, read by FakeTagReader), the
+// shipped skins and language module, and the player on the scripted fake control. A
+// stand-in main window implements ScreenHost and answers the controller's notifications
+// the way the main window does (Settle runs them with the control's events).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LibraryFixture.h"
+#include "NoMixer.h"
+#include "TempDir.h"
+#include "core/EventListener.h"
+#include "library/LibraryDatabase.h"
+#include "librarymanager/LibraryManager.h"
+#include "librarymanager/LibraryManagerHost.h"
+#include "platform/clock/Clock.h"
+#include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/registry/Registry.h"
+#include "platform/resources/LanguageModule.h"
+#include "platform/window/MenuBar.h"
+#include "platform/window/Messages.h"
+#include "platform/window/WindowSystem.h"
+#include "playback/PlaybackController.h"
+#include "playback/PlaybackNotifications.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
+#include "screens/ScreenHost.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+
+namespace melodeck::test {
+
+class MainStandIn : public WindowProcedure,
+                    public ScreenHost,
+                    public LibraryManagerHost,
+                    public EventListener {
+  public:
+    // WindowProcedure: records internal actions and commands.
+    intptr_t WindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) override {
+        if (message == kMsgInternalAction) {
+            actions.push_back(wParam);
+            return 0;
+        }
+        if (message == WM_COMMAND) {
+            commands.emplace_back(LoWord(wParam), HiWord(wParam));
+            if (onCommand) onCommand(LoWord(wParam), HiWord(wParam));
+            return 0;
+        }
+        return system->DefWindowProc(handle, message, wParam, lParam);
+    }
+    // ScreenHost.
+    WindowHandle MainWindowHandle() const override { return window; }
+    MenuBar* CurrentMenuBar() override { return bar.get(); }
+    MenuBar* CreateMenuBar(uint32_t id) override {
+        const MenuBarResource* resource = module ? module->MenuBar(id) : nullptr;
+        bar.reset();
+        if (!resource) return nullptr;
+        bar = std::make_unique<MenuBar>(*system, window, *resource);
+        ++barsCreated;
+        return bar.get();
+    }
+    void SetTitle(std::u16string_view text) override { title = std::u16string(text); }
+    bool SwitchToView(int number, bool usePrevious, int mode, intptr_t) override {
+        switches.push_back({number, usePrevious, mode});
+        view = number;
+        return true;
+    }
+    int CurrentViewNumber() const override { return view; }
+    void SetPositionTimerPeriod(uint32_t ms) override { timerPeriods.push_back(ms); }
+    void OpenRingtoneScreen(std::u16string_view path) override { ringtone = std::u16string(path); }
+    // LibraryManagerHost.
+    int BrowserPageRows() override { return 6; }
+    void ShowPlayerScreen() override {
+        ++playerShown;
+        view = WORK_VIEW_PLAYER;
+    }
+    // The controller's notifications that must run on the main thread, queued for Settle.
+    void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
+        std::lock_guard lock(mutex);
+        using namespace playback;
+        switch (code) {
+            case kChangeRequested:
+                later.push_back([this] {
+                    while (controller->ProcessPendingRequest()) {
+                    }
+                });
+                break;
+            case kStartIndex:
+                later.push_back([this, parameter] {
+                    controller->PlayIndex(static_cast<int>(parameter), false);
+                });
+                break;
+            case kSilentStartPlays:
+                later.push_back([this] { controller->Pause(); });
+                break;
+            case kSongEndedGoOn:
+                later.push_back([this] { controller->Next(false); });
+                break;
+            case kSongChanged:
+                if (screen && data) screen->SetItem(*static_cast<const std::u16string*>(data));
+                break;
+            case kMediaOpened:
+            case kPlaying:
+            case kPaused:
+            case kStopped:
+                if (screen) screen->Refresh(PLAYER_REFRESH_ALL);
+                if (screen) screen->SetPositionDisplay(code == kPlaying);
+                break;
+            default:
+                break;
+        }
+    }
+    bool RunLater() {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex);
+            work.swap(later);
+        }
+        for (auto& w : work) w();
+        return !work.empty();
+    }
+
+    struct Switch {
+        int number;
+        bool usePrevious;
+        int mode;
+        bool operator==(const Switch&) const = default;
+    };
+
+    WindowSystem* system = nullptr;
+    WindowHandle window = 0;
+    const LanguageModule* module = nullptr;
+    PlaybackController* controller = nullptr;
+    PlayerScreen* screen = nullptr;
+    std::unique_ptr<MenuBar> bar;
+    int barsCreated = 0;
+    std::u16string title;
+    std::vector<Switch> switches;
+    int view = WORK_VIEW_BROWSER;
+    std::vector<uint32_t> timerPeriods;
+    std::u16string ringtone;
+    int playerShown = 0;
+    std::vector<uintptr_t> actions;
+    std::vector<std::pair<uint16_t, uint16_t>> commands;
+    std::function<void(uint16_t, uint16_t)> onCommand;
+    std::mutex mutex;
+    std::deque<std::function<void()>> later;  // guarded by mutex
+};
+
+class ScreenFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
+        DeviceLayoutOptions options;
+        options.deviceRoot = dir_.str() + "/root";
+        options.cardsDirs = {dir_.str() + "/cards"};
+        options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR},
+                          {u"\\Music", dir_.str() + "/music"}};
+        options.configFile = dir_.Write("none.conf", "").string();
+        std::filesystem::create_directories(dir_.path() / "cards");
+        std::filesystem::create_directories(dir_.path() / "music");
+        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        module_ = LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
+        ASSERT_NE(module_, nullptr) << error;
+        settings_ = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(0x0409),
+                                               std::make_unique<NoMixer>());
+        settings_->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+        ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
+
+        WindowSystemOptions windows;
+        windows.display = DisplayKind::Headless;
+        windows.clock = &clock_;
+        windows.crossProcess = false;
+        system_ = std::make_unique<WindowSystem>(windows);
+        ASSERT_TRUE(system_->Start(&error)) << error;
+        main_.system = system_.get();
+        main_.module = module_.get();
+        WindowCreateInfo info;
+        info.className = u"ScreenTestMain";
+        info.style = WS_VISIBLE;
+        info.procedure = &main_;
+        main_.window = system_->CreateWindow(info);
+        ASSERT_NE(main_.window, 0u);
+    }
+    void TearDown() override {
+        player_.Destroy();
+        panel_.Destroy();
+        main_.bar.reset();
+        if (manager_) manager_->Player()->DetachListener(&main_);
+        manager_.reset();
+        if (main_.window) system_->DestroyWindow(main_.window);
+    }
+
+    void Song(const std::string& name, const std::string& tags) {
+        dir_.Write("root/My Documents/" + name, tags);
+    }
+    // The library (first scan done) and both screens laid out on the 480 x 640 screen.
+    void Start() {
+        LibraryManager::Options options;
+        options.reader = &reader_;
+        options.controlFactory = [this] {
+            auto control = std::make_unique<FakeMediaPlayerControl>();
+            fake_ = control.get();
+            return control;
+        };
+        manager_ = std::make_unique<LibraryManager>(&main_, settings_.get(), options);
+        ASSERT_TRUE(manager_->IsReady());
+        main_.controller = manager_->Player();
+        manager_->Player()->AttachListener(&main_);
+        ASSERT_TRUE(manager_->Player()->CreatePlayer());
+        manager_->StartUpdate();
+        WaitIdle();
+        ASSERT_TRUE(player_.Create(*system_, manager_->Player(), settings_.get(), main_.window,
+                                   kPlayerScreenId, nullptr));
+        system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
+        main_.screen = &player_;
+        ASSERT_TRUE(panel_.Create(*system_, main_.window, settings_.get(), manager_.get()));
+        system_->MoveWindow(panel_.Window(), Rect{0, 48, 480, 588});
+        ShowPanels(false);
+        Settle();
+    }
+    // As the main window's ShowPanels: one of the two is shown.
+    void ShowPanels(bool player) {
+        system_->ShowWindow(player_.Window(), player ? SW_SHOW : SW_HIDE);
+        system_->ShowWindow(panel_.Window(), player ? SW_HIDE : SW_SHOW);
+        player_.SetActive(true);
+        panel_.SetActive(true);
+        system_->PumpMessages();
+    }
+    void WaitIdle() {
+        LibraryDatabase* db = manager_->Database();
+        for (int i = 0; i < 1000; ++i) {
+            if (db->IsIdle() && db->PendingWork() == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        FAIL() << "the library did not become idle";
+    }
+    // Runs the control's events, the main window's deferred work and the window messages
+    // until nothing is left.
+    void Settle() {
+        for (int i = 0; i < 100; ++i) {
+            const int pumped = fake_ ? fake_->Pump() : 0;
+            const bool ran = main_.RunLater();
+            system_->PumpMessages();
+            if (!pumped && !ran) return;
+        }
+        ADD_FAILURE() << "did not settle";
+    }
+    // Advances the manual clock in steps of `step` ms, handling the due timers.
+    void Advance(uint32_t ms, uint32_t step = 10) {
+        for (uint32_t t = 0; t < ms; t += step) {
+            clock_.Advance(step);
+            system_->PumpMessages();
+        }
+    }
+    // The stylus at a point of a child window's client area.
+    void Stylus(WindowHandle window, Point p, uint32_t message) {
+        system_->InjectStylus(system_->ClientToScreen(window, p), message);
+        system_->PumpMessages();
+    }
+    PlaybackController& Player() { return *manager_->Player(); }
+
+    TempDir dir_;
+    ManualClock clock_;
+    FakeTagReader reader_;
+    std::unique_ptr<LanguageModule> module_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<WindowSystem> system_;
+    MainStandIn main_;
+    std::unique_ptr<LibraryManager> manager_;
+    FakeMediaPlayerControl* fake_ = nullptr;
+    PlayerScreen player_;
+    BrowserPanel panel_;
+};
+
+}  // namespace melodeck::test
