@@ -18,7 +18,7 @@ std::string AvrcpQueueName() {
     return UserQueueName("Avrcp10MsgQ");
 }
 
-AvrcpReader::AvrcpReader(const std::string& queueName) {
+AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName) : WorkerThread(clock) {
     std::string error;
     if (!queue_.OpenForReading(queueName.empty() ? AvrcpQueueName() : queueName,
                                kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {

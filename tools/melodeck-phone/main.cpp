@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         return Usage(argc < 2 ? "a command is needed" : std::string("unknown command ") + argv[1]);
     }
-    Registry& registry = Registry::Instance();
+    Registry registry;
     std::string error;
     if (!registry.Configure("", &error)) {
         std::fprintf(stderr, "melodeck-phone: %s\n", error.c_str());
