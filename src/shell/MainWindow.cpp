@@ -16,6 +16,7 @@
 #include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       values_(*services_.registry) {}
 
 MainWindow::~MainWindow() {
+    if (notifierStart_.joinable()) notifierStart_.join();
     // The parts that hold the controller go before the library that owns it.
     commands_.reset();
     remote_.reset();
@@ -106,7 +108,7 @@ bool MainWindow::Build() {
         language_ = LoadLanguageModule(*services_.files, services_.files->ProgramFolder(), &error);
     }
     if (!language_) {
-        std::fprintf(stderr, "melodeck: no language module: %s\n", error.c_str());
+        diag::Report("melodeck: no language module: %s", error.c_str());
         return false;
     }
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
@@ -118,10 +120,10 @@ bool MainWindow::Build() {
         return ScreenSize{size.width, size.height};
     });
     if (!settings_->LoadSettings(language_.get())) {
-        std::fprintf(stderr,
-                     "melodeck: the skin file %s in the program folder cannot be read or "
-                     "parsed\n",
-                     system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
+        diag::Report(
+            "melodeck: the skin file %s in the program folder cannot be read or "
+            "parsed",
+            system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
         return false;
     }
     titleHeight_ = 20;
@@ -130,7 +132,7 @@ bool MainWindow::Build() {
     library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
-        std::fprintf(stderr, "melodeck: the library in the data folder cannot be opened\n");
+        diag::Report("melodeck: the library in the data folder cannot be opened");
         return false;
     }
     library_->AttachListener(this);
@@ -183,13 +185,17 @@ bool MainWindow::Build() {
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
     player_->AttachListener(this);
 
-    // 9: file changes of the device and the cards.
+    // 9: file changes of the device and the cards. Watching a large tree takes a while,
+    // so the watches are set up beside the start; what changes meanwhile the first scan
+    // finds.
     if (services_.watchFiles) {
         notifier_ = std::make_unique<FileChangeNotifier>(*services_.files);
-        if (!notifier_->Start(this, &error)) {
-            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
-            notifier_.reset();
-        }
+        notifierStart_ = std::thread([this] {
+            std::string why;
+            if (!notifier_->Start(this, &why)) {
+                diag::Report("melodeck: file changes are not watched: %s", why.c_str());
+            }
+        });
     }
 
     // 10: the cards, then the saved browse position.
@@ -240,6 +246,15 @@ bool MainWindow::Build() {
     return true;
 }
 
+void MainWindow::ShowMessage(const std::u16string& text, const std::u16string& caption,
+                             uint32_t style) {
+    if (services_.messageBox) {
+        services_.messageBox(Window(), text, caption, style);
+    } else {
+        MessageBox(System(), Window(), text, caption, style);
+    }
+}
+
 // Another program has the audio: nothing is saved on the way out.
 void MainWindow::FirstActivationRefused() {
     abandon_ = true;
@@ -265,23 +280,18 @@ void MainWindow::FirstActivation() {
         const auto mark = text.find(u"%s");
         if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        if (services_.messageBox) {
-            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
-        } else {
-            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowMessage(text, caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }
     // 3: the media player control.
     if (!controller_->CreatePlayer()) {
-        std::fprintf(stderr, "melodeck: no media player could be created\n");
+        diag::Report("melodeck: no media player could be created");
         System().SendMessage(Window(), WM_CLOSE, 0, 0);
         return;
     }
     controller_->RestoreNowPlaying();
     // 4.
-    firstActivationDone_ = true;
     if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
     library_->StartUpdate();
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
@@ -330,6 +340,7 @@ int MainWindow::OnDestroy() {
     // 7.
     closing_ = true;
     if (browser_) browser_->SetClosing(true);
+    if (notifierStart_.joinable()) notifierStart_.join();
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.

@@ -9,6 +9,7 @@
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/PrivateFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
@@ -25,10 +26,10 @@ std::string DefaultRuntimeDir() {
     std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
     std::string why;
     if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
-    std::fprintf(stderr,
-                 "melodeck: %s is not used as the runtime folder (%s); windows are not "
-                 "shared with other programs\n",
-                 fallback.c_str(), why.c_str());
+    diag::Report(
+        "melodeck: %s is not used as the runtime folder (%s); windows are not "
+        "shared with other programs",
+        fallback.c_str(), why.c_str());
     return {};
 }
 
