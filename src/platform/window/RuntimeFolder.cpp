@@ -1,0 +1,25 @@
+#include "platform/window/RuntimeFolder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/posix/PrivateFolder.h"
+
+namespace melodeck {
+
+std::string DefaultRuntimeFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg != nullptr && *xdg != '\0') return xdg;
+    std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
+    std::string why;
+    if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
+    std::fprintf(stderr,
+                 "melodeck: %s is not used as the runtime folder (%s); windows are not "
+                 "shared with other programs\n",
+                 fallback.c_str(), why.c_str());
+    return {};
+}
+
+}  // namespace melodeck
