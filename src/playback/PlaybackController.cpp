@@ -499,8 +499,11 @@ void PlaybackController::OnMediaOpen() {
         OnPlayerError(1);
         return;
     }
-    lastGood_ = current_.load();
-    lastGoodPos_ = shufflePos_.load();
+    {
+        std::lock_guard lock(lock_);  // the pair must name the same song as current_
+        lastGood_ = current_.load();
+        lastGoodPos_ = shufflePos_.load();
+    }
     ClearCaches();
     Notify(kMediaOpened);
     lastDirection_ = kDirectionNone;

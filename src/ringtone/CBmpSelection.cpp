@@ -12,9 +12,9 @@ namespace {
 void ReadLine(const XmlElement& def, const XmlElement& font, std::u16string_view prefix,
               CBmpSelection::TextLine* line) {
     const std::u16string p(prefix);
-    line->rect =
-        Rect::FromSize(trimskin::Int(def, p + u"x"), trimskin::Int(def, p + u"y"),
-                       trimskin::Int(def, p + u"width"), trimskin::Int(def, p + u"height"));
+    line->rect = Rect::FromSize(
+        trimskin::Coordinate(def, p + u"x"), trimskin::Coordinate(def, p + u"y"),
+        trimskin::Coordinate(def, p + u"width"), trimskin::Coordinate(def, p + u"height"));
     line->align = trimskin::Int(def, p + u"align");
     line->active = static_cast<Colour>(trimskin::Int(def, p + u"clract"));
     line->inactive = static_cast<Colour>(trimskin::Int(def, p + u"clrinact"));
@@ -55,8 +55,8 @@ void CBmpSelection::Load(const XmlElement& element, std::u16string_view language
         ReadLine(*def, font, u"ft2", &layout->lines[1]);
         layout->backward = trimskin::Edges(*def, u"backwardrect");
         layout->forward = trimskin::Edges(*def, u"forwardrect");
-        layout->iconSize = {trimskin::Int(*def, u"itemimgwidth"),
-                            trimskin::Int(*def, u"itemimgheight")};
+        layout->iconSize = {trimskin::Coordinate(*def, u"itemimgwidth"),
+                            trimskin::Coordinate(*def, u"itemimgheight")};
         for (int i = 0; i < 2; ++i) {
             layout->fonts[static_cast<std::size_t>(i)] =
                 MakeFont(layout->lines[static_cast<std::size_t>(i)]);

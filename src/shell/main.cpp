@@ -1,66 +1,149 @@
-// Melodeck's entry point. Until the main window exists it resolves the device layout
-// and prints it, so that a user can see where songs, cards, data and settings live.
+// Melodeck's entry point: the device layout, the one-instance check, the main window and
+// its message loop. SIGTERM, SIGINT and SIGHUP close the window the way its close button
+// does, so a logout or Ctrl+C saves everything.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/resources/LanguageChoice.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/WindowSystem.h"
+#include "shell/CommandLine.h"
+#include "shell/MainWindow.h"
 
+namespace melodeck {
 namespace {
-
-constexpr char16_t kDataFolder[] = u"\\Application Data\\Velmor\\Melodeck\\";
 
 void PrintUsage() {
     std::printf(
         "usage: melodeck [minimize] [--device-root DIR] [--mount DEVICE=HOST]... "
-        "[--cards-dir DIR]... [--config FILE]\n");
+        "[--cards-dir DIR]... [--config FILE] [--landscape]\n");
 }
 
-}  // namespace
+// Waits for the closing signals on a thread of its own (they are blocked everywhere
+// else) and asks the main window to close; SIGUSR2 ends the wait.
+class SignalCloser {
+  public:
+    SignalCloser() {
+        sigemptyset(&set_);
+        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR2}) sigaddset(&set_, s);
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    }
+    ~SignalCloser() { Stop(); }
 
-int main(int argc, char** argv) {
-    using namespace melodeck;
-    DeviceLayoutOptions options;
+    void Start(WindowSystem* system, WindowHandle window) {
+        thread_ = std::thread([this, system, window] {
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&set_, &signal) != 0) continue;
+                if (signal == SIGUSR2 || stop_) return;
+                system->PostMessage(window, WM_CLOSE, 0, 0);
+            }
+        });
+    }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        pthread_kill(thread_.native_handle(), SIGUSR2);
+        thread_.join();
+    }
+
+  private:
+    sigset_t set_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Another instance runs: its main window answers, or (still starting, no main window
+// yet) a process of the same executable has windows of its own.
+bool AnotherInstance(WindowSystem& system, bool minimize) {
+    if (WindowHandle other = system.FindWindow(kMainWindowClass)) {
+        if (!minimize) {
+            system.ShowWindow(other, SW_SHOWNORMAL);
+            system.SetForegroundWindow(other);
+        }
+        return true;
+    }
+    const std::u16string self = text::U(OwnExecutablePath());
+    for (int pid : system.RemoteWindowProcesses()) {
+        if (!self.empty() && text::EqualsNoCase(text::U(ExecutablePath(pid)), self)) return true;
+    }
+    return false;
+}
+
+int Main(int argc, char** argv) {
+    DeviceLayoutOptions layout;
     std::string error;
-    if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) {
+    if (!DeviceFileSystem::ParseOptions(argc, argv, &layout, &error)) {
         std::fprintf(stderr, "melodeck: %s\n", error.c_str());
         PrintUsage();
         return 2;
     }
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            PrintUsage();
-            return 0;
-        }
-        if (std::strcmp(argv[i], "minimize") != 0) {
-            std::fprintf(stderr, "melodeck: unknown argument %s\n", argv[i]);
-            PrintUsage();
-            return 2;
-        }
+    CommandLine command;
+    if (!ParseCommandLine(argc, argv, &command, &error)) {
+        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        PrintUsage();
+        return 2;
+    }
+    if (command.help) {
+        PrintUsage();
+        return 0;
+    }
+    // Blocked before any other thread starts, so that only the closer takes them.
+    SignalCloser closer;
+
+    if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
+        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+    }
+    if (!Registry::Instance().Configure("", &error)) {
+        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
     }
 
-    DeviceFileSystem& vfs = DeviceFileSystem::Instance();
-    if (!vfs.Configure(options, &error)) std::fprintf(stderr, "melodeck: %s\n", error.c_str());
-    Registry& registry = Registry::Instance();
-    if (!registry.Configure("", &error)) std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+    WindowSystemOptions options;
+    options.landscape = command.landscape;
+    options.scale = command.scale;
+    WindowSystem system(options);
+    if (!system.Start(&error)) {
+        std::fprintf(stderr,
+                     "melodeck: %s\n"
+                     "  Melodeck needs a display. Without one, run it headless:\n"
+                     "    SDL_VIDEODRIVER=offscreen ./run\n"
+                     "  or under a virtual X server (scripts/install-deps installs Xvfb):\n"
+                     "    xvfb-run -a ./run\n",
+                     error.c_str());
+        return 1;
+    }
+    if (AnotherInstance(system, command.minimize)) return 0;
 
-    std::printf("Melodeck %s\n\nMounts:\n", MELODECK_VERSION);
-    for (const auto& m : vfs.Mounts()) {
-        std::printf("  %-28s %s\n", text::ToUtf8(m.devicePath).c_str(), m.hostPath.c_str());
-    }
-    std::printf("Cards folders:\n");
-    for (const auto& d : vfs.CardsDirs()) std::printf("  %s\n", d.c_str());
-    std::printf("Cards:\n");
-    auto cards = vfs.Cards();
-    if (cards.empty()) std::printf("  (none)\n");
-    for (const auto& c : cards) {
-        std::printf("  %-28s %s\n", text::ToUtf8(c.devicePath).c_str(), c.hostPath.c_str());
-    }
-    std::string data;
-    vfs.ToHostPath(kDataFolder, &data);
-    std::printf("Data folder:\n  %-28s %s\n", text::ToUtf8(kDataFolder).c_str(), data.c_str());
-    std::printf("Registry folder:\n  %s\n", registry.RegistryFolder().c_str());
-    return 0;
+    // The texts and menus; the title comes from them ("Load RC fail" without it).
+    std::unique_ptr<LanguageModule> language =
+        LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+    WindowInitBlock init;
+    init.className = kMainWindowClass;
+    init.title = MainWindow::TitleFrom(language.get());
+    init.iconId = 101;
+    ShellServices services;
+    services.windows = &system;
+    services.language = [&language] { return std::move(language); };
+    MainWindow window(init, std::move(services));
+    if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;
+    closer.Start(&system, window.Window());
+    const int code = system.RunMessageLoop();
+    closer.Stop();
+    return code;
+}
+
+}  // namespace
+}  // namespace melodeck
+
+int main(int argc, char** argv) {
+    return melodeck::Main(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "playback/ControllerAnswers.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 
@@ -23,49 +24,19 @@ namespace melodeck::test {
 
 class MainWindowStandIn : public EventListener {
   public:
-    explicit MainWindowStandIn(PlaybackController* c) : controller_(c) {}
+    explicit MainWindowStandIn(PlaybackController* c) : answers_(*c) {}
 
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
         std::lock_guard lock(mutex_);
         codes_.push_back(static_cast<int>(code));
-        using namespace playback;
-        switch (code) {
-            case kSongChanged:
-                songChanges_.push_back(static_cast<int>(parameter));
-                break;
-            case kChangeRequested:
-                Later([this] {
-                    while (controller_->ProcessPendingRequest()) {
-                    }
-                });
-                break;
-            case kStartIndex:
-                Later([this, parameter] {
-                    controller_->PlayIndex(static_cast<int>(parameter), false);
-                });
-                break;
-            case kSilentStartPlays:
-                Later([this] {
-                    controller_->Pause();
-                    if (restore_ != -1) controller_->SetVolume(restore_);
-                });
-                break;
-            case kVolumeToRestore:
-                restore_ = static_cast<int>(static_cast<intptr_t>(parameter));
-                break;
-            case kSongEndedGoOn:
-                Later([this] { controller_->Next(false); });
-                break;
-            case kVolumeRequest: {
-                const int volume = *static_cast<const int32_t*>(data);
-                const int flag = static_cast<int>(parameter);
-                Later([this, flag, volume] {
-                    if (controller_->Adapter()) controller_->Adapter()->ApplyVolume(flag, volume);
-                });
-                break;
-            }
-            default:
-                break;
+        if (code == playback::kSongChanged) songChanges_.push_back(static_cast<int>(parameter));
+        const playback::ChoreRequest chore = answers_.Note(code, parameter, data);
+        if (chore.chore != playback::Chore::None) {
+            // One run each; the newest request is carried out until none is left.
+            later_.push_back([this, chore] {
+                while (answers_.Run(chore) && chore.chore == playback::Chore::ProcessPending) {
+                }
+            });
         }
     }
     // Runs the queued call-backs once; false when there were none.
@@ -98,14 +69,11 @@ class MainWindowStandIn : public EventListener {
     }
 
   private:
-    void Later(std::function<void()> f) { later_.push_back(std::move(f)); }
-
-    PlaybackController* controller_;
+    playback::ControllerAnswers answers_;
     std::mutex mutex_;
     std::vector<int> codes_;
     std::vector<int> songChanges_;
     std::deque<std::function<void()>> later_;
-    int restore_ = -1;
 };
 
 class ControllerFixture : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/Font.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/Skin.h"
@@ -216,6 +217,39 @@ TEST_F(SkinTest, UnreadableFilesFailAndEmptyFilesLoad) {
     SkinTextStyle style;
     ASSERT_TRUE(skin.GetTextStyle(SKIN_TEXT_LIST, &style));
     EXPECT_EQ(style.rect, Rect{});
+}
+
+// Numbers at the edges of int are held to what a screen can hold, so nothing that adds
+// them up (a rectangle's far edge, a font's height) overflows.
+TEST_F(SkinTest, NumbersAtTheEdgesOfIntAreHeldToTheScreen) {
+    WriteSkin("edges.xml", R"(<skin><music_player>
+      <image><play x="2147483647" y="-2147483648"/></image>
+      <rect>
+        <slider x="2147483647" y="-2147483648" w="2147483647" h="-2147483648"/>
+        <equalizer x="-2147483648" y="2147483647" w="-2147483648" h="2147483647"/>
+      </rect>
+      <text><volumn x="2147483647" w="2147483647" font_size="-2147483648"/>
+            <duration font_size="2147483647"/></text>
+    </music_player></skin>)");
+    Skin skin;
+    ASSERT_TRUE(skin.Parse(u"\\skin\\edges.xml"));
+    constexpr int kLimit = kCoordinateLimit;
+    Point position;
+    ASSERT_TRUE(skin.GetImagePosition(SKIN_IMG_PLAY, &position));
+    EXPECT_EQ(position, (Point{kLimit, -kLimit}));
+    Rect rect;
+    ASSERT_TRUE(skin.GetRect(SKIN_RECT_SLIDER, &rect));
+    EXPECT_EQ(rect, (Rect{kLimit, -kLimit, 2 * kLimit, -2 * kLimit}));
+    ASSERT_TRUE(skin.GetRect(SKIN_RECT_EQUALIZER, &rect));
+    EXPECT_EQ(rect, (Rect{-kLimit, kLimit, -2 * kLimit, 2 * kLimit}));
+    SkinTextStyle style;
+    ASSERT_TRUE(skin.GetTextStyle(SKIN_TEXT_VOLUME, &style));
+    EXPECT_EQ(style.rect.Width(), kLimit);
+    EXPECT_EQ(style.font.size, -kMaxFontHeight);
+    Font font;
+    EXPECT_TRUE(Font::Create(FontSpec{u"", style.font.size, 0, 0}, &font));
+    ASSERT_TRUE(skin.GetTextStyle(SKIN_TEXT_DURATION, &style));
+    EXPECT_EQ(style.font.size, kMaxFontHeight);
 }
 
 TEST_F(SkinTest, ParsingAgainClearsTheTables) {

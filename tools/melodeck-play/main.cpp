@@ -29,6 +29,7 @@
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "playback/ControllerAnswers.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 #include "playback/SongInfoProvider.h"
@@ -83,48 +84,31 @@ class TagInfo : public SongInfoProvider {
 // for the terminal loop (the tool's main thread).
 class Terminal : public EventListener {
   public:
-    explicit Terminal(PlaybackController* c) : controller_(c) {}
+    explicit Terminal(PlaybackController* c) : controller_(c), answers_(*c) {}
 
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
         std::lock_guard lock(mutex_);
         if (const char* word = EventWord(code)) std::printf("%s\n", word);
-        if (code == kVolumeRequest) {
-            const int volume = *static_cast<const int32_t*>(data);
-            const int flag = static_cast<int>(parameter);
-            work_.push_back(
-                [this, flag, volume] { controller_->Adapter()->ApplyVolume(flag, volume); });
-            return;
+        const ChoreRequest chore = answers_.Note(code, parameter, data);
+        if (chore.chore == Chore::ProcessPending) {
+            processPending_ = true;
+        } else if (chore.chore != Chore::None) {
+            work_.push_back([this, chore] { answers_.Run(chore); });
         }
         switch (code) {
-            case kChangeRequested:
-                processPending_ = true;
-                break;
             case kStartIndex:
-                work_.push_back(
-                    [this, parameter] { controller_->PlayIndex(int(parameter), false); });
                 if (switching()) endOfQueue_ = true;
                 break;
             case kSilentStartPlays:
                 // The tool never starts a song silently itself: this is the controller
                 // going back to the start after the last song (also of a one-song queue).
                 endOfQueue_ = true;
-                work_.push_back([this] {
-                    controller_->Pause();
-                    if (restore_ != -1) controller_->SetVolume(restore_);
-                });
-                break;
-            case kVolumeToRestore:
-                restore_ = static_cast<int>(static_cast<intptr_t>(parameter));
                 break;
             case kSeekToStart:
                 work_.push_back([this, parameter] {
                     controller_->Seek(double(parameter));
-                    controller_->Pause();
-                    if (restore_ != -1) controller_->SetVolume(restore_);
+                    answers_.Run({Chore::PauseSilentStart});
                 });
-                break;
-            case kSongEndedGoOn:
-                work_.push_back([this] { controller_->Next(false); });
                 break;
             case kSongChanged:
             case kMediaOpened:
@@ -150,7 +134,7 @@ class Terminal : public EventListener {
             pending = std::exchange(processPending_, false);
         }
         if (pending) {
-            while (controller_->ProcessPendingRequest()) {
+            while (answers_.Run({Chore::ProcessPending})) {
             }
         }
         for (auto& w : work) w();
@@ -175,12 +159,12 @@ class Terminal : public EventListener {
 
   private:
     PlaybackController* controller_;
+    ControllerAnswers answers_;
     std::mutex mutex_;
     std::deque<std::function<void()>> work_;
     bool processPending_ = false;
     bool quit_ = false;
     bool endOfQueue_ = false;
-    int restore_ = -1;
 };
 
 int UsageError(const std::string& message) {

@@ -75,7 +75,9 @@ bool Font::Create(const FontSpec& spec, Font* out) {
         return false;
     }
     bool cellHeight = spec.height >= 0;
-    int wanted = spec.height == 0 ? kDefaultHeight : std::abs(spec.height);
+    int wanted = spec.height == 0
+                     ? kDefaultHeight
+                     : std::abs(std::clamp(spec.height, -kMaxFontHeight, kMaxFontHeight));
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), wanted, file.index);
     if (font == nullptr) {
         std::fprintf(stderr, "Font::Create: %s: %s\n", file.path.c_str(), TTF_GetError());

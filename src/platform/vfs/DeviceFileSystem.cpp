@@ -319,8 +319,8 @@ bool DeviceFileSystem::Exists(std::u16string_view path) const {
 
 bool DeviceFileSystem::SameFile(std::u16string_view a, std::u16string_view b) const {
     std::string hostA, hostB;
-    struct stat stA {
-    }, stB{};
+    struct stat stA {};
+    struct stat stB {};
     return ToHostPath(a, &hostA) && ToHostPath(b, &hostB) && ::stat(hostA.c_str(), &stA) == 0 &&
            ::stat(hostB.c_str(), &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }

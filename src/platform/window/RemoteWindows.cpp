@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -205,6 +207,27 @@ bool RemoteWindows::Request(const std::u16string& className, RemoteRequest kind,
     if (ok && result != nullptr) *result = static_cast<intptr_t>(answer);
     // Ping, post and the show requests answer whether they reached a window.
     return ok && (kind == RemoteRequest::Send || answer != 0);
+}
+
+std::vector<int> RemoteWindows::PeerProcesses() const {
+    std::vector<int> pids;
+    DIR* dir = opendir(dir_.c_str());
+    if (!dir) return pids;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with("melodeck-window-") || !name.ends_with(".sock")) continue;
+        const posix::UniqueFd fd = Connect(dir_ + "/" + name);
+        if (!fd.valid()) continue;
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+            peer.uid == getuid() && peer.pid != getpid() &&
+            std::find(pids.begin(), pids.end(), peer.pid) == pids.end()) {
+            pids.push_back(peer.pid);
+        }
+    }
+    closedir(dir);
+    return pids;
 }
 
 // The listener never waits on one client: a connection is read as its bytes arrive and

@@ -51,6 +51,11 @@ class RemoteWindows {
     bool Request(const std::u16string& className, RemoteRequest kind, uint32_t message,
                  uint64_t wParam, int64_t lParam, intptr_t* result = nullptr) const;
 
+    // The processes of this user that publish a window class in the runtime folder (not
+    // this one), each once: the owners of the sockets that answer. A socket file left by
+    // a dead process does not answer and is skipped.
+    std::vector<int> PeerProcesses() const;
+
     // Which messages may cross: registered ones, WM_CLOSE and WM_NULL.
     static bool IsAllowed(uint32_t message);
     std::string SocketPath(const std::u16string& className) const;

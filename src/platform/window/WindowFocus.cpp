@@ -169,6 +169,10 @@ WindowHandle WindowSystem::FindWindow(std::u16string_view className) const {
     return handle;
 }
 
+std::vector<int> WindowSystem::RemoteWindowProcesses() const {
+    return impl_->remote ? impl_->remote->PeerProcesses() : std::vector<int>{};
+}
+
 bool WindowSystem::IsRemoteWindow(WindowHandle window) const {
     std::lock_guard lock(impl_->mutex);
     return impl_->remoteHandles.count(window) != 0;

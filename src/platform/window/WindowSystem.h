@@ -231,6 +231,8 @@ class WindowSystem final : public MessageSink {
     // (WM_CLOSE and registered messages), ShowWindow, SetForegroundWindow and IsWindow.
     WindowHandle FindWindow(std::u16string_view className) const;
     bool IsRemoteWindow(WindowHandle window) const;
+    // The other processes of the user that have top-level windows (their process ids).
+    std::vector<int> RemoteWindowProcesses() const;
 
     // --- Painting ------------------------------------------------------------------
     // Adds to the update rectangle (null = the whole client area); windows drawn above

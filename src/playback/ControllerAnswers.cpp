@@ -1,0 +1,83 @@
+#include "playback/ControllerAnswers.h"
+
+#include "playback/PlaybackController.h"
+#include "playback/PlaybackNotifications.h"
+
+namespace melodeck::playback {
+
+ChoreRequest ControllerAnswers::Note(uint32_t code, uintptr_t parameter, const void* data) {
+    switch (code) {
+        case kChangeRequested:
+            return {Chore::ProcessPending};
+        case kStartIndex:
+            return {Chore::PlayIndex, static_cast<int>(parameter)};
+        case kSilentStartPlays:
+            return {Chore::PauseSilentStart};
+        case kSongEndedGoOn:
+            return {Chore::GoOn};
+        case kVolumeToRestore: {
+            std::lock_guard lock(mutex_);
+            pendingVolume_ = static_cast<int>(static_cast<intptr_t>(parameter));
+            return {};
+        }
+        case kVolumeRequest: {
+            std::lock_guard lock(mutex_);
+            volumeFlag_ = static_cast<int>(parameter);
+            volumeValue_ = data ? *static_cast<const int32_t*>(data) : 0;
+            return {Chore::ApplyVolume};
+        }
+        default:
+            return {};
+    }
+}
+
+bool ControllerAnswers::Run(const ChoreRequest& request) {
+    switch (request.chore) {
+        case Chore::None:
+            return true;
+        case Chore::ProcessPending:
+            return controller_.ProcessPendingRequest() != 0;
+        case Chore::PlayIndex:
+            controller_.PlayIndex(request.index, false);
+            return true;
+        case Chore::PauseSilentStart: {
+            controller_.Pause();
+            int volume = -1;
+            {
+                std::lock_guard lock(mutex_);
+                volume = pendingVolume_;
+                pendingVolume_ = -1;
+            }
+            if (volume == -1) return false;
+            controller_.SetVolume(volume);
+            return true;
+        }
+        case Chore::GoOn:
+            controller_.Next(false);
+            return true;
+        case Chore::ApplyVolume: {
+            int flag = 0;
+            int volume = 0;
+            {
+                std::lock_guard lock(mutex_);
+                flag = volumeFlag_;
+                volume = volumeValue_;
+            }
+            if (controller_.Adapter()) controller_.Adapter()->ApplyVolume(flag, volume);
+            return true;
+        }
+    }
+    return true;
+}
+
+int ControllerAnswers::PendingVolume() const {
+    std::lock_guard lock(mutex_);
+    return pendingVolume_;
+}
+
+void ControllerAnswers::ClearPendingVolume() {
+    std::lock_guard lock(mutex_);
+    pendingVolume_ = -1;
+}
+
+}  // namespace melodeck::playback

@@ -1,0 +1,345 @@
+// The main window's life: construction, the build of OnCreate, the first activation,
+// and the close, destroy and destructor orders.
+#include "shell/MainWindow.h"
+
+#include <cstdio>
+
+#include "integration/AudioFocusClient.h"
+#include "integration/AvrcpReader.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/CallStateWatcher.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HardwareConflict.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
+#include "library/LibraryDatabase.h"
+#include "librarymanager/LibraryManager.h"
+#include "platform/resources/LanguageChoice.h"
+#include "platform/resources/LanguageModule.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
+#include "playback/PlaybackController.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/BrowserView.h"
+#include "shell/EditViews.h"
+#include "shell/PlayerView.h"
+#include "platform/mixer/Mixer.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
+#include "shell/WorkView.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint32_t kStartMenuBar = 128;
+
+}  // namespace
+
+std::u16string MainWindow::TitleFrom(const LanguageModule* module) {
+    const std::u16string* title = module ? module->String(200) : nullptr;
+    return title && !title->empty() ? text::Cut(*title) : std::u16string(u"Load RC fail");
+}
+
+MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
+    : AppWindow(*services.windows, init),
+      services_(std::move(services)),
+      registryWatch_(std::make_unique<RegistryWatch>()),
+      pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
+      avrcp_(std::make_unique<AvrcpReader>(services_.avrcpQueue)) {}
+
+MainWindow::~MainWindow() {
+    // The parts that hold the controller go before the library that owns it.
+    commands_.reset();
+    remote_.reset();
+    headset_.reset();
+    bluetooth_.reset();
+    callPause_.reset();
+    publisher_.reset();
+    answers_.reset();
+    library_.reset();
+    controller_ = nullptr;
+    if (audioFocus_) {
+        audioFocus_->FinishRelease();
+        audioFocus_.reset();
+    }
+    if (settings_ && !abandon_) settings_->SaveSettings();
+    settings_.reset();
+    skin_ = nullptr;
+    avrcp_.reset();
+    pending_.reset();
+    registryWatch_.reset();
+    menuBar_.reset();
+}
+
+std::u16string MainWindow::Text(uint32_t id) const {
+    return settings_ ? std::u16string(settings_->Text(id)) : std::u16string();
+}
+
+// Start-up cannot go on: no view becomes current, and the window closes through the
+// normal path (the destructor still saves the settings, abandon not being set).
+void MainWindow::FailStart() {
+    current_ = nullptr;
+    System().PostMessage(Window(), WM_CLOSE, 0, 0);
+}
+
+int MainWindow::OnCreate() {
+    if (!Build()) {
+        FailStart();
+        return 0;
+    }
+    return 1;
+}
+
+bool MainWindow::Build() {
+    WindowSystem& system = System();
+    // 1: settings, library, published start values, remote message ids.
+    std::string error;
+    if (services_.language) {
+        language_ = services_.language();
+    } else {
+        language_ = LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+    }
+    if (!language_) {
+        std::fprintf(stderr, "melodeck: no language module: %s\n", error.c_str());
+        return false;
+    }
+    auto holder = std::make_unique<ScreenSkinHolder>(language_->language());
+    skin_ = holder.get();
+    settings_ = std::make_unique<Settings>(std::move(holder),
+                                           services_.mixer ? services_.mixer() : nullptr);
+    settings_->SetScreenSizeProvider([&system] {
+        const Size size = system.ScreenSize();
+        return ScreenSize{size.width, size.height};
+    });
+    if (!settings_->LoadSettings(language_.get())) {
+        std::fprintf(stderr,
+                     "melodeck: the skin file %s in the program folder cannot be read or "
+                     "parsed\n",
+                     system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
+        return false;
+    }
+    titleHeight_ = 20;
+    LibraryManager::Options options;
+    options.controlFactory = services_.controlFactory;
+    options.reader = services_.reader;
+    library_ = std::make_unique<LibraryManager>(this, settings_.get(), std::move(options));
+    if (!library_->IsReady()) {
+        std::fprintf(stderr, "melodeck: the library in the data folder cannot be opened\n");
+        return false;
+    }
+    library_->AttachListener(this);
+    controller_ = library_->Player();
+    if (!controller_) return false;
+    answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
+    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, values_);
+    commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
+    remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
+    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
+    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this, system.GetClock());
+    bluetooth_->SetResumeDelay(settings_->ResumeDelay());
+    callPause_ = std::make_unique<CallPause>(
+        *controller_, *this,
+        settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled());
+    values_.WriteStarted();
+    for (auto& flag : timers_) flag = false;
+    pendingSeek_ = -1;
+    remote_->RegisterAll(
+        [&system](std::u16string_view name) { return system.RegisterWindowMessage(name); });
+
+    // 2.
+    if (!pending_->SetOwner(Window())) return false;
+
+    // 3: the menu bar, with the Back key reported to the window.
+    if (!CreateMenuBar(kStartMenuBar)) return false;
+    menuBar_->OverrideBackKey(true);
+
+    // 4-5: the skin's reports and the title bar.
+    skin_->AttachListener(this);
+    LayOutTitleBar();
+
+    // 6: the browser panel below the title bar.
+    browser_ = std::make_unique<BrowserPanel>();
+    if (!browser_->Create(system, Window(), settings_.get(), library_.get(), kBrowserPanelId)) {
+        return false;
+    }
+    system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
+
+    // 7: the controller and the headset buttons report here.
+    controller_->AttachListener(this);
+    avrcp_->Events().AttachListener(this);
+
+    // 8: the player screen over the whole client area.
+    player_ = std::make_unique<PlayerScreen>();
+    if (!player_->Create(system, controller_, settings_.get(), Window(), kPlayerScreenId,
+                         services_.starter)) {
+        return false;
+    }
+    system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
+    player_->AttachListener(this);
+
+    // 9: file changes of the device and the cards.
+    if (services_.watchFiles) {
+        notifier_ = std::make_unique<FileChangeNotifier>();
+        if (!notifier_->Start(this, &error)) {
+            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
+            notifier_.reset();
+        }
+    }
+
+    // 10: the cards, then the saved browse position.
+    if (LibraryDatabase* database = library_->Database()) database->MediaChanged();
+    library_->Restore();
+
+    // 11: the work views, in this order.
+    LibraryManager* library = library_.get();
+    Settings* settings = settings_.get();
+    BrowserPanel* panel = browser_.get();
+    views_[WORK_VIEW_BROWSER - 1] = std::make_unique<BrowserView>(this, settings, library, panel);
+    views_[WORK_VIEW_PLAYER - 1] =
+        std::make_unique<PlayerView>(this, settings, library, player_.get(), services_.starter);
+    views_[WORK_VIEW_PLAYLIST_PICKER - 1] =
+        std::make_unique<PlaylistPickerView>(this, settings, library, panel);
+    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] =
+        std::make_unique<PlaylistEditorView>(this, settings, library, panel);
+    views_[WORK_VIEW_SONG_SELECTION - 1] =
+        std::make_unique<SongSelectionView>(this, settings, library);
+
+    // 12: the first view.
+    bool entered = false;
+    if (settings_->PlayerMode()) {
+        View(WORK_VIEW_PLAYER)->SetPrevious(View(WORK_VIEW_BROWSER));
+        entered = SwitchToView(WORK_VIEW_PLAYER, false, kEnterPlain, 0);
+    } else {
+        // The row and the first visible row of the saved browse position come back.
+        entered = SwitchToView(WORK_VIEW_BROWSER, false, kEnterRestore, 0);
+    }
+    if (!entered) return false;
+
+    // 13: registry commands and the Bluetooth state.
+    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, u"command", &system,
+                                     Window(), kMsgCommandChanged);
+    {
+        RegistryKey hardware(RegRoot::LocalMachine, kHardwareStateKey);
+        bluetooth_->SetInitialState(hardware.ReadDword(kBluetoothValue, 0));
+    }
+    registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareStateKey, kBluetoothValue,
+                                     &system, Window(), kMsgBluetoothChanged);
+
+    // 14: a call watcher that cannot watch does not stop the program.
+    callWatcher_ = std::make_unique<CallStateWatcher>(this);
+
+    // 15.
+    audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), Registry::Instance());
+    return true;
+}
+
+// Another program has the audio: nothing is saved on the way out.
+void MainWindow::FirstActivationRefused() {
+    abandon_ = true;
+    System().SendMessage(Window(), WM_CLOSE, 0, 0);
+}
+
+void MainWindow::FirstActivation() {
+    // 1: a program with a higher audio priority runs.
+    if (audioFocus_ && audioFocus_->IsEnabled() && audioFocus_->IsHigherPriorityActive()) {
+        FirstActivationRefused();
+        return;
+    }
+    // 2: the hardware decoder is taken.
+    WindowSystem& system = System();
+    HardwareConflict conflict(Registry::Instance(), system.GetClock(),
+                              [&system](std::u16string_view name) {
+                                  return system.FindWindow(name) != 0;
+                              },
+                              services_.cameraWindowClass);
+    if (conflict.Exists(settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled())) {
+        const std::u16string caption = Text(226);
+        std::u16string text = Text(316);
+        const auto mark = text.find(u"%s");
+        if (mark != std::u16string::npos) text.replace(mark, 2, caption);
+        abandon_ = true;
+        if (services_.messageBox) {
+            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
+        } else {
+            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
+        }
+        FirstActivationRefused();
+        return;
+    }
+    // 3: the media player control.
+    if (!controller_->CreatePlayer()) {
+        std::fprintf(stderr, "melodeck: no media player could be created\n");
+        System().SendMessage(Window(), WM_CLOSE, 0, 0);
+        return;
+    }
+    controller_->RestoreNowPlaying();
+    // 4.
+    firstActivationDone_ = true;
+    if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
+    library_->StartUpdate();
+    if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
+        PostAction(ACTION_NOTHING_TO_PLAY);
+        SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+    }
+}
+
+int MainWindow::OnClose() {
+    DismissOwnDialogs();
+    if (!abandon_ && library_) {
+        library_->SaveCaches();
+        if (controller_ && settings_) {
+            controller_->SaveNowPlaying();
+            settings_->SetPlayerMode(current_ && current_ == View(WORK_VIEW_PLAYER) ? 1 : 0);
+            settings_->SaveSettings();
+        }
+    }
+    return 0;  // the default procedure destroys the window
+}
+
+int MainWindow::OnDestroy() {
+    WindowSystem& system = System();
+    // 1-2.
+    current_ = nullptr;
+    if (library_) library_->Stop();
+    if (controller_) controller_->Detach();
+    if (avrcp_) avrcp_->Events().ClearListeners();
+    if (library_) library_->ClearListeners();
+    if (player_) player_->ClearListeners();
+    if (skin_) skin_->ClearListeners();
+    // 3.
+    for (uintptr_t id : {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION,
+                         TIMER_POSITION, TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD,
+                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_BACK_KEY_DELAY}) {
+        StopTimer(id);
+    }
+    // 4-5.
+    callWatcher_.reset();
+    values_.WriteExit();
+    // 6.
+    for (int number : {WORK_VIEW_PLAYLIST_EDITOR, WORK_VIEW_BROWSER, WORK_VIEW_PLAYER,
+                       WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION}) {
+        views_[static_cast<std::size_t>(number - 1)].reset();
+    }
+    // 7.
+    closing_ = true;
+    if (browser_) browser_->SetClosing(true);
+    if (notifier_) notifier_->Stop();
+    notifier_.reset();
+    // 8: where the browser stands becomes the browse position of the next start.
+    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    // 9.
+    if (player_) player_->Destroy();
+    player_.reset();
+    if (browser_) browser_->Destroy();
+    browser_.reset();
+    if (menuBar_) system.SetMenuBar(Window(), nullptr);
+    menuBar_.reset();
+    return 0;
+}
+
+}  // namespace melodeck

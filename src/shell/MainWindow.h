@@ -1,0 +1,296 @@
+#pragma once
+// The program's one top-level window (class "MELODECK"). It owns the settings, the
+// library manager (and through it the playback controller), the two child panels, the
+// five work views and the components of ShellServices; builds them in a fixed order in
+// OnCreate; defers what needs the audio device to the first activation; saves and tears
+// down in a fixed order on close. Once running it routes commands and keys to the
+// current work view, runs the deferred internal actions (message 0x402) and timers, and
+// turns the components' reports into screen updates and published values.
+//
+// Abandon: when start-up is refused after the window exists (a higher-priority audio
+// program, an audio conflict), nothing is saved on the way out.
+//
+// Threads: every handler, timer and internal action on the UI thread. OnEvent runs on
+// the reporting thread (the library's worker, the media control's event thread, the
+// Bluetooth reader): it touches only atomics, timers, the published values and refresh
+// requests, and posts the rest to the UI thread as internal actions. File changes from
+// the notifier's thread wait in changes_ (guarded by changesMutex_) for message 0x8101.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/EventListener.h"
+#include "core/RegistryWatch.h"
+#include "integration/CallStateListener.h"
+#include "integration/InformationValues.h"
+#include "integration/RemoteControlHost.h"
+#include "librarymanager/LibraryManagerHost.h"
+#include "platform/canvas/Font.h"
+#include "platform/notify/FileChangeNotifier.h"
+#include "playback/ControllerAnswers.h"
+#include "screens/ScreenHost.h"
+#include "shell/AppWindow.h"
+#include "shell/PendingMessages.h"
+#include "shell/ShellServices.h"
+#include "shell/TitleAnimation.h"
+
+namespace melodeck {
+
+class AudioFocusClient;
+class AvrcpReader;
+class BluetoothRoute;
+class BrowserPanel;
+class CallPause;
+class CallStateWatcher;
+class ExternalCommands;
+class HeadsetButtons;
+class LanguageModule;
+class LibraryManager;
+class MenuBar;
+class PlaybackController;
+class PlayerScreen;
+class RemoteMessages;
+class ScreenSkinHolder;
+class Settings;
+class StatePublisher;
+class WorkView;
+
+inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
+
+// Private messages besides 0x401 (registry command), 0x402 (internal action) and 0x403
+// (Bluetooth state) of integration/RemoteControlHost.h: reports of other threads handed
+// to the UI thread.
+inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
+inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
+inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
+
+// Internal actions (wParam of 0x402).
+enum InternalAction : uint32_t {
+    ACTION_GO_TO_ROOT = 4104,
+    ACTION_NOTHING_TO_PLAY = 4105,
+    ACTION_NEXT = 4106,
+    ACTION_PAUSE_SILENT_START = 4107,
+    ACTION_PLAY = 4109,
+    ACTION_CHECK_CONTENT = 4112,
+    ACTION_NOTHING_PLAYABLE = 4113,
+    ACTION_PLAY_INDEX = 4114,
+    ACTION_REENTER_VIEW = 4115,
+    ACTION_SEEK = 4117,
+    ACTION_ENABLE_WINDOW = 4120,
+    ACTION_PLAY_AFTER = 4121,
+    ACTION_RESTORE_BACK_KEY = 4122,
+    ACTION_BLUETOOTH_RESUME = 4123,
+    ACTION_APPLY_VOLUME = 4124,
+    // The queue ended: back to the browser (mode 1), on the UI thread.
+    ACTION_QUEUE_ENDED = 4125,
+};
+
+// Timers.
+enum MainTimer : uintptr_t {
+    TIMER_TITLE_HOLD = 4096,
+    TIMER_TITLE_ANIMATION = 4097,
+    TIMER_PLAY_EVERYTHING = 4098,
+    TIMER_PENDING_REQUEST = 4099,
+    TIMER_POSITION = 4100,
+    TIMER_PLAY_WHEN_READY = 4102,
+    TIMER_FAST_SEEK_HOLD = 4103,
+    // The waits of actions 4117 and 4122, which must not block the UI thread.
+    TIMER_SEEK_DELAY = 4104,
+    TIMER_BACK_KEY_DELAY = 4106,
+};
+
+class MainWindow final : public AppWindow,
+                         public ScreenHost,
+                         public RemoteControlHost,
+                         public EventListener,
+                         public LibraryManagerHost,
+                         public CallStateListener,
+                         public FileChangeSink {
+  public:
+    MainWindow(const WindowInitBlock& init, ShellServices services);
+    ~MainWindow() override;
+
+    // --- For the work views ---------------------------------------------------------
+    bool SwitchWorkView(WorkView* view, bool usePrevious, int mode, intptr_t data);
+    WorkView* CurrentView() const { return current_; }
+    WorkView* View(int number) const;
+    const std::u16string& Title() const { return title_; }
+    void ShowPanels(bool player);
+    void RefreshBrowser(bool reload);
+    void SaveBrowsePosition();
+    void ShowAbout();
+
+    // --- ScreenHost -----------------------------------------------------------------
+    WindowHandle MainWindowHandle() const override { return Window(); }
+    MenuBar* CurrentMenuBar() override { return menuBar_.get(); }
+    // Creates the menu bar of this resource unless it is the current one.
+    MenuBar* CreateMenuBar(uint32_t resourceId) override;
+    void SetTitle(std::u16string_view text) override;
+    bool SwitchToView(int number, bool usePrevious, int mode, intptr_t data) override;
+    int CurrentViewNumber() const override;
+    // Timer 4100: 300 ms, 100 ms during a fast seek.
+    void SetPositionTimerPeriod(uint32_t periodMs) override;
+    void OpenRingtoneScreen(std::u16string_view path) override;
+    // Queues a message box and shows it when the program is in the foreground.
+    void QueueMessage(uint32_t captionId, uint32_t textId, uint32_t style);
+    void InvalidateAll();
+
+    // --- RemoteControlHost ----------------------------------------------------------
+    void DismissOwnDialogs() override;
+    void RefreshPlayer() override;
+    void ShowPosition(int seconds) override;
+    void PlayerPlayPause() override;
+    void PlayerStartFastForward() override;
+    void PlayerStartRewind() override;
+    void PlayerEndScan() override;
+    void OpenMusicPortal() override;
+    void SetInCall(bool inCall) override;
+    bool IsActive() override { return active_; }
+    void SetPanelsActive(bool on) override;
+    void CloseProgram() override;
+    void SetTimer(uint32_t id, uint32_t periodMs) override { StartTimer(id, periodMs); }
+    void KillTimer(uint32_t id) override { StopTimer(id); }
+    void PostAction(uint32_t action, intptr_t argument = 0) override;
+    void SetPendingSeek(int seconds) override { pendingSeek_ = seconds; }
+    bool HasAnySongs() override;
+    bool IsLibraryBusy() override { return libraryBusy_; }
+    bool HasContentAtCurrentLevel() override;
+    void PlayAll(int switchFlag) override;
+    void ReenterBrowser() override;
+
+    // --- State ----------------------------------------------------------------------
+    Settings* GetSettings() const { return settings_.get(); }
+    LibraryManager* Library() const { return library_.get(); }
+    PlaybackController* Controller() const { return controller_; }
+    PlayerScreen* Player() const { return player_.get(); }
+    BrowserPanel* Browser() const { return browser_.get(); }
+    const LanguageModule* Language() const { return language_.get(); }
+    bool InCall() const { return inCall_; }
+    bool IsClosing() const { return closing_; }
+    bool IsAbandoned() const { return abandon_; }
+    InformationValues& Published() { return values_; }
+    RemoteMessages* Remote() const { return remote_.get(); }
+    int TitleHeight() const { return titleHeight_; }
+    bool TimerRunning(uintptr_t id) const;
+    int PendingVolume() const { return answers_ ? answers_->PendingVolume() : -1; }
+    int PendingSeek() const { return pendingSeek_; }
+    bool FirstActivationDone() const { return firstActivationDone_; }
+    // String 200 of the module, "Load RC fail" when it has none.
+    static std::u16string TitleFrom(const LanguageModule* module);
+
+    // --- Interfaces -----------------------------------------------------------------
+    void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
+    int BrowserPageRows() override;
+    void ShowPlayerScreen() override;
+    void OnCallStarted() override;
+    void OnCallEnded() override;
+    void OnFileChange(const FileChange& change) override;
+
+    intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) override;
+
+  protected:
+    int OnCreate() override;
+    int OnDestroy() override;
+    int OnSize(uint32_t type, int width, int height) override;
+    int OnCommand(uint32_t id, uint32_t code, intptr_t sender) override;
+    int OnKeyDown(uint32_t key, intptr_t data) override;
+    int OnKeyUp(uint32_t key, intptr_t data) override;
+    int OnPaint(PaintContext& paint) override;
+    int OnLButtonDown(uintptr_t keys, int x, int y) override;
+    int OnLButtonUp(uintptr_t keys, int x, int y) override;
+    int OnTimer(uintptr_t id) override;
+    int OnHotKey(uint32_t key, uint32_t modifiers, uintptr_t wParam) override;
+    int OnActivate(uint32_t state, uint32_t minimised, intptr_t other) override;
+    int OnHelp() override;
+    int OnClose() override;
+
+  private:
+    bool Build();
+    void FailStart();
+    void FirstActivation();
+    void LayOutTitleBar();
+    void PlacePanels();
+    void RunAction(uint32_t action, intptr_t argument);
+    void OnLibraryEvent(uint32_t code);
+    void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
+    void HandleControllerEvent(uint32_t code, const std::u16string* path,
+                               const playback::ChoreRequest& chore);
+    void DrainControllerEvents();
+    void MarkNowPlaying();
+    void FirstActivationRefused();
+    void StartTimer(uintptr_t id, uint32_t periodMs);
+    void StopTimer(uintptr_t id);
+    void HandleFileChange();
+    std::u16string Text(uint32_t id) const;
+
+    ShellServices services_;
+    // Built with the window object.
+    std::unique_ptr<RegistryWatch> registryWatch_;
+    std::unique_ptr<PendingMessages> pending_;
+    TitleAnimation animation_;
+    std::unique_ptr<AvrcpReader> avrcp_;
+    InformationValues values_;
+
+    // Built in OnCreate, in this order.
+    std::unique_ptr<LanguageModule> language_;
+    std::unique_ptr<Settings> settings_;
+    ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
+    std::unique_ptr<LibraryManager> library_;
+    std::unique_ptr<MenuBar> menuBar_;
+    std::unique_ptr<BrowserPanel> browser_;
+    PlaybackController* controller_ = nullptr;  // the library manager's
+    std::unique_ptr<playback::ControllerAnswers> answers_;
+    std::unique_ptr<StatePublisher> publisher_;
+    std::unique_ptr<ExternalCommands> commands_;
+    std::unique_ptr<RemoteMessages> remote_;
+    std::unique_ptr<HeadsetButtons> headset_;
+    std::unique_ptr<BluetoothRoute> bluetooth_;
+    std::unique_ptr<CallPause> callPause_;
+    std::unique_ptr<PlayerScreen> player_;
+    std::unique_ptr<FileChangeNotifier> notifier_;
+    std::array<std::unique_ptr<WorkView>, 5> views_;
+    std::unique_ptr<CallStateWatcher> callWatcher_;
+    std::unique_ptr<AudioFocusClient> audioFocus_;
+
+    WorkView* current_ = nullptr;
+    std::u16string title_;
+    int titleHeight_ = 20;
+    int width_ = 0;
+    int height_ = 0;
+    Colour titleColour_ = 0;
+    Colour editTitleColour_ = 0;
+    Font titleFont_;
+    bool titleFontRead_ = false;
+    std::atomic<bool> libraryBusy_{false};
+    std::atomic<int> busyStarts_{0};
+    bool stylusOnTitle_ = false;
+    bool active_ = false;
+    std::atomic<bool> inCall_{false};
+    std::atomic<int> pendingSeek_{-1};
+    std::atomic<bool> pauseAfterSeek_{false};
+    int seekTarget_ = 0;
+    std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
+    bool closing_ = false;
+    bool abandon_ = false;
+    bool firstActivationDone_ = false;
+    bool backKeyRestorePosted_ = false;
+
+    std::mutex changesMutex_;
+    std::deque<FileChange> changes_;  // guarded by changesMutex_
+
+    struct ControllerReport {
+        uint32_t code;
+        std::u16string path;
+        bool hasPath;
+        playback::ChoreRequest chore;
+    };
+    std::mutex reportsMutex_;
+    std::deque<ControllerReport> reports_;  // guarded by reportsMutex_
+};
+
+}  // namespace melodeck

@@ -1,0 +1,428 @@
+// What the main window does later and on its own: the internal actions of message
+// 0x402, the timers, the components' reports, the file changes and what the remote
+// paths ask of the window.
+#include "integration/AvrcpReader.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
+#include "library/FileChangeRouter.h"
+#include "library/LibraryDatabase.h"
+#include "librarymanager/LibraryManager.h"
+#include "platform/window/MenuBar.h"
+#include "playback/PlaybackController.h"
+#include "playback/PlaybackNotifications.h"
+#include "screens/BrowserPanel.h"
+#include "screens/BrowserViewHandler.h"
+#include "screens/PlayerControls.h"
+#include "screens/PlayerScreen.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/BrowserView.h"
+#include "shell/MainWindow.h"
+#include "shell/WorkView.h"
+
+namespace melodeck {
+namespace {
+
+constexpr uint32_t kCaptionPlayback = 215;
+constexpr uint32_t kTextNothingToPlay = 216;
+constexpr uint32_t kTextNoSongs = 241;
+
+// Library events.
+constexpr uint32_t kLibraryUpdateStarted = 1;
+constexpr uint32_t kLibraryIdle = 2;
+constexpr uint32_t kLibraryPlaylistsChanged = 3;
+
+std::size_t Slot(uintptr_t id) {
+    return static_cast<std::size_t>(id - TIMER_TITLE_HOLD);
+}
+
+}  // namespace
+
+// ---- timers ----
+
+bool MainWindow::TimerRunning(uintptr_t id) const {
+    return id >= TIMER_TITLE_HOLD && Slot(id) < timers_.size() && timers_[Slot(id)];
+}
+
+void MainWindow::StartTimer(uintptr_t id, uint32_t periodMs) {
+    if (id < TIMER_TITLE_HOLD || Slot(id) >= timers_.size()) return;
+    timers_[Slot(id)] = true;
+    System().SetTimer(Window(), id, periodMs);
+}
+
+void MainWindow::StopTimer(uintptr_t id) {
+    if (id < TIMER_TITLE_HOLD || Slot(id) >= timers_.size()) return;
+    if (!timers_[Slot(id)].exchange(false)) return;
+    System().KillTimer(Window(), id);
+}
+
+void MainWindow::SetPositionTimerPeriod(uint32_t ms) {
+    if (publisher_) publisher_->SetPositionPeriod(ms);
+}
+
+int MainWindow::OnTimer(uintptr_t id) {
+    if (!current_ || !TimerRunning(id)) return 0;
+    switch (id) {
+        case TIMER_TITLE_HOLD:
+            if (stylusOnTitle_) {
+                stylusOnTitle_ = false;
+                PostAction(ACTION_GO_TO_ROOT);
+            }
+            StopTimer(id);
+            break;
+        case TIMER_TITLE_ANIMATION: {
+            animation_.Advance();
+            const Rect bounds = animation_.Bounds();
+            System().InvalidateRect(Window(), &bounds);
+            break;
+        }
+        case TIMER_PLAY_EVERYTHING:
+            commands_->OnPlayAllPreparedTimer();
+            break;
+        case TIMER_PENDING_REQUEST:
+            if (!answers_->Run({playback::Chore::ProcessPending})) StopTimer(id);
+            break;
+        case TIMER_POSITION:
+            publisher_->OnPositionTimer();
+            break;
+        case TIMER_PLAY_WHEN_READY:
+            remote_->OnPlayAllNowTimer();
+            break;
+        case TIMER_FAST_SEEK_HOLD:
+            remote_->OnFastSeekHoldTimer();
+            break;
+        case TIMER_SEEK_DELAY:
+            StopTimer(id);
+            controller_->Seek(seekTarget_);
+            controller_->SetStartPosition(-1);
+            if (pauseAfterSeek_.exchange(false)) PostAction(ACTION_PAUSE_SILENT_START);
+            break;
+        case TIMER_BACK_KEY_DELAY:
+            StopTimer(id);
+            PostAction(ACTION_RESTORE_BACK_KEY);
+            break;
+        default:
+            return 0;
+    }
+    return 1;
+}
+
+// ---- internal actions ----
+
+void MainWindow::RunAction(uint32_t action, intptr_t argument) {
+    switch (action) {
+        case ACTION_GO_TO_ROOT:
+            static_cast<BrowserView*>(View(WORK_VIEW_BROWSER))->Handler().GoToRoot();
+            InvalidateAll();
+            break;
+        case ACTION_NOTHING_TO_PLAY:
+            QueueMessage(kCaptionPlayback, kTextNothingToPlay, MB_ICONEXCLAMATION);
+            break;
+        case ACTION_NEXT:
+            answers_->Run({playback::Chore::GoOn});
+            break;
+        case ACTION_PAUSE_SILENT_START:
+            if (answers_->Run({playback::Chore::PauseSilentStart})) RefreshPlayer();
+            break;
+        case ACTION_PLAY:
+            controller_->Play();
+            break;
+        case ACTION_CHECK_CONTENT:
+            if (HasContentAtCurrentLevel()) {
+                if (!controller_->HasPlayableSongs()) values_.WriteStatus(kStatusNothingQueued);
+            } else {
+                controller_->ClearQueue();
+                values_.WriteStatus(kStatusNoSongs);
+                SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
+                QueueMessage(kCaptionPlayback, kTextNoSongs, MB_ICONEXCLAMATION);
+            }
+            break;
+        case ACTION_NOTHING_PLAYABLE:
+            DismissOwnDialogs();
+            QueueMessage(kCaptionPlayback, kTextNothingToPlay, MB_ICONEXCLAMATION);
+            if (current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
+            SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+            break;
+        case ACTION_PLAY_INDEX:
+            answers_->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
+            break;
+        case ACTION_REENTER_VIEW:
+            current_->Enter(kEnterPlain, 0);
+            break;
+        case ACTION_SEEK:
+            seekTarget_ = static_cast<int>(argument);
+            StartTimer(TIMER_SEEK_DELAY, 300);
+            break;
+        case ACTION_ENABLE_WINDOW:
+            System().EnableWindow(Window(), true);
+            break;
+        case ACTION_PLAY_AFTER:
+            bluetooth_->OnPlayAfter(static_cast<int>(argument));
+            break;
+        case ACTION_RESTORE_BACK_KEY:
+            // Given back on the second pass, about 500 ms later, so that the Back press
+            // that led to the root is not taken by the shell as well.
+            if (!backKeyRestorePosted_) {
+                backKeyRestorePosted_ = true;
+                StartTimer(TIMER_BACK_KEY_DELAY, 500);
+            } else {
+                backKeyRestorePosted_ = false;
+                if (menuBar_) menuBar_->OverrideBackKey(false);
+            }
+            break;
+        case ACTION_BLUETOOTH_RESUME:
+            bluetooth_->OnResume();
+            break;
+        case ACTION_APPLY_VOLUME:
+            answers_->Run({playback::Chore::ApplyVolume});
+            break;
+        case ACTION_QUEUE_ENDED:
+            SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- component reports ----
+
+void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) {
+    if (source == static_cast<EventSource*>(skin_)) {
+        if (code == SKIN_EVENT_CHANGED) {
+            LayOutTitleBar();
+            if (browser_) {
+                System().MoveWindow(browser_->Window(),
+                                    Rect::FromSize(0, titleHeight_, width_,
+                                                   height_ - titleHeight_ -
+                                                       (menuBar_ ? menuBar_->Height() : 0)));
+            }
+        }
+    } else if (source == static_cast<EventSource*>(library_.get())) {
+        OnLibraryEvent(code);
+    } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
+        if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
+        if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
+    } else if (controller_ && source == static_cast<EventSource*>(controller_)) {
+        OnControllerEvent(code, parameter, data);
+    } else if (avrcp_ && source == &avrcp_->Events()) {
+        System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
+    }
+    System().InvalidateRect(Window(), nullptr);
+}
+
+void MainWindow::OnLibraryEvent(uint32_t code) {
+    const bool browserCurrent = current_ && current_ == View(WORK_VIEW_BROWSER);
+    switch (code) {
+        case kLibraryUpdateStarted:
+            libraryBusy_ = true;
+            StartTimer(TIMER_TITLE_ANIMATION, 300);
+            if (++busyStarts_ == 2 && browserCurrent) PostAction(ACTION_REENTER_VIEW);
+            break;
+        case kLibraryIdle:
+        case kLibraryPlaylistsChanged:
+            libraryBusy_ = false;
+            StopTimer(TIMER_TITLE_ANIMATION);
+            if (browserCurrent) PostAction(ACTION_REENTER_VIEW);
+            if (code == kLibraryIdle) PostAction(ACTION_CHECK_CONTENT);
+            break;
+        default:
+            break;
+    }
+}
+
+// The browser marks the playing song only in the list the queue was built from.
+void MainWindow::MarkNowPlaying() {
+    if (!browser_) return;
+    std::u16string path;
+    if (library_->IsPlayingPath() && controller_->GetCurrentPath(&path)) {
+        browser_->SetNowPlayingMark(path, controller_->GetCurrentIndex());
+    } else {
+        browser_->ClearNowPlayingMark();
+    }
+}
+
+void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* data) {
+    // The published values and the kept values of the answers follow at once, on the
+    // reporting thread; the screens are brought up to date on the UI thread.
+    publisher_->OnControllerEvent(code, parameter, data);
+    const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
+    const auto* path = code == playback::kSongChanged ? static_cast<const std::u16string*>(data)
+                                                      : nullptr;
+    if (!System().IsUiThread()) {
+        {
+            std::lock_guard lock(reportsMutex_);
+            reports_.push_back({code, path ? *path : std::u16string(), path != nullptr, chore});
+        }
+        System().PostMessage(Window(), kMsgControllerEvent, 0, 0);
+        return;
+    }
+    DrainControllerEvents();
+    HandleControllerEvent(code, path, chore);
+}
+
+void MainWindow::DrainControllerEvents() {
+    for (;;) {
+        ControllerReport report;
+        {
+            std::lock_guard lock(reportsMutex_);
+            if (reports_.empty()) return;
+            report = std::move(reports_.front());
+            reports_.pop_front();
+        }
+        HandleControllerEvent(report.code, report.hasPath ? &report.path : nullptr, report.chore);
+    }
+}
+
+void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path,
+                                       const playback::ChoreRequest& chore) {
+    using namespace playback;
+    if (closing_) return;
+    switch (code) {
+        case kNothingPlayable:
+            if (LibraryDatabase* database = library_->Database()) database->SaveCaches();
+            library_->MarkAllViewsStale();
+            PostAction(ACTION_NOTHING_PLAYABLE);
+            break;
+        case kSongChanged:
+            if (player_ && path) player_->SetItem(*path);
+            MarkNowPlaying();
+            if (browser_) browser_->Invalidate();
+            break;
+        case kChangeRequested:
+            StartTimer(TIMER_PENDING_REQUEST, 100);
+            break;
+        case kStartIndex:
+            PostAction(ACTION_PLAY_INDEX, chore.index);
+            break;
+        case kSilentStartPlays:
+            PostAction(ACTION_PAUSE_SILENT_START);
+            break;
+        case kSongEndedGoOn:
+            PostAction(ACTION_NEXT);
+            break;
+        case kMediaOpened:
+            if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
+            MarkNowPlaying();
+            if (browser_ && current_ == View(WORK_VIEW_BROWSER)) browser_->Invalidate();
+            break;
+        case kPlaying: {
+            const int seek = pendingSeek_.exchange(-1);
+            if (seek != -1) PostAction(ACTION_SEEK, seek);
+            RefreshPlayer();
+            if (player_) player_->SetPositionDisplay(true);
+            break;
+        }
+        case kPaused:
+        case kStopped:
+            RefreshPlayer();
+            if (player_) player_->SetPositionDisplay(false);
+            break;
+        case kSeekToStart:
+            pauseAfterSeek_ = true;
+            break;
+        case kQueueEnded:
+            PostAction(ACTION_QUEUE_ENDED);
+            break;
+        case kVolumeRequest:
+            PostAction(ACTION_APPLY_VOLUME);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- calls and the headset ----
+
+void MainWindow::OnCallStarted() {
+    System().PostMessage(Window(), kMsgCallState, 1, 0);
+}
+
+void MainWindow::OnCallEnded() {
+    System().PostMessage(Window(), kMsgCallState, 0, 0);
+}
+
+// ---- what the remote paths ask of the window ----
+
+void MainWindow::RefreshPlayer() {
+    if (player_) player_->Refresh(PLAYER_REFRESH_NO_ITEM);
+}
+
+void MainWindow::ShowPosition(int seconds) {
+    if (player_) player_->ShowPosition(seconds);
+}
+
+void MainWindow::PlayerPlayPause() {
+    if (player_) player_->Controls().PlayPause();
+}
+
+void MainWindow::PlayerStartFastForward() {
+    if (player_) player_->Controls().StartFastForward();
+}
+
+void MainWindow::PlayerStartRewind() {
+    if (player_) player_->Controls().StartRewind();
+}
+
+void MainWindow::PlayerEndScan() {
+    if (player_) player_->Controls().StopFastSeek();
+}
+
+void MainWindow::OpenMusicPortal() {
+    if (player_) player_->Controls().OpenMusicPortal(Window());
+}
+
+void MainWindow::SetInCall(bool inCall) {
+    inCall_ = inCall;
+    if (player_) player_->SetInCall(inCall);
+}
+
+void MainWindow::SetPanelsActive(bool on) {
+    if (player_) player_->SetActive(on);
+    if (browser_) browser_->SetActive(on);
+}
+
+bool MainWindow::HasAnySongs() {
+    KeyedList* all = library_ ? library_->AllSongsItems() : nullptr;
+    return all && all->Count() > 0;
+}
+
+bool MainWindow::HasContentAtCurrentLevel() {
+    return library_ && library_->ItemCount(false) > 0;
+}
+
+void MainWindow::PlayAll(int switchFlag) {
+    library_->PlayAll(switchFlag != 0);
+}
+
+void MainWindow::ReenterBrowser() {
+    if (current_ && current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
+}
+
+// ---- file changes ----
+
+void MainWindow::OnFileChange(const FileChange& change) {
+    {
+        std::lock_guard lock(changesMutex_);
+        changes_.push_back(change);
+    }
+    System().PostMessage(Window(), kFileChangeMessage, 0, 0);
+}
+
+void MainWindow::HandleFileChange() {
+    FileChange change;
+    {
+        std::lock_guard lock(changesMutex_);
+        if (changes_.empty()) return;
+        change = std::move(changes_.front());
+        changes_.pop_front();
+    }
+    LibraryDatabase* database = library_ ? library_->Database() : nullptr;
+    if (!database) return;
+    RouteFileChange(*database, change, [this] { OnLibraryEvent(kLibraryUpdateStarted); });
+}
+
+}  // namespace melodeck

@@ -1,0 +1,358 @@
+// The main window's message routing: the private messages, the slot handlers that pass
+// commands and keys to the current work view, the title bar, the panels' layout and
+// the switching between work views.
+#include <cstdio>
+
+#include "librarymanager/LibraryManager.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/process/ProcessStarter.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/MainWindow.h"
+#include "integration/BluetoothRoute.h"
+#include "integration/CallPause.h"
+#include "integration/ExternalCommands.h"
+#include "integration/HeadsetButtons.h"
+#include "integration/RemoteMessages.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
+#include "shell/WorkView.h"
+
+namespace melodeck {
+namespace {
+
+constexpr char16_t kDialogClass[] = u"Dialog";
+constexpr uintptr_t kDismissCancel = 0xABCD0002;
+constexpr uintptr_t kDismissNo = 0xABCD0007;
+constexpr uint32_t kAboutIconId = 102;
+
+}  // namespace
+
+intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam) {
+    if (current_) {
+        switch (message) {
+            case kMsgCommandChanged:
+                commands_->OnCommandChanged(static_cast<uint32_t>(wParam));
+                break;
+            case kMsgInternalAction:
+                RunAction(static_cast<uint32_t>(wParam), lParam);
+                break;
+            case kMsgBluetoothChanged:
+                bluetooth_->OnStateChanged(static_cast<uint32_t>(wParam), callPause_->InCall());
+                break;
+            case kFileChangeMessage:
+                HandleFileChange();
+                break;
+            case kMsgControllerEvent:
+                DrainControllerEvents();
+                break;
+            case kMsgCallState:
+                wParam ? callPause_->OnCallStarted() : callPause_->OnCallEnded();
+                break;
+            case kMsgHeadsetButton:
+                headset_->OnOperation(static_cast<uint32_t>(wParam));
+                break;
+            default:
+                remote_->OnMessage(message);
+                break;
+        }
+    } else if (message == kFileChangeMessage) {
+        // Dropped, but taken off the queue all the same.
+        std::lock_guard lock(changesMutex_);
+        if (!changes_.empty()) changes_.pop_front();
+    }
+    return AppWindow::WindowProc(window, message, wParam, lParam);
+}
+
+// ---- work views ----
+
+WorkView* MainWindow::View(int number) const {
+    if (number < 1 || number > static_cast<int>(views_.size())) return nullptr;
+    return views_[static_cast<std::size_t>(number - 1)].get();
+}
+
+bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intptr_t data) {
+    if (view && view == current_) return true;
+    if (!view) {
+        current_ = nullptr;
+        std::fputs("Loggic error: m_pCurrentWorkView is NULL\n", stderr);
+        System().PostMessage(Window(), WM_CLOSE, 0, 0);
+        return false;
+    }
+    if (usePrevious) view->SetPrevious(current_);
+    view->Enter(mode, data);
+    current_ = view;
+    return true;
+}
+
+int MainWindow::CurrentViewNumber() const {
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        if (current_ && views_[i].get() == current_) return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+void MainWindow::OpenRingtoneScreen(std::u16string_view) {
+    // The ringtone maker is not part of this window yet.
+}
+
+bool MainWindow::SwitchToView(int number, bool usePrevious, int mode, intptr_t data) {
+    if (number < 1 || number > static_cast<int>(views_.size())) return false;
+    return SwitchWorkView(View(number), usePrevious, mode, data);
+}
+
+void MainWindow::SetTitle(std::u16string_view text) {
+    title_ = text::Cut(text);
+    const Rect bar{0, 0, width_, titleHeight_};
+    System().InvalidateRect(Window(), &bar);
+}
+
+void MainWindow::ShowPanels(bool player) {
+    if (player_) System().ShowWindow(player_->Window(), player ? SW_SHOW : SW_HIDE);
+    if (browser_) System().ShowWindow(browser_->Window(), player ? SW_HIDE : SW_SHOW);
+}
+
+void MainWindow::RefreshBrowser(bool reload) {
+    if (!browser_) return;
+    if (reload) {
+        browser_->Reload(false);
+    } else {
+        browser_->Invalidate();
+    }
+}
+
+void MainWindow::SaveBrowsePosition() {
+    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+}
+
+MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
+    if (menuBar_ && menuBar_->ResourceId() == resourceId) return menuBar_.get();
+    const MenuBarResource* resource = language_ ? language_->MenuBar(resourceId) : nullptr;
+    if (!resource) return menuBar_.get();
+    const bool backOverridden = menuBar_ && menuBar_->IsBackKeyOverridden();
+    menuBar_.reset();
+    menuBar_ = std::make_unique<MenuBar>(System(), Window(), *resource);
+    if (!menuBar_->IsValid()) {
+        menuBar_.reset();
+        return nullptr;
+    }
+    menuBar_->OverrideBackKey(backOverridden);
+    return menuBar_.get();
+}
+
+void MainWindow::DismissOwnDialogs() {
+    WindowSystem& system = System();
+    for (WindowHandle window : system.EnumTopLevelWindows()) {
+        if (window == Window() || system.GetClassName(window) != kDialogClass) continue;
+        system.SendMessage(window, WM_COMMAND, kDismissCancel, 0);
+        if (system.IsWindow(window)) system.SendMessage(window, WM_COMMAND, kDismissNo, 0);
+        if (system.IsWindow(window)) system.SendMessage(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void MainWindow::PostAction(uint32_t action, intptr_t argument) {
+    System().PostMessage(Window(), kMsgInternalAction, action, argument);
+}
+
+void MainWindow::QueueMessage(uint32_t captionId, uint32_t textId, uint32_t style) {
+    pending_->Queue(Text(textId), Text(captionId), style);
+    pending_->Flush();
+}
+
+void MainWindow::InvalidateAll() {
+    System().InvalidateRect(Window(), nullptr);
+}
+
+void MainWindow::CloseProgram() {
+    System().PostMessage(Window(), WM_CLOSE, 0, 0);
+}
+
+void MainWindow::ShowAbout() {
+    (void)kAboutIconId;  // the toolkit's message box shows no icons of its own
+    std::u16string text = Text(200);
+    text += u"\n" + text::U(MELODECK_VERSION) + u"\n" + text::U(__DATE__ " " __TIME__);
+    if (services_.messageBox) {
+        services_.messageBox(Window(), text, Text(200), MB_ICONINFORMATION);
+    } else {
+        MessageBox(System(), Window(), text, Text(200), MB_ICONINFORMATION);
+    }
+}
+
+int MainWindow::BrowserPageRows() {
+    return browser_ ? browser_->RowsPerPage() : 0;
+}
+
+void MainWindow::ShowPlayerScreen() {
+    SwitchToView(WORK_VIEW_PLAYER, false, kEnterPlain, 0);
+}
+
+// ---- slot handlers ----
+
+int MainWindow::OnCommand(uint32_t id, uint32_t code, intptr_t) {
+    if (!current_) return 0;
+    return current_->OnCommand(id, code);
+}
+
+int MainWindow::OnKeyDown(uint32_t key, intptr_t data) {
+    if (!current_) return 0;
+    if (!current_->OnKeyDown(key, data)) return 0;
+    InvalidateAll();
+    return 1;
+}
+
+int MainWindow::OnKeyUp(uint32_t key, intptr_t data) {
+    if (!current_) return 0;
+    if (!current_->OnKeyUp(key, data)) return 0;
+    InvalidateAll();
+    return 1;
+}
+
+int MainWindow::OnHotKey(uint32_t key, uint32_t modifiers, uintptr_t) {
+    if (!current_ || key != VK_ESCAPE) return 0;
+    if (modifiers == 0) {
+        if (current_->OnKeyDown(VK_ESCAPE, 0)) InvalidateAll();
+    } else if (modifiers == MOD_KEYUP) {
+        current_->OnKeyUp(VK_ESCAPE, MOD_KEYUP);
+    }
+    return 0;
+}
+
+int MainWindow::OnLButtonDown(uintptr_t, int, int y) {
+    if (!current_) return 0;
+    if (y < titleHeight_ && !stylusOnTitle_) {
+        stylusOnTitle_ = true;
+        if (current_ == View(WORK_VIEW_BROWSER) && !TimerRunning(TIMER_TITLE_HOLD)) {
+            StartTimer(TIMER_TITLE_HOLD, 300);
+        }
+    }
+    return 0;
+}
+
+int MainWindow::OnLButtonUp(uintptr_t, int, int y) {
+    if (!current_) return 0;
+    if (stylusOnTitle_ && y >= 0 && y < titleHeight_ && current_ == View(WORK_VIEW_BROWSER)) {
+        OnKeyDown(VK_LEFT, 0);
+    }
+    stylusOnTitle_ = false;
+    return 0;
+}
+
+int MainWindow::OnSize(uint32_t type, int width, int height) {
+    if (!current_ || !settings_) return 0;
+    if (width != height) settings_->SelectSkinForOrientation(width > height);
+    if (type == SIZE_MINIMIZED) return 0;
+    // The soft-key bar lies over the bottom of the client area.
+    const int bar = menuBar_ ? menuBar_->Height() : 0;
+    if (browser_) {
+        const Rect r = System().GetWindowRect(browser_->Window());
+        const Point at = System().ScreenToClient(Window(), {r.left, r.top});
+        System().MoveWindow(browser_->Window(),
+                            Rect::FromSize(at.x, at.y, width, height - titleHeight_ - bar));
+    }
+    if (player_) {
+        const Rect r = System().GetWindowRect(player_->Window());
+        const Point at = System().ScreenToClient(Window(), {r.left, r.top});
+        System().MoveWindow(player_->Window(), Rect::FromSize(at.x, at.y, width, height - bar));
+    }
+    width_ = width;
+    height_ = height;
+    const Size frame = animation_.FrameSize();
+    animation_.SetPosition({width - frame.width - 6, animation_.Position().y});
+    return 1;
+}
+
+int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
+    if (state == WA_ACTIVE) {
+        if (!FirstActivationDone() && !abandon_ && current_) {
+            FirstActivation();
+            if (abandon_ || !current_) return 0;
+        }
+        if (!current_) return 0;
+        if (WindowHandle radio = System().FindWindow(u"FMRadioMain")) {
+            System().SendMessage(radio, WM_CLOSE, 0, 0);
+        }
+        SetPanelsActive(true);
+        active_ = true;
+        pending_->Flush();
+    } else if (state == WA_INACTIVE) {
+        SetPanelsActive(false);
+        active_ = false;
+    } else if (state == WA_CLICKACTIVE && !active_) {
+        SetPanelsActive(true);
+        active_ = true;
+    }
+    return 0;
+}
+
+int MainWindow::OnHelp() {
+    // The shipped help page in the user's browser, at its table of contents.
+    std::string folder;
+    if (!settings_ || !DeviceFileSystem::Instance().ToHostPath(settings_->ProgramFolder(), &folder)) {
+        return 1;
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::u16string page = text::U("file://" + folder + "Melodeck.htm#Main_Contents");
+    ProcessStarter& starter =
+        services_.starter ? *services_.starter : HostProcessStarter::Instance();
+    starter.Start(u"peghelp.exe", page);
+    return 1;
+}
+
+// ---- title bar ----
+
+void MainWindow::LayOutTitleBar() {
+    if (!skin_) return;
+    Size size;
+    if (skin_->GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &size) && size.height > 0) {
+        titleHeight_ = size.height;
+    }
+    editTitleColour_ = 0;
+    skin_->GetColor(SKIN_COLOR_EDIT_FONT, &editTitleColour_);
+    skin_->LoadAnimationFrames(SKIN_IMG_DB_UPDATE, 0, &animation_);
+    const Size frame = animation_.FrameSize();
+    animation_.SetPosition({width_ - frame.width - 6, (titleHeight_ - frame.height) / 2});
+    titleFontRead_ = false;
+}
+
+int MainWindow::OnPaint(PaintContext& paint) {
+    if (closing_) return 1;
+    Canvas& canvas = paint.canvas();
+    const Rect client = System().GetClientRect(Window());
+    if (abandon_ || !skin_) {
+        canvas.Fill(paint.rect(), 0x00FFFFFF);
+        return 1;
+    }
+    SkinTextStyle style;
+    const bool haveStyle = skin_->GetTextStyle(SKIN_TEXT_TITLE, &style);
+    if (!titleFontRead_ && haveStyle) {
+        Font::Create(style.font.ToFontSpec(), &titleFont_);
+        titleColour_ = style.font.colour;
+        titleFontRead_ = true;
+    }
+    const bool browserStyle =
+        current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) || current_ == View(WORK_VIEW_PLAYER);
+    const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
+    const Rect bar{0, 0, client.Width(), titleHeight_};
+    canvas.Fill(bar, 0);
+    if (const Bitmap* background = skin_->GetImage(image, SKIN_STATE_UP)) {
+        canvas.DrawBitmap(*background, {0, 0});
+    }
+    if (libraryBusy_) {
+        bool keyed = false;
+        Colour key = kNoColour;
+        skin_->GetImageTransparency(SKIN_IMG_DB_UPDATE, &keyed, &key);
+        animation_.Draw(canvas, keyed ? key : kNoColour);
+    }
+    if (haveStyle && titleFont_.IsValid()) {
+        canvas.DrawText(titleFont_, title_, style.rect, style.format,
+                        browserStyle ? titleColour_ : editTitleColour_);
+    }
+    return 1;
+}
+
+}  // namespace melodeck

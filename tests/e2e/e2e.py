@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""End-to-end tests: the real melodeck under its own Xvfb, on a copy of the demo
+library, driven with real input events (xdotool) and checked by what a user sees
+(screenshots compared region by region) and by what other programs see (the published
+values, read with melodeck-reg).
+
+usage: e2e.py --bin BUILD_BIN --library DEMO_DIR --assets ASSETS TEST
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
+
+
+class Image:
+    """An RGB image read through ImageMagick as a binary PPM."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
+        fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        self.width, self.height = int(fields.group(1)), int(fields.group(2))
+        self.pixels = data[fields.end():]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+
+def differs(a, b, tolerance=24):
+    return any(abs(p - q) > tolerance for p, q in zip(a, b))
+
+
+class Session:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.xvfb = None
+        self.app = None
+        self.env = dict(os.environ)
+        for name in ("runtime", "config", "shots"):
+            os.makedirs(os.path.join(work, name), mode=0o700, exist_ok=True)
+        self.device = os.path.join(work, "device")
+        self.cards = os.path.join(work, "cards")
+        if not os.path.exists(self.device):
+            shutil.copytree(os.path.join(args.library, "device"), self.device)
+            shutil.copytree(os.path.join(args.library, "cards"), self.cards)
+        self.env.update({
+            "XDG_RUNTIME_DIR": os.path.join(work, "runtime"),
+            "XDG_CONFIG_HOME": os.path.join(work, "config"),
+            "XDG_DATA_HOME": os.path.join(work, "data"),
+            "MELODECK_AUDIO_SINK": "fakesink",
+            "MELODECK_SCREENSHOT_DIR": os.path.join(work, "shots"),
+            "SDL_AUDIODRIVER": "dummy",
+        })
+        self.env.pop("SDL_VIDEODRIVER", None)
+
+    # --- the X server and the program ---------------------------------------------
+    def start_x(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "640x700x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def melodeck(self, *extra):
+        return [os.path.join(self.args.bin, "melodeck"), "--device-root", self.device,
+                "--cards-dir", self.cards, *extra]
+
+    def start(self):
+        log = open(os.path.join(self.work, "melodeck.log"), "ab")
+        self.app = subprocess.Popen(self.melodeck(), env=self.env, stdout=log, stderr=log)
+        self.window = self.wait_for(self.find_window, 20, "the main window")
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, "240", "320"],
+                       env=self.env, check=False)
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                       check=False, stderr=subprocess.DEVNULL)
+        # The library is scanned: the root lists its categories.
+        self.wait_for(lambda: self.published("status") in (2, 3, 4, 5), 20, "the first scan")
+
+    def find_window(self):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                              "--name", "Melodeck"], env=self.env, capture_output=True,
+                             text=True).stdout
+        return out.split()[0] if out.split() else None
+
+    def stop(self, sig=signal.SIGTERM):
+        if self.app and self.app.poll() is None:
+            self.app.send_signal(sig)
+            try:
+                self.app.wait(20)
+            except subprocess.TimeoutExpired:
+                self.app.kill()
+                self.app.wait()
+                raise AssertionError("melodeck did not close within 20 s")
+        return self.app.returncode
+
+    def close(self):
+        try:
+            self.stop(signal.SIGKILL)
+        finally:
+            if self.xvfb:
+                self.xvfb.terminate()
+                self.xvfb.wait()
+
+    # --- input and output ---------------------------------------------------------
+    def key(self, *names, pause=0.25):
+        for name in names:
+            subprocess.run(["xdotool", "key", name], env=self.env, check=True)
+            time.sleep(pause)
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y),
+                        "click", "1"], env=self.env, check=True)
+        time.sleep(0.3)
+
+    def screenshot(self, name):
+        path = os.path.join(self.work, "shots", name + ".png")
+        time.sleep(0.4)  # the next frame is presented
+        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True)
+        return Image(path)
+
+    def published(self, name):
+        out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", INFO_KEY,
+                              "/v", name], env=self.env, capture_output=True, text=True).stdout
+        m = re.search(name + r"\s+(REG_\w+)\s*(.*)", out)
+        if not m:
+            return None
+        return int(m.group(2), 16) if m.group(1) == "REG_DWORD" else m.group(2).strip()
+
+    @staticmethod
+    def wait_for(condition, seconds, what):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.1)
+        raise AssertionError("timed out waiting for " + what)
+
+
+class Skin:
+    """Positions and images of the portrait skin, to compare screen regions with."""
+
+    def __init__(self, assets):
+        self.assets = assets
+        self.root = ElementTree.parse(os.path.join(assets, "mm_skin.xml")).getroot()
+
+    def element(self, view, group, name):
+        return self.root.find(f"{view}/{group}/{name}")
+
+    def image(self, view, name, state="up"):
+        e = self.element(view, "image", name)
+        path = os.path.join(self.assets, e.get(state).replace("\\", "/"))
+        return int(e.get("x")), int(e.get("y")), Image(path)
+
+    def text_rect(self, view, name):
+        e = self.element(view, "text", name)
+        return int(e.get("x")), int(e.get("y")), int(e.get("w")), int(e.get("h"))
+
+
+def shows_image(shot, x, y, image, top=0):
+    """The share of the image's opaque pixels (magenta is transparent) the screen shows."""
+    same = total = 0
+    for j in range(0, image.height, 2):
+        for i in range(0, image.width, 2):
+            p = image.at(i, j)
+            if p == (255, 0, 255):
+                continue
+            total += 1
+            same += not differs(p, shot.at(x + i, top + y + j))
+    return same / max(total, 1)
+
+
+def rows_with_text(shot, top, row_height, x0, x1, rows, text_colour):
+    """How many list rows hold text of the given colour."""
+    found = 0
+    for r in range(rows):
+        y0 = top + r * row_height
+        hits = sum(1 for y in range(y0 + 8, y0 + row_height - 8, 2)
+                   for x in range(x0, x1, 3)
+                   if y < shot.height and not differs(shot.at(x, y), text_colour, 60))
+        found += hits > 3
+    return found
+
+
+def has_text(shot, x, y, w, h, background):
+    return sum(1 for j in range(y, y + h, 2) for i in range(x, x + w, 2)
+               if differs(shot.at(i, j), background, 80)) > 10
+
+
+# --- the tests ---------------------------------------------------------------------
+
+def test_browse_and_play(s, skin):
+    s.start_x()
+    s.start()
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+    # Root: Artists is the third category.
+    s.key("Down", "Down", "Return")
+    shot = s.screenshot("artists")
+    # Six artists, unselected rows in the list colour; the selected first one differs.
+    assert rows_with_text(shot, title_bar, row, 20, 440, 9, (232, 238, 246)) >= 5, \
+        "the browser does not list the artists"
+    # The first artist, "All songs" of it, its first song.
+    s.key("Return", "Return", "Return")
+    s.wait_for(lambda: s.published("status") == 4, 10, 'status 4 ("playing")')
+    title = s.wait_for(lambda: s.published("title"), 5, "a published title")
+    assert title, "no title published"
+    shot = s.screenshot("player")
+    # The player screen: its pause button (it plays), the title line holds text.
+    x, y, pause = skin.image("music_player", "pause")
+    assert shows_image(shot, x, y, pause) > 0.8, "the player screen does not show its pause button"
+    tx, ty, tw, th = skin.text_rect("music_player", "information_title")
+    assert has_text(shot, tx, ty, tw, th, shot.at(tx + 2, ty + 2)), "no title on the player screen"
+    # Enter pauses: status 5 and the play button.
+    s.key("Return")
+    s.wait_for(lambda: s.published("status") == 5, 5, 'status 5 ("paused")')
+    x, y, play = skin.image("music_player", "play")
+    assert shows_image(s.screenshot("paused"), x, y, play) > 0.8, "no play button after pausing"
+    assert s.stop() == 0
+    assert s.published("status") == 7
+
+
+def test_second_start(s, skin):
+    s.start_x()
+    s.start()
+    started = time.time()
+    second = subprocess.run(s.melodeck(), env=s.env, capture_output=True, timeout=20)
+    assert second.returncode == 0, second.stderr
+    assert time.time() - started < 10
+    assert s.app.poll() is None, "the first instance ended"
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Melodeck"], env=s.env,
+                             capture_output=True, text=True).stdout.split()
+    assert len(windows) == 1, windows
+
+
+def test_close_and_restart(s, skin):
+    s.start_x()
+    s.start()
+    # All songs, the third song; back to the library.
+    s.key("Return", "Down", "Down", "Return")
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    title = s.published("title")
+    s.key("Escape")
+    before = s.screenshot("before")
+    # Close through the menu: the right soft key, then its last item (Exit).
+    s.key("F2", "Up", "Return")
+    s.app.wait(20)
+    assert s.app.returncode == 0
+    assert s.published("status") == 7 and s.published("position") == 0
+    assert s.published("command") == 0
+    s.start()
+    after = s.screenshot("after")
+    # The same level (its title) and the restored song, waiting paused.
+    bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    changed = sum(1 for y in range(0, bar, 2) for x in range(0, 420, 2)
+                  if differs(before.at(x, y), after.at(x, y)))
+    assert changed < 20, f"the title bar differs after the restart ({changed} pixels)"
+    assert s.published("title") == title
+    s.key("F2", "Return")  # the menu's first item: "Now playing"
+    x, y, play = skin.image("music_player", "play")
+    assert shows_image(s.screenshot("restored"), x, y, play) > 0.8, "the queue did not come back"
+    assert s.stop() == 0
+
+
+TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
+         "close_and_restart": test_close_and_restart}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("test", choices=sorted(TESTS))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            print(f"e2e: {tool} is missing (scripts/install-deps installs it)")
+            return 1
+    work = tempfile.mkdtemp(prefix="melodeck-e2e-")
+    session = Session(args, work)
+    try:
+        TESTS[args.test](session, Skin(args.assets))
+        print(f"e2e {args.test}: passed")
+        return 0
+    except AssertionError as failure:
+        print(f"e2e {args.test}: FAILED: {failure}\n  screenshots and log in {work}")
+        args.keep = True
+        return 1
+    finally:
+        session.close()
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

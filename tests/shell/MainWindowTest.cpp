@@ -1,0 +1,315 @@
+// The main window's rules: start and close orders, abandon, view switching, the
+// internal actions and timers, the routing of file changes, the published values.
+#include <functional>
+
+#include "ShellFixture.h"
+#include "platform/window/MenuBar.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
+
+namespace melodeck::test {
+namespace {
+
+using Shell = ShellFixture;
+
+// Opens "All songs" and plays its row `row` (Alpha, Beta, Gamma by title).
+void PlayRow(ShellFixture& f, int row) {
+    f.Key(VK_RETURN);
+    for (int i = 0; i < row; ++i) f.Key(VK_DOWN);
+    f.Key(VK_RETURN);
+}
+
+TEST_F(Shell, StartPublishesCommandAndStatusAndShowsTheLibraryRoot) {
+    ThreeSongs();
+    Start();
+    // The first start value of the sequence, moved on once.
+    EXPECT_EQ(Published(u"command"), 0u);
+    EXPECT_EQ(window_->Published().Sequence(), 1);
+    // The scan finished with songs but nothing queued.
+    EXPECT_EQ(Published(u"status"), kStatusNothingQueued);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    EXPECT_EQ(window_->Title(), u"Music");
+    EXPECT_EQ(Library()->AllSongsItems()->Count(), 3u);
+    EXPECT_TRUE(system_->IsWindowVisible(window_->Browser()->Window()));
+    EXPECT_FALSE(system_->IsWindowVisible(window_->Player()->Window()));
+}
+
+TEST_F(Shell, EnterOnASongPlaysItAndPublishesIt) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 1);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYER);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(Published(u"status"), kStatusPlaying);
+    EXPECT_EQ(PublishedText(u"title"), u"Beta");
+    EXPECT_EQ(PublishedText(u"artist"), u"Ann");
+    EXPECT_EQ(PublishedText(u"album"), u"First");
+    EXPECT_TRUE(window_->TimerRunning(TIMER_POSITION));
+}
+
+TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 2);
+    fake_->SetPosition(12.5);
+    Advance(300);
+    EXPECT_EQ(Published(u"position"), 12u);
+    Close();
+    EXPECT_FALSE(system_->IsWindow(window_->Window()));
+    EXPECT_EQ(Published(u"status"), kStatusExited);
+    EXPECT_EQ(Published(u"position"), 0u);
+    EXPECT_EQ(Published(u"command"), 0u);
+    EXPECT_TRUE(NowPlayingFileExists());
+    window_.reset();
+    EXPECT_EQ(Config(u"is_player_mode"), 1u);  // closed on the player screen
+    EXPECT_EQ(Config(u"music_player_index"), 2u);
+}
+
+TEST_F(Shell, ARestartComesBackToTheBrowsePositionAndTheQueue) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 1);
+    Key(VK_ESCAPE);  // back to the list the song was played from
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    Close();
+    window_.reset();
+    fake_ = nullptr;
+    Start();
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    // The level comes back (the stored path holds the rows of the levels above it).
+    EXPECT_EQ(Library()->CurrentDepth(), 1);
+    EXPECT_EQ(window_->Title(), u"All songs");
+    EXPECT_EQ(Controller()->QueueCount(), 3);
+    EXPECT_EQ(Controller()->GetCurrentIndex(), 1);
+}
+
+TEST_F(Shell, AStartRefusedForAnAudioConflictSavesNothing) {
+    ThreeSongs();
+    // Hardware decoding is on and a video call holds the decoder.
+    WriteDword(RegRoot::LocalMachine, u"SOFTWARE\\Velmor\\DirectShow", u"IsGPUFiltersEnable", 1);
+    WriteDword(RegRoot::LocalMachine, u"Software\\Velmor\\PHONE\\", u"VTCall", 1);
+    Start();
+    EXPECT_TRUE(window_->IsAbandoned());
+    EXPECT_FALSE(system_->IsWindow(window_->Window()));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              u"Music cannot start while another application is using the audio device.");
+    Close();
+    window_.reset();
+    EXPECT_FALSE(NowPlayingFileExists());
+    EXPECT_EQ(Config(u"is_player_mode"), 0xDEADu);
+    EXPECT_EQ(Published(u"status"), kStatusExited);
+}
+
+TEST_F(Shell, StartInPlayerModeWithNothingQueuedShowsTheLibraryAndTellsOnce) {
+    ThreeSongs();
+    {
+        RegistryKey config(RegRoot::LocalMachine, kConfigKey);
+        config.Create();
+        config.WriteDword(u"is_player_mode", 1);
+    }
+    Start();
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    // Raised again while in the background, it waits and is shown once.
+    system_->InjectFocus(false);
+    Settle();
+    boxes_.clear();
+    Post(ACTION_NOTHING_TO_PLAY);
+    Post(ACTION_NOTHING_TO_PLAY);
+    EXPECT_TRUE(boxes_.empty());
+    system_->InjectFocus(true);
+    Settle();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, u"There is nothing to play.");
+}
+
+TEST_F(Shell, SwitchToViewShowsTheViewsPanel) {
+    ThreeSongs();
+    Start();
+    struct Case {
+        int number;
+        bool ok;
+        int current;
+        bool playerShown;
+    };
+    for (const Case& c : {Case{WORK_VIEW_PLAYER, true, 1, true}, Case{WORK_VIEW_BROWSER, true, 2, false},
+                          Case{WORK_VIEW_PLAYLIST_PICKER, true, 3, false},
+                          Case{WORK_VIEW_SONG_SELECTION, true, 5, false},
+                          Case{WORK_VIEW_PLAYLIST_EDITOR, true, 4, false}, Case{0, false, 4, false},
+                          Case{6, false, 4, false}}) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(window_->SwitchToView(c.number, true, 0, 0), c.ok);
+        Settle();
+        EXPECT_EQ(window_->CurrentViewNumber(), c.current);
+        EXPECT_EQ(system_->IsWindowVisible(window_->Player()->Window()), c.playerShown);
+        EXPECT_NE(system_->IsWindowVisible(window_->Browser()->Window()), c.playerShown);
+    }
+    // Back in an edit view leads to the view it was entered from.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_SONG_SELECTION);
+}
+
+TEST_F(Shell, SwitchingToNoViewClosesTheProgram) {
+    Start();
+    EXPECT_FALSE(window_->SwitchWorkView(nullptr, false, 0, 0));
+    EXPECT_EQ(window_->CurrentView(), nullptr);
+    Settle();
+    EXPECT_FALSE(system_->IsWindow(window_->Window()));
+}
+
+TEST_F(Shell, InternalActions) {
+    struct Case {
+        const char* name;
+        uint32_t action;
+        intptr_t argument;
+        uint32_t waitMs;
+        std::function<void(ShellFixture&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"4106 next without wrap", ACTION_NEXT, 0, 100,
+         [](ShellFixture& f) { EXPECT_EQ(f.Controller()->GetCurrentIndex(), 1); }},
+        {"4114 play an index", ACTION_PLAY_INDEX, 2, 0,
+         [](ShellFixture& f) { EXPECT_EQ(f.Controller()->GetCurrentIndex(), 2); }},
+        {"4107 pause", ACTION_PAUSE_SILENT_START, 0, 0,
+         [](ShellFixture& f) {
+             EXPECT_EQ(f.Controller()->GetPlayState(), PlayState::Paused);
+             EXPECT_EQ(f.Published(u"status"), kStatusPaused);
+         }},
+        {"4117 seek after 300 ms", ACTION_SEEK, 42, 300,
+         [](ShellFixture& f) {
+             const auto calls = f.fake_->Calls();
+             EXPECT_NE(std::find(calls.begin(), calls.end(), "seek 42"), calls.end());
+         }},
+        {"4122 the Back key back to the shell", ACTION_RESTORE_BACK_KEY, 0, 500,
+         [](ShellFixture& f) { EXPECT_FALSE(f.window_->CurrentMenuBar()->IsBackKeyOverridden()); }},
+        {"4105 nothing to play", ACTION_NOTHING_TO_PLAY, 0, 0,
+         [](ShellFixture& f) {
+             ASSERT_EQ(f.boxes_.size(), 1u);
+             EXPECT_EQ(f.boxes_[0].text, u"There is nothing to play.");
+         }},
+        {"4113 nothing playable", ACTION_NOTHING_PLAYABLE, 0, 0,
+         [](ShellFixture& f) {
+             EXPECT_EQ(f.window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+             EXPECT_EQ(f.boxes_.size(), 1u);
+         }},
+        {"4104 to the root", ACTION_GO_TO_ROOT, 0, 0,
+         [](ShellFixture& f) {
+             EXPECT_EQ(f.Library()->CurrentDepth(), 0);
+             EXPECT_EQ(f.window_->Title(), u"Music");
+         }},
+    };
+    ThreeSongs();
+    system_->InjectFocus(true);
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.action);
+        // Each case starts playing the first song of "All songs", in the browser.
+        window_->SwitchToView(WORK_VIEW_BROWSER, false, 0, 0);
+        Post(ACTION_GO_TO_ROOT);
+        PlayRow(*this, 0);
+        if (c.action == ACTION_GO_TO_ROOT || c.action == ACTION_RESTORE_BACK_KEY) {
+            Key(VK_ESCAPE);  // the browser at "All songs", with the Back key taken
+        }
+        fake_->ClearCalls();
+        boxes_.clear();
+        Post(c.action, c.argument);
+        if (c.waitMs) Advance(c.waitMs + 50);
+        c.check(*this);
+    }
+}
+
+TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
+    Start();
+    EXPECT_FALSE(window_->IsLibraryBusy());
+    window_->OnEvent(Library(), 1, 0, nullptr);
+    EXPECT_TRUE(window_->IsLibraryBusy());
+    EXPECT_TRUE(window_->TimerRunning(TIMER_TITLE_ANIMATION));
+    window_->OnEvent(Library(), 2, 0, nullptr);
+    EXPECT_FALSE(window_->IsLibraryBusy());
+    EXPECT_FALSE(window_->TimerRunning(TIMER_TITLE_ANIMATION));
+}
+
+TEST_F(Shell, FastSeekMessagesHoldOneSeekUntil300MsAfterTheLast) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    const uint32_t fastForward = system_->RegisterWindowMessage(u"Fast Forward");
+    system_->PostMessage(window_->Window(), fastForward, 0, 0);
+    Advance(200);
+    system_->PostMessage(window_->Window(), fastForward, 0, 0);
+    Advance(300);
+    EXPECT_TRUE(window_->TimerRunning(TIMER_FAST_SEEK_HOLD));
+    Advance(350);
+    EXPECT_FALSE(window_->TimerRunning(TIMER_FAST_SEEK_HOLD));
+}
+
+TEST_F(Shell, ARegistryCommandIsCarriedOutAndConsumed) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    // Pause (3), written as another program does; the registry posts message 0x401.
+    WriteDword(RegRoot::LocalMachine, kInformationKey, u"command", 3);
+    for (int i = 0; i < 100 && Controller()->GetPlayState() != PlayState::Paused; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Settle();
+    }
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+    EXPECT_EQ(Published(u"command") & 0xFFFF, 0u);
+}
+
+TEST_F(Shell, TheTitleBarGoesUpOnATapAndToTheRootWhenHeld) {
+    Song("a.mp3", "Alpha|First|Ann|Rock|Cy");
+    Start();
+    auto down = [&](int y) { system_->InjectStylus({100, y}, WM_LBUTTONDOWN); };
+    auto up = [&](int y) { system_->InjectStylus({100, y}, WM_LBUTTONUP); };
+    // Artists -> Ann -> Ann's albums: depth 2.
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Key(VK_RETURN);
+    ASSERT_EQ(Library()->CurrentDepth(), 2);
+    down(5);
+    Settle();
+    up(5);
+    Settle();
+    EXPECT_EQ(Library()->CurrentDepth(), 1);
+    Key(VK_RETURN);
+    ASSERT_EQ(Library()->CurrentDepth(), 2);
+    down(5);
+    Advance(350);
+    up(5);
+    Settle();
+    EXPECT_EQ(Library()->CurrentDepth(), 0);
+}
+
+TEST_F(Shell, FileChangesReachTheLibrary) {
+    ThreeSongs();
+    Start();
+    Song("d.mp3", "Delta|Third|Cy|Pop|Ed");
+    Song("notes.txt", "not a song");
+    window_->OnFileChange({FILE_CHANGE_UPDATED, u"\\My Documents\\d.mp3", u""});
+    window_->OnFileChange({FILE_CHANGE_UPDATED, u"\\My Documents\\notes.txt", u""});
+    Settle();
+    EXPECT_EQ(Library()->AllSongsItems()->Count(), 4u);
+    window_->OnFileChange({FILE_CHANGE_DELETED, u"\\My Documents\\a.mp3", u""});
+    Settle();
+    EXPECT_EQ(Library()->AllSongsItems()->Count(), 3u);
+}
+
+TEST_F(Shell, TurningTheScreenSwitchesTheSkin) {
+    Start();
+    ASSERT_FALSE(window_->GetSettings()->IsLandscape());
+    system_->Turn();
+    Settle();
+    EXPECT_TRUE(window_->GetSettings()->IsLandscape());
+    const Rect browser = system_->GetWindowRect(window_->Browser()->Window());
+    EXPECT_EQ(browser.Width(), kScreenLong);
+    EXPECT_EQ(browser.top, window_->TitleHeight());
+    system_->Turn();
+    Settle();
+    EXPECT_FALSE(window_->GetSettings()->IsLandscape());
+}
+
+}  // namespace
+}  // namespace melodeck::test
