@@ -18,10 +18,10 @@ std::string AvrcpQueueName() {
     return UserQueueName("Avrcp10MsgQ");
 }
 
-AvrcpReader::AvrcpReader(const std::string& queueName) {
+AvrcpReader::AvrcpReader(const std::string& queueName)
+    : name_(queueName.empty() ? AvrcpQueueName() : queueName) {
     std::string error;
-    if (!queue_.OpenForReading(queueName.empty() ? AvrcpQueueName() : queueName,
-                               kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
+    if (!queue_.OpenForReading(name_, kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
         std::fprintf(stderr, "AvrcpReader: %s; headset buttons are off\n", error.c_str());
     }
     Start();
@@ -30,11 +30,12 @@ AvrcpReader::AvrcpReader(const std::string& queueName) {
 AvrcpReader::~AvrcpReader() {
     RequestStop();
     queue_.Wake();
-    // The stop message as the protocol has it; a later reader drops it when it opens.
+    // The stop message as the protocol has it (the wake-up has already ended the read).
     const std::array<uint8_t, kAvrcpMessageSize> stop{};
     queue_.Send(stop, 1000);
     Wait(1000);
     StopThread();
+    if (queue_.IsOpen()) MessageQueue::Unlink(name_);
     events_.ClearListeners();
 }
 
