@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     const std::string ctl = argv[1];
     const int count = argc > 2 ? std::atoi(argv[2]) : 200;
-    Registry& registry = Registry::Instance();
+    Registry registry;
     if (!registry.Configure("", nullptr)) return 1;
     if (Run(ctl, {"play"}) != 0 || Run(ctl, {"repeat", "on"}) != 0 ||
         Run(ctl, {"shuffle", "off"}) != 0 || Run(ctl, {"pause"}) != 0) {

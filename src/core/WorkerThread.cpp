@@ -7,7 +7,7 @@
 
 namespace melodeck {
 
-WorkerThread::WorkerThread() : control_(std::make_shared<Control>()) {}
+WorkerThread::WorkerThread(Clock& clock) : clock_(clock), control_(std::make_shared<Control>()) {}
 
 WorkerThread::~WorkerThread() {
     StopThread();
@@ -70,7 +70,7 @@ void WorkerThread::Body(std::shared_ptr<Control> control) {
         control->finished = true;
     }
     control->changed.notify_all();
-    Clock::Default().Notify();
+    clock_.Notify();
     if (observer) observer(exitCode);
 }
 
@@ -111,7 +111,7 @@ uint32_t WorkerThread::Wait(uint32_t timeoutMs) {
         std::lock_guard lock(control_->mutex);
         return control_->finished ? control_->exitCode : 0;
     }
-    Clock::Default().WaitFor(timeoutMs, [this] { return Finished(); });
+    clock_.WaitFor(timeoutMs, [this] { return Finished(); });
     std::lock_guard lock(control_->mutex);
     return control_->exitCode;
 }

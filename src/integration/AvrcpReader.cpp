@@ -18,8 +18,8 @@ std::string AvrcpQueueName() {
     return UserQueueName("Avrcp10MsgQ");
 }
 
-AvrcpReader::AvrcpReader(const std::string& queueName)
-    : name_(queueName.empty() ? AvrcpQueueName() : queueName) {
+AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName)
+    : WorkerThread(clock), name_(queueName.empty() ? AvrcpQueueName() : queueName) {
     std::string error;
     if (!queue_.OpenForReading(name_, kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
         std::fprintf(stderr, "AvrcpReader: %s; headset buttons are off\n", error.c_str());

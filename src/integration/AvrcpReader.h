@@ -39,8 +39,8 @@ std::string AvrcpQueueName();
 
 class AvrcpReader final : public WorkerThread {
   public:
-    // Empty name: AvrcpQueueName().
-    explicit AvrcpReader(const std::string& queueName = {});
+    // Empty name: AvrcpQueueName(). `clock` must outlive the reader.
+    explicit AvrcpReader(Clock& clock, const std::string& queueName = {});
     ~AvrcpReader() override;
 
     EventSource& Events() { return events_; }

@@ -72,10 +72,10 @@ std::string CacheFile::Serialize(const std::array<StringList*, 4>& lists) {
     return out;
 }
 
-CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
+CacheFile::ReadResult CacheFile::Read(const DeviceFileSystem& files, std::u16string_view path,
                                       const std::array<StringList*, 4>& lists) {
     for (StringList* list : lists) list->Clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return ReadResult::Missing;
     std::string bytes;
     char buffer[65536];
@@ -87,8 +87,9 @@ CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
     return Parse(bytes, lists);
 }
 
-bool CacheFile::Write(std::u16string_view path, const std::array<StringList*, 4>& lists) {
-    const bool ok = FileReplacement::WriteWhole(path, Serialize(lists));
+bool CacheFile::Write(const DeviceFileSystem& files, std::u16string_view path,
+                      const std::array<StringList*, 4>& lists) {
+    const bool ok = FileReplacement::WriteWhole(files, path, Serialize(lists));
     if (!ok) std::fprintf(stderr, "CacheFile::Write: %s not written\n", text::ToUtf8(path).c_str());
     return ok;
 }

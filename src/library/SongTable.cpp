@@ -63,9 +63,15 @@ const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {
 
 }  // namespace
 
-SongTable::SongTable(propdb::PropVolume* volume, SongInfoReader* reader,
-                     const LibraryConfig* config, const StorageCardSet* cards)
-    : volume_(volume), reader_(reader), config_(config), cards_(cards) {}
+SongTable::SongTable(const DeviceFileSystem& files, propdb::PropVolume* volume,
+                     SongInfoReader* reader, const LibraryConfig* config,
+                     const StorageCardSet* cards)
+    : files_(files),
+      volume_(volume),
+      reader_(reader),
+      config_(config),
+      cards_(cards),
+      walker_(files) {}
 
 SongTable::~SongTable() {
     if (ready_) SaveCache();
@@ -92,7 +98,7 @@ bool SongTable::Open(std::u16string_view name) {
     if (!writeCursor_) return false;
     {
         std::lock_guard lock(lock_);
-        CacheFile::Read(CacheFilePath(), lists_.InFileOrder());
+        CacheFile::Read(files_, CacheFilePath(), lists_.InFileOrder());
     }
     ready_ = true;
     return true;
@@ -120,7 +126,7 @@ bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info) {
     info->Clear();
     if (reader_->Read(path, info)) return true;
     // A file that vanished since it was enumerated is not stored with empty tags.
-    return DeviceFileSystem::Instance().Exists(path);
+    return files_.Exists(path);
 }
 
 void SongTable::AddValues(const SongInfo& info) {
@@ -232,7 +238,7 @@ void SongTable::RebuildValueLists() {
 bool SongTable::SaveCache() {
     if (!ready_) return false;
     std::lock_guard lock(lock_);
-    return CacheFile::Write(CacheFilePath(), lists_.InFileOrder());
+    return CacheFile::Write(files_, CacheFilePath(), lists_.InFileOrder());
 }
 
 void SongTable::ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out) {

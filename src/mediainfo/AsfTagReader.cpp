@@ -155,8 +155,4 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     return 1;
 }
 
-int ReadAsfTags(std::u16string_view path, SongInfo* info) {
-    return ReadAsfTags(path, info, DeviceFileAccessTable());
-}
-
 }  // namespace melodeck

@@ -47,7 +47,7 @@ CClipwright::~CClipwright() {
 }
 
 bool CClipwright::CanOpen(std::u16string_view path) {
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(files_);
     if (!file.Open(path, CFile::kModeRead)) return false;
     Mp3FrameInfo frame;
     return Mp3FrameFinder(file).FindFrame(&frame, 0, false);
@@ -68,7 +68,7 @@ bool CClipwright::Open(std::u16string_view path) {
 }
 
 bool CClipwright::OpenSource(std::u16string_view path) {
-    auto source = std::make_unique<CBufferedSrcFile>();
+    auto source = std::make_unique<CBufferedSrcFile>(files_);
     if (!source->Open(path, CFile::kModeRead)) {
         ClipwrightTrace("CClipwright::Open: cannot open the source\n");
         return false;
@@ -142,7 +142,7 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
                         endSeconds, offsets_.size() - 1);
         return false;
     }
-    FileReplacement piece;
+    FileReplacement piece(files_);
     if (!piece.Begin(destination, sourcePath_)) {
         ClipwrightTrace("CClipwright::Trim: %s refused (%d)\n", text::ToUtf8(destination).c_str(),
                         piece.LastProblem());
@@ -225,8 +225,8 @@ bool CClipwright::Close() {
     return true;
 }
 
-CClipwright* CreateClipwright() {
-    return new (std::nothrow) CClipwright;
+CClipwright* CreateClipwright(const DeviceFileSystem& files) {
+    return new (std::nothrow) CClipwright(files);
 }
 
 void DestroyClipwright(CClipwright*& engine) {

@@ -39,7 +39,8 @@ CTrimDialog::CTrimDialog(const TrimDialogServices& services, std::u16string_view
       source_(source),
       destination_(destination),
       volume_(volume),
-      length_(lengthSeconds) {}
+      length_(lengthSeconds),
+      container_(*services.files) {}
 
 CTrimDialog::~CTrimDialog() {
     TearDown();
@@ -90,8 +91,9 @@ bool CTrimDialog::Initialise() {
     items_->SetItemText(TRIM_ITEM_MARK_IN, 0, Text(IDS_TRIM_MARK_IN));
     items_->SetItemText(TRIM_ITEM_MARK_OUT, 0, Text(IDS_TRIM_MARK_OUT));
 
-    std::unique_ptr<MediaPlayerControl> control =
-        services_.createPlayer ? services_.createPlayer() : CreateMediaPlayer();
+    std::unique_ptr<MediaPlayerControl> control = services_.createPlayer
+                                                      ? services_.createPlayer()
+                                                      : GstMediaPlayerFactory(*services_.files)();
     preview_ = std::make_unique<TrimPreviewPlayer>(std::move(control), system_, window_);
     preview_->SetVolume(volume_);
     if (!preview_->Initialise() || !preview_->Open(source_)) return false;

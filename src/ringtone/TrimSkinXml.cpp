@@ -32,10 +32,10 @@ std::u16string String(const XmlElement& element, std::u16string_view name) {
     return value ? *value : std::u16string();
 }
 
-Bitmap Image(const XmlElement& element, std::u16string_view name) {
+Bitmap Image(const DeviceFileSystem& files, const XmlElement& element, std::u16string_view name) {
     Bitmap image;
     const std::u16string path = String(element, name);
-    if (!path.empty() && !LoadImageFile(path, &image)) {
+    if (!path.empty() && !LoadImageFile(files, path, &image)) {
         std::fprintf(stderr, "trimskin::Image: cannot load %s\n", text::ToUtf8(path).c_str());
     }
     return image;

@@ -24,10 +24,11 @@ const Bitmap* SkinImageCache::Load(const std::u16string& devicePath) {
     if (const auto found = images_.find(devicePath); found != images_.end()) {
         return found->second.get();
     }
-    if (!DeviceFileSystem::Instance().Exists(devicePath)) return nullptr;
+    if (!files_.Exists(devicePath)) return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
-    const bool loaded = HasBmpExtension(devicePath) ? LoadBitmapFile(devicePath, bitmap.get())
-                                                    : LoadImageFile(devicePath, bitmap.get());
+    const bool loaded = HasBmpExtension(devicePath)
+                            ? LoadBitmapFile(files_, devicePath, bitmap.get())
+                            : LoadImageFile(files_, devicePath, bitmap.get());
     if (!loaded || !bitmap->IsValid()) {
         std::fprintf(stderr, "SkinImageCache::Load: %s is not an image\n",
                      text::ToUtf8(devicePath).c_str());

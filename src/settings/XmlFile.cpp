@@ -9,10 +9,11 @@
 
 namespace melodeck {
 
-int ParseXmlFile(std::u16string_view devicePath, std::unique_ptr<XmlElement>* root) {
+int ParseXmlFile(const DeviceFileSystem& files, std::u16string_view devicePath,
+                 std::unique_ptr<XmlElement>* root) {
     if (!root) return 0;
     root->reset();
-    DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
+    DeviceFile file = files.Open(devicePath, OpenMode::Read);
     if (!file) {
         std::fprintf(stderr, "ParseXmlFile: cannot open %s\n", text::ToUtf8(devicePath).c_str());
         return 0;

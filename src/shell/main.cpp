@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock/Clock.h"
+#include "platform/media/MediaPlayerFactory.h"
+#include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
@@ -100,16 +103,23 @@ int Main(int argc, char** argv) {
     // Blocked before any other thread starts, so that only the closer takes them.
     SignalCloser closer;
 
-    if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
+    // The platform services of the process: made here once and handed down to the
+    // components that use them; nothing fetches them from a global.
+    DeviceFileSystem files;
+    if (!files.Configure(layout, &error)) {
         std::fprintf(stderr, "melodeck: %s\n", error.c_str());
     }
-    if (!Registry::Instance().Configure("", &error)) {
+    Registry registry;
+    if (!registry.Configure("", &error)) {
         std::fprintf(stderr, "melodeck: %s\n", error.c_str());
     }
+    SystemClock clock;
+    HostProcessStarter starter;
 
     WindowSystemOptions options;
     options.landscape = command.landscape;
     options.scale = command.scale;
+    options.clock = &clock;
     WindowSystem system(options);
     if (!system.Start(&error)) {
         std::fprintf(stderr,
@@ -125,13 +135,18 @@ int Main(int argc, char** argv) {
 
     // The texts and menus; the title comes from them ("Load RC fail" without it).
     std::unique_ptr<LanguageModule> language =
-        LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+        LoadLanguageModule(files, files.ProgramFolder(), &error);
     WindowInitBlock init;
     init.className = kMainWindowClass;
     init.title = MainWindow::TitleFrom(language.get());
     init.iconId = 101;
     ShellServices services;
     services.windows = &system;
+    services.files = &files;
+    services.registry = &registry;
+    services.starter = &starter;
+    services.clock = &clock;
+    services.media = GstMediaPlayerFactory(files);
     services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
     if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;

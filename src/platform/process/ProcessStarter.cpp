@@ -39,11 +39,6 @@ HostProcessStarter::~HostProcessStarter() {
     Reap();
 }
 
-HostProcessStarter& HostProcessStarter::Instance() {
-    static HostProcessStarter starter;
-    return starter;
-}
-
 std::vector<std::string> HostProcessStarter::CommandFor(std::u16string_view executable,
                                                         std::u16string_view parameters) const {
     const std::u16string_view name = FileName(executable);

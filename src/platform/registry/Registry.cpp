@@ -32,11 +32,6 @@ bool TooDeep(RegRoot root, std::u16string_view path) {
 
 }  // namespace
 
-Registry& Registry::Instance() {
-    static Registry instance;
-    return instance;
-}
-
 Registry::Registry()
     : store_(std::make_unique<HiveStore>()),
       notifier_(std::make_unique<RegistryNotifier>(*store_)) {}

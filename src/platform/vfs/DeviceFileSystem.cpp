@@ -140,11 +140,6 @@ struct DeviceFileSystem::Impl {
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
 
-DeviceFileSystem& DeviceFileSystem::Instance() {
-    static DeviceFileSystem instance;
-    return instance;
-}
-
 DeviceFileSystem::DeviceFileSystem() : impl_(std::make_unique<Impl>()) {}
 DeviceFileSystem::~DeviceFileSystem() = default;
 

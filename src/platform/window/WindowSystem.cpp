@@ -12,24 +12,11 @@
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {
-namespace {
-
-std::mutex& CurrentMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-// The live window systems, newest last; guarded by CurrentMutex().
-std::vector<WindowSystem*>& Live() {
-    static std::vector<WindowSystem*> live;
-    return live;
-}
-
-}  // namespace
 
 WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     impl_->options.scale = std::clamp(options.scale, 1, 4);
-    impl_->clock = options.clock != nullptr ? options.clock : &Clock::Default();
+    impl_->clock = options.clock != nullptr ? options.clock : &impl_->ownClock;
     impl_->systemClock = dynamic_cast<SystemClock*>(impl_->clock) != nullptr;
     impl_->uiThread = std::this_thread::get_id();
     impl_->self = this;
@@ -41,15 +28,9 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
         if (impl_->options.runtimeDir.empty()) impl_->options.crossProcess = false;
     }
     impl_->names = std::make_unique<MessageNames>(impl_->options.runtimeDir);
-    std::lock_guard lock(CurrentMutex());
-    Live().push_back(this);
 }
 
 WindowSystem::~WindowSystem() {
-    {
-        std::lock_guard lock(CurrentMutex());
-        std::erase(Live(), this);
-    }
     {
         // Senders on other threads (the remote listener among them) stop waiting.
         std::lock_guard lock(impl_->mutex);
@@ -109,11 +90,6 @@ bool WindowSystem::Start(std::string* error) {
             });
     }
     return true;
-}
-
-WindowSystem* WindowSystem::Current() {
-    std::lock_guard lock(CurrentMutex());
-    return Live().empty() ? nullptr : Live().back();
 }
 
 bool WindowSystem::IsUiThread() const {
