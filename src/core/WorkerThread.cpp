@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/thread/ThreadPriority.h"
 
 namespace melodeck {
@@ -141,10 +142,10 @@ void WorkerThread::StopThread(uint32_t timeoutMs) {
                 observer = control_->observer;
             }
         }
-        std::fprintf(stderr,
-                     "WorkerThread::StopThread: worker did not stop within %u ms; given up "
-                     "(exit code 3), waiting for its last step\n",
-                     timeoutMs);
+        diag::Report(
+            "WorkerThread::StopThread: worker did not stop within %u ms; given up "
+            "(exit code 3), waiting for its last step",
+            timeoutMs);
         if (observer) observer(kExitTerminated);
     }
     thread_.join();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck {
 
 namespace {
@@ -22,7 +24,7 @@ AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName)
     : WorkerThread(clock), name_(queueName.empty() ? AvrcpQueueName() : queueName) {
     std::string error;
     if (!queue_.OpenForReading(name_, kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
-        std::fprintf(stderr, "AvrcpReader: %s; headset buttons are off\n", error.c_str());
+        diag::Report("AvrcpReader: %s; headset buttons are off", error.c_str());
     }
     Start();
 }

@@ -4,6 +4,7 @@
 
 #include "mediainfo/MediaType.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -34,13 +35,13 @@ bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
     std::string hostPath;
     std::string error;
     if (!files_.ToHostPath(config_.VolumeFile(), &hostPath) || !volume_.Mount(hostPath, &error)) {
-        std::fprintf(stderr, "LibraryDatabase::Open: cannot mount the volume: %s\n", error.c_str());
+        diag::Report("LibraryDatabase::Open: cannot mount the volume: %s", error.c_str());
         return false;
     }
     cards_ = std::make_unique<StorageCardSet>(files_, &volume_, reader_, &config_);
     deviceTable_ = std::make_unique<SongTable>(files_, &volume_, reader_, &config_, cards_.get());
     if (!deviceTable_->Open(u"")) {
-        std::fprintf(stderr, "LibraryDatabase::Open: the device table is not ready\n");
+        diag::Report("LibraryDatabase::Open: the device table is not ready");
     }
     open_ = true;
     return true;

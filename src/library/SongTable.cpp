@@ -7,6 +7,7 @@
 #include "library/FolderClassifier.h"
 #include "library/SongRecord.h"
 #include "mediainfo/MediaType.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/propdb/PropCursor.h"
 #include "platform/propdb/PropVolume.h"
 #include "platform/text/Text.h"
@@ -90,7 +91,7 @@ bool SongTable::Open(std::u16string_view name) {
     databaseName_ = isCard_ && name_ == kDeviceTableName ? u"device (card)" : name_;
     if (!volume_->DatabaseExists(databaseName_) &&
         !volume_->CreateDatabase(databaseName_, 0, SongProperties(), SongSortOrders())) {
-        std::fprintf(stderr, "SongTable::Open: cannot create database %s\n",
+        diag::Report("SongTable::Open: cannot create database %s",
                      text::ToUtf8(databaseName_).c_str());
         return false;
     }

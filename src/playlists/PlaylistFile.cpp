@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mediainfo/MediaType.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
@@ -67,10 +68,10 @@ bool PlaylistFile::Load() {
     bool cut = false;
     if (!ReadAsxFile(files_, path_, &refs, &cut)) return false;
     if (cut) {
-        std::fprintf(stderr,
-                     "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
-                     "MiB) are taken\n",
-                     text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
+        diag::Report(
+            "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
+            "MiB) are taken",
+            text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
     }
     for (const auto& ref : refs) {
         if ((GetMediaType(ref) & MEDIA_SONG_MASK) && fs.Exists(ref) && !fs.IsFolder(ref)) {
@@ -113,14 +114,14 @@ bool PlaylistFile::Save() {
     if (!changed_ && fs.Exists(path_)) return true;
     if (fs.IsReadOnly(path_)) {
         if (!toldReadOnly_) {
-            std::fprintf(stderr, "melodeck: the playlist %s is read only; changes are not saved\n",
+            diag::Report("melodeck: the playlist %s is read only; changes are not saved",
                          text::ToUtf8(path_).c_str());
             toldReadOnly_ = true;
         }
         return false;
     }
     if (!FileReplacement::WriteWhole(files_, path_, SerializeOwnPlaylist(Paths()))) {
-        std::fprintf(stderr, "PlaylistFile::Save: %s not written\n", text::ToUtf8(path_).c_str());
+        diag::Report("PlaylistFile::Save: %s not written", text::ToUtf8(path_).c_str());
         return false;
     }
     changed_ = false;

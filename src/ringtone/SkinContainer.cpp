@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "ringtone/CBmpBackground.h"
 #include "ringtone/CBmpSelection.h"
@@ -30,8 +31,7 @@ bool SkinContainer::LoadTrimSkin(TrimControlHost* host, uint16_t languageId,
     const std::u16string language = trimskin::LanguageElementName(languageId);
     std::unique_ptr<XmlElement> root;
     if (!ParseXmlFile(files_, path, &root) || !root) {
-        std::fprintf(stderr, "SkinContainer::LoadTrimSkin: cannot read %s\n",
-                     text::ToUtf8(path).c_str());
+        diag::Report("SkinContainer::LoadTrimSkin: cannot read %s", text::ToUtf8(path).c_str());
         return false;
     }
     for (const auto& child : root->children()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas/ImageFile.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 
@@ -36,7 +37,7 @@ Bitmap Image(const DeviceFileSystem& files, const XmlElement& element, std::u16s
     Bitmap image;
     const std::u16string path = String(element, name);
     if (!path.empty() && !LoadImageFile(files, path, &image)) {
-        std::fprintf(stderr, "trimskin::Image: cannot load %s\n", text::ToUtf8(path).c_str());
+        diag::Report("trimskin::Image: cannot load %s", text::ToUtf8(path).c_str());
     }
     return image;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/canvas/Font.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 #include "settings/XmlParser.h"
@@ -56,7 +57,7 @@ bool Skin::Parse(std::u16string_view devicePath) {
                                                  : std::u16string(devicePath.substr(0, slash + 1));
     std::unique_ptr<XmlElement> root;
     if (!ParseXmlFile(files_, devicePath, &root) || !root) {
-        std::fprintf(stderr, "Skin::Parse: cannot read %s\n", text::ToUtf8(devicePath).c_str());
+        diag::Report("Skin::Parse: cannot read %s", text::ToUtf8(devicePath).c_str());
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas/ImageFile.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -30,8 +31,7 @@ const Bitmap* SkinImageCache::Load(const std::u16string& devicePath) {
                             ? LoadBitmapFile(files_, devicePath, bitmap.get())
                             : LoadImageFile(files_, devicePath, bitmap.get());
     if (!loaded || !bitmap->IsValid()) {
-        std::fprintf(stderr, "SkinImageCache::Load: %s is not an image\n",
-                     text::ToUtf8(devicePath).c_str());
+        diag::Report("SkinImageCache::Load: %s is not an image", text::ToUtf8(devicePath).c_str());
         return nullptr;
     }
     const Bitmap* handle = bitmap.get();

@@ -16,6 +16,7 @@
 #include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
@@ -106,7 +107,7 @@ bool MainWindow::Build() {
         language_ = LoadLanguageModule(*services_.files, services_.files->ProgramFolder(), &error);
     }
     if (!language_) {
-        std::fprintf(stderr, "melodeck: no language module: %s\n", error.c_str());
+        diag::Report("melodeck: no language module: %s", error.c_str());
         return false;
     }
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
@@ -118,10 +119,10 @@ bool MainWindow::Build() {
         return ScreenSize{size.width, size.height};
     });
     if (!settings_->LoadSettings(language_.get())) {
-        std::fprintf(stderr,
-                     "melodeck: the skin file %s in the program folder cannot be read or "
-                     "parsed\n",
-                     system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
+        diag::Report(
+            "melodeck: the skin file %s in the program folder cannot be read or "
+            "parsed",
+            system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
         return false;
     }
     titleHeight_ = 20;
@@ -130,7 +131,7 @@ bool MainWindow::Build() {
     library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
-        std::fprintf(stderr, "melodeck: the library in the data folder cannot be opened\n");
+        diag::Report("melodeck: the library in the data folder cannot be opened");
         return false;
     }
     library_->AttachListener(this);
@@ -187,7 +188,7 @@ bool MainWindow::Build() {
     if (services_.watchFiles) {
         notifier_ = std::make_unique<FileChangeNotifier>(*services_.files);
         if (!notifier_->Start(this, &error)) {
-            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
+            diag::Report("melodeck: file changes are not watched: %s", error.c_str());
             notifier_.reset();
         }
     }
@@ -275,7 +276,7 @@ void MainWindow::FirstActivation() {
     }
     // 3: the media player control.
     if (!controller_->CreatePlayer()) {
-        std::fprintf(stderr, "melodeck: no media player could be created\n");
+        diag::Report("melodeck: no media player could be created");
         System().SendMessage(Window(), WM_CLOSE, 0, 0);
         return;
     }

@@ -10,6 +10,7 @@
 #include "integration/RemoteMessages.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/canvas/Bitmap.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -80,7 +81,7 @@ bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intp
     if (view && view == current_) return true;
     if (!view) {
         current_ = nullptr;
-        std::fputs("Loggic error: m_pCurrentWorkView is NULL\n", stderr);
+        diag::Trace("Loggic error: m_pCurrentWorkView is NULL");
         System().PostMessage(Window(), WM_CLOSE, 0, 0);
         return false;
     }

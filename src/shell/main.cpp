@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
@@ -86,13 +87,13 @@ int Main(int argc, char** argv) {
     DeviceLayoutOptions layout;
     std::string error;
     if (!DeviceFileSystem::ParseOptions(argc, argv, &layout, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
         PrintUsage();
         return 2;
     }
     CommandLine command;
     if (!ParseCommandLine(argc, argv, &command, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
         PrintUsage();
         return 2;
     }
@@ -107,11 +108,11 @@ int Main(int argc, char** argv) {
     // components that use them; nothing fetches them from a global.
     DeviceFileSystem files;
     if (!files.Configure(layout, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
     }
     Registry registry;
     if (!registry.Configure("", &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
     }
     SystemClock clock;
     HostProcessStarter starter;
@@ -122,13 +123,13 @@ int Main(int argc, char** argv) {
     options.clock = &clock;
     WindowSystem system(options);
     if (!system.Start(&error)) {
-        std::fprintf(stderr,
-                     "melodeck: %s\n"
-                     "  Melodeck needs a display. Without one, run it headless:\n"
-                     "    SDL_VIDEODRIVER=offscreen ./run\n"
-                     "  or under a virtual X server (scripts/install-deps installs Xvfb):\n"
-                     "    xvfb-run -a ./run\n",
-                     error.c_str());
+        diag::Report(
+            "melodeck: %s\n"
+            "  Melodeck needs a display. Without one, run it headless:\n"
+            "    SDL_VIDEODRIVER=offscreen ./run\n"
+            "  or under a virtual X server (scripts/install-deps installs Xvfb):\n"
+            "    xvfb-run -a ./run",
+            error.c_str());
         return 1;
     }
     if (AnotherInstance(system, command.minimize)) return 0;

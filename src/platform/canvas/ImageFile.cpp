@@ -9,6 +9,7 @@
 
 #include "platform/canvas/ImageDimensions.h"
 #include "platform/canvas/SdlImageInit.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -94,8 +95,7 @@ bool LoadFile(const DeviceFileSystem& files, std::u16string_view devicePath, boo
     std::vector<uint8_t> bytes;
     if (!ReadDeviceFile(files, devicePath, &bytes)) return false;
     if (!Decode(bytes, bmpOnly, out)) {
-        std::fprintf(stderr, "LoadImageFile: not a readable image: %s\n",
-                     text::ToUtf8(devicePath).c_str());
+        diag::Report("LoadImageFile: not a readable image: %s", text::ToUtf8(devicePath).c_str());
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/GstSupport.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -333,7 +334,7 @@ void GstPlayerControl::HandleAfterEnd(uint64_t generation) {
 
 void GstPlayerControl::FailLocked(const char* why) {
     MediaItemPtr item = current_;
-    std::fprintf(stderr, "GstPlayerControl: cannot play %s: %s\n",
+    diag::Report("GstPlayerControl: cannot play %s: %s",
                  item ? text::ToUtf8(item->Path()).c_str() : "(nothing)", why);
     UnloadLocked();
     failed_ = true;

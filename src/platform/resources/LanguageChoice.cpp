@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -117,7 +118,7 @@ std::unique_ptr<LanguageModule> LoadLanguageModule(const DeviceFileSystem& files
         if (!module && error) *error = why;
         return module;
     }
-    std::fprintf(stderr, "LoadLanguageModule: %s; using English\n", why.c_str());
+    diag::Report("LoadLanguageModule: %s; using English", why.c_str());
     module =
         LanguageModule::FromFile(files, LanguageModulePath(programFolder, kDefaultLanguage), &why);
     if (!module && error) *error = why;

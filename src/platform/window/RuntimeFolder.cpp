@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/PrivateFolder.h"
 
 namespace melodeck {
@@ -15,10 +15,10 @@ std::string DefaultRuntimeFolder() {
     std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
     std::string why;
     if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
-    std::fprintf(stderr,
-                 "melodeck: %s is not used as the runtime folder (%s); windows are not "
-                 "shared with other programs\n",
-                 fallback.c_str(), why.c_str());
+    diag::Report(
+        "melodeck: %s is not used as the runtime folder (%s); windows are not "
+        "shared with other programs",
+        fallback.c_str(), why.c_str());
     return {};
 }
 
