@@ -7,12 +7,14 @@ for a call started and ended by writing the registry value.
 usage: remote_e2e.py --bin BUILD_BIN --library DEMO_DIR
 """
 import argparse
+import ctypes
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 
 class Melodeck:
@@ -71,10 +73,23 @@ class Melodeck:
         rc, out = self.tool("melodeckctl", "status")
         return rc == 0 and out in words
 
+    def stays_paused(self):
+        """Paused with the same song for half a second: no song change is under way (a
+        change while paused starts the new song silently and pauses it again)."""
+        title = self.value("title")
+        for _ in range(5):
+            if not self.status_is("Paused") or self.value("title") != title:
+                return False
+            time.sleep(0.1)
+        return True
+
     def close(self):
         if self.app and self.app.poll() is None:
             self.app.kill()
             self.app.wait()
+            # A killed reader leaves its queue behind, and the system has few of them.
+            name = f"/Avrcp10MsgQ-{os.getuid()}-{self.env['MELODECK_QUEUE_TAG']}"
+            ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
 
 
 def run(m):
@@ -87,11 +102,13 @@ def run(m):
     m.ctl("play-pause")
     m.wait_for(lambda: m.status_is("Playing") and m.value("title"), "playback")
     m.ctl("repeat", "on")  # the short demo songs keep coming round
-    m.ctl("pause")
-    m.wait_for(lambda: m.status_is("Paused"), "the pause")
     first = m.value("title")
     m.ctl("next")
-    m.wait_for(lambda: m.value("title") != first, "the next title")
+    # (It has played a second: the change is over, a pause now holds.)
+    m.wait_for(lambda: m.value("title") != first and m.status_is("Playing")
+               and int(m.value("position") or 0) >= 1, "the next song")
+    m.ctl("pause")
+    m.wait_for(m.stays_paused, "a settled pause")
     m.ctl("volume", "30")
     assert m.ctl("volume") == "30"
     m.ctl("shuffle", "on")
@@ -127,7 +144,9 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
         return 0
     except (AssertionError, subprocess.TimeoutExpired) as failure:
-        print(f"remote e2e: FAILED: {failure}\n  log in {work}")
+        line = traceback.extract_tb(failure.__traceback__)[-1]
+        print(f"remote e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
+              f"  log in {work}")
         return 1
     finally:
         m.close()
