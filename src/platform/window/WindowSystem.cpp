@@ -32,7 +32,7 @@ std::vector<WindowSystem*>& Live() {
 std::string DefaultRuntimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && *xdg != '\0') return xdg;
-    std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
+    std::string fallback = "/tmp/melodeck-" + std::to_string(getuid());
     std::string why;
     if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
     std::fprintf(stderr,
