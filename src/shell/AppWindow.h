@@ -43,9 +43,6 @@ class AppWindow : public WindowProcedure {
     const WindowInitBlock& InitBlock() const { return init_; }
     bool IsCreated() const { return created_; }
 
-    // The object of this process (the last one constructed and not yet destroyed).
-    static AppWindow* Instance();
-
   protected:
     // Nonzero: handled. OnCreate returns nonzero when creation succeeded (a failed
     // create still keeps the window; the handler posts close itself).

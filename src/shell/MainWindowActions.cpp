@@ -195,10 +195,10 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         if (code == SKIN_EVENT_CHANGED) {
             LayOutTitleBar();
             if (browser_) {
-                System().MoveWindow(browser_->Window(),
-                                    Rect::FromSize(0, titleHeight_, width_,
-                                                   height_ - titleHeight_ -
-                                                       (menuBar_ ? menuBar_->Height() : 0)));
+                System().MoveWindow(
+                    browser_->Window(),
+                    Rect::FromSize(0, titleHeight_, width_,
+                                   height_ - titleHeight_ - (menuBar_ ? menuBar_->Height() : 0)));
             }
         }
     } else if (source == static_cast<EventSource*>(library_.get())) {
@@ -250,8 +250,8 @@ void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* dat
     // reporting thread; the screens are brought up to date on the UI thread.
     publisher_->OnControllerEvent(code, parameter, data);
     const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
-    const auto* path = code == playback::kSongChanged ? static_cast<const std::u16string*>(data)
-                                                      : nullptr;
+    const auto* path =
+        code == playback::kSongChanged ? static_cast<const std::u16string*>(data) : nullptr;
     if (!System().IsUiThread()) {
         {
             std::lock_guard lock(reportsMutex_);

@@ -3,23 +3,24 @@
 // the switching between work views.
 #include <cstdio>
 
-#include "librarymanager/LibraryManager.h"
-#include "platform/canvas/Bitmap.h"
-#include "platform/process/ProcessStarter.h"
-#include "platform/text/Text.h"
-#include "platform/vfs/DeviceFileSystem.h"
-#include "platform/window/Dialogs.h"
-#include "platform/window/MenuBar.h"
-#include "screens/ScreenSkinHolder.h"
-#include "settings/Settings.h"
-#include "shell/MainWindow.h"
 #include "integration/BluetoothRoute.h"
 #include "integration/CallPause.h"
 #include "integration/ExternalCommands.h"
 #include "integration/HeadsetButtons.h"
 #include "integration/RemoteMessages.h"
+#include "librarymanager/LibraryManager.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/process/ProcessStarter.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/MainWindow.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {
@@ -80,7 +81,7 @@ bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intp
     if (view && view == current_) return true;
     if (!view) {
         current_ = nullptr;
-        std::fputs("Loggic error: m_pCurrentWorkView is NULL\n", stderr);
+        diag::Trace("Loggic error: m_pCurrentWorkView is NULL");
         System().PostMessage(Window(), WM_CLOSE, 0, 0);
         return false;
     }
@@ -127,7 +128,8 @@ void MainWindow::RefreshBrowser(bool reload) {
 }
 
 void MainWindow::SaveBrowsePosition() {
-    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    if (browser_ && library_)
+        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
 }
 
 MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
@@ -292,14 +294,12 @@ int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
 int MainWindow::OnHelp() {
     // The shipped help page in the user's browser, at its table of contents.
     std::string folder;
-    if (!settings_ || !DeviceFileSystem::Instance().ToHostPath(settings_->ProgramFolder(), &folder)) {
+    if (!settings_ || !services_.files->ToHostPath(settings_->ProgramFolder(), &folder)) {
         return 1;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::u16string page = text::U("file://" + folder + "Melodeck.htm#Main_Contents");
-    ProcessStarter& starter =
-        services_.starter ? *services_.starter : HostProcessStarter::Instance();
-    starter.Start(u"peghelp.exe", page);
+    services_.starter->Start(u"peghelp.exe", page);
     return 1;
 }
 
@@ -334,8 +334,8 @@ int MainWindow::OnPaint(PaintContext& paint) {
         titleColour_ = style.font.colour;
         titleFontRead_ = true;
     }
-    const bool browserStyle =
-        current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) || current_ == View(WORK_VIEW_PLAYER);
+    const bool browserStyle = current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) ||
+                              current_ == View(WORK_VIEW_PLAYER);
     const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
     const Rect bar{0, 0, client.Width(), titleHeight_};
     canvas.Fill(bar, 0);
