@@ -12,7 +12,7 @@ namespace melodeck {
 std::string DefaultRuntimeFolder() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && *xdg != '\0') return xdg;
-    std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
+    std::string fallback = "/tmp/melodeck-" + std::to_string(getuid());
     std::string why;
     if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
     diag::Report(
