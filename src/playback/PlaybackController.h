@@ -11,15 +11,17 @@
 //
 // Threads: commands and the listener's call-backs on the main thread; the adapter's
 // reports on the control's event thread (volume requests on the adapter's worker).
-// lock_ (an auto-reset event used as a mutex) guards queue_, unavailable_ and order_
-// and the index moves that read them; HasNext, HasPrevious and HasPlayableSongs only try
-// it. The scalar fields are atomics because both threads read them outside the lock.
-// publishMutex_ guards the published values and their registry key. Notifications are
-// sent with no lock held.
+// lock_ (an auto-reset event used as a mutex) guards the queue state below: the queue,
+// its marks and shuffle order, and the positions into them, which must agree with the
+// queue and with each other; HasNext, HasPrevious and HasPlayableSongs only try it. The
+// player state after it is a set of independent values that both threads read and
+// write without a lock. publishMutex_ guards the published values and their registry
+// key. Notifications are sent with no lock held.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,18 +41,19 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class Settings;
 
 enum class PlayState : int32_t { Stopped = 0, Playing = 1, Paused = 2 };
 
 class PlaybackController final : public PlayerEventSink, public EventSource {
   public:
-    explicit PlaybackController(Clock& clock = Clock::Default());
+    // `media` makes the control CreatePlayer uses (tests: a fake). `files` and `clock`
+    // must outlive the controller.
+    PlaybackController(const DeviceFileSystem& files, Clock& clock, MediaPlayerFactory media);
     ~PlaybackController() override;
 
-    // Test and tool hooks: the control CreatePlayer uses (default CreateMediaPlayer) and
-    // the seed of the shuffle generator (default: random).
-    void SetControlFactory(std::function<std::unique_ptr<MediaPlayerControl>()> factory);
+    // Test and tool hook: the seed of the shuffle generator (default: random).
     void SetRandomSeed(uint32_t seed);
 
     int AttachSettings(SongInfoProvider* library, Settings* settings);
@@ -146,24 +149,32 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     void Publish(const char16_t* name, uint32_t value);
     uint32_t NextRandom();
 
+    const DeviceFileSystem& files_;
     Clock& clock_;
-    std::function<std::unique_ptr<MediaPlayerControl>()> factory_;
+    MediaPlayerFactory factory_;
     std::unique_ptr<MediaPlayerAdapter> adapter_;
     SongInfoProvider* library_ = nullptr;
     Settings* settings_ = nullptr;
 
+    // ---- The queue state, guarded by lock_. ----
     SemaphoreLock lock_;
     StringList queue_;
-    std::vector<uint8_t> unavailable_;
+    std::vector<uint8_t> unavailable_;  // per entry: missing or failed to play
     ShuffleOrder order_;
-    PendingRequests pending_;
-
-    std::atomic<int> current_{0};
-    std::atomic<PlayState> state_{PlayState::Stopped};
-    std::atomic<int> shufflePos_{0};
-    std::atomic<int> lastRequested_{0};
-    std::atomic<int> lastGood_{-1};
+    // Positions into the queue and the order: written only with lock_ held. They are
+    // atomics so that either thread may read one of them alone without the lock (the
+    // current index for a display, the last good song after an error); whoever needs
+    // one to agree with the queue or with another takes lock_.
+    std::atomic<int> current_{0};        // the song selected
+    std::atomic<int> shufflePos_{0};     // current_'s place in order_ in shuffle mode
+    std::atomic<int> lastRequested_{0};  // the newest pending index (the current one when none)
+    std::atomic<int> lastGood_{-1};      // the last song that opened, and its place in order_
     std::atomic<int> lastGoodPos_{-1};
+    PendingRequests pending_;  // thread-safe on its own; read with the positions under lock_
+
+    // ---- The player state: independent values, each read and written by either thread
+    // without a lock. ----
+    std::atomic<PlayState> state_{PlayState::Stopped};
     std::atomic<bool> repeat_{false}, shuffle_{false}, mute_{false};
     std::atomic<int> volume_{75};
     std::atomic<int> fastRate_{50};
@@ -182,14 +193,15 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
         kDirectionRestored = 3
     };
     std::atomic<int> lastDirection_{kDirectionNone};
-    std::atomic<int> hasNextCache_{-1}, hasPrevCache_{-1};
+    std::atomic<int> hasNextCache_{-1}, hasPrevCache_{-1};  // -1: not known
     std::atomic<bool> firstPlay_{true};
 
     std::mutex randomMutex_;
     std::mt19937 random_;  // guarded by randomMutex_
 
     mutable std::mutex publishMutex_;
-    RegistryKey publishKey_;  // guarded by publishMutex_
+    // Guarded by publishMutex_; made from the settings' information key.
+    std::optional<RegistryKey> publishKey_;
     uint32_t setting_ = 0;    // guarded by publishMutex_
     uint32_t available_ = 0;  // guarded by publishMutex_
 };

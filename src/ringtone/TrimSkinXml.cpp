@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas/ImageFile.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 
@@ -32,24 +33,28 @@ std::u16string String(const XmlElement& element, std::u16string_view name) {
     return value ? *value : std::u16string();
 }
 
-Bitmap Image(const XmlElement& element, std::u16string_view name) {
+Bitmap Image(const DeviceFileSystem& files, const XmlElement& element, std::u16string_view name) {
     Bitmap image;
     const std::u16string path = String(element, name);
-    if (!path.empty() && !LoadImageFile(path, &image)) {
-        std::fprintf(stderr, "trimskin::Image: cannot load %s\n", text::ToUtf8(path).c_str());
+    if (!path.empty() && !LoadImageFile(files, path, &image)) {
+        diag::Report("trimskin::Image: cannot load %s", text::ToUtf8(path).c_str());
     }
     return image;
 }
 
+int32_t Coordinate(const XmlElement& element, std::u16string_view name) {
+    return ClampCoordinate(Int(element, name));
+}
+
 Rect Bounds(const XmlElement& element) {
-    return Rect::FromSize(Int(element, u"x"), Int(element, u"y"), Int(element, u"width"),
-                          Int(element, u"height"));
+    return Rect::FromSize(Coordinate(element, u"x"), Coordinate(element, u"y"),
+                          Coordinate(element, u"width"), Coordinate(element, u"height"));
 }
 
 Rect Edges(const XmlElement& element, std::u16string_view prefix) {
     const std::u16string p(prefix);
-    return Rect{Int(element, p + u"l"), Int(element, p + u"t"), Int(element, p + u"r"),
-                Int(element, p + u"b")};
+    return Rect{Coordinate(element, p + u"l"), Coordinate(element, p + u"t"),
+                Coordinate(element, p + u"r"), Coordinate(element, p + u"b")};
 }
 
 std::u16string LanguageElementName(uint16_t languageId) {

@@ -1,8 +1,11 @@
 #include "screens/Skin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "platform/canvas/Font.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 #include "settings/XmlParser.h"
@@ -20,19 +23,25 @@ std::size_t Index(int element) {
     return static_cast<std::size_t>(element);
 }
 
+// A number of the skin held to what a screen can hold.
+int Coordinate(const XmlElement& element, std::u16string_view name, int defaultValue) {
+    return ClampCoordinate(GetAttributeInt(element, name, defaultValue));
+}
+
 // "x", "y", "w", "h" as a rectangle, each defaulting to the given one's value.
 Rect ReadRect(const XmlElement& element, const Rect& defaults) {
-    const int x = GetAttributeInt(element, u"x", defaults.left);
-    const int y = GetAttributeInt(element, u"y", defaults.top);
-    const int w = GetAttributeInt(element, u"w", defaults.Width());
-    const int h = GetAttributeInt(element, u"h", defaults.Height());
-    return Rect::FromSize(x, y, w, h);
+    return Rect::FromSize(
+        Coordinate(element, u"x", defaults.left), Coordinate(element, u"y", defaults.top),
+        Coordinate(element, u"w", defaults.Width()), Coordinate(element, u"h", defaults.Height()));
 }
 
 }  // namespace
 
-Skin::Skin(uint16_t languageId)
-    : languageId_(languageId), languageElement_(SkinLanguageElementName(languageId)) {}
+Skin::Skin(const DeviceFileSystem& files, uint16_t languageId)
+    : files_(files),
+      languageId_(languageId),
+      languageElement_(SkinLanguageElementName(languageId)),
+      cache_(files) {}
 
 void Skin::Clear() {
     images_.fill(SkinImageElement{});
@@ -47,8 +56,8 @@ bool Skin::Parse(std::u16string_view devicePath) {
     folder_ = slash == std::u16string_view::npos ? std::u16string()
                                                  : std::u16string(devicePath.substr(0, slash + 1));
     std::unique_ptr<XmlElement> root;
-    if (!ParseXmlFile(devicePath, &root) || !root) {
-        std::fprintf(stderr, "Skin::Parse: cannot read %s\n", text::ToUtf8(devicePath).c_str());
+    if (!ParseXmlFile(files_, devicePath, &root) || !root) {
+        diag::Report("Skin::Parse: cannot read %s", text::ToUtf8(devicePath).c_str());
         return false;
     }
 
@@ -77,7 +86,7 @@ bool Skin::Parse(std::u16string_view devicePath) {
 void Skin::ReadFont(const XmlElement& element, TextDefaults* values, bool withFormat) const {
     SkinFont& font = values->font;
     if (const auto* size = element.FindAttribute(u"font_size")) {
-        font.size = text::ToInt(*size);
+        font.size = std::clamp(text::ToInt(*size), -kMaxFontHeight, kMaxFontHeight);
         font.mask |= SKIN_FONT_SIZE;
     }
     if (element.FindAttribute(u"font_color")) {
@@ -108,7 +117,7 @@ void Skin::ReadImages(XmlElement& group, const SkinView& view) {
         XmlElement* element = group.FindChild(name);
         if (!element) continue;
         SkinImageElement& image = images_[Index(e)];
-        image.position = {GetAttributeInt(*element, u"x", 0), GetAttributeInt(*element, u"y", 0)};
+        image.position = {Coordinate(*element, u"x", 0), Coordinate(*element, u"y", 0)};
         image.transparent = GetAttributeColor(*element, u"transparent", kNoColour);
         image.hasTransparency = image.transparent != kNoColour;
         for (int s = 0; s < kSkinImageStates; ++s) {

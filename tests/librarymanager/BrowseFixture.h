@@ -33,7 +33,7 @@ class BrowseFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
+        ASSERT_TRUE(registry_.Configure(dir_.str() + "/registry", &error)) << error;
         DeviceLayoutOptions options;
         options.deviceRoot = dir_.str() + "/root";
         options.cardsDirs = {dir_.str() + "/cards"};
@@ -44,13 +44,14 @@ class BrowseFixture : public ::testing::Test {
         dir_.Write("program/mmr_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
         std::filesystem::create_directories(dir_.path() / "cards");
         std::filesystem::create_directories(dir_.path() / "music");
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         module_ = LanguageModule::FromJson(
             R"({"strings": {"226": "Music", "227": "Playlists", "228": "Artists",
                 "229": "Albums", "230": "All songs", "231": "Genres", "232": "Composers"}})",
             &error);
         ASSERT_NE(module_, nullptr) << error;
-        settings_ = std::make_unique<Settings>(nullptr, std::make_unique<NoMixer>());
+        settings_ =
+            std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
         ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
     }
     void TearDown() override { manager_.reset(); }
@@ -62,12 +63,13 @@ class BrowseFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
-        options.controlFactory = [this] {
+        auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
             fake_ = control.get();
             return control;
         };
-        manager_ = std::make_unique<LibraryManager>(&window_, settings_.get(), options);
+        manager_ = std::make_unique<LibraryManager>(&window_, settings_.get(), files_, clock_,
+                                                    media, options);
         ASSERT_TRUE(manager_->IsReady());
         ASSERT_TRUE(manager_->Player()->CreatePlayer());
         manager_->StartUpdate();
@@ -103,7 +105,10 @@ class BrowseFixture : public ::testing::Test {
     }
 
     TempDir dir_;
-    FakeTagReader reader_;
+    Registry registry_;
+    DeviceFileSystem files_;
+    SystemClock clock_;
+    FakeTagReader reader_{files_};
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
     std::unique_ptr<Settings> settings_;

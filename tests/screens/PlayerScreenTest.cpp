@@ -225,7 +225,7 @@ TEST_F(PlayerScreenTest, TheEqualiserRunsOnlyInDisplayModeZeroWhileSeen) {
 }
 
 TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
-    PlayerViewHandler handler(&main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     ASSERT_NE(main_.CurrentMenuBar(), nullptr);

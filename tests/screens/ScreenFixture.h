@@ -24,6 +24,7 @@
 #include "librarymanager/LibraryManagerHost.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/window/MenuBar.h"
@@ -161,7 +162,7 @@ class ScreenFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
+        ASSERT_TRUE(registry_.Configure(dir_.str() + "/registry", &error)) << error;
         DeviceLayoutOptions options;
         options.deviceRoot = dir_.str() + "/root";
         options.cardsDirs = {dir_.str() + "/cards"};
@@ -170,10 +171,12 @@ class ScreenFixture : public ::testing::Test {
         options.configFile = dir_.Write("none.conf", "").string();
         std::filesystem::create_directories(dir_.path() / "cards");
         std::filesystem::create_directories(dir_.path() / "music");
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
-        module_ = LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
+        module_ =
+            LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
         ASSERT_NE(module_, nullptr) << error;
-        settings_ = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(0x0409),
+        settings_ = std::make_unique<Settings>(registry_, files_,
+                                               std::make_unique<ScreenSkinHolder>(files_, 0x0409),
                                                std::make_unique<NoMixer>());
         settings_->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
         ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
@@ -209,20 +212,21 @@ class ScreenFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
-        options.controlFactory = [this] {
+        auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
             fake_ = control.get();
             return control;
         };
-        manager_ = std::make_unique<LibraryManager>(&main_, settings_.get(), options);
+        manager_ = std::make_unique<LibraryManager>(&main_, settings_.get(), files_, libraryClock_,
+                                                    media, options);
         ASSERT_TRUE(manager_->IsReady());
         main_.controller = manager_->Player();
         manager_->Player()->AttachListener(&main_);
         ASSERT_TRUE(manager_->Player()->CreatePlayer());
         manager_->StartUpdate();
         WaitIdle();
-        ASSERT_TRUE(player_.Create(*system_, manager_->Player(), settings_.get(), main_.window,
-                                   kPlayerScreenId, nullptr));
+        ASSERT_TRUE(player_.Create(*system_, starter_, manager_->Player(), settings_.get(),
+                                   main_.window, kPlayerScreenId));
         system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
         main_.screen = &player_;
         ASSERT_TRUE(panel_.Create(*system_, main_.window, settings_.get(), manager_.get()));
@@ -272,8 +276,12 @@ class ScreenFixture : public ::testing::Test {
     PlaybackController& Player() { return *manager_->Player(); }
 
     TempDir dir_;
-    ManualClock clock_;
-    FakeTagReader reader_;
+    Registry registry_;
+    DeviceFileSystem files_;
+    ManualClock clock_;         // the window system's timers
+    SystemClock libraryClock_;  // the library's worker and the controller run on real time
+    HostProcessStarter starter_;
+    FakeTagReader reader_{files_};
     std::unique_ptr<LanguageModule> module_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<WindowSystem> system_;

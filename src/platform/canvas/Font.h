@@ -29,6 +29,9 @@ inline constexpr int FONT_QUALITY_NONANTIALIASED = 3;
 inline constexpr int FONT_QUALITY_ANTIALIASED = 4;
 inline constexpr int FONT_QUALITY_CLEARTYPE = 5;
 
+// Font heights are held to +-kMaxFontHeight pixels, more than any screen shows.
+inline constexpr int kMaxFontHeight = 1024;
+
 struct FontSpec {
     std::u16string face;  // empty: the default face "Tahoma"
     int height = 0;

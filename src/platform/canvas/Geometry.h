@@ -26,6 +26,13 @@ constexpr uint8_t BlueOf(Colour c) {
     return static_cast<uint8_t>((c >> 16) & 0xFF);
 }
 
+// What a coordinate or extent from outside (a skin file) is held to: far beyond any
+// screen, yet small enough that sums of a few of them never overflow an int.
+inline constexpr int kCoordinateLimit = 32767;
+constexpr int ClampCoordinate(int v) {
+    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
+
 struct Point {
     int x = 0;
     int y = 0;
