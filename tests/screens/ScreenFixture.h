@@ -1,7 +1,6 @@
 #pragma once
-// The screens on a headless window system with the manual clock, over a real temporary
-// library (songs are files whose text holds their tags, read by FakeTagReader), the
-// shipped skins and language module, and the player on the scripted fake control. A
+// The screens on a headless window system with the manual clock, over the browse
+// fixture's real temporary library with the shipped skins and language module. A
 // stand-in main window implements ScreenHost and answers the controller's notifications
 // the way the main window does (Settle runs them with the control's events).
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "LibraryFixture.h"
+#include "BrowseFixture.h"
 #include "NoMixer.h"
 #include "TempDir.h"
 #include "core/EventListener.h"
@@ -157,32 +156,17 @@ class MainStandIn : public WindowProcedure,
     std::deque<std::function<void()>> later;  // guarded by mutex
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public BrowseFixture {
   protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
-        DeviceLayoutOptions options;
-        options.deviceRoot = dir_.str() + "/root";
-        options.cardsDirs = {dir_.str() + "/cards"};
-        options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR},
-                          {u"\\Music", dir_.str() + "/music"}};
-        options.configFile = dir_.Write("none.conf", "").string();
-        std::filesystem::create_directories(dir_.path() / "cards");
-        std::filesystem::create_directories(dir_.path() / "music");
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
-        module_ = LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
-        ASSERT_NE(module_, nullptr) << error;
-        settings_ = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(0x0409),
-                                               std::make_unique<NoMixer>());
-        settings_->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
-        ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
-
+        BrowseFixture::SetUp();
+        if (HasFatalFailure()) return;
         WindowSystemOptions windows;
         windows.display = DisplayKind::Headless;
         windows.clock = &clock_;
         windows.crossProcess = false;
         system_ = std::make_unique<WindowSystem>(windows);
+        std::string error;
         ASSERT_TRUE(system_->Start(&error)) << error;
         main_.system = system_.get();
         main_.module = module_.get();
@@ -198,29 +182,26 @@ class ScreenFixture : public ::testing::Test {
         panel_.Destroy();
         main_.bar.reset();
         if (manager_) manager_->Player()->DetachListener(&main_);
-        manager_.reset();
+        BrowseFixture::TearDown();
         if (main_.window) system_->DestroyWindow(main_.window);
     }
 
-    void Song(const std::string& name, const std::string& tags) {
-        dir_.Write("root/My Documents/" + name, tags);
+    // The shipped skins and language module.
+    std::string ProgramFolder() override { return MELODECK_ASSETS_DIR; }
+    std::unique_ptr<LanguageModule> LoadModule(std::string* error) override {
+        return LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", error);
     }
-    // The library (first scan done) and both screens laid out on the 480 x 640 screen.
-    void Start() {
-        LibraryManager::Options options;
-        options.reader = &reader_;
-        options.controlFactory = [this] {
-            auto control = std::make_unique<FakeMediaPlayerControl>();
-            fake_ = control.get();
-            return control;
-        };
-        manager_ = std::make_unique<LibraryManager>(&main_, settings_.get(), options);
-        ASSERT_TRUE(manager_->IsReady());
+    std::unique_ptr<Settings> MakeSettings() override {
+        auto settings = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(0x0409),
+                                                   std::make_unique<NoMixer>());
+        settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+        return settings;
+    }
+    LibraryManagerHost* Host() override { return &main_; }
+    // After the first scan: both screens laid out on the 480 x 640 screen.
+    void Started() override {
         main_.controller = manager_->Player();
         manager_->Player()->AttachListener(&main_);
-        ASSERT_TRUE(manager_->Player()->CreatePlayer());
-        manager_->StartUpdate();
-        WaitIdle();
         ASSERT_TRUE(player_.Create(*system_, manager_->Player(), settings_.get(), main_.window,
                                    kPlayerScreenId, nullptr));
         system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
@@ -237,14 +218,6 @@ class ScreenFixture : public ::testing::Test {
         player_.SetActive(true);
         panel_.SetActive(true);
         system_->PumpMessages();
-    }
-    void WaitIdle() {
-        LibraryDatabase* db = manager_->Database();
-        for (int i = 0; i < 1000; ++i) {
-            if (db->IsIdle() && db->PendingWork() == 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        FAIL() << "the library did not become idle";
     }
     // Runs the control's events, the main window's deferred work and the window messages
     // until nothing is left.
@@ -271,15 +244,9 @@ class ScreenFixture : public ::testing::Test {
     }
     PlaybackController& Player() { return *manager_->Player(); }
 
-    TempDir dir_;
     ManualClock clock_;
-    FakeTagReader reader_;
-    std::unique_ptr<LanguageModule> module_;
-    std::unique_ptr<Settings> settings_;
     std::unique_ptr<WindowSystem> system_;
     MainStandIn main_;
-    std::unique_ptr<LibraryManager> manager_;
-    FakeMediaPlayerControl* fake_ = nullptr;
     PlayerScreen player_;
     BrowserPanel panel_;
 };

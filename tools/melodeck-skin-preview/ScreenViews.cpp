@@ -11,7 +11,7 @@
 #include "containers/KeyedList.h"
 #include "containers/StringList.h"
 #include "platform/media/FakeMediaPlayerControl.h"
-#include "platform/mixer/Mixer.h"
+#include "platform/mixer/NullMixer.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Messages.h"
@@ -27,15 +27,6 @@
 
 namespace melodeck::preview {
 namespace {
-
-// The preview has no sound hardware.
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
 
 class SampleSongs final : public SongInfoProvider {
   public:
@@ -170,7 +161,7 @@ ViewResult RenderMainView(std::u16string_view skinPath, uint16_t languageId,
     }
     auto holder = std::make_unique<ScreenSkinHolder>(languageId);
     ScreenSkinHolder* skins = holder.get();
-    Settings settings(std::move(holder), std::make_unique<NoMixer>());
+    Settings settings(std::move(holder), std::make_unique<NullMixer>());  // no sound hardware
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
