@@ -25,6 +25,9 @@ void CBmpSlider::Load(const XmlElement& element) {
         layout->markOutNeutral = trimskin::Image(*def, u"markoutthumbimgneut");
         layout->markOutDown = trimskin::Image(*def, u"markoutthumbimgdown");
         layout->track = trimskin::Edges(*def, u"progressrange");
+        layout->trackPalette = SliderWaveform::PaletteOf(layout->background, layout->transparent);
+        layout->markedPalette = SliderWaveform::PaletteOf(layout->marked, layout->transparent);
+        layout->progressPalette = SliderWaveform::PaletteOf(layout->progress, layout->transparent);
     }
 }
 
@@ -42,6 +45,18 @@ std::u16string CBmpSlider::FormatTime(int seconds) {
 
 void CBmpSlider::Changed() {
     InvalidateRect(active_->bounds);
+}
+
+void CBmpSlider::SetWaveform(WaveformLevels levels) {
+    waveform_.SetLevels(std::move(levels));
+    Changed();
+}
+
+// The part of the control the drawn bars fill: inside the rounded frame of the images.
+Rect CBmpSlider::WaveBand() const {
+    const Rect& b = active_->bounds;
+    const int inset = b.Height() / 8;
+    return {b.left + 4, b.top + inset, b.right - 4, b.bottom - inset};
 }
 
 void CBmpSlider::SetRange(int minimum, int maximum) {
@@ -125,6 +140,11 @@ void CBmpSlider::Draw(Canvas& canvas, const Rect& update) {
     if (l.background.IsValid()) {
         DrawClipped(canvas, l.background, l.background.Bounds(), origin, update, l.transparent);
     }
+    const int trackLeft = l.bounds.left + l.track.left;
+    const int trackRight = l.bounds.left + l.track.right;
+    const Rect band = WaveBand();
+    waveform_.Draw(canvas, update, band, trackLeft, trackRight, band.left, band.right,
+                   l.trackPalette);
     if (Range() == 0) return;
     const int in = PositionOf(markIn_);
     const int out = PositionOf(markOut_);
@@ -141,14 +161,15 @@ void CBmpSlider::Draw(Canvas& canvas, const Rect& update) {
                     l.transparent);
     }
     // The marked range and the played part, cut from images as large as the control.
-    auto part = [&](const Bitmap& image, int from, int to) {
+    auto part = [&](const Bitmap& image, int from, int to, const SliderWaveform::Palette& palette) {
         if (!image.IsValid() || to <= from) return;
         const Rect source{from - origin.x, 0, to - origin.x, image.Height()};
         DrawClipped(canvas, image, source.Intersect(image.Bounds()), Point{from, origin.y}, update,
                     l.transparent);
+        waveform_.Draw(canvas, update, band, trackLeft, trackRight, from, to, palette);
     };
-    part(l.marked, in, out);
-    part(l.progress, in, now);
+    part(l.marked, in, out, l.markedPalette);
+    part(l.progress, in, now, l.progressPalette);
 }
 
 bool CBmpSlider::OnPointerDown(int x, int y) {

@@ -11,13 +11,15 @@
 // Pointer: a press on a thumb's zone (1.5 thumb widths beside its mark) drags it
 // (notification 9), moving the mark through the setters and stopping at the minimum
 // selection with one beep per stop; the release ends the drag (10). An empty range
-// draws only the track and ignores the pointer.
+// draws only the track and ignores the pointer. With the song's peaks set, the track
+// shows them (SliderWaveform.h).
 //
 // Threads: the dialog's thread only.
 #include <string>
 
 #include "platform/canvas/Bitmap.h"
 #include "ringtone/CBmpBase.h"
+#include "ringtone/SliderWaveform.h"
 
 namespace melodeck {
 
@@ -35,6 +37,8 @@ class CBmpSlider final : public CBmpBase {
         Bitmap progress;  // "progressimg"
         Bitmap markInNeutral, markInDown, markOutNeutral, markOutDown;
         Rect track;  // "progressrange*", relative to the control's top left
+        // The colours of the three looks, for the song's waveform.
+        SliderWaveform::Palette trackPalette, markedPalette, progressPalette;
     };
 
     CBmpSlider(TrimControlHost* host, int id);
@@ -65,6 +69,10 @@ class CBmpSlider final : public CBmpBase {
     // "%02d:%02d" below 6000 seconds, "%02d:%02d:%02d" from then on.
     static std::u16string FormatTime(int seconds);
 
+    // The song's peaks over the whole range (null: the skin's track image as it is).
+    void SetWaveform(WaveformLevels levels);
+    bool HasWaveform() const { return waveform_.HasLevels(); }
+
     // --- Control ---------------------------------------------------------------
     void ReleaseImages() override;
     void SetOrientation(int orientation) override;
@@ -85,10 +93,12 @@ class CBmpSlider final : public CBmpBase {
     int ThumbTop(int value) const;
     void DragTo(int x);
     void Changed();
+    Rect WaveBand() const;
 
     Layout portrait_;
     Layout landscape_;
     Layout* active_ = &portrait_;
+    SliderWaveform waveform_;
 
     int minimum_ = 0;
     int maximum_ = 0;

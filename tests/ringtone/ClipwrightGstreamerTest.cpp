@@ -9,36 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include "GstTools.h"
 #include "TrimStreamBuilder.h"
 #include "ringtone/CClipwright.h"
 
 namespace melodeck {
 namespace {
 
-struct ShellResult {
-    int status = -1;
-    std::string output;
-};
-
-ShellResult Shell(const std::string& command) {
-    ShellResult run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    run.status = pclose(pipe);
-    return run;
-}
-
-// Host paths here are the test's own temporary folders; quoted for the shell.
-std::string Quote(const std::string& path) {
-    return "'" + path + "'";
-}
-
-bool HasElement(const char* name) {
-    return Shell(std::string("gst-inspect-1.0 --exists ") + name).status == 0;
-}
+using test::HasElement;
+using test::Quote;
+using test::Shell;
+using test::ShellResult;
 
 class ClipwrightGstreamerTest : public ::testing::Test {
   protected:

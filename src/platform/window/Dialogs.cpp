@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "platform/window/EditControl.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/ModalOwner.h"
 
 namespace melodeck {
 namespace {
@@ -16,33 +17,6 @@ constexpr int kCaptionHeight = 44;
 constexpr int kButtonHeight = 48;
 constexpr int kMargin = 16;
 constexpr int kIconSize = 40;
-
-WindowHandle TopLevelOf(WindowSystem& system, WindowHandle window) {
-    while (window != 0 && (system.GetStyle(window) & WS_CHILD)) window = system.GetParent(window);
-    return window;
-}
-
-// Disables the owner while a modal window runs and gives it back afterwards.
-class ModalOwner {
-  public:
-    ModalOwner(WindowSystem& system, WindowHandle owner)
-        : system_(system), owner_(TopLevelOf(system, owner)) {
-        if (owner_ != 0 && system_.IsWindowEnabled(owner_)) {
-            system_.EnableWindow(owner_, false);
-            disabled_ = true;
-        }
-    }
-    ~ModalOwner() {
-        if (disabled_ && system_.IsWindow(owner_)) system_.EnableWindow(owner_, true);
-        if (owner_ != 0 && system_.IsWindow(owner_)) system_.SetActiveWindow(owner_);
-    }
-    WindowHandle Owner() const { return owner_; }
-
-  private:
-    WindowSystem& system_;
-    WindowHandle owner_;
-    bool disabled_ = false;
-};
 
 class MessageBoxWindow final : public WindowProcedure {
   public:

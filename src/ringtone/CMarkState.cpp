@@ -1,0 +1,67 @@
+#include "ringtone/CMarkState.h"
+
+#include "ringtone/CBmpSelection.h"
+#include "ringtone/CBmpSlider.h"
+#include "ringtone/ClipwrightTrace.h"
+#include "ringtone/TrimDialogMessages.h"
+#include "ringtone/TrimPreviewPlayer.h"
+
+namespace melodeck {
+
+void CMarkState::Reset() {
+    m_bHandlingKeyDown = false;
+    KillTimer();
+}
+
+void CMarkState::OnActionKey(bool keyDown, int press) {
+    if (!keyDown || press != 1) return;
+    if (Preview().State() != TrimPreviewPlayer::kPlaying) return;
+    if (!SetMark(Preview().Position())) Host().Beep();
+}
+
+void CMarkState::OnStepKey(bool keyDown, int press, bool forward) {
+    if (forward) {
+        ClipwrightTrace("%s::OnRightKey(bKeyDown = %s)\r\n", Name(), keyDown ? "TRUE" : "FALSE");
+    }
+    if (press != 1) return;
+    if (keyDown) {
+        if (Slider().IsDragging()) return;
+        Reset();
+        Preview().Stop();
+        Preview().ScrubPause(forward);
+        if (!StepMark(forward ? 1 : -1)) {
+            Host().Beep();
+            return;
+        }
+        m_bHandlingKeyDown = true;
+        StartTimer(kTrimKeyRepeatMs);
+        return;
+    }
+    if (!m_bHandlingKeyDown) return;
+    Reset();
+    Host().WaitForRestart();
+    StartTimer(kTrimRestartMs);
+}
+
+void CMarkState::OnTimer() {
+    ClipwrightTrace("%s::OnTimer(m_bHandlingKeyDown = %s)\r\n", Name(),
+                    m_bHandlingKeyDown ? "TRUE" : "FALSE");
+    if (!m_bHandlingKeyDown) {
+        Reset();
+        Preview().SetPosition(RestartPosition());
+        Preview().Play();
+        return;
+    }
+    if (!Items().IsPressed()) return;
+    const int direction = Preview().ScrubbingForward() ? 1 : Preview().ScrubbingBackward() ? -1 : 0;
+    if (direction == 0) {
+        Reset();
+        return;
+    }
+    if (!StepMark(direction)) {
+        Reset();
+        Host().Beep();
+    }
+}
+
+}  // namespace melodeck
