@@ -21,6 +21,7 @@
 #include "library/SongInfoReader.h"
 #include "librarymanager/LibraryManager.h"
 #include "mediainfo/MediaType.h"
+#include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/registry/Registry.h"
@@ -67,6 +68,9 @@ class Host : public LibraryManagerHost {
 
 struct World {
     test::TempDir dir;
+    Registry registry;
+    DeviceFileSystem files;
+    SystemClock clock;
     NameTags reader;
     Host host;
     std::unique_ptr<LanguageModule> module;
@@ -76,7 +80,7 @@ struct World {
 
     World() {
         std::string error;
-        Registry::Instance().Configure(dir.str() + "/registry", &error);
+        registry.Configure(dir.str() + "/registry", &error);
         DeviceLayoutOptions options;
         options.deviceRoot = dir.str() + "/root";
         options.cardsDirs = {dir.str() + "/cards"};
@@ -87,7 +91,7 @@ struct World {
         dir.Write("program/mmr_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
         std::filesystem::create_directories(dir.path() / "cards");
         std::filesystem::create_directories(dir.path() / "music");
-        DeviceFileSystem::Instance().Configure(options, &error);
+        files.Configure(options, &error);
         for (int a = 0; a < kArtists; ++a) {
             for (int b = 0; b < kAlbums; ++b) {
                 const auto folder = dir.path() / "root/My Documents/lib" /
@@ -99,12 +103,13 @@ struct World {
             }
         }
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
-        settings = std::make_unique<Settings>(nullptr, std::make_unique<NoMixer>());
+        settings =
+            std::make_unique<Settings>(registry, files, nullptr, std::make_unique<NoMixer>());
         settings->LoadSettings(module.get());
         LibraryManager::Options o;
         o.reader = &reader;
-        o.controlFactory = [] { return std::make_unique<FakeMediaPlayerControl>(); };
-        manager = std::make_unique<LibraryManager>(&host, settings.get(), o);
+        auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+        manager = std::make_unique<LibraryManager>(&host, settings.get(), files, clock, media, o);
         manager->Player()->CreatePlayer();
         const auto start = std::chrono::steady_clock::now();
         manager->StartUpdate();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TagFixtures.h"
+#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -206,7 +207,8 @@ int Read(const fs::path& dir, int rounds) {
     fs::create_directories(options.cardsDirs[0]);
     options.mounts.push_back({u"\\Bench", fs::absolute(dir).string()});
     std::string error;
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+    DeviceFileSystem files;
+    if (!files.Configure(options, &error)) {
         std::fprintf(stderr, "mediainfo_bench: %s\n", error.c_str());
         return 1;
     }
@@ -221,6 +223,7 @@ int Read(const fs::path& dir, int rounds) {
         }
     }
     std::sort(paths.begin(), paths.end());
+    const DeviceFileSource source(files);
     std::vector<double> rates;
     std::size_t withTitle = 0;
     std::size_t checksum = 0;
@@ -229,7 +232,7 @@ int Read(const fs::path& dir, int rounds) {
         const auto start = std::chrono::steady_clock::now();
         for (const auto& path : paths) {
             SongInfo info;
-            ReadMediaInfo(path, &info);
+            ReadMediaInfo(path, &info, source);
             checksum += info.title.size() + info.artist.size() + info.album.size() +
                         info.genre.size() + info.composer.size();
             withTitle += !info.title.empty() && !info.artist.empty();

@@ -45,7 +45,7 @@ class TrimFixture : public benchmark::Fixture {
         options.cardsDirs = {root_ + "/cards"};
         options.configFile = root_ + "/none.conf";
         std::string error;
-        melodeck::DeviceFileSystem::Instance().Configure(options, &error);
+        files_.Configure(options, &error);
         std::ofstream(root_ + "/dev/song.mp3", std::ios::binary) << TenMinutes();
     }
     ~TrimFixture() override {
@@ -53,13 +53,16 @@ class TrimFixture : public benchmark::Fixture {
         if (!root_.empty()) std::filesystem::remove_all(root_, error);
     }
 
+  protected:
+    melodeck::DeviceFileSystem files_;
+
   private:
     std::string root_;
 };
 
 BENCHMARK_F(TrimFixture, OpenAndTrim60To90)(benchmark::State& state) {
     for (auto _ : state) {
-        melodeck::CClipwright engine;
+        melodeck::CClipwright engine(files_);
         const bool ok = engine.Open(u"\\song.mp3") && engine.Trim(u"\\piece.mp3", 60, 90);
         if (!ok) state.SkipWithError("trim failed");
         benchmark::DoNotOptimize(ok);
@@ -68,7 +71,7 @@ BENCHMARK_F(TrimFixture, OpenAndTrim60To90)(benchmark::State& state) {
 
 BENCHMARK_F(TrimFixture, OpenOnly)(benchmark::State& state) {
     for (auto _ : state) {
-        melodeck::CClipwright engine;
+        melodeck::CClipwright engine(files_);
         benchmark::DoNotOptimize(engine.Open(u"\\song.mp3"));
     }
 }

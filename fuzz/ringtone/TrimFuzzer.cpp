@@ -15,6 +15,13 @@
 
 namespace {
 
+// The fuzzer's entry point is a C callback without a context, so the device it cuts on
+// lives for the whole process.
+melodeck::DeviceFileSystem& Files() {
+    static melodeck::DeviceFileSystem files;
+    return files;
+}
+
 const std::string& Root() {
     static const std::string root = [] {
         // Memory-backed when possible: every input is written as a file.
@@ -33,7 +40,7 @@ const std::string& Root() {
         options.cardsDirs = {dir + "/cards"};
         options.configFile = dir + "/none.conf";
         std::string error;
-        melodeck::DeviceFileSystem::Instance().Configure(options, &error);
+        Files().Configure(options, &error);
         return options.deviceRoot;
     }();
     return root;
@@ -51,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t start = a % 64;
     const int32_t end = start + (b % 64) - 8;  // sometimes before or at the start
 
-    melodeck::CClipwright* engine = melodeck::CreateClipwright();
+    melodeck::CClipwright* engine = melodeck::CreateClipwright(Files());
     engine->CanOpen(u"\\in.mp3");
     if (engine->Open(u"\\in.mp3")) {
         engine->SetUseToc(a & 1);

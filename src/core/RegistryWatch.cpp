@@ -1,7 +1,8 @@
 #include "core/RegistryWatch.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/diagnostics/Diagnostics.h"
 
 namespace melodeck {
 
@@ -13,10 +14,9 @@ RegistryWatch::~RegistryWatch() {
 
 NotificationHandle RegistryWatch::Keep(NotificationHandle handle) {
     if (handle == 0) {
-        std::fputs(
+        diag::Report(
             "RegistryWatch::Keep: the registry refused the notification (invalid key or no "
-            "inotify)\n",
-            stderr);
+            "inotify)");
         return 0;
     }
     std::lock_guard lock(mutex_);

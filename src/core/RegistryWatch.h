@@ -21,7 +21,8 @@ namespace melodeck {
 
 class RegistryWatch {
   public:
-    explicit RegistryWatch(Registry& registry = Registry::Instance());
+    // `registry` must outlive the watch.
+    explicit RegistryWatch(Registry& registry);
     ~RegistryWatch();
     RegistryWatch(const RegistryWatch&) = delete;
     RegistryWatch& operator=(const RegistryWatch&) = delete;

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/thread/ThreadPriority.h"
 
 namespace melodeck {
 
-WorkerThread::WorkerThread() : control_(std::make_shared<Control>()) {}
+WorkerThread::WorkerThread(Clock& clock) : clock_(clock), control_(std::make_shared<Control>()) {}
 
 WorkerThread::~WorkerThread() {
     StopThread();
@@ -70,7 +71,7 @@ void WorkerThread::Body(std::shared_ptr<Control> control) {
         control->finished = true;
     }
     control->changed.notify_all();
-    Clock::Default().Notify();
+    clock_.Notify();
     if (observer) observer(exitCode);
 }
 
@@ -111,7 +112,7 @@ uint32_t WorkerThread::Wait(uint32_t timeoutMs) {
         std::lock_guard lock(control_->mutex);
         return control_->finished ? control_->exitCode : 0;
     }
-    Clock::Default().WaitFor(timeoutMs, [this] { return Finished(); });
+    clock_.WaitFor(timeoutMs, [this] { return Finished(); });
     std::lock_guard lock(control_->mutex);
     return control_->exitCode;
 }
@@ -141,10 +142,10 @@ void WorkerThread::StopThread(uint32_t timeoutMs) {
                 observer = control_->observer;
             }
         }
-        std::fprintf(stderr,
-                     "WorkerThread::StopThread: worker did not stop within %u ms; given up "
-                     "(exit code 3), waiting for its last step\n",
-                     timeoutMs);
+        diag::Report(
+            "WorkerThread::StopThread: worker did not stop within %u ms; given up "
+            "(exit code 3), waiting for its last step",
+            timeoutMs);
         if (observer) observer(kExitTerminated);
     }
     thread_.join();

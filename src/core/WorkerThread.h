@@ -18,8 +18,8 @@
 //
 // Threads: Start, RequestPause, Resume, RequestStop, Wait, SetPriority, StopThread and
 // destruction are called from the owner's thread; Step and IsStopRequested run on the
-// worker. Waits and the 60 s deadline use Clock::Default(), so tests can use a
-// ManualClock.
+// worker. Waits and the 60 s deadline use the clock given at construction (tests give a
+// ManualClock); it must outlive the thread.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -29,6 +29,8 @@
 
 namespace melodeck {
 
+class Clock;
+
 class WorkerThread {
   public:
     static constexpr uint32_t kStillActive = 259;
@@ -37,7 +39,7 @@ class WorkerThread {
     static constexpr uint32_t kExitTerminated = 3;
     static constexpr uint32_t kDestroyTimeoutMs = 60000;
 
-    WorkerThread();
+    explicit WorkerThread(Clock& clock);
     virtual ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
@@ -85,6 +87,7 @@ class WorkerThread {
     void Body(std::shared_ptr<Control> control);
     bool Finished() const;
 
+    Clock& clock_;
     std::shared_ptr<Control> control_;
     std::thread thread_;
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck {
 
 namespace {
@@ -18,11 +20,11 @@ std::string AvrcpQueueName() {
     return UserQueueName("Avrcp10MsgQ");
 }
 
-AvrcpReader::AvrcpReader(const std::string& queueName) {
+AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName) : WorkerThread(clock) {
     std::string error;
     if (!queue_.OpenForReading(queueName.empty() ? AvrcpQueueName() : queueName,
                                kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
-        std::fprintf(stderr, "AvrcpReader: %s; headset buttons are off\n", error.c_str());
+        diag::Report("AvrcpReader: %s; headset buttons are off", error.c_str());
     }
     Start();
 }

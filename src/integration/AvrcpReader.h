@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/mqueue/MessageQueue.h"
 #include "core/EventSource.h"
 #include "core/WorkerThread.h"
+#include "platform/mqueue/MessageQueue.h"
 
 namespace melodeck {
 
@@ -36,8 +36,8 @@ std::string AvrcpQueueName();
 
 class AvrcpReader final : public WorkerThread {
   public:
-    // Empty name: AvrcpQueueName().
-    explicit AvrcpReader(const std::string& queueName = {});
+    // Empty name: AvrcpQueueName(). `clock` must outlive the reader.
+    explicit AvrcpReader(Clock& clock, const std::string& queueName = {});
     ~AvrcpReader() override;
 
     EventSource& Events() { return events_; }

@@ -20,8 +20,8 @@ inline constexpr char16_t kActiveCallCountValue[] = u"Active Call Count";
 
 class CallStateWatcher {
   public:
-    explicit CallStateWatcher(CallStateListener* listener,
-                              Registry& registry = Registry::Instance());
+    // `registry` must outlive the watcher.
+    CallStateWatcher(CallStateListener* listener, Registry& registry);
     ~CallStateWatcher();
     CallStateWatcher(const CallStateWatcher&) = delete;
     CallStateWatcher& operator=(const CallStateWatcher&) = delete;

@@ -14,7 +14,8 @@ uint32_t WholeSeconds(double seconds) {
 
 }  // namespace
 
-InformationValues::InformationValues() : key_(RegRoot::LocalMachine, kInformationKey) {}
+InformationValues::InformationValues(Registry& registry)
+    : key_(registry, RegRoot::LocalMachine, kInformationKey) {}
 
 void InformationValues::WriteStarted() {
     std::lock_guard lock(mutex_);

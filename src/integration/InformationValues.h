@@ -30,7 +30,8 @@ inline constexpr uint32_t kStatusExited = 7;
 
 class InformationValues {
   public:
-    InformationValues();
+    // `registry` must outlive the values.
+    explicit InformationValues(Registry& registry);
 
     // Start-up: "command" := the sequence number (low half 0), "status" := 1.
     void WriteStarted();

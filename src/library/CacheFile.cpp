@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
@@ -39,7 +40,7 @@ CacheFile::ReadResult CacheFile::Parse(std::string_view bytes,
             uint32_t length = 0;
             if (!GetU32(bytes, &at, &length)) return ReadResult::Short;
             if (length < 2 || length > kMaxStringBytes || (length & 1)) {
-                std::fprintf(stderr, "CacheFile::Parse: string length %u, cache damaged\n", length);
+                diag::Report("CacheFile::Parse: string length %u, cache damaged", length);
                 for (StringList* l : lists) l->Clear();
                 return ReadResult::Damaged;
             }
@@ -72,10 +73,10 @@ std::string CacheFile::Serialize(const std::array<StringList*, 4>& lists) {
     return out;
 }
 
-CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
+CacheFile::ReadResult CacheFile::Read(const DeviceFileSystem& files, std::u16string_view path,
                                       const std::array<StringList*, 4>& lists) {
     for (StringList* list : lists) list->Clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return ReadResult::Missing;
     std::string bytes;
     char buffer[65536];
@@ -87,9 +88,10 @@ CacheFile::ReadResult CacheFile::Read(std::u16string_view path,
     return Parse(bytes, lists);
 }
 
-bool CacheFile::Write(std::u16string_view path, const std::array<StringList*, 4>& lists) {
-    const bool ok = FileReplacement::WriteWhole(path, Serialize(lists));
-    if (!ok) std::fprintf(stderr, "CacheFile::Write: %s not written\n", text::ToUtf8(path).c_str());
+bool CacheFile::Write(const DeviceFileSystem& files, std::u16string_view path,
+                      const std::array<StringList*, 4>& lists) {
+    const bool ok = FileReplacement::WriteWhole(files, path, Serialize(lists));
+    if (!ok) diag::Report("CacheFile::Write: %s not written", text::ToUtf8(path).c_str());
     return ok;
 }
 

@@ -23,6 +23,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class CacheFile {
   public:
     static constexpr uint32_t kMaxStringBytes = 520;
@@ -34,8 +36,10 @@ class CacheFile {
     static std::string Serialize(const std::array<StringList*, 4>& lists);
 
     // Device path of the cache file.
-    static ReadResult Read(std::u16string_view path, const std::array<StringList*, 4>& lists);
-    static bool Write(std::u16string_view path, const std::array<StringList*, 4>& lists);
+    static ReadResult Read(const DeviceFileSystem& files, std::u16string_view path,
+                           const std::array<StringList*, 4>& lists);
+    static bool Write(const DeviceFileSystem& files, std::u16string_view path,
+                      const std::array<StringList*, 4>& lists);
 };
 
 }  // namespace melodeck

@@ -37,7 +37,7 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, WalkVisi
     if (id != FileId{0, 0}) foldersMet_.insert(id);
     std::vector<DirEntry> entries;
     const std::u16string_view where = folder.empty() ? std::u16string_view(u"\\") : folder;
-    if (DeviceFileSystem::Instance().Enumerate(where, &entries)) {
+    if (files_.Enumerate(where, &entries)) {
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;
             if (e.isFolder) {

@@ -23,6 +23,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class WalkVisitor {
   public:
     virtual ~WalkVisitor() = default;
@@ -34,6 +36,9 @@ class WalkVisitor {
 
 class DirectoryWalker {
   public:
+    // `files` must outlive the walker.
+    explicit DirectoryWalker(const DeviceFileSystem& files) : files_(files) {}
+
     // A new walk: what earlier walks met counts as new again.
     void Walk(std::u16string_view folder, WalkVisitor& visitor);
     // Part of the last walk: what it met is not walked or offered again.
@@ -52,6 +57,7 @@ class DirectoryWalker {
     // True the first time an id is met; an unknown id is always new.
     static bool FirstTime(std::set<FileId>& met, FileId id);
 
+    const DeviceFileSystem& files_;
     std::atomic<bool> cancelled_{false};
     std::set<FileId> foldersMet_;
     std::set<FileId> filesMet_;

@@ -4,13 +4,20 @@
 
 #include "mediainfo/MediaType.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
 namespace melodeck {
 
-LibraryDatabase::LibraryDatabase(const LibraryConfig& config, SongInfoReader* reader)
-    : EventSource(1), config_(config), reader_(reader) {}
+LibraryDatabase::LibraryDatabase(const DeviceFileSystem& files, Clock& clock,
+                                 const LibraryConfig& config, SongInfoReader* reader)
+    : WorkerThread(clock),
+      EventSource(1),
+      files_(files),
+      clock_(clock),
+      config_(config),
+      reader_(reader) {}
 
 LibraryDatabase::~LibraryDatabase() {
     Stop();
@@ -27,15 +34,14 @@ bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
     if (!reader_) return false;
     std::string hostPath;
     std::string error;
-    if (!DeviceFileSystem::Instance().ToHostPath(config_.VolumeFile(), &hostPath) ||
-        !volume_.Mount(hostPath, &error)) {
-        std::fprintf(stderr, "LibraryDatabase::Open: cannot mount the volume: %s\n", error.c_str());
+    if (!files_.ToHostPath(config_.VolumeFile(), &hostPath) || !volume_.Mount(hostPath, &error)) {
+        diag::Report("LibraryDatabase::Open: cannot mount the volume: %s", error.c_str());
         return false;
     }
-    cards_ = std::make_unique<StorageCardSet>(&volume_, reader_, &config_);
-    deviceTable_ = std::make_unique<SongTable>(&volume_, reader_, &config_, cards_.get());
+    cards_ = std::make_unique<StorageCardSet>(files_, &volume_, reader_, &config_);
+    deviceTable_ = std::make_unique<SongTable>(files_, &volume_, reader_, &config_, cards_.get());
     if (!deviceTable_->Open(u"")) {
-        std::fprintf(stderr, "LibraryDatabase::Open: the device table is not ready\n");
+        diag::Report("LibraryDatabase::Open: the device table is not ready");
     }
     open_ = true;
     return true;
@@ -179,7 +185,7 @@ void LibraryDatabase::ApplyChanges() {
     work_.fetch_and(~uint32_t{WORK_APPLY_CHANGES});
     if (changes_.Count() > 0) {
         work_.fetch_or(WORK_APPLY_CHANGES);
-        Clock::Default().WaitFor(100, [this] { return IsStopRequested(); });
+        clock_.WaitFor(100, [this] { return IsStopRequested(); });
     }
 }
 

@@ -57,8 +57,10 @@ inline constexpr uint32_t kStopWaitMs = 5000;
 
 class LibraryDatabase : public WorkerThread, public EventSource {
   public:
-    // `reader` is not owned (DefaultSongInfoReader() in the program).
-    LibraryDatabase(const LibraryConfig& config, SongInfoReader* reader);
+    // `reader` is not owned (a DeviceSongInfoReader in the program); `files` and
+    // `clock` must outlive the database.
+    LibraryDatabase(const DeviceFileSystem& files, Clock& clock, const LibraryConfig& config,
+                    SongInfoReader* reader);
     ~LibraryDatabase() override;
 
     // Mounts data folder + "music.vol", creates the card set and opens the device
@@ -109,6 +111,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     void MarkAllStale();
     void MarkAllSongsStale();
 
+    const DeviceFileSystem& files_;
+    Clock& clock_;
     const LibraryConfig config_;
     SongInfoReader* reader_;
     LibraryHost* host_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The file-information reader the library reads tags through: ReadMediaInfo of the
-// media information component by default, a fake in tests.
+// The file-information reader the library reads tags through: DeviceSongInfoReader
+// (ReadMediaInfo over the device files) in the program, a fake in tests.
 //
 // Threads: Read is called on the library worker (and on the main thread for song
 // details); implementations keep no shared state or guard it.
@@ -17,8 +17,5 @@ class SongInfoReader {
     // information; nonzero when tags were obtained.
     virtual int Read(std::u16string_view path, SongInfo* info) = 0;
 };
-
-// The reader over ReadMediaInfo and the device file system (one per process is enough).
-SongInfoReader& DefaultSongInfoReader();
 
 }  // namespace melodeck

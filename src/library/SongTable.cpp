@@ -7,6 +7,7 @@
 #include "library/FolderClassifier.h"
 #include "library/SongRecord.h"
 #include "mediainfo/MediaType.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/propdb/PropCursor.h"
 #include "platform/propdb/PropVolume.h"
 #include "platform/text/Text.h"
@@ -63,9 +64,15 @@ const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {
 
 }  // namespace
 
-SongTable::SongTable(propdb::PropVolume* volume, SongInfoReader* reader,
-                     const LibraryConfig* config, const StorageCardSet* cards)
-    : volume_(volume), reader_(reader), config_(config), cards_(cards) {}
+SongTable::SongTable(const DeviceFileSystem& files, propdb::PropVolume* volume,
+                     SongInfoReader* reader, const LibraryConfig* config,
+                     const StorageCardSet* cards)
+    : files_(files),
+      volume_(volume),
+      reader_(reader),
+      config_(config),
+      cards_(cards),
+      walker_(files) {}
 
 SongTable::~SongTable() {
     if (ready_) SaveCache();
@@ -84,7 +91,7 @@ bool SongTable::Open(std::u16string_view name) {
     databaseName_ = isCard_ && name_ == kDeviceTableName ? u"device (card)" : name_;
     if (!volume_->DatabaseExists(databaseName_) &&
         !volume_->CreateDatabase(databaseName_, 0, SongProperties(), SongSortOrders())) {
-        std::fprintf(stderr, "SongTable::Open: cannot create database %s\n",
+        diag::Report("SongTable::Open: cannot create database %s",
                      text::ToUtf8(databaseName_).c_str());
         return false;
     }
@@ -92,7 +99,7 @@ bool SongTable::Open(std::u16string_view name) {
     if (!writeCursor_) return false;
     {
         std::lock_guard lock(lock_);
-        CacheFile::Read(CacheFilePath(), lists_.InFileOrder());
+        CacheFile::Read(files_, CacheFilePath(), lists_.InFileOrder());
     }
     ready_ = true;
     return true;
@@ -120,7 +127,7 @@ bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info) {
     info->Clear();
     if (reader_->Read(path, info)) return true;
     // A file that vanished since it was enumerated is not stored with empty tags.
-    return DeviceFileSystem::Instance().Exists(path);
+    return files_.Exists(path);
 }
 
 void SongTable::AddValues(const SongInfo& info) {
@@ -232,7 +239,7 @@ void SongTable::RebuildValueLists() {
 bool SongTable::SaveCache() {
     if (!ready_) return false;
     std::lock_guard lock(lock_);
-    return CacheFile::Write(CacheFilePath(), lists_.InFileOrder());
+    return CacheFile::Write(files_, CacheFilePath(), lists_.InFileOrder());
 }
 
 void SongTable::ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out) {

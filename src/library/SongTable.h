@@ -36,6 +36,7 @@ class PropVolume;
 class PropCursor;
 }  // namespace propdb
 
+class DeviceFileSystem;
 class StorageCardSet;
 
 inline constexpr std::u16string_view kDeviceTableName = u"device";
@@ -45,9 +46,10 @@ class SongTable final : public WalkVisitor {
   public:
     enum WalkModeFlag { kWalkAdd = 1, kWalkUpdate = 2 };
 
-    // `cards` may be null (no cards known); none of the pointers is owned.
-    SongTable(propdb::PropVolume* volume, SongInfoReader* reader, const LibraryConfig* config,
-              const StorageCardSet* cards);
+    // `cards` may be null (no cards known); none of the pointers is owned, and `files`
+    // must outlive the table.
+    SongTable(const DeviceFileSystem& files, propdb::PropVolume* volume, SongInfoReader* reader,
+              const LibraryConfig* config, const StorageCardSet* cards);
     ~SongTable() override;  // saves the cache when ready
     SongTable(const SongTable&) = delete;
     SongTable& operator=(const SongTable&) = delete;
@@ -101,6 +103,7 @@ class SongTable final : public WalkVisitor {
     void RebuildFromScratch(std::u16string_view root);
     std::unique_ptr<propdb::PropCursor> Cursor(int sortOrder) const;
 
+    const DeviceFileSystem& files_;
     propdb::PropVolume* volume_;
     SongInfoReader* reader_;
     const LibraryConfig* config_;

@@ -58,7 +58,7 @@ void SongTable::FullScan(std::u16string_view root) {
         WalkFrom(root);
     }
     // A card pulled out during its walk left its files unseen, not gone: keep them.
-    const bool rootGone = isCard_ && !DeviceFileSystem::Instance().IsFolder(cardRoot);
+    const bool rootGone = isCard_ && !files_.IsFolder(cardRoot);
     for (std::size_t i = pathSet_->Count(); i-- > 0 && alive_.load() && !rootGone;) {
         if (!pathSeen_[i]) cursor->DeleteMatching({{kPathId, std::u16string(pathSet_->At(i))}});
     }

@@ -5,15 +5,15 @@
 
 namespace melodeck {
 
-StorageCardSet::StorageCardSet(propdb::PropVolume* volume, SongInfoReader* reader,
-                               const LibraryConfig* config)
-    : volume_(volume), reader_(reader), config_(config) {}
+StorageCardSet::StorageCardSet(const DeviceFileSystem& files, propdb::PropVolume* volume,
+                               SongInfoReader* reader, const LibraryConfig* config)
+    : files_(files), volume_(volume), reader_(reader), config_(config) {}
 
 StorageCardSet::~StorageCardSet() = default;
 
 StorageCardSet::RefreshResult StorageCardSet::Refresh() {
     std::vector<std::u16string> names;
-    for (const StorageCard& card : DeviceFileSystem::Instance().Cards()) names.push_back(card.name);
+    for (const StorageCard& card : files_.Cards()) names.push_back(card.name);
     return Refresh(names);
 }
 
@@ -41,7 +41,7 @@ StorageCardSet::RefreshResult StorageCardSet::Refresh(const std::vector<std::u16
         }
         const int n = Count();
         if (n >= kMaxCards) continue;  // a fourth card is not tracked
-        auto table = std::make_unique<SongTable>(volume_, reader_, config_, nullptr);
+        auto table = std::make_unique<SongTable>(files_, volume_, reader_, config_, nullptr);
         if (!table->Open(name)) continue;
         Slot& slot = slots_[static_cast<std::size_t>(n)];
         slot.name = name;

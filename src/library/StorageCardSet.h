@@ -27,6 +27,7 @@ namespace melodeck {
 namespace propdb {
 class PropVolume;
 }
+class DeviceFileSystem;
 
 enum CardState : int {
     CARD_ABSENT = 0,
@@ -45,7 +46,9 @@ class StorageCardSet {
         std::vector<std::u16string> presentNames;
     };
 
-    StorageCardSet(propdb::PropVolume* volume, SongInfoReader* reader, const LibraryConfig* config);
+    // None of the pointers is owned; `files` must outlive the set.
+    StorageCardSet(const DeviceFileSystem& files, propdb::PropVolume* volume,
+                   SongInfoReader* reader, const LibraryConfig* config);
     ~StorageCardSet();
     StorageCardSet(const StorageCardSet&) = delete;
     StorageCardSet& operator=(const StorageCardSet&) = delete;
@@ -80,6 +83,7 @@ class StorageCardSet {
         std::unique_ptr<SongTable> table;
     };
 
+    const DeviceFileSystem& files_;
     propdb::PropVolume* volume_;
     SongInfoReader* reader_;
     const LibraryConfig* config_;

@@ -8,9 +8,8 @@
 
 namespace melodeck {
 
-uint32_t NextRefreshStamp() {
+uint32_t NextRefreshStamp(uint32_t now) {
     static std::atomic<uint32_t> last{0};
-    const uint32_t now = Clock::Default().TickCount();
     uint32_t previous = last.load();
     uint32_t next;
     do {
@@ -44,10 +43,11 @@ void ContentView::AddStaticItem(std::u16string_view text) {
     staticItems_.Add(text, std::nullopt, 0);
 }
 
-void ContentView::SetSources(LibraryDatabase* database, PlaylistManager* playlists) {
+void ContentView::SetSources(LibraryDatabase* database, PlaylistManager* playlists, Clock* clock) {
     database_ = database;
     playlists_ = playlists;
-    for (Child& c : children_) c.view->SetSources(database, playlists);
+    clock_ = clock;
+    for (Child& c : children_) c.view->SetSources(database, playlists, clock);
 }
 
 ContentView* ContentView::ChildFor(int32_t index) const {
@@ -75,7 +75,7 @@ bool ContentView::FiltersUnchanged(const BrowsePathState& path) const {
 }
 
 bool ContentView::Refresh(const BrowsePathState& path) {
-    if (!database_) return false;
+    if (!database_ || !clock_) return false;
     const bool workerBusy = database_->PendingWork() != 0 || !database_->IsIdle();
     if (workerBusy) stale_ = true;
     if (stale_ || !FiltersUnchanged(path)) {
@@ -101,7 +101,7 @@ bool ContentView::Refresh(const BrowsePathState& path) {
             }
             database_->Query(query_.sortOrder, query_.displayColumn, filters, &items_);
         }
-        stamp_ = NextRefreshStamp();
+        stamp_ = NextRefreshStamp(clock_->TickCount());
     }
     if (titleColumn_ >= 0) title_ = path.filter[static_cast<std::size_t>(titleColumn_)];
     return true;

@@ -23,6 +23,7 @@
 
 namespace melodeck {
 
+class Clock;
 class LibraryDatabase;
 class PlaylistManager;
 
@@ -49,9 +50,9 @@ struct ContentQuery {
     std::vector<int32_t> filterColumns;  // at most 5, in filter order
 };
 
-// The stamps of real refreshes: the millisecond tick, but never the same twice, so
+// The stamps of real refreshes: the millisecond tick `now`, but never the same twice, so
 // that "the list the player got" is told apart from a later refresh in the same tick.
-uint32_t NextRefreshStamp();
+uint32_t NextRefreshStamp(uint32_t now);
 
 class ContentView {
   public:
@@ -68,7 +69,8 @@ class ContentView {
     // Takes ownership; false when the table is full.
     ContentView* AddChild(MatchType match, int32_t key, std::unique_ptr<ContentView> child);
     void AddStaticItem(std::u16string_view text);
-    void SetSources(LibraryDatabase* database, PlaylistManager* playlists);
+    // A view refreshes only with a database and a clock (which must outlive it).
+    void SetSources(LibraryDatabase* database, PlaylistManager* playlists, Clock* clock);
 
     // The child that opens from item `index`, or null.
     ContentView* ChildFor(int32_t index) const;
@@ -114,6 +116,7 @@ class ContentView {
     std::array<std::u16string, BrowsePathState::kFilters> filterCopies_;
     LibraryDatabase* database_ = nullptr;
     PlaylistManager* playlists_ = nullptr;
+    Clock* clock_ = nullptr;
 };
 
 }  // namespace melodeck

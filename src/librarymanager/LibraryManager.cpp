@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "containers/StringList.h"
+#include "library/DeviceSongInfoReader.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/BrowseTree.h"
 #include "librarymanager/LibrarySettings.h"
@@ -13,25 +14,33 @@
 
 namespace melodeck {
 
-LibraryManager::LibraryManager(LibraryManagerHost* mainWindow, Settings* settings)
-    : LibraryManager(mainWindow, settings, Options{}) {}
+LibraryManager::LibraryManager(LibraryManagerHost* mainWindow, Settings* settings,
+                               const DeviceFileSystem& files, Clock& clock,
+                               MediaPlayerFactory media)
+    : LibraryManager(mainWindow, settings, files, clock, std::move(media), Options{}) {}
 
-LibraryManager::LibraryManager(LibraryManagerHost* mainWindow, Settings* settings, Options options)
-    : EventSource(1), host_(mainWindow), settings_(settings) {
-    ready_ = Construct(options);
+LibraryManager::LibraryManager(LibraryManagerHost* mainWindow, Settings* settings,
+                               const DeviceFileSystem& files, Clock& clock,
+                               MediaPlayerFactory media, Options options)
+    : EventSource(1), host_(mainWindow), settings_(settings), files_(files), clock_(clock) {
+    ready_ = Construct(std::move(media), options);
 }
 
-bool LibraryManager::Construct(const Options& options) {
+bool LibraryManager::Construct(MediaPlayerFactory media, const Options& options) {
     if (!settings_) return false;
-    player_ = std::make_unique<PlaybackController>();
-    if (options.controlFactory) player_->SetControlFactory(options.controlFactory);
-    playlists_ = std::make_unique<PlaylistManager>(settings_->PlaylistsFolder());
-    database_ = std::make_unique<LibraryDatabase>(
-        LibraryConfigFrom(*settings_), options.reader ? options.reader : &DefaultSongInfoReader());
+    player_ = std::make_unique<PlaybackController>(files_, clock_, std::move(media));
+    playlists_ = std::make_unique<PlaylistManager>(files_, settings_->PlaylistsFolder());
+    SongInfoReader* reader = options.reader;
+    if (!reader) {
+        ownReader_ = std::make_unique<DeviceSongInfoReader>(files_);
+        reader = ownReader_.get();
+    }
+    database_ =
+        std::make_unique<LibraryDatabase>(files_, clock_, LibraryConfigFrom(*settings_), reader);
 
     root_ = BuildBrowseTree(
         [this](int id) { return std::u16string(settings_->Text(static_cast<uint32_t>(id))); });
-    root_->SetSources(database_.get(), playlists_.get());
+    root_->SetSources(database_.get(), playlists_.get(), &clock_);
     currentView_ = root_.get();
     allSongsView_ = root_->ChildFor(0);
 

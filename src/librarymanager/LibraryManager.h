@@ -22,12 +22,14 @@
 #include "library/SongInfoReader.h"
 #include "librarymanager/ContentView.h"
 #include "librarymanager/LibraryManagerHost.h"
-#include "platform/media/MediaPlayerControl.h"
+#include "platform/media/MediaPlayerFactory.h"
 #include "playback/SongInfoProvider.h"
 #include "settings/BrowsePathState.h"
 
 namespace melodeck {
 
+class Clock;
+class DeviceFileSystem;
 class LibraryDatabase;
 class PlaybackController;
 class PlaylistManager;
@@ -39,15 +41,17 @@ class LibraryManager final : public EventSource,
                              public SongInfoProvider {
   public:
     struct Options {
-        // The player control the controller creates (tests: a fake); empty = GStreamer.
-        std::function<std::unique_ptr<MediaPlayerControl>()> controlFactory;
-        // Tag reader of the library; null = DefaultSongInfoReader().
+        // Tag reader of the library; null = a DeviceSongInfoReader over the files.
         SongInfoReader* reader = nullptr;
     };
 
-    // The object exists even when construction fails; IsReady tells.
-    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings);
-    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings, Options options);
+    // The object exists even when construction fails; IsReady tells. `media` makes the
+    // player control (tests: a fake). `files` and `clock` must outlive the manager.
+    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings,
+                   const DeviceFileSystem& files, Clock& clock, MediaPlayerFactory media);
+    LibraryManager(LibraryManagerHost* mainWindow, Settings* settings,
+                   const DeviceFileSystem& files, Clock& clock, MediaPlayerFactory media,
+                   Options options);
     ~LibraryManager() override;
     LibraryManager(const LibraryManager&) = delete;
     LibraryManager& operator=(const LibraryManager&) = delete;
@@ -96,11 +100,14 @@ class LibraryManager final : public EventSource,
     int GetSongInfo(std::u16string_view path, SongInfo* info) override;
 
   private:
-    bool Construct(const Options& options);
+    bool Construct(MediaPlayerFactory media, const Options& options);
     bool HandToPlayer(ContentView* view, int32_t index, bool check);
 
     LibraryManagerHost* host_;
     Settings* settings_;
+    const DeviceFileSystem& files_;
+    Clock& clock_;
+    std::unique_ptr<SongInfoReader> ownReader_;  // when the options give none
     std::unique_ptr<PlaybackController> player_;
     std::unique_ptr<PlaylistManager> playlists_;
     std::unique_ptr<LibraryDatabase> database_;

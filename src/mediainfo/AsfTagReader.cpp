@@ -4,8 +4,8 @@
 #include <string>
 
 #include "mediainfo/Id3Text.h"
-#include "mediainfo/MediaInfoTrace.h"
 #include "mediainfo/TagFileReader.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -145,18 +145,14 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
         } else {
             // An object smaller than its own header would send the walk backwards.
             if (size < kObjectHeader) {
-                MediaInfoTrace("ReadAsfTags -- object %u of %u bytes is smaller than its header", i,
-                               size);
+                diag::Trace("ReadAsfTags -- object %u of %u bytes is smaller than its header", i,
+                            size);
                 break;
             }
             cursor.Skip(size - kObjectHeader);
         }
     }
     return 1;
-}
-
-int ReadAsfTags(std::u16string_view path, SongInfo* info) {
-    return ReadAsfTags(path, info, DeviceFileAccessTable());
 }
 
 }  // namespace melodeck

@@ -19,7 +19,6 @@
 
 namespace melodeck {
 
-int ReadAsfTags(std::u16string_view path, SongInfo* info);
 int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable& files);
 
 }  // namespace melodeck

@@ -19,17 +19,12 @@ class DeviceFileStream : public ByteStream {
 
 }  // namespace
 
-const DeviceFileSource& DeviceFileSource::Instance() {
-    static const DeviceFileSource instance;
-    return instance;
-}
-
 bool DeviceFileSource::Exists(std::u16string_view path) const {
-    return DeviceFileSystem::Instance().Exists(path);
+    return files_.Exists(path);
 }
 
 std::unique_ptr<ByteStream> DeviceFileSource::Open(std::u16string_view path) const {
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files_.Open(path, OpenMode::Read);
     if (!file) return nullptr;
     return std::make_unique<DeviceFileStream>(std::move(file));
 }

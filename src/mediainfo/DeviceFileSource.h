@@ -1,18 +1,24 @@
 #pragma once
 // The device file system as a FileSource: the program's real files.
 //
-// Threads: the instance is shared by every thread; its operations are thread-safe (the
-// device file system's are). Each stream belongs to the thread that opened it.
+// Threads: shared by every thread; its operations are thread-safe (the device file
+// system's are). Each stream belongs to the thread that opened it.
 #include "mediainfo/FileSource.h"
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class DeviceFileSource : public FileSource {
   public:
-    static const DeviceFileSource& Instance();
+    // `files` must outlive the source.
+    explicit DeviceFileSource(const DeviceFileSystem& files) : files_(files) {}
 
     bool Exists(std::u16string_view path) const override;
     std::unique_ptr<ByteStream> Open(std::u16string_view path) const override;
+
+  private:
+    const DeviceFileSystem& files_;
 };
 
 }  // namespace melodeck

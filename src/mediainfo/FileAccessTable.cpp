@@ -1,6 +1,6 @@
 #include "mediainfo/FileAccessTable.h"
 
-#include "mediainfo/DeviceFileSource.h"
+#include <memory>
 
 namespace melodeck {
 namespace {
@@ -59,11 +59,6 @@ FileAccessTable MakeFileAccessTable(const FileSource& source) {
     table.read = ReadFile;
     table.size = FileSize;
     table.close = CloseFile;
-    return table;
-}
-
-const FileAccessTable& DeviceFileAccessTable() {
-    static const FileAccessTable table = MakeFileAccessTable(DeviceFileSource::Instance());
     return table;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The five file operations the tag readers read through. The table is a plain value
-// filled once (MakeFileAccessTable, or DeviceFileAccessTable for the device file
-// system) and then shared read-only by every thread that reads tags.
+// filled once (MakeFileAccessTable) and then shared read-only by every thread that reads tags.
 //
 // Handles are opaque; 0 means the file cannot be opened. A handle belongs to the thread
 // that opened it until it is closed.
@@ -36,7 +35,5 @@ struct FileAccessTable {
 
 // A table over `source`, which must outlive every use of the table.
 FileAccessTable MakeFileAccessTable(const FileSource& source);
-// The table over the device file system (the program's table).
-const FileAccessTable& DeviceFileAccessTable();
 
 }  // namespace melodeck

@@ -6,8 +6,8 @@
 
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
-#include "mediainfo/MediaInfoTrace.h"
 #include "mediainfo/ResyncedTag.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 namespace melodeck {
 namespace {
@@ -56,8 +56,8 @@ bool CID3V2::ReadFrames(TagFileReader& file, uint8_t version, uint64_t remaining
         const uint32_t size = v24 ? id3::SyncSafe(frame + 4) : id3::BigEndian24(frame + 5);
         if (size == 0) break;
         if (uint64_t{size} + kHeaderSize > remaining) {
-            MediaInfoTrace("CID3V2::Read -- frame of %u bytes overruns the tag, ID3v2 tag dropped",
-                           size);
+            diag::Trace("CID3V2::Read -- frame of %u bytes overruns the tag, ID3v2 tag dropped",
+                        size);
             frames_.clear();
             return false;
         }

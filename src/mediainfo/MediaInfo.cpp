@@ -1,7 +1,6 @@
 #include "mediainfo/MediaInfo.h"
 
 #include "mediainfo/AsfTagReader.h"
-#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/FileAccessTable.h"
 #include "mediainfo/ID3Mng.h"
 #include "mediainfo/Mp3TagReader.h"
@@ -68,10 +67,6 @@ int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& fi
     }
     if (info->title.empty()) info->title = TitleFromFileName(path);
     return result;
-}
-
-int ReadMediaInfo(std::u16string_view path, SongInfo* info) {
-    return ReadMediaInfo(path, info, DeviceFileSource::Instance());
 }
 
 }  // namespace melodeck

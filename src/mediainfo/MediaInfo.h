@@ -21,9 +21,8 @@
 
 namespace melodeck {
 
-// Reads device paths through the device file system.
-int ReadMediaInfo(std::u16string_view path, SongInfo* info);
-// Reads through `files` (tests and fuzzing read from memory).
+// Reads through `files`: the device files (DeviceFileSource) in the program, memory in
+// tests and fuzzing.
 int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files);
 
 }  // namespace melodeck

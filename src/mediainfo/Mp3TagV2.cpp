@@ -8,8 +8,8 @@
 
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
-#include "mediainfo/MediaInfoTrace.h"
 #include "mediainfo/ResyncedTag.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -132,9 +132,8 @@ void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t ar
         if (size == 0) continue;
         // Data the file does not hold is a short read: the walk ends.
         if (!file.Holds(position, size)) {
-            MediaInfoTrace(
-                "CMp3TagV2::Read -- frame of %llu bytes reaches past the end of the file",
-                static_cast<unsigned long long>(size));
+            diag::Trace("CMp3TagV2::Read -- frame of %llu bytes reaches past the end of the file",
+                        static_cast<unsigned long long>(size));
             break;
         }
         const FrameSlot* slot = FindSlot(frame, idLength, v22);

@@ -6,7 +6,7 @@
 namespace melodeck {
 
 MediaPlayerAdapter::MediaPlayerAdapter(std::unique_ptr<MediaPlayerControl> control, Clock& clock)
-    : control_(std::move(control)), clock_(clock) {
+    : WorkerThread(clock), control_(std::move(control)), clock_(clock) {
     requestedSeek_ = -1.0;
     currentItem_ = -1;
     if (control_) Start();

@@ -36,8 +36,8 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     static constexpr uint32_t kWorkRestart = 4;
 
     // A null control means there is no player: every command then fails or does nothing.
-    explicit MediaPlayerAdapter(std::unique_ptr<MediaPlayerControl> control,
-                                Clock& clock = Clock::Default());
+    // `clock` must outlive the adapter.
+    MediaPlayerAdapter(std::unique_ptr<MediaPlayerControl> control, Clock& clock);
     ~MediaPlayerAdapter() override;
 
     bool HasPlayer() const { return control_ != nullptr; }

@@ -10,9 +10,10 @@ std::u16string NowPlayingFile::PathIn(std::u16string_view dataFolder) {
     return std::u16string(dataFolder) + u"currentplaylist";
 }
 
-bool NowPlayingFile::Load(std::u16string_view path, std::vector<std::u16string>* entries) {
+bool NowPlayingFile::Load(const DeviceFileSystem& files, std::u16string_view path,
+                          std::vector<std::u16string>* entries) {
     entries->clear();
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return false;
     std::string bytes;
     char buffer[16384];
@@ -26,8 +27,9 @@ bool NowPlayingFile::Load(std::u16string_view path, std::vector<std::u16string>*
     return true;
 }
 
-bool NowPlayingFile::Save(std::u16string_view path, const std::vector<std::u16string>& entries) {
-    return FileReplacement::WriteWhole(path, SerializeOwnPlaylist(entries));
+bool NowPlayingFile::Save(const DeviceFileSystem& files, std::u16string_view path,
+                          const std::vector<std::u16string>& entries) {
+    return FileReplacement::WriteWhole(files, path, SerializeOwnPlaylist(entries));
 }
 
 }  // namespace melodeck

@@ -11,15 +11,19 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class NowPlayingFile {
   public:
     // The file inside the data folder ("%scurrentplaylist").
     static std::u16string PathIn(std::u16string_view dataFolder);
 
     // Entries holding CR or LF are left out (they would come back as other lines).
-    static bool Save(std::u16string_view path, const std::vector<std::u16string>& entries);
+    static bool Save(const DeviceFileSystem& files, std::u16string_view path,
+                     const std::vector<std::u16string>& entries);
     // False when the file cannot be read; *entries holds what was read.
-    static bool Load(std::u16string_view path, std::vector<std::u16string>* entries);
+    static bool Load(const DeviceFileSystem& files, std::u16string_view path,
+                     std::vector<std::u16string>* entries);
 };
 
 }  // namespace melodeck

@@ -16,17 +16,17 @@ constexpr uint32_t kSettingMute = 1, kSettingRepeat = 2, kSettingShuffle = 4;
 constexpr uintptr_t kNone = static_cast<uintptr_t>(-1);
 }  // namespace
 
-PlaybackController::PlaybackController(Clock& clock)
-    : EventSource(1), clock_(clock), random_(std::random_device{}()) {}
+PlaybackController::PlaybackController(const DeviceFileSystem& files, Clock& clock,
+                                       MediaPlayerFactory media)
+    : EventSource(1),
+      files_(files),
+      clock_(clock),
+      factory_(std::move(media)),
+      random_(std::random_device{}()) {}
 
 PlaybackController::~PlaybackController() {
     Detach();
     adapter_.reset();
-}
-
-void PlaybackController::SetControlFactory(
-    std::function<std::unique_ptr<MediaPlayerControl>()> factory) {
-    factory_ = std::move(factory);
 }
 
 void PlaybackController::SetRandomSeed(uint32_t seed) {
@@ -40,8 +40,7 @@ uint32_t PlaybackController::NextRandom() {
 }
 
 bool PlaybackController::FileExists(std::u16string_view path) const {
-    return DeviceFileSystem::Instance().Exists(path) &&
-           !DeviceFileSystem::Instance().IsFolder(path);
+    return files_.Exists(path) && !files_.IsFolder(path);
 }
 
 void PlaybackController::Send(const Notes& notes) {
@@ -62,8 +61,7 @@ int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* sett
     {
         std::lock_guard lock(publishMutex_);
         RegistryKey& key = settings->InformationKey();
-        publishKey_.Close();
-        publishKey_.SetPath(key.root(), key.path());
+        publishKey_.emplace(key.registry(), key.root(), key.path());
     }
     SetRepeat(settings->LoopMode() != 0);
     volume_ = std::clamp(settings->Volume(), 0, 100);
@@ -77,8 +75,7 @@ int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* sett
 
 int PlaybackController::CreatePlayer() {
     if (adapter_) return 1;
-    std::unique_ptr<MediaPlayerControl> control =
-        factory_ ? factory_() : CreateMediaPlayer(MediaPlayerOptions{});
+    std::unique_ptr<MediaPlayerControl> control = factory_ ? factory_() : nullptr;
     if (!control) return 0;
     adapter_ = std::make_unique<MediaPlayerAdapter>(std::move(control), clock_);
     if (!adapter_->HasPlayer()) {
@@ -99,12 +96,12 @@ int PlaybackController::CreatePlayer() {
 void PlaybackController::Publish(const char16_t* name, uint32_t value) {
     // publishMutex_ held. No key named yet (settings not loaded): nothing is published,
     // rather than writing into the registry root.
-    if (publishKey_.path().empty() && settings_) {
+    if ((!publishKey_ || publishKey_->path().empty()) && settings_) {
         RegistryKey& key = settings_->InformationKey();
-        publishKey_.SetPath(key.root(), key.path());
+        publishKey_.emplace(key.registry(), key.root(), key.path());
     }
-    if (publishKey_.path().empty()) return;
-    publishKey_.WriteDword(name, value);
+    if (!publishKey_ || publishKey_->path().empty()) return;
+    publishKey_->WriteDword(name, value);
 }
 
 void PlaybackController::PublishSettingBit(uint32_t bit, bool on) {
@@ -419,13 +416,15 @@ int PlaybackController::SaveNowPlaying() {
         std::lock_guard lock(lock_);
         entries = queue_.ToVector();
     }
-    return NowPlayingFile::Save(NowPlayingFile::PathIn(settings_->DataFolder()), entries) ? 1 : 0;
+    return NowPlayingFile::Save(files_, NowPlayingFile::PathIn(settings_->DataFolder()), entries)
+               ? 1
+               : 0;
 }
 
 int PlaybackController::RestoreNowPlaying() {
     if (!settings_ || !adapter_) return 0;
     std::vector<std::u16string> entries;
-    NowPlayingFile::Load(NowPlayingFile::PathIn(settings_->DataFolder()), &entries);
+    NowPlayingFile::Load(files_, NowPlayingFile::PathIn(settings_->DataFolder()), &entries);
     if (entries.empty()) return 0;
     state_ = PlayState::Stopped;
     StringList list;

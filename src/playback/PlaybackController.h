@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,18 +41,19 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class Settings;
 
 enum class PlayState : int32_t { Stopped = 0, Playing = 1, Paused = 2 };
 
 class PlaybackController final : public PlayerEventSink, public EventSource {
   public:
-    explicit PlaybackController(Clock& clock = Clock::Default());
+    // `media` makes the control CreatePlayer uses (tests: a fake). `files` and `clock`
+    // must outlive the controller.
+    PlaybackController(const DeviceFileSystem& files, Clock& clock, MediaPlayerFactory media);
     ~PlaybackController() override;
 
-    // Test and tool hooks: the control CreatePlayer uses (default CreateMediaPlayer) and
-    // the seed of the shuffle generator (default: random).
-    void SetControlFactory(std::function<std::unique_ptr<MediaPlayerControl>()> factory);
+    // Test and tool hook: the seed of the shuffle generator (default: random).
     void SetRandomSeed(uint32_t seed);
 
     int AttachSettings(SongInfoProvider* library, Settings* settings);
@@ -147,8 +149,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     void Publish(const char16_t* name, uint32_t value);
     uint32_t NextRandom();
 
+    const DeviceFileSystem& files_;
     Clock& clock_;
-    std::function<std::unique_ptr<MediaPlayerControl>()> factory_;
+    MediaPlayerFactory factory_;
     std::unique_ptr<MediaPlayerAdapter> adapter_;
     SongInfoProvider* library_ = nullptr;
     Settings* settings_ = nullptr;
@@ -197,7 +200,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     std::mt19937 random_;  // guarded by randomMutex_
 
     mutable std::mutex publishMutex_;
-    RegistryKey publishKey_;  // guarded by publishMutex_
+    // Guarded by publishMutex_; made from the settings' information key.
+    std::optional<RegistryKey> publishKey_;
     uint32_t setting_ = 0;    // guarded by publishMutex_
     uint32_t available_ = 0;  // guarded by publishMutex_
 };

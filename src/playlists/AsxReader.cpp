@@ -53,10 +53,11 @@ bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
     return true;
 }
 
-bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references, bool* cut) {
+bool ReadAsxFile(const DeviceFileSystem& files, std::u16string_view path,
+                 std::vector<std::u16string>* references, bool* cut) {
     references->clear();
     if (cut) *cut = false;
-    DeviceFile file = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    DeviceFile file = files.Open(path, OpenMode::Read);
     if (!file) return false;
     // One byte more than is taken tells a file of exactly the limit from a longer one.
     const int64_t size = file.Size();

@@ -19,6 +19,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 inline constexpr std::size_t kAsxMaxBytes = 4 << 20;
 inline constexpr std::size_t kAsxMaxReferences = 5000;
 
@@ -28,7 +30,7 @@ bool ParseAsx(std::string_view bytes, std::u16string_view playlistPath,
               std::vector<std::u16string>* references, bool* cut = nullptr);
 // `cut` (may be null) is set when the file was cut at kAsxMaxBytes or at
 // kAsxMaxReferences.
-bool ReadAsxFile(std::u16string_view path, std::vector<std::u16string>* references,
-                 bool* cut = nullptr);
+bool ReadAsxFile(const DeviceFileSystem& files, std::u16string_view path,
+                 std::vector<std::u16string>* references, bool* cut = nullptr);
 
 }  // namespace melodeck

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mediainfo/MediaType.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
@@ -25,15 +26,15 @@ std::string ReadAll(DeviceFile& file) {
 
 }  // namespace
 
-PlaylistFile::PlaylistFile(std::u16string_view path, int kind)
-    : kind_(kind), path_(text::Cut(path)) {
+PlaylistFile::PlaylistFile(const DeviceFileSystem& files, std::u16string_view path, int kind)
+    : files_(files), kind_(kind), path_(text::Cut(path)) {
     const auto slash = path_.rfind(u'\\');
     name_ = slash == std::u16string::npos ? path_ : path_.substr(slash + 1);
     const auto dot = path_.rfind(u'.');
     const std::u16string ext =
         dot == std::u16string::npos ? std::u16string() : path_.substr(dot + 1);
     validByEntries_ = text::EqualsNoCase(ext, u"asx");
-    if (!validByEntries_) valid_ = DeviceFileSystem::Instance().FileSize(path_) > 2;
+    if (!validByEntries_) valid_ = files_.FileSize(path_) > 2;
 }
 
 PlaylistFile::~PlaylistFile() = default;
@@ -53,7 +54,7 @@ bool PlaylistFile::Reload() {
 }
 
 bool PlaylistFile::Load() {
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
     if (kind_ == PLAYLIST_OWN) {
         // Read only: a file this process may not write still plays. A missing one is
         // made (empty) at once.
@@ -65,12 +66,12 @@ bool PlaylistFile::Load() {
     }
     std::vector<std::u16string> refs;
     bool cut = false;
-    if (!ReadAsxFile(path_, &refs, &cut)) return false;
+    if (!ReadAsxFile(files_, path_, &refs, &cut)) return false;
     if (cut) {
-        std::fprintf(stderr,
-                     "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
-                     "MiB) are taken\n",
-                     text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
+        diag::Report(
+            "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
+            "MiB) are taken",
+            text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
     }
     for (const auto& ref : refs) {
         if ((GetMediaType(ref) & MEDIA_SONG_MASK) && fs.Exists(ref) && !fs.IsFolder(ref)) {
@@ -108,19 +109,19 @@ bool PlaylistFile::AddEntry(std::u16string_view path) {
 
 bool PlaylistFile::Save() {
     if (kind_ != PLAYLIST_OWN) return false;
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
     // Unchanged: the file holds what it held, whatever that is.
     if (!changed_ && fs.Exists(path_)) return true;
     if (fs.IsReadOnly(path_)) {
         if (!toldReadOnly_) {
-            std::fprintf(stderr, "melodeck: the playlist %s is read only; changes are not saved\n",
+            diag::Report("melodeck: the playlist %s is read only; changes are not saved",
                          text::ToUtf8(path_).c_str());
             toldReadOnly_ = true;
         }
         return false;
     }
-    if (!FileReplacement::WriteWhole(path_, SerializeOwnPlaylist(Paths()))) {
-        std::fprintf(stderr, "PlaylistFile::Save: %s not written\n", text::ToUtf8(path_).c_str());
+    if (!FileReplacement::WriteWhole(files_, path_, SerializeOwnPlaylist(Paths()))) {
+        diag::Report("PlaylistFile::Save: %s not written", text::ToUtf8(path_).c_str());
         return false;
     }
     changed_ = false;

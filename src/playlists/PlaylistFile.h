@@ -27,11 +27,14 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class PlaylistFile {
   public:
     static constexpr std::size_t kInitialEntries = 20;
 
-    PlaylistFile(std::u16string_view path, int kind);
+    // `files` must outlive the playlist.
+    PlaylistFile(const DeviceFileSystem& files, std::u16string_view path, int kind);
     virtual ~PlaylistFile();
     PlaylistFile(const PlaylistFile&) = delete;
     PlaylistFile& operator=(const PlaylistFile&) = delete;
@@ -62,6 +65,7 @@ class PlaylistFile {
   protected:
     bool Load();  // entries_ exists
 
+    const DeviceFileSystem& files_;
     int kind_;
     std::u16string path_;
     std::u16string name_;

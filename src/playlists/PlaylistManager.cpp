@@ -23,9 +23,10 @@ std::u16string_view WithoutExtension(std::u16string_view name) {
 
 }  // namespace
 
-PlaylistManager::PlaylistManager(std::u16string_view ownFolder) : ownFolder_(ownFolder) {
+PlaylistManager::PlaylistManager(const DeviceFileSystem& files, std::u16string_view ownFolder)
+    : files_(files), ownFolder_(ownFolder) {
     while (ownFolder_.size() > 1 && ownFolder_.back() == u'\\') ownFolder_.pop_back();
-    DeviceFileSystem::Instance().CreateFolder(ownFolder_);
+    files_.CreateFolder(ownFolder_);
     ScanFolder(ownFolder_, PLAYLIST_OWN);
     ScanFolder(kDevicePlaylistsFolder, PLAYLIST_DEVICE);
 }
@@ -56,7 +57,7 @@ PlaylistManager::Collection* PlaylistManager::CollectionOf(int kind) {
 void PlaylistManager::ScanFolder(std::u16string_view folder, int kind) {
     Collection* c = CollectionOf(kind);
     std::vector<DirEntry> entries;
-    if (!c || !DeviceFileSystem::Instance().Enumerate(folder, &entries)) return;
+    if (!c || !files_.Enumerate(folder, &entries)) return;
     for (const DirEntry& e : entries) {
         if (e.isFolder) continue;
         if (kind == PLAYLIST_OWN && FileReplacement::IsTemporaryName(e.name)) continue;
@@ -66,7 +67,7 @@ void PlaylistManager::ScanFolder(std::u16string_view folder, int kind) {
         r.name = text::Cut(kind == PLAYLIST_OWN ? std::u16string_view(e.name)
                                                 : WithoutExtension(e.name));
         r.path = text::Cut(std::u16string(folder) + u"\\" + e.name);
-        r.file = std::make_unique<PlaylistFile>(r.path, kind);
+        r.file = std::make_unique<PlaylistFile>(files_, r.path, kind);
         c->push_back(std::move(r));
     }
 }
@@ -88,7 +89,7 @@ PlaylistFile* PlaylistManager::FindOrCreate(int kind, std::u16string_view name) 
     r.kind = kind;
     r.name = text::Cut(name);
     r.path = text::Cut(ownFolder_ + u"\\" + std::u16string(name));
-    r.file = std::make_unique<PlaylistFile>(r.path, kind);
+    r.file = std::make_unique<PlaylistFile>(files_, r.path, kind);
     c->push_back(std::move(r));
     return c->back().file.get();
 }
@@ -104,7 +105,7 @@ PlaylistFile* PlaylistManager::FindByPath(std::u16string_view path) {
                         : (OnPresentCard(path) ? &card_ : &own_);
     for (Record& r : *c) {
         if (r.path == path) {
-            if (!r.file) r.file = std::make_unique<PlaylistFile>(r.path, r.kind);
+            if (!r.file) r.file = std::make_unique<PlaylistFile>(files_, r.path, r.kind);
             return r.file.get();
         }
     }
@@ -135,7 +136,7 @@ int PlaylistManager::AddOrRefresh(int kind, std::u16string_view path) {
     r.kind = kind;
     r.name = text::Cut(WithoutExtension(name));
     r.path = text::Cut(path);
-    r.file = std::make_unique<PlaylistFile>(r.path, kind);
+    r.file = std::make_unique<PlaylistFile>(files_, r.path, kind);
     c->push_back(std::move(r));
     return 1;
 }
@@ -168,7 +169,7 @@ bool PlaylistManager::Delete(int kind, std::u16string_view name) {
     bool removed = false;
     for (auto it = c->begin(); it != c->end();) {
         if (it->name == name) {
-            if (kind == PLAYLIST_OWN) DeviceFileSystem::Instance().DeleteFile(it->path);
+            if (kind == PLAYLIST_OWN) files_.DeleteFile(it->path);
             it = c->erase(it);
             removed = true;
         } else {
@@ -188,7 +189,7 @@ int PlaylistManager::Rename(int kind, std::u16string_view oldName, std::u16strin
         std::u16string(FolderOf(oldPath)) + u"\\" + std::u16string(newName);
     // When the file cannot take the new name, deleting the old record would delete
     // the user's only copy.
-    if (!DeviceFileSystem::Instance().Move(oldPath, newPath)) return 0;
+    if (!files_.Move(oldPath, newPath)) return 0;
     Delete(kind, oldName);
     return FindOrCreate(kind, newName) ? 1 : 0;
 }

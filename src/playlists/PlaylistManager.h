@@ -28,7 +28,8 @@ inline constexpr std::u16string_view kDevicePlaylistsFolder = u"\\Playlists";
 class PlaylistManager : public PlaylistTracker {
   public:
     // `ownFolder`: the application data folder + "playlists" (created when missing).
-    explicit PlaylistManager(std::u16string_view ownFolder);
+    // `files` must outlive the manager.
+    PlaylistManager(const DeviceFileSystem& files, std::u16string_view ownFolder);
     ~PlaylistManager() override;  // SaveAll, then frees every record
     PlaylistManager(const PlaylistManager&) = delete;
     PlaylistManager& operator=(const PlaylistManager&) = delete;
@@ -65,6 +66,7 @@ class PlaylistManager : public PlaylistTracker {
     bool OnPresentCard(std::u16string_view path) const;
     bool InPlaylistFolder(int kind, std::u16string_view path) const;
 
+    const DeviceFileSystem& files_;
     std::u16string ownFolder_;
     std::vector<std::u16string> cards_;
     Collection own_, device_, card_;

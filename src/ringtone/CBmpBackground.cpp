@@ -7,11 +7,11 @@ namespace melodeck {
 
 CBmpBackground::CBmpBackground(TrimControlHost* host, int id) : CBmpBase(host, id) {}
 
-void CBmpBackground::Load(const XmlElement& element) {
+void CBmpBackground::Load(const DeviceFileSystem& files, const XmlElement& element) {
     for (auto [name, layout] : {std::pair{u"defP", &portrait_}, std::pair{u"defL", &landscape_}}) {
         const XmlElement* def = trimskin::Child(element, name);
         if (!def) continue;
-        layout->image = trimskin::Image(*def, u"img");
+        layout->image = trimskin::Image(files, *def, u"img");
         layout->transparent = static_cast<Colour>(trimskin::Int(*def, u"clrtrans"));
         layout->bounds = trimskin::Bounds(*def);
     }

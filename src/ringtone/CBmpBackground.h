@@ -8,6 +8,7 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class XmlElement;
 
 class CBmpBackground final : public CBmpBase {
@@ -20,7 +21,8 @@ class CBmpBackground final : public CBmpBase {
 
     CBmpBackground(TrimControlHost* host, int id);
     // Reads "img", "clrtrans", "x", "y", "width", "height" of "defP" and "defL".
-    void Load(const XmlElement& element);
+    // Images are read through `files`.
+    void Load(const DeviceFileSystem& files, const XmlElement& element);
 
     void ReleaseImages() override;
     void SetOrientation(int orientation) override;

@@ -41,15 +41,16 @@ CBmpSelection::CBmpSelection(TrimControlHost* host, int id) : CBmpBase(host, id)
 
 CBmpSelection::~CBmpSelection() = default;
 
-void CBmpSelection::Load(const XmlElement& element, std::u16string_view languageElement) {
+void CBmpSelection::Load(const DeviceFileSystem& files, const XmlElement& element,
+                         std::u16string_view languageElement) {
     for (auto [name, layout] : {std::pair{u"defP", &portrait_}, std::pair{u"defL", &landscape_}}) {
         const XmlElement* def = trimskin::Child(element, name);
         if (!def) continue;
         layout->bounds = trimskin::Bounds(*def);
         layout->transparent = static_cast<Colour>(trimskin::Int(*def, u"clrtrans"));
-        layout->selectedNeutral = trimskin::Image(*def, u"selectedneutimg");
-        layout->selectedDown = trimskin::Image(*def, u"selecteddownimg");
-        layout->unselected = trimskin::Image(*def, u"unselectedimg");
+        layout->selectedNeutral = trimskin::Image(files, *def, u"selectedneutimg");
+        layout->selectedDown = trimskin::Image(files, *def, u"selecteddownimg");
+        layout->unselected = trimskin::Image(files, *def, u"unselectedimg");
         const XmlElement& font = trimskin::FontSource(*def, languageElement);
         ReadLine(*def, font, u"ft1", &layout->lines[0]);
         ReadLine(*def, font, u"ft2", &layout->lines[1]);
@@ -82,7 +83,7 @@ void CBmpSelection::Load(const XmlElement& element, std::u16string_view language
         if (name.rfind(u"itemimg", 0) != 0) continue;
         // Every "itemimg..." image is loaded; only the portrait and landscape lists use
         // theirs.
-        Bitmap image = trimskin::Image(*child, u"img");
+        Bitmap image = trimskin::Image(files, *child, u"img");
         Layout* layout = name == u"itemimgP"   ? &portrait_
                          : name == u"itemimgL" ? &landscape_
                                                : nullptr;

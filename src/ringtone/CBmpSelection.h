@@ -24,6 +24,7 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class XmlElement;
 
 class CBmpSelection final : public CBmpBase {
@@ -62,7 +63,9 @@ class CBmpSelection final : public CBmpBase {
 
     CBmpSelection(TrimControlHost* host, int id);
     ~CBmpSelection() override;
-    void Load(const XmlElement& element, std::u16string_view languageElement);
+    // Images are read through `files`.
+    void Load(const DeviceFileSystem& files, const XmlElement& element,
+              std::u16string_view languageElement);
 
     int Count() const { return static_cast<int>(items_.size()); }
     int Selected() const { return selected_; }

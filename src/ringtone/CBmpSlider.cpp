@@ -11,19 +11,19 @@ namespace melodeck {
 
 CBmpSlider::CBmpSlider(TrimControlHost* host, int id) : CBmpBase(host, id) {}
 
-void CBmpSlider::Load(const XmlElement& element) {
+void CBmpSlider::Load(const DeviceFileSystem& files, const XmlElement& element) {
     for (auto [name, layout] : {std::pair{u"defP", &portrait_}, std::pair{u"defL", &landscape_}}) {
         const XmlElement* def = trimskin::Child(element, name);
         if (!def) continue;
         layout->transparent = static_cast<Colour>(trimskin::Int(*def, u"clrtrans"));
-        layout->background = trimskin::Image(*def, u"bgimg");
+        layout->background = trimskin::Image(files, *def, u"bgimg");
         layout->bounds = trimskin::Bounds(*def);
-        layout->marked = trimskin::Image(*def, u"markedimg");
-        layout->progress = trimskin::Image(*def, u"progressimg");
-        layout->markInNeutral = trimskin::Image(*def, u"markinthumbimgneut");
-        layout->markInDown = trimskin::Image(*def, u"markinthumbimgdown");
-        layout->markOutNeutral = trimskin::Image(*def, u"markoutthumbimgneut");
-        layout->markOutDown = trimskin::Image(*def, u"markoutthumbimgdown");
+        layout->marked = trimskin::Image(files, *def, u"markedimg");
+        layout->progress = trimskin::Image(files, *def, u"progressimg");
+        layout->markInNeutral = trimskin::Image(files, *def, u"markinthumbimgneut");
+        layout->markInDown = trimskin::Image(files, *def, u"markinthumbimgdown");
+        layout->markOutNeutral = trimskin::Image(files, *def, u"markoutthumbimgneut");
+        layout->markOutDown = trimskin::Image(files, *def, u"markoutthumbimgdown");
         layout->track = trimskin::Edges(*def, u"progressrange");
         layout->trackPalette = SliderWaveform::PaletteOf(layout->background, layout->transparent);
         layout->markedPalette = SliderWaveform::PaletteOf(layout->marked, layout->transparent);

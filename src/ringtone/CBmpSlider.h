@@ -23,6 +23,7 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class XmlElement;
 
 class CBmpSlider final : public CBmpBase {
@@ -42,7 +43,8 @@ class CBmpSlider final : public CBmpBase {
     };
 
     CBmpSlider(TrimControlHost* host, int id);
-    void Load(const XmlElement& element);
+    // Images are read through `files`.
+    void Load(const DeviceFileSystem& files, const XmlElement& element);
 
     // --- Model -----------------------------------------------------------------
     // A fresh selection of the whole range: mark-in = minimum, mark-out = maximum,

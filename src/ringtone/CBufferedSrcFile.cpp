@@ -23,7 +23,7 @@ CBufferedSrcFile::~CBufferedSrcFile() {
 bool CBufferedSrcFile::Open(std::u16string_view path, int mode) {
     Close();
     if (mode != kModeRead) return false;
-    file_ = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+    file_ = files_.Open(path, OpenMode::Read);
     if (!file_) return false;
     const int64_t end = file_.Seek(0, SeekOrigin::End);
     if (end < 0 || end > std::numeric_limits<uint32_t>::max() ||

@@ -30,7 +30,8 @@ class CBufferedSrcFile : public CFile {
     // The part of the window held in memory.
     static constexpr uint32_t kChunk = 65536;
 
-    CBufferedSrcFile() = default;
+    // `files` must outlive the object.
+    explicit CBufferedSrcFile(const DeviceFileSystem& files) : files_(files) {}
     ~CBufferedSrcFile() override;
 
     // Read mode only; kModeCreate fails.
@@ -75,6 +76,7 @@ class CBufferedSrcFile : public CFile {
     bool Fetch(uint32_t position, uint32_t bytes);
     bool ReadFile(uint32_t position, uint8_t* out, uint32_t bytes);
 
+    const DeviceFileSystem& files_;
     DeviceFile file_;
     std::unique_ptr<uint8_t[]> chunk_;
     uint32_t chunkOffset_ = 0;  // file offset of chunk_[0]

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
 #include "ringtone/ClipwrightSelection.h"
-#include "ringtone/ClipwrightTrace.h"
 #include "ringtone/Mp3FrameFinder.h"
 #include "ringtone/Mp3ReservoirRepair.h"
 
@@ -47,36 +47,36 @@ CClipwright::~CClipwright() {
 }
 
 bool CClipwright::CanOpen(std::u16string_view path) {
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(files_);
     if (!file.Open(path, CFile::kModeRead)) return false;
     Mp3FrameInfo frame;
     return Mp3FrameFinder(file).FindFrame(&frame, 0, false);
 }
 
 bool CClipwright::Open(std::u16string_view path) {
-    ClipwrightTrace("CClipwright::Open %s\n", text::ToUtf8(path).c_str());
+    diag::Trace("CClipwright::Open %s", text::ToUtf8(path).c_str());
     Close();
     try {
         return OpenSource(path);
     } catch (const std::bad_alloc&) {
         // A table for a huge file may not fit in memory; that is a failed Open, not a
         // crash.
-        ClipwrightTrace("CClipwright::Open: out of memory\n");
+        diag::Trace("CClipwright::Open: out of memory");
         Close();
         return false;
     }
 }
 
 bool CClipwright::OpenSource(std::u16string_view path) {
-    auto source = std::make_unique<CBufferedSrcFile>();
+    auto source = std::make_unique<CBufferedSrcFile>(files_);
     if (!source->Open(path, CFile::kModeRead)) {
-        ClipwrightTrace("CClipwright::Open: cannot open the source\n");
+        diag::Trace("CClipwright::Open: cannot open the source");
         return false;
     }
     Mp3FrameFinder finder(*source);
     auto first = std::make_unique<Mp3FrameInfo>();
     if (!finder.FindFrame(first.get(), 0, false)) {
-        ClipwrightTrace("CClipwright::Open: no MPEG audio frame in the source\n");
+        diag::Trace("CClipwright::Open: no MPEG audio frame in the source");
         return false;
     }
     auto xing = std::make_unique<Mp3XingInfo>();
@@ -101,7 +101,7 @@ bool CClipwright::OpenSource(std::u16string_view path) {
             // file (layer I lengths are rounded up); further out it was cut short and
             // cannot be copied whole, so it is left out.
             if (end - source->Length() > kEndTolerance) {
-                ClipwrightTrace("CClipwright::Open: truncated frame at %u left out\n", position);
+                diag::Trace("CClipwright::Open: truncated frame at %u left out", position);
                 break;
             }
             offsets.push_back(position);
@@ -113,8 +113,8 @@ bool CClipwright::OpenSource(std::u16string_view path) {
     }
     offsets.push_back(walk);
     if (!FramesFillTheFile(leadingTag, source->Length(), walk - first->position)) {
-        ClipwrightTrace("CClipwright::Open: %u bytes of frames in %u: not an MP3 file\n",
-                        walk - first->position, source->Length());
+        diag::Trace("CClipwright::Open: %u bytes of frames in %u: not an MP3 file",
+                    walk - first->position, source->Length());
         return false;
     }
 
@@ -138,14 +138,14 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
     if (!opened_ || startSeconds < 0 || startSeconds >= endSeconds) return false;
     ClipwrightSelection selection;
     if (!selection.Compute(*firstFrame_, *xing_, offsets_, mode_, startSeconds, endSeconds)) {
-        ClipwrightTrace("CClipwright::Trim: %d..%d s is not inside the %zu frames\n", startSeconds,
-                        endSeconds, offsets_.size() - 1);
+        diag::Trace("CClipwright::Trim: %d..%d s is not inside the %zu frames", startSeconds,
+                    endSeconds, offsets_.size() - 1);
         return false;
     }
-    FileReplacement piece;
+    FileReplacement piece(files_);
     if (!piece.Begin(destination, sourcePath_)) {
-        ClipwrightTrace("CClipwright::Trim: %s refused (%d)\n", text::ToUtf8(destination).c_str(),
-                        piece.LastProblem());
+        diag::Trace("CClipwright::Trim: %s refused (%d)", text::ToUtf8(destination).c_str(),
+                    piece.LastProblem());
         return false;
     }
     bool written = false;
@@ -153,10 +153,10 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
         written = WritePiece(piece.File(), selection.startIndex, selection.endIndex,
                              endSeconds - startSeconds);
     } catch (const std::bad_alloc&) {
-        ClipwrightTrace("CClipwright::Trim: out of memory\n");
+        diag::Trace("CClipwright::Trim: out of memory");
     }
     if (!written || !piece.Commit()) {
-        ClipwrightTrace("CClipwright::Trim: writing the piece failed, destination unchanged\n");
+        diag::Trace("CClipwright::Trim: writing the piece failed, destination unchanged");
         return false;
     }
     return true;
@@ -225,8 +225,8 @@ bool CClipwright::Close() {
     return true;
 }
 
-CClipwright* CreateClipwright() {
-    return new (std::nothrow) CClipwright;
+CClipwright* CreateClipwright(const DeviceFileSystem& files) {
+    return new (std::nothrow) CClipwright(files);
 }
 
 void DestroyClipwright(CClipwright*& engine) {

@@ -33,7 +33,8 @@ namespace melodeck {
 
 class CClipwright {
   public:
-    CClipwright() = default;
+    // `files` must outlive the engine.
+    explicit CClipwright(const DeviceFileSystem& files) : files_(files) {}
     virtual ~CClipwright();
     CClipwright(const CClipwright&) = delete;
     CClipwright& operator=(const CClipwright&) = delete;
@@ -69,6 +70,7 @@ class CClipwright {
     uint32_t RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t startIndex, uint32_t endIndex);
     bool CopyUnchanged(DeviceFile& destination, uint32_t from, uint32_t to);
 
+    const DeviceFileSystem& files_;
     std::unique_ptr<CBufferedSrcFile> source_;
     std::unique_ptr<Mp3FrameInfo> firstFrame_;
     std::unique_ptr<Mp3XingInfo> xing_;
@@ -80,7 +82,7 @@ class CClipwright {
 
 // The factory and its matching destroy function; DestroyClipwright closes the engine,
 // deletes it and sets the caller's pointer to null.
-CClipwright* CreateClipwright();
+CClipwright* CreateClipwright(const DeviceFileSystem& files);
 void DestroyClipwright(CClipwright*& engine);
 
 }  // namespace melodeck

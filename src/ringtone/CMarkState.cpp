@@ -1,8 +1,8 @@
 #include "ringtone/CMarkState.h"
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "ringtone/CBmpSelection.h"
 #include "ringtone/CBmpSlider.h"
-#include "ringtone/ClipwrightTrace.h"
 #include "ringtone/TrimDialogMessages.h"
 #include "ringtone/TrimPreviewPlayer.h"
 
@@ -21,7 +21,7 @@ void CMarkState::OnActionKey(bool keyDown, int press) {
 
 void CMarkState::OnStepKey(bool keyDown, int press, bool forward) {
     if (forward) {
-        ClipwrightTrace("%s::OnRightKey(bKeyDown = %s)\r\n", Name(), keyDown ? "TRUE" : "FALSE");
+        diag::Trace("%s::OnRightKey(bKeyDown = %s)", Name(), keyDown ? "TRUE" : "FALSE");
     }
     if (press != 1) return;
     if (keyDown) {
@@ -44,8 +44,8 @@ void CMarkState::OnStepKey(bool keyDown, int press, bool forward) {
 }
 
 void CMarkState::OnTimer() {
-    ClipwrightTrace("%s::OnTimer(m_bHandlingKeyDown = %s)\r\n", Name(),
-                    m_bHandlingKeyDown ? "TRUE" : "FALSE");
+    diag::Trace("%s::OnTimer(m_bHandlingKeyDown = %s)", Name(),
+                m_bHandlingKeyDown ? "TRUE" : "FALSE");
     if (!m_bHandlingKeyDown) {
         Reset();
         Preview().SetPosition(RestartPosition());

@@ -38,7 +38,7 @@ bool CSrcFile::Open(std::u16string_view path, int mode) {
     } else {
         return false;
     }
-    file_ = DeviceFileSystem::Instance().Open(path, openMode);
+    file_ = files_.Open(path, openMode);
     if (!file_) return false;
     // The length is taken by seeking to the end and back, as a stdio file would.
     const int64_t end = file_.Seek(0, SeekOrigin::End);

@@ -13,7 +13,8 @@ namespace melodeck {
 
 class CSrcFile : public CFile {
   public:
-    CSrcFile() = default;
+    // `files` must outlive the object.
+    explicit CSrcFile(const DeviceFileSystem& files) : files_(files) {}
     ~CSrcFile() override;
 
     bool Open(std::u16string_view path, int mode) override;
@@ -26,6 +27,7 @@ class CSrcFile : public CFile {
     bool IsOpen() const { return file_.IsOpen(); }
 
   private:
+    const DeviceFileSystem& files_;
     DeviceFile file_;
 };
 

@@ -1,5 +1,6 @@
 #include "ringtone/CTrimDialog.h"
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/resources/LanguageModule.h"
@@ -15,7 +16,6 @@
 #include "ringtone/CMarkInState.h"
 #include "ringtone/CMarkOutState.h"
 #include "ringtone/CPlayState.h"
-#include "ringtone/ClipwrightTrace.h"
 #include "ringtone/RingtonePaths.h"
 #include "ringtone/TrimDialogMessages.h"
 #include "ringtone/TrimPieceWriter.h"
@@ -39,7 +39,8 @@ CTrimDialog::CTrimDialog(const TrimDialogServices& services, std::u16string_view
       source_(source),
       destination_(destination),
       volume_(volume),
-      length_(lengthSeconds) {}
+      length_(lengthSeconds),
+      container_(*services.files) {}
 
 CTrimDialog::~CTrimDialog() {
     TearDown();
@@ -90,8 +91,9 @@ bool CTrimDialog::Initialise() {
     items_->SetItemText(TRIM_ITEM_MARK_IN, 0, Text(IDS_TRIM_MARK_IN));
     items_->SetItemText(TRIM_ITEM_MARK_OUT, 0, Text(IDS_TRIM_MARK_OUT));
 
-    std::unique_ptr<MediaPlayerControl> control =
-        services_.createPlayer ? services_.createPlayer() : CreateMediaPlayer();
+    std::unique_ptr<MediaPlayerControl> control = services_.createPlayer
+                                                      ? services_.createPlayer()
+                                                      : GstMediaPlayerFactory(*services_.files)();
     preview_ = std::make_unique<TrimPreviewPlayer>(std::move(control), system_, window_);
     preview_->SetVolume(volume_);
     if (!preview_->Initialise() || !preview_->Open(source_)) return false;
@@ -181,7 +183,7 @@ void CTrimDialog::OnOk() {
         system_.SetWaitCursor(false);
     }
     if (!written) {
-        ClipwrightTrace("CTrimDialog::OnOk: the piece could not be written\r\n");
+        diag::Trace("CTrimDialog::OnOk: the piece could not be written");
         MessageBox(system_, window_, Text(IDS_TRIM_SAVE_FAILED), Text(IDS_TRIM_CAPTION),
                    MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -255,14 +257,14 @@ void CTrimDialog::OnKeyUp(uint32_t key, intptr_t keyData) {
 }
 
 void CTrimDialog::StartProgressTimer() {
-    ClipwrightTrace("SetProgressTimer()\r\n");
+    diag::Trace("SetProgressTimer()");
     stopProgressAtNextTick_ = false;
     progressTimer_ = true;
     system_.SetTimer(window_, TRIM_TIMER_PROGRESS, kTrimProgressMs);
 }
 
 void CTrimDialog::KillProgressTimer() {
-    ClipwrightTrace("KillProgressTimer()\r\n");
+    diag::Trace("KillProgressTimer()");
     progressTimer_ = false;
     stopProgressAtNextTick_ = false;
     system_.KillTimer(window_, TRIM_TIMER_PROGRESS);

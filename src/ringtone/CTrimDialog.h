@@ -56,7 +56,7 @@ struct TrimDialogServices {
     const LanguageModule* language = nullptr;  // texts and the soft keys
     Registry* registry = nullptr;
     const DeviceFileSystem* files = nullptr;
-    // The preview's media player control; null: CreateMediaPlayer().
+    // The preview's media player control; null: GStreamer over `files`.
     std::function<std::unique_ptr<MediaPlayerControl>()> createPlayer;
     // The song's waveform under the slider; null: the skin's track only.
     WaveformCache* waveforms = nullptr;

@@ -1,6 +1,6 @@
 #include "ringtone/Mp3XingInfo.h"
 
-#include "ringtone/ClipwrightTrace.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "ringtone/Mp3FrameFinder.h"
 
 #include <utility>
@@ -49,13 +49,11 @@ bool Mp3XingInfo::Detect(CBufferedSrcFile& file, const Mp3FrameInfo& first) {
     if (tocPresent && TocOffset() + kTocEntries > firstFrameLength) tocPresent = false;
     if (framesPresent != ((flags & 1) != 0) || bytesPresent != ((flags & 2) != 0) ||
         tocPresent != ((flags & 4) != 0)) {
-        ClipwrightTrace("Mp3XingInfo::Detect: fields past the frame's end ignored (flags %08x)\n",
-                        flags);
+        diag::Trace("Mp3XingInfo::Detect: fields past the frame's end ignored (flags %08x)", flags);
     }
     Mp3FrameInfo frame = first;
     if (!Mp3FrameFinder(file).ReadFrameBytes(&frame)) {
-        ClipwrightTrace("Mp3XingInfo::Detect: cannot read the header frame at %u\n",
-                        first.position);
+        diag::Trace("Mp3XingInfo::Detect: cannot read the header frame at %u", first.position);
         return false;
     }
     frameBytes = std::move(frame.bytes);

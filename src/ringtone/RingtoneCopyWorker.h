@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/WorkerThread.h"
 #include "platform/registry/MessageSink.h"
 #include "ringtone/RingtoneStore.h"
-#include "core/WorkerThread.h"
 
 namespace melodeck {
 
@@ -36,8 +36,10 @@ class RingtoneCopyWorker final : public WorkerThread {
     // The worker's priority: the lowest, so that playback goes on undisturbed.
     static constexpr int kPriority = 5;
 
-    RingtoneCopyWorker(const RingtoneStore& store, MessageSink& sink, WindowHandle screen)
-        : store_(store), sink_(sink), screen_(screen) {}
+    // `clock` must outlive the worker.
+    RingtoneCopyWorker(Clock& clock, const RingtoneStore& store, MessageSink& sink,
+                       WindowHandle screen)
+        : WorkerThread(clock), store_(store), sink_(sink), screen_(screen) {}
     ~RingtoneCopyWorker() override { StopThread(); }
 
     // Starts one copy; `popup` must stay until the worker has ended.

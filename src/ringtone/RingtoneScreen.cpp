@@ -304,7 +304,7 @@ void RingtoneScreen::OnSave() {
         language ? language->MenuItemText(IDM_RT_SOFTKEYS, IDCANCEL) : nullptr;
     popup_->SetProgress(0, 1);
     popup_->Show(Text(IDS_RT_SAVING), cancel ? *cancel : u"Cancel", RINGTONE_CMD_CANCEL_COPY);
-    worker_ = std::make_unique<RingtoneCopyWorker>(store, system_, window_);
+    worker_ = std::make_unique<RingtoneCopyWorker>(system_.GetClock(), store, system_, window_);
     const RingtoneCopyJob job{file, newName, cut_, !setRingtone};
     if (!worker_->Run(job, popup_.get())) OnCopyFailed();
 }

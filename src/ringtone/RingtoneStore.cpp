@@ -20,7 +20,7 @@ bool CopyToRingtones(const RingtoneStore& store, std::u16string_view source,
                               std::u16string(newName.empty() ? FileNameOf(source) : newName);
     std::u16string folder(kRingtoneFolder);
     folder.pop_back();
-    if (!files.IsFolder(folder)) CreateFolderWithParents(folder);
+    if (!files.IsFolder(folder)) CreateFolderWithParents(files, folder);
     if (move) {
         // A rename within one file system; otherwise a complete copy first.
         if (!files.Replace(source, to)) {

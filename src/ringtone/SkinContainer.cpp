@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "ringtone/CBmpBackground.h"
 #include "ringtone/CBmpSelection.h"
@@ -29,9 +30,8 @@ bool SkinContainer::LoadTrimSkin(TrimControlHost* host, uint16_t languageId,
     orientation_ = TRIM_PORTRAIT;
     const std::u16string language = trimskin::LanguageElementName(languageId);
     std::unique_ptr<XmlElement> root;
-    if (!ParseXmlFile(path, &root) || !root) {
-        std::fprintf(stderr, "SkinContainer::LoadTrimSkin: cannot read %s\n",
-                     text::ToUtf8(path).c_str());
+    if (!ParseXmlFile(files_, path, &root) || !root) {
+        diag::Report("SkinContainer::LoadTrimSkin: cannot read %s", text::ToUtf8(path).c_str());
         return false;
     }
     for (const auto& child : root->children()) {
@@ -40,7 +40,7 @@ bool SkinContainer::LoadTrimSkin(TrimControlHost* host, uint16_t languageId,
         std::unique_ptr<CBmpBase> control;
         if (name == u"background") {
             auto c = std::make_unique<CBmpBackground>(host, id);
-            c->Load(*child);
+            c->Load(files_, *child);
             control = std::move(c);
         } else if (name == u"static") {
             auto c = std::make_unique<CBmpStatic>(host, id);
@@ -48,11 +48,11 @@ bool SkinContainer::LoadTrimSkin(TrimControlHost* host, uint16_t languageId,
             control = std::move(c);
         } else if (name == u"slider") {
             auto c = std::make_unique<CBmpSlider>(host, id);
-            c->Load(*child);
+            c->Load(files_, *child);
             control = std::move(c);
         } else if (name == u"selection") {
             auto c = std::make_unique<CBmpSelection>(host, id);
-            c->Load(*child, language);
+            c->Load(files_, *child, language);
             control = std::move(c);
         } else {
             continue;

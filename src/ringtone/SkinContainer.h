@@ -22,9 +22,12 @@ namespace melodeck {
 
 inline constexpr char16_t kTrimSkinPath[] = u"\\Windows\\Clipwright.xml";
 
+class DeviceFileSystem;
+
 class SkinContainer {
   public:
-    SkinContainer() = default;
+    // `files` must outlive the container.
+    explicit SkinContainer(const DeviceFileSystem& files) : files_(files) {}
     ~SkinContainer();
     SkinContainer(const SkinContainer&) = delete;
     SkinContainer& operator=(const SkinContainer&) = delete;
@@ -60,6 +63,7 @@ class SkinContainer {
     void Clear();
 
   private:
+    const DeviceFileSystem& files_;
     TrimControlHost* host_ = nullptr;
     std::vector<std::unique_ptr<CBmpBase>> controls_;
     int orientation_ = TRIM_PORTRAIT;

@@ -8,7 +8,7 @@ namespace melodeck {
 bool WriteTrimPiece(const DeviceFileSystem& files, std::u16string_view source,
                     std::u16string_view destination, int markIn, int markOut, int duration) {
     if (markIn == 0 && markOut == duration) return files.Copy(source, destination, false);
-    CClipwright* engine = CreateClipwright();
+    CClipwright* engine = CreateClipwright(files);
     bool ok = false;
     if (engine->Open(source)) {
         engine->SetUseToc(1);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas/ImageFile.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 
@@ -32,11 +33,11 @@ std::u16string String(const XmlElement& element, std::u16string_view name) {
     return value ? *value : std::u16string();
 }
 
-Bitmap Image(const XmlElement& element, std::u16string_view name) {
+Bitmap Image(const DeviceFileSystem& files, const XmlElement& element, std::u16string_view name) {
     Bitmap image;
     const std::u16string path = String(element, name);
-    if (!path.empty() && !LoadImageFile(path, &image)) {
-        std::fprintf(stderr, "trimskin::Image: cannot load %s\n", text::ToUtf8(path).c_str());
+    if (!path.empty() && !LoadImageFile(files, path, &image)) {
+        diag::Report("trimskin::Image: cannot load %s", text::ToUtf8(path).c_str());
     }
     return image;
 }

@@ -14,6 +14,7 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class XmlElement;
 
 namespace trimskin {
@@ -26,7 +27,7 @@ int32_t Coordinate(const XmlElement& element, std::u16string_view name);
 std::u16string String(const XmlElement& element, std::u16string_view name);
 // The image file the attribute names (a device path, any format); an empty bitmap when
 // the attribute is missing or the file is missing or not an image.
-Bitmap Image(const XmlElement& element, std::u16string_view name);
+Bitmap Image(const DeviceFileSystem& files, const XmlElement& element, std::u16string_view name);
 // "x", "y", "width", "height" as a rectangle.
 Rect Bounds(const XmlElement& element);
 // Rectangle attributes with a common prefix: prefix + "l", "t", "r", "b".

@@ -7,8 +7,8 @@
 
 namespace melodeck {
 
-WaveformCache::WaveformCache(const DeviceFileSystem& files, Reader reader)
-    : files_(files), reader_(std::move(reader)) {
+WaveformCache::WaveformCache(const DeviceFileSystem& files, Clock& clock, Reader reader)
+    : WorkerThread(clock), files_(files), reader_(std::move(reader)) {
     if (!reader_) {
         reader_ = [this](std::u16string_view path, int buckets, std::vector<uint8_t>* levels,
                          const std::atomic<bool>* cancel) {

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/WorkerThread.h"
 #include "platform/registry/MessageSink.h"
 #include "ringtone/SliderWaveform.h"
-#include "core/WorkerThread.h"
 
 namespace melodeck {
 
@@ -34,8 +34,9 @@ class WaveformCache final : private WorkerThread {
         std::function<bool(std::u16string_view path, int buckets, std::vector<uint8_t>* levels,
                            const std::atomic<bool>* cancel)>;
 
-    // Null reader: decode through the media layer (AudioPeakReader).
-    explicit WaveformCache(const DeviceFileSystem& files, Reader reader = {});
+    // Null reader: decode through the media layer (AudioPeakReader). `files` and `clock`
+    // must outlive the cache.
+    WaveformCache(const DeviceFileSystem& files, Clock& clock, Reader reader = {});
     ~WaveformCache() override;
 
     WaveformLevels Request(std::u16string_view path, MessageSink& sink, WindowHandle window,

@@ -40,9 +40,15 @@ constexpr uint32_t kPlaylistKindMask = 0x70;
 
 }  // namespace
 
-BrowserViewHandler::BrowserViewHandler(ScreenHost* host, BrowserPanel* panel, Settings* settings,
+BrowserViewHandler::BrowserViewHandler(WindowSystem& system, const DeviceFileSystem& files,
+                                       ScreenHost* host, BrowserPanel* panel, Settings* settings,
                                        LibraryManager* library)
-    : host_(host), panel_(panel), settings_(settings), library_(library) {}
+    : system_(system),
+      files_(files),
+      host_(host),
+      panel_(panel),
+      settings_(settings),
+      library_(library) {}
 
 // ---- levels ----
 
@@ -87,8 +93,8 @@ void BrowserViewHandler::UpdateLevel() {
     }
     if (library_->CurrentDepth() > 0) {
         if (bar) bar->OverrideBackKey(true);
-    } else if (WindowSystem* system = WindowSystem::Current()) {
-        system->PostMessage(host_->MainWindowHandle(), kMsgInternalAction, kActionRestoreBackKey,
+    } else {
+        system_.PostMessage(host_->MainWindowHandle(), kMsgInternalAction, kActionRestoreBackKey,
                             0);
     }
     host_->SetTitle(library_->CurrentTitle());
@@ -159,36 +165,33 @@ std::u16string BrowserViewHandler::SelectedKey() const {
 }
 
 void BrowserViewHandler::NewPlaylist() {
-    WindowSystem* system = WindowSystem::Current();
     MenuBar* bar = host_->CurrentMenuBar();
-    if (!system || !settings_ || !library_->Playlists()) return;
+    if (!settings_ || !library_->Playlists()) return;
     const std::u16string caption = bar ? bar->MenuItemText(kCmdNewPlaylist) : std::u16string();
-    AskPlaylistName(*system, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
+    AskPlaylistName(system_, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
                     u"");
     library_->MarkAllViewsStale();
     ReloadAndUpdate();
 }
 
 void BrowserViewHandler::RenamePlaylist() {
-    WindowSystem* system = WindowSystem::Current();
     MenuBar* bar = host_->CurrentMenuBar();
     const std::u16string old = SelectedKey();
-    if (!system || !settings_ || !library_->Playlists() || old.empty()) return;
+    if (!settings_ || !library_->Playlists() || old.empty()) return;
     if (!IsOwnPlaylistRow(panel_->GetSelection())) return;
     const std::u16string caption = bar ? bar->MenuItemText(kCmdRenamePlaylist) : std::u16string();
-    AskPlaylistName(*system, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
+    AskPlaylistName(system_, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
                     old);
     library_->MarkAllViewsStale();
     panel_->Reload(true);
 }
 
 void BrowserViewHandler::DeletePlaylist() {
-    WindowSystem* system = WindowSystem::Current();
     PlaylistManager* playlists = library_->Playlists();
-    if (!system || !settings_ || !playlists || !IsOwnPlaylistRow(panel_->GetSelection())) return;
+    if (!settings_ || !playlists || !IsOwnPlaylistRow(panel_->GetSelection())) return;
     const std::u16string caption(settings_->Text(kTextDeleteCaption));
     const std::u16string question(settings_->Text(kTextDeleteQuestion));
-    if (MessageBox(*system, host_->MainWindowHandle(), question, caption,
+    if (MessageBox(system_, host_->MainWindowHandle(), question, caption,
                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
@@ -202,11 +205,11 @@ void BrowserViewHandler::DeletePlaylist() {
 void BrowserViewHandler::MakeRingtone() {
     KeyedEntry entry;
     if (!panel_->SelectedItem(&entry) || !entry.value) return;
-    if (!DeviceFileSystem::Instance().Exists(*entry.value)) {
-        if (WindowSystem* system = WindowSystem::Current(); system && settings_) {
+    if (!files_.Exists(*entry.value)) {
+        if (settings_) {
             const std::u16string caption(settings_->Text(kTextCaption));
             const std::u16string text(settings_->Text(kTextFileMissing));
-            MessageBox(*system, host_->MainWindowHandle(), text, caption,
+            MessageBox(system_, host_->MainWindowHandle(), text, caption,
                        MB_OK | MB_ICONEXCLAMATION);
         }
         return;
@@ -309,10 +312,9 @@ bool BrowserViewHandler::OnCommand(uint32_t id, uint32_t code) {
 }
 
 void BrowserViewHandler::ShowContextMenu() {
-    WindowSystem* system = WindowSystem::Current();
     const LanguageModule* module = settings_ ? settings_->Module() : nullptr;
     const MenuResource* menus = module ? module->Menu(kContextMenus) : nullptr;
-    if (!system || !menus) return;
+    if (!menus) return;
     const int32_t kind = library_->CurrentKind();
     PopupMenu menu;
     if (kind == VIEW_SONG_LIST || kind == VIEW_PLAYLIST_SONGS) {
@@ -326,7 +328,7 @@ void BrowserViewHandler::ShowContextMenu() {
     } else {
         return;
     }
-    TrackPopupMenu(*system, menu, host_->MainWindowHandle(), panel_->ContextPoint());
+    TrackPopupMenu(system_, menu, host_->MainWindowHandle(), panel_->ContextPoint());
 }
 
 }  // namespace melodeck

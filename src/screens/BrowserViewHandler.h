@@ -16,17 +16,20 @@
 namespace melodeck {
 
 class BrowserPanel;
+class DeviceFileSystem;
 class LibraryManager;
 class ScreenHost;
 class Settings;
+class WindowSystem;
 
 inline constexpr uint32_t kContextMenus = 120;
 inline constexpr uint32_t kNameDialogMenuBar = 125;
 
 class BrowserViewHandler {
   public:
-    BrowserViewHandler(ScreenHost* host, BrowserPanel* panel, Settings* settings,
-                       LibraryManager* library);
+    // `system` and `files` must outlive the handler.
+    BrowserViewHandler(WindowSystem& system, const DeviceFileSystem& files, ScreenHost* host,
+                       BrowserPanel* panel, Settings* settings, LibraryManager* library);
 
     KeyResult OnKeyDown(uint32_t key, intptr_t data);
     KeyResult OnKeyUp(uint32_t key, intptr_t data);
@@ -58,6 +61,8 @@ class BrowserViewHandler {
     void DeletePlaylist();
     void MakeRingtone();
 
+    WindowSystem& system_;
+    const DeviceFileSystem& files_;
     ScreenHost* host_;
     BrowserPanel* panel_;
     Settings* settings_;

@@ -5,7 +5,7 @@
 namespace melodeck {
 
 PacedWorker::PacedWorker(Clock& clock, uint32_t periodMs, std::function<void()> tick)
-    : clock_(clock), periodMs_(periodMs), tick_(std::move(tick)) {}
+    : WorkerThread(clock), clock_(clock), periodMs_(periodMs), tick_(std::move(tick)) {}
 
 PacedWorker::~PacedWorker() {
     Halt(2000);

@@ -8,11 +8,9 @@
 
 namespace melodeck {
 
-PlayerControls::PlayerControls(PlaybackController* controller, Settings* settings,
-                               ProcessStarter* starter)
-    : controller_(controller),
-      settings_(settings),
-      starter_(starter ? starter : &HostProcessStarter::Instance()) {}
+PlayerControls::PlayerControls(ProcessStarter& starter, PlaybackController* controller,
+                               Settings* settings)
+    : controller_(controller), settings_(settings), starter_(&starter) {}
 
 bool PlayerControls::HasCurrentMedia() const {
     return controller_ && controller_->Adapter() && controller_->Adapter()->HasCurrentMedia();

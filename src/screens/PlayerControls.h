@@ -18,9 +18,8 @@ inline constexpr char16_t kPortalBrowser[] = u"\\Windows\\iexplore.exe";
 
 class PlayerControls {
   public:
-    // Null starter: the process-wide HostProcessStarter.
-    PlayerControls(PlaybackController* controller, Settings* settings,
-                   ProcessStarter* starter = nullptr);
+    // `starter` (the music portal's browser) must outlive the controls.
+    PlayerControls(ProcessStarter& starter, PlaybackController* controller, Settings* settings);
 
     void VolumeUp();
     void VolumeDown();

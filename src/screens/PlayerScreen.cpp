@@ -56,14 +56,15 @@ PlayerScreen::~PlayerScreen() {
     Destroy();
 }
 
-bool PlayerScreen::Create(WindowSystem& system, PlaybackController* controller, Settings* settings,
-                          WindowHandle parent, uint32_t id, ProcessStarter* starter) {
+bool PlayerScreen::Create(WindowSystem& system, ProcessStarter& starter,
+                          PlaybackController* controller, Settings* settings, WindowHandle parent,
+                          uint32_t id) {
     if (window_) return false;
     system_ = &system;
     controller_ = controller;
     settings_ = settings;
     skin_ = settings ? dynamic_cast<ScreenSkinHolder*>(settings->Skin()) : nullptr;
-    controls_ = std::make_unique<PlayerControls>(controller, settings, starter);
+    controls_ = std::make_unique<PlayerControls>(starter, controller, settings);
     equalizer_ = std::make_unique<PacedWorker>(system.GetClock(), kEqualizerPeriodMs,
                                                [this] { EqualizerTick(); });
     if (skin_) skin_->AttachListener(this);
@@ -99,10 +100,6 @@ void PlayerScreen::Destroy() {
     if (system_ && window_) system_->DestroyWindow(window_);
     window_ = 0;
     fonts_.Clear();
-}
-
-Clock& PlayerScreen::ScreenClock() const {
-    return system_ ? system_->GetClock() : Clock::Default();
 }
 
 bool PlayerScreen::OnUiThread() const {

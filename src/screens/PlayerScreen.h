@@ -95,18 +95,15 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     PlayerScreen& operator=(const PlayerScreen&) = delete;
 
     // Builds the buttons, texts and slider from the settings' skin, attaches to the skin
-    // holder, creates the child window (size 0) and refreshes all but the item. Null
-    // starter: the process-wide one (the music portal).
-    bool Create(WindowSystem& system, PlaybackController* controller, Settings* settings,
-                WindowHandle parent, uint32_t id = kPlayerScreenId,
-                ProcessStarter* starter = nullptr);
+    // holder, creates the child window (size 0) and refreshes all but the item.
+    // `starter` (the music portal) must outlive the screen.
+    bool Create(WindowSystem& system, ProcessStarter& starter, PlaybackController* controller,
+                Settings* settings, WindowHandle parent, uint32_t id = kPlayerScreenId);
     // Stops the timers and the worker, detaches from the skin holder, destroys the window.
     void Destroy();
 
     WindowHandle Window() const { return window_; }
     PlayerControls& Controls() { return *controls_; }
-    // The clock of the window system the screen lives in.
-    Clock& ScreenClock() const;
 
     void Refresh(uint32_t flags);
     // The song of a queue item (its path): its information lines when the library knows it.

@@ -52,12 +52,9 @@ void RemoveSubmenuHolding(MenuBar& bar, uint32_t id) {
 
 }  // namespace
 
-PlayerViewHandler::PlayerViewHandler(ScreenHost* host, PlayerScreen* screen, Settings* settings,
-                                     ProcessStarter* starter)
-    : host_(host),
-      screen_(screen),
-      settings_(settings),
-      starter_(starter ? starter : &HostProcessStarter::Instance()) {}
+PlayerViewHandler::PlayerViewHandler(WindowSystem& system, ProcessStarter& starter,
+                                     ScreenHost* host, PlayerScreen* screen, Settings* settings)
+    : system_(system), host_(host), screen_(screen), settings_(settings), starter_(&starter) {}
 
 bool PlayerViewHandler::InCall() const {
     return screen_->IsInCall();
@@ -96,7 +93,7 @@ KeyResult PlayerViewHandler::OnKeyDown(uint32_t key, intptr_t data) {
         case VK_RIGHT: {
             const bool forward = key == VK_RIGHT;
             const int button = forward ? PlayerScreen::BUTTON_NEXT : PlayerScreen::BUTTON_PREVIOUS;
-            const uint32_t now = screen_->ScreenClock().TickCount();
+            const uint32_t now = system_.GetClock().TickCount();
             if (heldArrow_ != key) {
                 heldArrow_ = key;
                 arrowDownTick_ = now;
@@ -238,8 +235,7 @@ void PlayerViewHandler::Enter(int) {
         if (!settings_ || !settings_->HasMusicPortal()) bar->RemoveMenuItem(kCmdPortal);
         RemoveSubmenuHolding(*bar, kCmdDisplaySongDetails);
         // Without a configured enhancer program the command could only fail.
-        if (!settings_ || !settings_->SoundEffectEnabled() || !starter_ ||
-            !starter_->HasCommand(kEnhancer)) {
+        if (!settings_ || !settings_->SoundEffectEnabled() || !starter_->HasCommand(kEnhancer)) {
             bar->RemoveMenuItem(kCmdEnhancer);
         }
     }
@@ -255,8 +251,7 @@ void PlayerViewHandler::RefreshMenu() {
 
 void PlayerViewHandler::ShowSongInformation() {
     PlaybackController* controller = screen_->Controls().Controller();
-    WindowSystem* system = WindowSystem::Current();
-    if (!controller || !system || !settings_) return;
+    if (!controller || !settings_) return;
     std::u16string path;
     controller->GetCurrentPath(&path);
     SongInfo info;
@@ -269,7 +264,7 @@ void PlayerViewHandler::ShowSongInformation() {
                           info.genre + u"\n" + FormatPlayerTime(duration, duration, kTimeElapsed) +
                           u"\n" + file + u"\n" + folder;
     const std::u16string caption(settings_->Text(kTextSongInformation));
-    MessageBox(*system, host_->MainWindowHandle(), text, caption, MB_OK | MB_ICONINFORMATION);
+    MessageBox(system_, host_->MainWindowHandle(), text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace melodeck

@@ -22,15 +22,16 @@ class PlayerScreen;
 class ProcessStarter;
 class ScreenHost;
 class Settings;
+class WindowSystem;
 
 inline constexpr uint32_t kPlayerMenuBar = 121;
 inline constexpr uint32_t kSongInformationMenuBar = 122;
 
 class PlayerViewHandler {
   public:
-    // Null starter: the process-wide one (the sound enhancer).
-    PlayerViewHandler(ScreenHost* host, PlayerScreen* screen, Settings* settings,
-                      ProcessStarter* starter = nullptr);
+    // `system` and `starter` (the sound enhancer) must outlive the handler.
+    PlayerViewHandler(WindowSystem& system, ProcessStarter& starter, ScreenHost* host,
+                      PlayerScreen* screen, Settings* settings);
 
     KeyResult OnKeyDown(uint32_t key, intptr_t data);
     KeyResult OnKeyUp(uint32_t key, intptr_t data);
@@ -49,6 +50,7 @@ class PlayerViewHandler {
     void EndFastSeek();
     bool InCall() const;
 
+    WindowSystem& system_;
     ScreenHost* host_;
     PlayerScreen* screen_;
     Settings* settings_;

@@ -9,12 +9,13 @@ std::u16string SkinPathFor(std::u16string_view programFolder, bool landscape) {
     return path;
 }
 
-ScreenSkinHolder::ScreenSkinHolder(uint16_t languageId) : EventSource(5), languageId_(languageId) {}
+ScreenSkinHolder::ScreenSkinHolder(const DeviceFileSystem& files, uint16_t languageId)
+    : EventSource(5), files_(files), languageId_(languageId) {}
 
 ScreenSkinHolder::~ScreenSkinHolder() = default;
 
 std::unique_ptr<Skin> ScreenSkinHolder::Parse(std::u16string_view path) const {
-    auto skin = std::make_unique<Skin>(languageId_);
+    auto skin = std::make_unique<Skin>(files_, languageId_);
     if (!skin->Parse(path)) return nullptr;
     return skin;
 }

@@ -37,7 +37,8 @@ std::u16string SkinPathFor(std::u16string_view programFolder, bool landscape);
 class ScreenSkinHolder final : public SkinHolder, public EventSource {
   public:
     // `languageId` names the language elements ("L0409") the skins are read with.
-    explicit ScreenSkinHolder(uint16_t languageId = 0x0409);
+    // `files` must outlive the holder.
+    explicit ScreenSkinHolder(const DeviceFileSystem& files, uint16_t languageId = 0x0409);
     ~ScreenSkinHolder() override;
     ScreenSkinHolder(const ScreenSkinHolder&) = delete;
     ScreenSkinHolder& operator=(const ScreenSkinHolder&) = delete;
@@ -76,6 +77,7 @@ class ScreenSkinHolder final : public SkinHolder, public EventSource {
 
     std::unique_ptr<Skin> Parse(std::u16string_view path) const;
 
+    const DeviceFileSystem& files_;
     uint16_t languageId_;
     std::vector<Entry> skins_;
     const Skin* current_ = nullptr;

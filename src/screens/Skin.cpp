@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/canvas/Font.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "settings/XmlElement.h"
 #include "settings/XmlParser.h"
@@ -36,8 +37,11 @@ Rect ReadRect(const XmlElement& element, const Rect& defaults) {
 
 }  // namespace
 
-Skin::Skin(uint16_t languageId)
-    : languageId_(languageId), languageElement_(SkinLanguageElementName(languageId)) {}
+Skin::Skin(const DeviceFileSystem& files, uint16_t languageId)
+    : files_(files),
+      languageId_(languageId),
+      languageElement_(SkinLanguageElementName(languageId)),
+      cache_(files) {}
 
 void Skin::Clear() {
     images_.fill(SkinImageElement{});
@@ -52,8 +56,8 @@ bool Skin::Parse(std::u16string_view devicePath) {
     folder_ = slash == std::u16string_view::npos ? std::u16string()
                                                  : std::u16string(devicePath.substr(0, slash + 1));
     std::unique_ptr<XmlElement> root;
-    if (!ParseXmlFile(devicePath, &root) || !root) {
-        std::fprintf(stderr, "Skin::Parse: cannot read %s\n", text::ToUtf8(devicePath).c_str());
+    if (!ParseXmlFile(files_, devicePath, &root) || !root) {
+        diag::Report("Skin::Parse: cannot read %s", text::ToUtf8(devicePath).c_str());
         return false;
     }
 

@@ -23,11 +23,13 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class XmlElement;
 
 class Skin {
   public:
-    explicit Skin(uint16_t languageId = 0x0409);
+    // `files` must outlive the skin.
+    explicit Skin(const DeviceFileSystem& files, uint16_t languageId = 0x0409);
     Skin(const Skin&) = delete;
     Skin& operator=(const Skin&) = delete;
 
@@ -65,6 +67,7 @@ class Skin {
     void ReadColors(XmlElement& group, const SkinView& view);
     void ReadTexts(XmlElement& group, const SkinView& view, const TextDefaults& global);
 
+    const DeviceFileSystem& files_;
     uint16_t languageId_;
     std::u16string languageElement_;
     std::u16string folder_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/canvas/ImageFile.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -24,13 +25,13 @@ const Bitmap* SkinImageCache::Load(const std::u16string& devicePath) {
     if (const auto found = images_.find(devicePath); found != images_.end()) {
         return found->second.get();
     }
-    if (!DeviceFileSystem::Instance().Exists(devicePath)) return nullptr;
+    if (!files_.Exists(devicePath)) return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
-    const bool loaded = HasBmpExtension(devicePath) ? LoadBitmapFile(devicePath, bitmap.get())
-                                                    : LoadImageFile(devicePath, bitmap.get());
+    const bool loaded = HasBmpExtension(devicePath)
+                            ? LoadBitmapFile(files_, devicePath, bitmap.get())
+                            : LoadImageFile(files_, devicePath, bitmap.get());
     if (!loaded || !bitmap->IsValid()) {
-        std::fprintf(stderr, "SkinImageCache::Load: %s is not an image\n",
-                     text::ToUtf8(devicePath).c_str());
+        diag::Report("SkinImageCache::Load: %s is not an image", text::ToUtf8(devicePath).c_str());
         return nullptr;
     }
     const Bitmap* handle = bitmap.get();

@@ -12,9 +12,12 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class SkinImageCache {
   public:
-    SkinImageCache() = default;
+    // `files` must outlive the cache.
+    explicit SkinImageCache(const DeviceFileSystem& files) : files_(files) {}
     SkinImageCache(const SkinImageCache&) = delete;
     SkinImageCache& operator=(const SkinImageCache&) = delete;
 
@@ -28,6 +31,7 @@ class SkinImageCache {
     void Clear() { images_.clear(); }
 
   private:
+    const DeviceFileSystem& files_;
     std::map<std::u16string, std::unique_ptr<Bitmap>> images_;
 };
 

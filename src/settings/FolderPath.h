@@ -6,9 +6,11 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 // Walks the path from its second unit on; at every "\" creates the folder named by the
 // text before it, then creates the full path. A path shorter than two units is created
 // directly.
-void CreateFolderWithParents(std::u16string_view devicePath);
+void CreateFolderWithParents(const DeviceFileSystem& files, std::u16string_view devicePath);
 
 }  // namespace melodeck

@@ -5,7 +5,8 @@
 
 namespace melodeck {
 
-RegistryKey::RegistryKey(RegRoot root, std::u16string_view path) : root_(root), path_(path) {}
+RegistryKey::RegistryKey(Registry& registry, RegRoot root, std::u16string_view path)
+    : registry_(registry), root_(root), path_(path) {}
 
 RegistryKey::~RegistryKey() {
     Close();
@@ -20,7 +21,7 @@ bool RegistryKey::SetPath(RegRoot root, std::u16string_view path) {
 
 bool RegistryKey::OpenForRead() {
     if (IsOpen()) return true;
-    if (!path_.empty() && !Registry::Instance().KeyExists(root_, path_)) return false;
+    if (!path_.empty() && !registry_.KeyExists(root_, path_)) return false;
     open_ = Access::Read;
     return true;
 }
@@ -28,7 +29,7 @@ bool RegistryKey::OpenForRead() {
 uint32_t RegistryKey::ReadDword(std::u16string_view name, uint32_t defaultValue) {
     if (!OpenForRead()) return defaultValue;
     uint32_t value = defaultValue;
-    return Registry::Instance().QueryDword(root_, path_, name, &value) ? value : defaultValue;
+    return registry_.QueryDword(root_, path_, name, &value) ? value : defaultValue;
 }
 
 const std::u16string& RegistryKey::ReadString(std::u16string_view name,
@@ -37,8 +38,8 @@ const std::u16string& RegistryKey::ReadString(std::u16string_view name,
     RegValue raw;
     // Only REG_SZ counts as a string here; the 520-byte buffer takes 259 units and the
     // terminator.
-    if (OpenForRead() && Registry::Instance().QueryValue(root_, path_, name, &raw) &&
-        raw.type == REG_SZ && raw.GetString(&value) && value.size() <= text::kMaxText) {
+    if (OpenForRead() && registry_.QueryValue(root_, path_, name, &raw) && raw.type == REG_SZ &&
+        raw.GetString(&value) && value.size() <= text::kMaxText) {
         buffer_ = value.substr(0, value.find(u'\0'));
     } else {
         buffer_ = text::Cut(defaultValue);
@@ -48,17 +49,17 @@ const std::u16string& RegistryKey::ReadString(std::u16string_view name,
 
 bool RegistryKey::Create() {
     if (open_ == Access::Write) return true;
-    if (!path_.empty() && !Registry::Instance().CreateKey(root_, path_)) return false;
+    if (!path_.empty() && !registry_.CreateKey(root_, path_)) return false;
     open_ = Access::Write;
     return true;
 }
 
 bool RegistryKey::WriteDword(std::u16string_view name, uint32_t value) {
-    return Create() && Registry::Instance().SetDword(root_, path_, name, value);
+    return Create() && registry_.SetDword(root_, path_, name, value);
 }
 
 bool RegistryKey::WriteString(std::u16string_view name, std::u16string_view value) {
-    return Create() && Registry::Instance().SetString(root_, path_, name, value);
+    return Create() && registry_.SetString(root_, path_, name, value);
 }
 
 void RegistryKey::Close() {

@@ -14,16 +14,21 @@
 
 namespace melodeck {
 
+class Registry;
+
 class RegistryKey {
   public:
-    RegistryKey() = default;
-    RegistryKey(RegRoot root, std::u16string_view path);
+    // `registry` must outlive the key. Without a path the key names the root
+    // HKEY_LOCAL_MACHINE until SetPath.
+    explicit RegistryKey(Registry& registry) : registry_(registry) {}
+    RegistryKey(Registry& registry, RegRoot root, std::u16string_view path);
     ~RegistryKey();
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     // Replaces root and path only while the key is not open; false otherwise.
     bool SetPath(RegRoot root, std::u16string_view path);
+    Registry& registry() const { return registry_; }
     RegRoot root() const { return root_; }
     const std::u16string& path() const { return path_; }
     bool IsOpen() const { return open_ != Access::None; }
@@ -47,6 +52,7 @@ class RegistryKey {
     enum class Access { None, Read, Write };
     bool OpenForRead();
 
+    Registry& registry_;
     RegRoot root_ = RegRoot::LocalMachine;
     std::u16string path_;  // empty = the root itself
     Access open_ = Access::None;

@@ -29,9 +29,13 @@ int32_t ReadInt(RegistryKey& key, std::u16string_view name, int32_t defaultValue
 
 }  // namespace
 
-Settings::Settings(std::unique_ptr<SkinHolder> skin, std::unique_ptr<Mixer> mixer)
-    : skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>()),
-      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))) {}
+Settings::Settings(Registry& registry, const DeviceFileSystem& files,
+                   std::unique_ptr<SkinHolder> skin, std::unique_ptr<Mixer> mixer)
+    : registry_(registry),
+      files_(files),
+      skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
+      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))),
+      informationKey_(registry) {}
 
 Settings::~Settings() {
     soundEffects_->CloseMixer();
@@ -74,9 +78,9 @@ void Settings::SetDefaults() {
 }
 
 void Settings::ReadPlatformFacts() {
-    RegistryKey aac(RegRoot::ClassesRoot, u"Media Type\\Extensions\\.aac");
+    RegistryKey aac(registry_, RegRoot::ClassesRoot, u"Media Type\\Extensions\\.aac");
     aacSourceFilter_ = aac.ReadString(u"Source Filter", u"") == kAacSourceFilter;
-    RegistryKey directShow(RegRoot::LocalMachine, u"SOFTWARE\\Velmor\\DirectShow");
+    RegistryKey directShow(registry_, RegRoot::LocalMachine, u"SOFTWARE\\Velmor\\DirectShow");
     gpuFilters_ = directShow.ReadDword(u"IsGPUFiltersEnable", 0) != 0;
 }
 
@@ -116,7 +120,7 @@ std::u16string Settings::SkinPath(bool landscape) const {
 
 int Settings::LoadSettings(const LanguageModule* module) {
     if (!module) return 0;
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
 
     // 1-2: defaults, platform facts and the mixer.
     landscape_ = false;
@@ -131,12 +135,12 @@ int Settings::LoadSettings(const LanguageModule* module) {
 
     // 4: the data folder and what lies in it.
     dataFolder_ = kDataFolder;
-    CreateFolderWithParents(dataFolder_);
+    CreateFolderWithParents(files_, dataFolder_);
     playlistsFolder_ = dataFolder_ + u"playlists";
     deviceCacheFile_ = dataFolder_ + u"device.cache";
 
     // 5: the saved values, each with its default.
-    RegistryKey config(RegRoot::LocalMachine, kConfigKey);
+    RegistryKey config(registry_, RegRoot::LocalMachine, kConfigKey);
     config.Create();
     playerMode_ = ReadInt(config, u"is_player_mode", playerMode_);
     fastRate_ = ReadInt(config, u"fast_rate", fastRate_);
@@ -174,7 +178,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
     }
 
     // 9: the music portal.
-    RegistryKey product(RegRoot::LocalMachine, kProductKey);
+    RegistryKey product(registry_, RegRoot::LocalMachine, kProductKey);
     musicPortal_ = product.ReadString(u"Music_Portal", musicPortal_);
 
     // 10: the skin for the screen's orientation, then the information key and strings.
@@ -194,7 +198,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
 }
 
 void Settings::SaveSettings() {
-    RegistryKey config(RegRoot::LocalMachine, kConfigKey);
+    RegistryKey config(registry_, RegRoot::LocalMachine, kConfigKey);
     config.Create();
     config.WriteDword(u"is_player_mode", AsDword(playerMode_));
     WriteBrowsePath(config, u"browser_path_deep", u"content", browsePath_);

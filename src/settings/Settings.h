@@ -24,8 +24,10 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
 class LanguageModule;
 class Mixer;
+class Registry;
 class SoundEffects;
 
 struct ScreenSize {
@@ -47,9 +49,9 @@ inline constexpr char16_t kLandscapeSkin[] = u"mmr_skin.xml";
 class Settings {
   public:
     // Null skin holder: XmlSkinHolder (the parsed document only). Null mixer: the
-    // platform's mixer.
-    explicit Settings(std::unique_ptr<SkinHolder> skin = nullptr,
-                      std::unique_ptr<Mixer> mixer = nullptr);
+    // platform's mixer. `registry` and `files` must outlive the settings.
+    Settings(Registry& registry, const DeviceFileSystem& files,
+             std::unique_ptr<SkinHolder> skin = nullptr, std::unique_ptr<Mixer> mixer = nullptr);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -140,6 +142,8 @@ class Settings {
                          const BrowsePathState& path);
     std::u16string SkinPath(bool landscape) const;
 
+    Registry& registry_;
+    const DeviceFileSystem& files_;
     std::unique_ptr<SkinHolder> skin_;
     std::unique_ptr<SoundEffects> soundEffects_;
     ScreenSizeProvider screenSize_;

@@ -3,18 +3,20 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "settings/XmlParser.h"
 
 namespace melodeck {
 
-int ParseXmlFile(std::u16string_view devicePath, std::unique_ptr<XmlElement>* root) {
+int ParseXmlFile(const DeviceFileSystem& files, std::u16string_view devicePath,
+                 std::unique_ptr<XmlElement>* root) {
     if (!root) return 0;
     root->reset();
-    DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
+    DeviceFile file = files.Open(devicePath, OpenMode::Read);
     if (!file) {
-        std::fprintf(stderr, "ParseXmlFile: cannot open %s\n", text::ToUtf8(devicePath).c_str());
+        diag::Report("ParseXmlFile: cannot open %s", text::ToUtf8(devicePath).c_str());
         return 0;
     }
     std::string bytes;
@@ -22,15 +24,14 @@ int ParseXmlFile(std::u16string_view devicePath, std::unique_ptr<XmlElement>* ro
     for (;;) {
         int64_t n = file.Read(buffer, sizeof buffer);
         if (n < 0) {
-            std::fprintf(stderr, "ParseXmlFile: cannot read %s\n",
-                         text::ToUtf8(devicePath).c_str());
+            diag::Report("ParseXmlFile: cannot read %s", text::ToUtf8(devicePath).c_str());
             return 0;
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     if (!ParseXmlBuffer(bytes, root)) {
-        std::fprintf(stderr, "ParseXmlFile: %s is not a document this reader accepts\n",
+        diag::Report("ParseXmlFile: %s is not a document this reader accepts",
                      text::ToUtf8(devicePath).c_str());
         return 0;
     }

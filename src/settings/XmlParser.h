@@ -18,6 +18,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 // Elements nest at most this deep; deeper input fails instead of exhausting the stack.
 inline constexpr int kXmlMaxDepth = 256;
 
@@ -25,6 +27,7 @@ inline constexpr int kXmlMaxDepth = 256;
 int ParseXmlBuffer(std::string_view bytes, std::unique_ptr<XmlElement>* root);
 // Reads the whole file through the device file system (a device path) and parses it.
 // A file that cannot be opened or read fails.
-int ParseXmlFile(std::u16string_view devicePath, std::unique_ptr<XmlElement>* root);
+int ParseXmlFile(const DeviceFileSystem& files, std::u16string_view devicePath,
+                 std::unique_ptr<XmlElement>* root);
 
 }  // namespace melodeck

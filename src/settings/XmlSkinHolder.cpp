@@ -7,7 +7,7 @@ namespace melodeck {
 std::unique_ptr<XmlElement> XmlSkinHolder::Parse(const std::u16string& path) {
     ++parses_;
     std::unique_ptr<XmlElement> root;
-    ParseXmlFile(path, &root);
+    ParseXmlFile(files_, path, &root);
     return root;
 }
 

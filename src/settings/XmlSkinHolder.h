@@ -13,8 +13,13 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 class XmlSkinHolder final : public SkinHolder {
   public:
+    // `files` must outlive the holder.
+    explicit XmlSkinHolder(const DeviceFileSystem& files) : files_(files) {}
+
     int LoadSkin(const std::u16string& skinFilePath) override;
     int SwitchSkin(const std::u16string& skinFilePath) override;
 
@@ -26,6 +31,7 @@ class XmlSkinHolder final : public SkinHolder {
   private:
     std::unique_ptr<XmlElement> Parse(const std::u16string& path);
 
+    const DeviceFileSystem& files_;
     std::map<std::u16string, std::unique_ptr<XmlElement>> loaded_;  // by exact path
     const XmlElement* current_ = nullptr;
     std::u16string currentPath_;

@@ -1,27 +1,11 @@
 #include "shell/AppWindow.h"
 
-#include <atomic>
-
 namespace melodeck {
-namespace {
-
-std::atomic<AppWindow*> g_instance{nullptr};
-
-}  // namespace
 
 AppWindow::AppWindow(WindowSystem& system, const WindowInitBlock& init)
-    : system_(system), init_(init) {
-    g_instance = this;
-}
+    : system_(system), init_(init) {}
 
-AppWindow::~AppWindow() {
-    AppWindow* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
-}
-
-AppWindow* AppWindow::Instance() {
-    return g_instance.load();
-}
+AppWindow::~AppWindow() = default;
 
 bool AppWindow::Create(int showCommand) {
     WindowCreateInfo info;
@@ -34,11 +18,6 @@ bool AppWindow::Create(int showCommand) {
     system_.ShowWindow(window_, showCommand);
     system_.UpdateWindow(window_);
     return true;
-}
-
-int AppWindow::Run(int showCommand) {
-    if (!Create(showCommand)) return 0;
-    return system_.RunMessageLoop();
 }
 
 int AppWindow::OnHotKey(uint32_t key, uint32_t modifiers, uintptr_t) {
@@ -61,8 +40,8 @@ intptr_t AppWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t 
             return 0;
         case WM_SIZE:
             if (created_) {
-                handled = OnSize(static_cast<uint32_t>(wParam), XFromLParam(lParam),
-                                 YFromLParam(lParam));
+                handled =
+                    OnSize(static_cast<uint32_t>(wParam), XFromLParam(lParam), YFromLParam(lParam));
             }
             break;
         case WM_ACTIVATE:

@@ -29,10 +29,8 @@ class AppWindow : public WindowProcedure {
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;
 
-    // Creates the window, shows it with `showCommand` and runs the message loop; the
-    // quit message's value, or 0 when the window could not be created.
-    virtual int Run(int showCommand);
-    // Creates and shows the window without running the loop (tests pump themselves).
+    // Creates the window and shows it with `showCommand`; false when it could not be
+    // created. The caller runs the message loop (the entry point, or a test pumping).
     bool Create(int showCommand);
 
     intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
@@ -42,9 +40,6 @@ class AppWindow : public WindowProcedure {
     WindowSystem& System() const { return system_; }
     const WindowInitBlock& InitBlock() const { return init_; }
     bool IsCreated() const { return created_; }
-
-    // The object of this process (the last one constructed and not yet destroyed).
-    static AppWindow* Instance();
 
   protected:
     // Nonzero: handled. OnCreate returns nonzero when creation succeeded (a failed

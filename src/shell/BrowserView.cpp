@@ -5,10 +5,11 @@
 
 namespace melodeck {
 
-BrowserView::BrowserView(MainWindow* main, Settings* settings, LibraryManager* library,
-                         BrowserPanel* panel)
+BrowserView::BrowserView(MainWindow* main, const DeviceFileSystem& files, Settings* settings,
+                         LibraryManager* library, BrowserPanel* panel)
     : WorkView(main, settings, library),
-      handler_(std::make_unique<BrowserViewHandler>(main, panel, settings, library)) {}
+      handler_(std::make_unique<BrowserViewHandler>(main->System(), files, main, panel, settings,
+                                                    library)) {}
 
 BrowserView::~BrowserView() = default;
 

@@ -12,11 +12,12 @@ namespace melodeck {
 
 class BrowserPanel;
 class BrowserViewHandler;
+class DeviceFileSystem;
 
 class BrowserView : public WorkView {
   public:
-    BrowserView(MainWindow* main, Settings* settings, LibraryManager* library,
-                BrowserPanel* panel);
+    BrowserView(MainWindow* main, const DeviceFileSystem& files, Settings* settings,
+                LibraryManager* library, BrowserPanel* panel);
     ~BrowserView() override;
 
     int OnCommand(uint32_t id, uint32_t code) override;

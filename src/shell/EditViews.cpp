@@ -4,9 +4,9 @@
 #include "librarymanager/LibraryManager.h"
 #include "platform/window/MenuBar.h"
 #include "playlists/PlaylistManager.h"
+#include "screens/BrowserPanel.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
-#include "screens/BrowserPanel.h"
 
 namespace melodeck {
 namespace {

@@ -16,6 +16,8 @@
 #include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/text/Text.h"
@@ -23,14 +25,13 @@
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "playback/PlaybackController.h"
+#include "screens/BrowserPanel.h"
+#include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
 #include "shell/PlayerView.h"
-#include "platform/mixer/Mixer.h"
-#include "screens/BrowserPanel.h"
-#include "screens/PlayerScreen.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {
@@ -48,11 +49,13 @@ std::u16string MainWindow::TitleFrom(const LanguageModule* module) {
 MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
     : AppWindow(*services.windows, init),
       services_(std::move(services)),
-      registryWatch_(std::make_unique<RegistryWatch>()),
+      registryWatch_(std::make_unique<RegistryWatch>(*services_.registry)),
       pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
-      avrcp_(std::make_unique<AvrcpReader>(services_.avrcpQueue)) {}
+      avrcp_(std::make_unique<AvrcpReader>(*services_.clock, services_.avrcpQueue)),
+      values_(*services_.registry) {}
 
 MainWindow::~MainWindow() {
+    if (notifierStart_.joinable()) notifierStart_.join();
     // The parts that hold the controller go before the library that owns it.
     commands_.reset();
     remote_.reset();
@@ -102,34 +105,34 @@ bool MainWindow::Build() {
     if (services_.language) {
         language_ = services_.language();
     } else {
-        language_ = LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+        language_ = LoadLanguageModule(*services_.files, services_.files->ProgramFolder(), &error);
     }
     if (!language_) {
-        std::fprintf(stderr, "melodeck: no language module: %s\n", error.c_str());
+        diag::Report("melodeck: no language module: %s", error.c_str());
         return false;
     }
-    auto holder = std::make_unique<ScreenSkinHolder>(language_->language());
+    auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
     skin_ = holder.get();
-    settings_ = std::make_unique<Settings>(std::move(holder),
+    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
                                            services_.mixer ? services_.mixer() : nullptr);
     settings_->SetScreenSizeProvider([&system] {
         const Size size = system.ScreenSize();
         return ScreenSize{size.width, size.height};
     });
     if (!settings_->LoadSettings(language_.get())) {
-        std::fprintf(stderr,
-                     "melodeck: the skin file %s in the program folder cannot be read or "
-                     "parsed\n",
-                     system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
+        diag::Report(
+            "melodeck: the skin file %s in the program folder cannot be read or "
+            "parsed",
+            system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
         return false;
     }
     titleHeight_ = 20;
     LibraryManager::Options options;
-    options.controlFactory = services_.controlFactory;
     options.reader = services_.reader;
-    library_ = std::make_unique<LibraryManager>(this, settings_.get(), std::move(options));
+    library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
+                                                *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
-        std::fprintf(stderr, "melodeck: the library in the data folder cannot be opened\n");
+        diag::Report("melodeck: the library in the data folder cannot be opened");
         return false;
     }
     library_->AttachListener(this);
@@ -175,20 +178,24 @@ bool MainWindow::Build() {
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
-    if (!player_->Create(system, controller_, settings_.get(), Window(), kPlayerScreenId,
-                         services_.starter)) {
+    if (!player_->Create(system, *services_.starter, controller_, settings_.get(), Window(),
+                         kPlayerScreenId)) {
         return false;
     }
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
     player_->AttachListener(this);
 
-    // 9: file changes of the device and the cards.
+    // 9: file changes of the device and the cards. Watching a large tree takes a while,
+    // so the watches are set up beside the start; what changes meanwhile the first scan
+    // finds.
     if (services_.watchFiles) {
-        notifier_ = std::make_unique<FileChangeNotifier>();
-        if (!notifier_->Start(this, &error)) {
-            std::fprintf(stderr, "melodeck: file changes are not watched: %s\n", error.c_str());
-            notifier_.reset();
-        }
+        notifier_ = std::make_unique<FileChangeNotifier>(*services_.files);
+        notifierStart_ = std::thread([this] {
+            std::string why;
+            if (!notifier_->Start(this, &why)) {
+                diag::Report("melodeck: file changes are not watched: %s", why.c_str());
+            }
+        });
     }
 
     // 10: the cards, then the saved browse position.
@@ -199,13 +206,14 @@ bool MainWindow::Build() {
     LibraryManager* library = library_.get();
     Settings* settings = settings_.get();
     BrowserPanel* panel = browser_.get();
-    views_[WORK_VIEW_BROWSER - 1] = std::make_unique<BrowserView>(this, settings, library, panel);
+    views_[WORK_VIEW_BROWSER - 1] =
+        std::make_unique<BrowserView>(this, *services_.files, settings, library, panel);
     views_[WORK_VIEW_PLAYER - 1] =
-        std::make_unique<PlayerView>(this, settings, library, player_.get(), services_.starter);
+        std::make_unique<PlayerView>(this, *services_.starter, settings, library, player_.get());
     views_[WORK_VIEW_PLAYLIST_PICKER - 1] =
-        std::make_unique<PlaylistPickerView>(this, settings, library, panel);
+        std::make_unique<PlaylistPickerView>(this, *services_.files, settings, library, panel);
     views_[WORK_VIEW_PLAYLIST_EDITOR - 1] =
-        std::make_unique<PlaylistEditorView>(this, settings, library, panel);
+        std::make_unique<PlaylistEditorView>(this, *services_.files, settings, library, panel);
     views_[WORK_VIEW_SONG_SELECTION - 1] =
         std::make_unique<SongSelectionView>(this, settings, library);
 
@@ -224,18 +232,27 @@ bool MainWindow::Build() {
     registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, u"command", &system,
                                      Window(), kMsgCommandChanged);
     {
-        RegistryKey hardware(RegRoot::LocalMachine, kHardwareStateKey);
+        RegistryKey hardware(*services_.registry, RegRoot::LocalMachine, kHardwareStateKey);
         bluetooth_->SetInitialState(hardware.ReadDword(kBluetoothValue, 0));
     }
     registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareStateKey, kBluetoothValue,
                                      &system, Window(), kMsgBluetoothChanged);
 
     // 14: a call watcher that cannot watch does not stop the program.
-    callWatcher_ = std::make_unique<CallStateWatcher>(this);
+    callWatcher_ = std::make_unique<CallStateWatcher>(this, *services_.registry);
 
     // 15.
-    audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), Registry::Instance());
+    audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), *services_.registry);
     return true;
+}
+
+void MainWindow::ShowMessage(const std::u16string& text, const std::u16string& caption,
+                             uint32_t style) {
+    if (services_.messageBox) {
+        services_.messageBox(Window(), text, caption, style);
+    } else {
+        MessageBox(System(), Window(), text, caption, style);
+    }
 }
 
 // Another program has the audio: nothing is saved on the way out.
@@ -252,34 +269,29 @@ void MainWindow::FirstActivation() {
     }
     // 2: the hardware decoder is taken.
     WindowSystem& system = System();
-    HardwareConflict conflict(Registry::Instance(), system.GetClock(),
-                              [&system](std::u16string_view name) {
-                                  return system.FindWindow(name) != 0;
-                              },
-                              services_.cameraWindowClass);
-    if (conflict.Exists(settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled())) {
+    HardwareConflict conflict(
+        *services_.registry, system.GetClock(),
+        [&system](std::u16string_view name) { return system.FindWindow(name) != 0; },
+        services_.cameraWindowClass);
+    if (conflict.Exists(settings_->IsAacSourceFilterPresent() ||
+                        settings_->IsGpuFiltersEnabled())) {
         const std::u16string caption = Text(226);
         std::u16string text = Text(316);
         const auto mark = text.find(u"%s");
         if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        if (services_.messageBox) {
-            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
-        } else {
-            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowMessage(text, caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }
     // 3: the media player control.
     if (!controller_->CreatePlayer()) {
-        std::fprintf(stderr, "melodeck: no media player could be created\n");
+        diag::Report("melodeck: no media player could be created");
         System().SendMessage(Window(), WM_CLOSE, 0, 0);
         return;
     }
     controller_->RestoreNowPlaying();
     // 4.
-    firstActivationDone_ = true;
     if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
     library_->StartUpdate();
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
@@ -328,10 +340,12 @@ int MainWindow::OnDestroy() {
     // 7.
     closing_ = true;
     if (browser_) browser_->SetClosing(true);
+    if (notifierStart_.joinable()) notifierStart_.join();
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.
-    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    if (browser_ && library_)
+        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
     // 9.
     if (player_) player_->Destroy();
     player_.reset();

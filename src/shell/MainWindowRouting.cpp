@@ -3,23 +3,24 @@
 // the switching between work views.
 #include <cstdio>
 
-#include "librarymanager/LibraryManager.h"
-#include "platform/canvas/Bitmap.h"
-#include "platform/process/ProcessStarter.h"
-#include "platform/text/Text.h"
-#include "platform/vfs/DeviceFileSystem.h"
-#include "platform/window/Dialogs.h"
-#include "platform/window/MenuBar.h"
-#include "screens/ScreenSkinHolder.h"
-#include "settings/Settings.h"
-#include "shell/MainWindow.h"
 #include "integration/BluetoothRoute.h"
 #include "integration/CallPause.h"
 #include "integration/ExternalCommands.h"
 #include "integration/HeadsetButtons.h"
 #include "integration/RemoteMessages.h"
+#include "librarymanager/LibraryManager.h"
+#include "platform/canvas/Bitmap.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/process/ProcessStarter.h"
+#include "platform/text/Text.h"
+#include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
+#include "screens/ScreenSkinHolder.h"
+#include "settings/Settings.h"
+#include "shell/MainWindow.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {
@@ -28,7 +29,6 @@ namespace {
 constexpr char16_t kDialogClass[] = u"Dialog";
 constexpr uintptr_t kDismissCancel = 0xABCD0002;
 constexpr uintptr_t kDismissNo = 0xABCD0007;
-constexpr uint32_t kAboutIconId = 102;
 
 }  // namespace
 
@@ -57,6 +57,10 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
             case kMsgHeadsetButton:
                 headset_->OnOperation(static_cast<uint32_t>(wParam));
                 break;
+            case kMsgFirstActivation:
+                FirstActivation();
+                if (current_ && !abandon_) pending_->Flush();
+                break;
             default:
                 remote_->OnMessage(message);
                 break;
@@ -80,7 +84,7 @@ bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intp
     if (view && view == current_) return true;
     if (!view) {
         current_ = nullptr;
-        std::fputs("Loggic error: m_pCurrentWorkView is NULL\n", stderr);
+        diag::Trace("Loggic error: m_pCurrentWorkView is NULL");
         System().PostMessage(Window(), WM_CLOSE, 0, 0);
         return false;
     }
@@ -117,17 +121,9 @@ void MainWindow::ShowPanels(bool player) {
     if (browser_) System().ShowWindow(browser_->Window(), player ? SW_HIDE : SW_SHOW);
 }
 
-void MainWindow::RefreshBrowser(bool reload) {
-    if (!browser_) return;
-    if (reload) {
-        browser_->Reload(false);
-    } else {
-        browser_->Invalidate();
-    }
-}
-
 void MainWindow::SaveBrowsePosition() {
-    if (browser_ && library_) library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    if (browser_ && library_)
+        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
 }
 
 MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
@@ -173,14 +169,10 @@ void MainWindow::CloseProgram() {
 }
 
 void MainWindow::ShowAbout() {
-    (void)kAboutIconId;  // the toolkit's message box shows no icons of its own
+    // Name, version and build date (the toolkit's message boxes draw no program icon).
     std::u16string text = Text(200);
     text += u"\n" + text::U(MELODECK_VERSION) + u"\n" + text::U(__DATE__ " " __TIME__);
-    if (services_.messageBox) {
-        services_.messageBox(Window(), text, Text(200), MB_ICONINFORMATION);
-    } else {
-        MessageBox(System(), Window(), text, Text(200), MB_ICONINFORMATION);
-    }
+    ShowMessage(text, Text(200), MB_ICONINFORMATION);
 }
 
 int MainWindow::BrowserPageRows() {
@@ -268,11 +260,12 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
 
 int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
     if (state == WA_ACTIVE) {
-        if (!FirstActivationDone() && !abandon_ && current_) {
-            FirstActivation();
-            if (abandon_ || !current_) return 0;
-        }
         if (!current_) return 0;
+        // The first activation opens the audio: the first frame goes to the screen before.
+        if (!firstActivationPosted_) {
+            firstActivationPosted_ = true;
+            System().PostMessage(Window(), kMsgFirstActivation, 0, 0);
+        }
         if (WindowHandle radio = System().FindWindow(u"FMRadioMain")) {
             System().SendMessage(radio, WM_CLOSE, 0, 0);
         }
@@ -292,14 +285,12 @@ int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
 int MainWindow::OnHelp() {
     // The shipped help page in the user's browser, at its table of contents.
     std::string folder;
-    if (!settings_ || !DeviceFileSystem::Instance().ToHostPath(settings_->ProgramFolder(), &folder)) {
+    if (!settings_ || !services_.files->ToHostPath(settings_->ProgramFolder(), &folder)) {
         return 1;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::u16string page = text::U("file://" + folder + "Melodeck.htm#Main_Contents");
-    ProcessStarter& starter =
-        services_.starter ? *services_.starter : HostProcessStarter::Instance();
-    starter.Start(u"peghelp.exe", page);
+    services_.starter->Start(u"peghelp.exe", page);
     return 1;
 }
 
@@ -334,8 +325,8 @@ int MainWindow::OnPaint(PaintContext& paint) {
         titleColour_ = style.font.colour;
         titleFontRead_ = true;
     }
-    const bool browserStyle =
-        current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) || current_ == View(WORK_VIEW_PLAYER);
+    const bool browserStyle = current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) ||
+                              current_ == View(WORK_VIEW_PLAYER);
     const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
     const Rect bar{0, 0, client.Width(), titleHeight_};
     canvas.Fill(bar, 0);

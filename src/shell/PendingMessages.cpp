@@ -11,9 +11,8 @@ PendingMessages::PendingMessages(WindowSystem& system, Show show)
     : system_(system), show_(std::move(show)) {
     if (!show_) {
         show_ = [this](WindowHandle owner, const std::u16string& text,
-                       const std::u16string& caption, uint32_t style) {
-            MessageBox(system_, owner, text, caption, style);
-        };
+                       const std::u16string& caption,
+                       uint32_t style) { MessageBox(system_, owner, text, caption, style); };
     }
 }
 

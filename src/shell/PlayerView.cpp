@@ -5,10 +5,11 @@
 
 namespace melodeck {
 
-PlayerView::PlayerView(MainWindow* main, Settings* settings, LibraryManager* library,
-                       PlayerScreen* screen, ProcessStarter* starter)
+PlayerView::PlayerView(MainWindow* main, ProcessStarter& starter, Settings* settings,
+                       LibraryManager* library, PlayerScreen* screen)
     : WorkView(main, settings, library),
-      handler_(std::make_unique<PlayerViewHandler>(main, screen, settings, starter)) {}
+      handler_(
+          std::make_unique<PlayerViewHandler>(main->System(), starter, main, screen, settings)) {}
 
 PlayerView::~PlayerView() = default;
 

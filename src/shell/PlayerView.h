@@ -15,8 +15,8 @@ class ProcessStarter;
 
 class PlayerView : public WorkView {
   public:
-    PlayerView(MainWindow* main, Settings* settings, LibraryManager* library,
-               PlayerScreen* screen, ProcessStarter* starter);
+    PlayerView(MainWindow* main, ProcessStarter& starter, Settings* settings,
+               LibraryManager* library, PlayerScreen* screen);
     ~PlayerView() override;
 
     int OnCommand(uint32_t id, uint32_t code) override;

@@ -9,26 +9,36 @@
 
 #include <string>
 
-#include "platform/media/MediaPlayerControl.h"
+#include "platform/media/MediaPlayerFactory.h"
 
 namespace melodeck {
 
+class Clock;
+class DeviceFileSystem;
 class Mixer;
 class ProcessStarter;
+class Registry;
 class SongInfoReader;
 class WindowSystem;
 class LanguageModule;
 
 struct ShellServices {
+    // The platform services, made by the entry point (or a test); none may be null, and
+    // each outlives the main window.
     WindowSystem* windows = nullptr;
-    // Empty: GStreamer.
-    std::function<std::unique_ptr<MediaPlayerControl>()> controlFactory;
+    const DeviceFileSystem* files = nullptr;
+    Registry* registry = nullptr;
+    ProcessStarter* starter = nullptr;
+    // The clock of the library's worker, the playback controller and the headset reader
+    // (the window system's timers run on the window system's own).
+    Clock* clock = nullptr;
+    // The player control the controller creates: GStreamer over the files in the program,
+    // a fake in tests.
+    MediaPlayerFactory media;
     // Null: the library's tag reader.
     SongInfoReader* reader = nullptr;
     // Null: the platform's mixer.
     std::function<std::unique_ptr<Mixer>()> mixer;
-    // Null: the process-wide starter.
-    ProcessStarter* starter = nullptr;
     // Null: the language module chosen from the environment in the program folder.
     std::function<std::unique_ptr<LanguageModule>()> language;
     // The headset buttons' message queue; empty: the user's "Avrcp10MsgQ".

@@ -2,8 +2,8 @@
 
 #include "playback/PlaybackController.h"
 #include "screens/PlayerControls.h"
-#include "shell/MainWindow.h"
 #include "screens/PlayerScreen.h"
+#include "shell/MainWindow.h"
 
 namespace melodeck {
 

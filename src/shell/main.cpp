@@ -4,18 +4,27 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "containers/KeyedList.h"
+#include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/media/MediaPlayerFactory.h"
+#include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/WindowSystem.h"
+#include "screens/BrowserPanel.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 
@@ -79,17 +88,33 @@ bool AnotherInstance(WindowSystem& system, bool minimize) {
     return false;
 }
 
+// With MELODECK_STARTUP_REPORT=FILE (the start-up benchmark), the monotonic time at
+// which the first frame was presented and how many rows the browser shows.
+void ReportStartup(MainWindow& window) {
+    const char* path = std::getenv("MELODECK_STARTUP_REPORT");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    KeyedList* rows = window.Browser() ? window.Browser()->Items() : nullptr;
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "first_frame_monotonic_ns %lld\nbrowser_rows %zu\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     rows ? rows->Count() : std::size_t{0});
+        std::fclose(f);
+    }
+}
+
 int Main(int argc, char** argv) {
     DeviceLayoutOptions layout;
     std::string error;
     if (!DeviceFileSystem::ParseOptions(argc, argv, &layout, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
         PrintUsage();
         return 2;
     }
     CommandLine command;
     if (!ParseCommandLine(argc, argv, &command, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+        diag::Report("melodeck: %s", error.c_str());
         PrintUsage();
         return 2;
     }
@@ -100,41 +125,55 @@ int Main(int argc, char** argv) {
     // Blocked before any other thread starts, so that only the closer takes them.
     SignalCloser closer;
 
-    if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+    // The platform services of the process: made here once and handed down to the
+    // components that use them; nothing fetches them from a global.
+    DeviceFileSystem files;
+    if (!files.Configure(layout, &error)) {
+        diag::Report("melodeck: %s", error.c_str());
     }
-    if (!Registry::Instance().Configure("", &error)) {
-        std::fprintf(stderr, "melodeck: %s\n", error.c_str());
+    Registry registry;
+    if (!registry.Configure("", &error)) {
+        diag::Report("melodeck: %s", error.c_str());
     }
+    SystemClock clock;
+    HostProcessStarter starter;
 
     WindowSystemOptions options;
     options.landscape = command.landscape;
     options.scale = command.scale;
+    options.clock = &clock;
     WindowSystem system(options);
     if (!system.Start(&error)) {
-        std::fprintf(stderr,
-                     "melodeck: %s\n"
-                     "  Melodeck needs a display. Without one, run it headless:\n"
-                     "    SDL_VIDEODRIVER=offscreen ./run\n"
-                     "  or under a virtual X server (scripts/install-deps installs Xvfb):\n"
-                     "    xvfb-run -a ./run\n",
-                     error.c_str());
+        diag::Report(
+            "melodeck: %s\n"
+            "  Melodeck needs a display. Without one, run it headless:\n"
+            "    SDL_VIDEODRIVER=offscreen ./run\n"
+            "  or under a virtual X server (scripts/install-deps installs Xvfb):\n"
+            "    xvfb-run -a ./run",
+            error.c_str());
         return 1;
     }
     if (AnotherInstance(system, command.minimize)) return 0;
 
     // The texts and menus; the title comes from them ("Load RC fail" without it).
     std::unique_ptr<LanguageModule> language =
-        LoadLanguageModule(DeviceFileSystem::Instance().ProgramFolder(), &error);
+        LoadLanguageModule(files, files.ProgramFolder(), &error);
     WindowInitBlock init;
     init.className = kMainWindowClass;
     init.title = MainWindow::TitleFrom(language.get());
     init.iconId = 101;
     ShellServices services;
     services.windows = &system;
+    services.files = &files;
+    services.registry = &registry;
+    services.starter = &starter;
+    services.clock = &clock;
+    services.media = GstMediaPlayerFactory(files);
     services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
     if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;
+    system.UpdateAll();  // the first frame, with the browser's list
+    ReportStartup(window);
     closer.Start(&system, window.Window());
     const int code = system.RunMessageLoop();
     closer.Stop();

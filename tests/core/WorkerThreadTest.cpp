@@ -13,7 +13,8 @@ namespace {
 // Counts steps; `limit` steps return nonzero, then 0. A step can be held open.
 class CountingWorker : public WorkerThread {
   public:
-    explicit CountingWorker(int limit = 1 << 30) : limit_(limit) {}
+    explicit CountingWorker(Clock& clock, int limit = 1 << 30)
+        : WorkerThread(clock), limit_(limit) {}
     ~CountingWorker() override { StopThread(); }
 
     uint32_t Step() override {
@@ -33,7 +34,8 @@ void WaitUntil(const std::function<bool()>& done) {
 }
 
 TEST(WorkerThread, StepReturningZeroEndsWithExitCodeOne) {
-    CountingWorker worker(1);
+    SystemClock clock;
+    CountingWorker worker(clock, 1);
     EXPECT_EQ(worker.Wait(0), 0u);  // no thread yet
     ASSERT_TRUE(worker.Start());
     EXPECT_EQ(worker.Wait(5000), WorkerThread::kExitDone);
@@ -44,7 +46,8 @@ TEST(WorkerThread, StepReturningZeroEndsWithExitCodeOne) {
 }
 
 TEST(WorkerThread, StartTwiceWhileRunningCreatesNoSecondThread) {
-    CountingWorker worker;
+    SystemClock clock;
+    CountingWorker worker(clock);
     worker.hold = true;
     ASSERT_TRUE(worker.Start());
     EXPECT_FALSE(worker.Start());
@@ -54,7 +57,8 @@ TEST(WorkerThread, StartTwiceWhileRunningCreatesNoSecondThread) {
 }
 
 TEST(WorkerThread, PauseSuspendsAfterTheStepAndResumeContinues) {
-    CountingWorker worker;
+    SystemClock clock;
+    CountingWorker worker(clock);
     ASSERT_TRUE(worker.Start());
     worker.RequestPause();
     WaitUntil([&] { return worker.Wait(0) == WorkerThread::kStillActive && worker.steps > 0; });
@@ -69,7 +73,8 @@ TEST(WorkerThread, PauseSuspendsAfterTheStepAndResumeContinues) {
 }
 
 TEST(WorkerThread, ResumeBeforeTheStepEndsCancelsThePause) {
-    CountingWorker worker;
+    SystemClock clock;
+    CountingWorker worker(clock);
     worker.hold = true;
     ASSERT_TRUE(worker.Start());
     WaitUntil([&] { return worker.steps == 1; });
@@ -82,7 +87,8 @@ TEST(WorkerThread, ResumeBeforeTheStepEndsCancelsThePause) {
 }
 
 TEST(WorkerThread, PauseAfterStopIsRefused) {
-    CountingWorker worker;
+    SystemClock clock;
+    CountingWorker worker(clock);
     worker.hold = true;
     ASSERT_TRUE(worker.Start());
     worker.RequestStop();
@@ -94,9 +100,8 @@ TEST(WorkerThread, PauseAfterStopIsRefused) {
 
 TEST(WorkerThread, DestroyingAStuckWorkerGivesItUpAfterSixtySeconds) {
     ManualClock clock;
-    Clock::SetDefault(&clock);
     std::atomic<uint32_t> reported{0};
-    auto worker = std::make_unique<CountingWorker>();
+    auto worker = std::make_unique<CountingWorker>(clock);
     worker->SetExitObserver([&](uint32_t code) { reported = code; });
     worker->hold = true;
     ASSERT_TRUE(worker->Start());
@@ -115,7 +120,6 @@ TEST(WorkerThread, DestroyingAStuckWorkerGivesItUpAfterSixtySeconds) {
     EXPECT_EQ(raw->steps, 1);
     raw->hold = false;
     destroyer.join();
-    Clock::SetDefault(nullptr);
 }
 
 }  // namespace

@@ -39,6 +39,23 @@ def differs(a, b, tolerance=24):
     return any(abs(p - q) > tolerance for p, q in zip(a, b))
 
 
+def start_xvfb(width, height):
+    """An X server of its own on a free display: (process, ":N")."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24", "-nolisten",
+         "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return xvfb, ":" + number.decode().strip()
+
+
 class Session:
     def __init__(self, args, work):
         self.args = args
@@ -65,19 +82,7 @@ class Session:
 
     # --- the X server and the program ---------------------------------------------
     def start_x(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "640x700x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.xvfb, self.env["DISPLAY"] = start_xvfb(640, 700)
 
     def melodeck(self, *extra):
         return [os.path.join(self.args.bin, "melodeck"), "--device-root", self.device,
@@ -135,6 +140,20 @@ class Session:
         time.sleep(0.4)  # the next frame is presented
         subprocess.run(["import", "-window", self.window, path], env=self.env, check=True)
         return Image(path)
+
+    def saved_screen(self, name):
+        """The screen as the program saves it (F12): its own bitmap, at any turn."""
+        shots = os.path.join(self.work, "shots")
+        before = set(os.listdir(shots))
+        time.sleep(0.4)
+        self.key("F12")
+        made = self.wait_for(lambda: [f for f in os.listdir(shots)
+                                      if f.startswith("melodeck-") and f not in before],
+                             5, "the saved screen")
+        time.sleep(0.2)  # written whole
+        path = os.path.join(shots, name + ".png")
+        os.replace(os.path.join(shots, made[0]), path)
+        return path
 
     def published(self, name):
         out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", INFO_KEY,

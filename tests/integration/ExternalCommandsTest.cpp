@@ -86,7 +86,7 @@ TEST_F(ExternalCommandsTest, SwitchesAndVolumeTakeCommandValue) {
         {13, 100, 100, false, false, false}, {13, -1, 0, false, false, false},
     };
     for (const Case& c : cases) {
-        auto& reg = Registry::Instance();
+        auto& reg = registry_;
         reg.DeleteValue(RegRoot::LocalMachine, kInformationKey, u"command_value");
         if (c.value >= 0) SetDword(u"command_value", static_cast<uint32_t>(c.value));
         if (c.value == -2)

@@ -54,11 +54,12 @@ class AvrcpReaderTest : public ::testing::Test {
     ~AvrcpReaderTest() override { MessageQueue::Unlink(name_); }
     std::string name_ = "/melodeck-test-avrcp-" + std::to_string(::getpid()) + "-" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    SystemClock clock_;
 };
 
 TEST_F(AvrcpReaderTest, PassThroughCommandsReachTheListenerOthersAreIgnored) {
     Collector collector;
-    AvrcpReader reader(name_);
+    AvrcpReader reader(clock_, name_);
     ASSERT_TRUE(reader.HasQueue());
     EXPECT_EQ(reader.QueueCapacity(), std::min<long>(32, MessageQueue::SystemMessageCap()));
     reader.Events().AttachListener(&collector);
@@ -80,8 +81,8 @@ TEST_F(AvrcpReaderTest, PassThroughCommandsReachTheListenerOthersAreIgnored) {
 
 TEST_F(AvrcpReaderTest, DestructionUnblocksTheReadAndANewReaderDropsWhatWasLeft) {
     Collector collector;
-    { AvrcpReader blocked(name_); }  // ends promptly although nothing was written
-    AvrcpReader reader(name_);       // the old stop message is not read
+    { AvrcpReader blocked(clock_, name_); }  // ends promptly although nothing was written
+    AvrcpReader reader(clock_, name_);       // the old stop message is not read
     reader.Events().AttachListener(&collector);
     MessageQueue writer;
     ASSERT_TRUE(writer.OpenForWriting(name_, nullptr));
@@ -91,7 +92,7 @@ TEST_F(AvrcpReaderTest, DestructionUnblocksTheReadAndANewReaderDropsWhatWasLeft)
 }
 
 TEST_F(AvrcpReaderTest, WithoutAQueueTheThreadEndsAtOnce) {
-    AvrcpReader reader("no-slash-is-not-a-queue-name");
+    AvrcpReader reader(clock_, "no-slash-is-not-a-queue-name");
     EXPECT_FALSE(reader.HasQueue());
     EXPECT_EQ(reader.Wait(5000), WorkerThread::kExitDone);
 }

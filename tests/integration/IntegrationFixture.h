@@ -46,29 +46,26 @@ class IntegrationFixture : public ControllerFixture {
 
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(regDir_.str(), &error)) << error;
+        ASSERT_TRUE(registry_.Configure(regDir_.str(), &error)) << error;
         ControllerFixture::SetUp();
         controller_.AttachSettings(&titles_, nullptr);
         controller_.DetachListener(&window_);
         controller_.AttachListener(&fanout_);
     }
-    void TearDown() override {
-        ControllerFixture::TearDown();
-        Registry::Instance().Configure("", nullptr);
-    }
+    void TearDown() override { ControllerFixture::TearDown(); }
 
     uint32_t Dword(const char16_t* name, uint32_t missing = 0xDEADBEEF) {
         uint32_t v = missing;
-        Registry::Instance().QueryDword(RegRoot::LocalMachine, kInformationKey, name, &v);
+        registry_.QueryDword(RegRoot::LocalMachine, kInformationKey, name, &v);
         return v;
     }
     std::u16string String(const char16_t* name) {
         std::u16string v;
-        Registry::Instance().QueryString(RegRoot::LocalMachine, kInformationKey, name, &v);
+        registry_.QueryString(RegRoot::LocalMachine, kInformationKey, name, &v);
         return v;
     }
     void SetDword(const char16_t* name, uint32_t value) {
-        Registry::Instance().SetDword(RegRoot::LocalMachine, kInformationKey, name, value);
+        registry_.SetDword(RegRoot::LocalMachine, kInformationKey, name, value);
     }
     // An external program writes "command" and the main window passes the change on.
     void Command(uint32_t code, uint32_t sequence = 0x55) {
@@ -77,9 +74,10 @@ class IntegrationFixture : public ControllerFixture {
     }
 
     TempDir regDir_;
+    Registry registry_;
     TitleProvider titles_;
     RecordingHost host_;
-    InformationValues values_;
+    InformationValues values_{registry_};
     StatePublisher publisher_{controller_, host_, values_};
     ExternalCommands commands_{controller_, host_, values_, publisher_};
     RemoteMessages messages_{controller_, host_, publisher_};

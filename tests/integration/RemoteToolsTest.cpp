@@ -32,7 +32,7 @@ class RemoteToolsTest : public IntegrationFixture, public WindowProcedure {
         ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
         ::setenv("MELODECK_QUEUE_TAG", std::to_string(::getpid()).c_str(), 1);
         IntegrationFixture::SetUp();
-        ASSERT_TRUE(Registry::Instance().Configure(configHome_ + "/melodeck/registry", nullptr));
+        ASSERT_TRUE(registry_.Configure(configHome_ + "/melodeck/registry", nullptr));
         WindowSystemOptions options;
         options.display = DisplayKind::Headless;
         options.runtimeDir = runtime_;
@@ -44,7 +44,7 @@ class RemoteToolsTest : public IntegrationFixture, public WindowProcedure {
         values_.WriteStarted();
     }
     void TearDown() override {
-        if (notification_) Registry::Instance().CloseNotification(notification_);
+        if (notification_) registry_.CloseNotification(notification_);
         windows_.reset();
         IntegrationFixture::TearDown();
         MessageQueue::Unlink(AvrcpQueueName());
@@ -56,9 +56,8 @@ class RemoteToolsTest : public IntegrationFixture, public WindowProcedure {
         info.procedure = this;
         window_ = windows_->CreateWindow(info);
         ASSERT_NE(window_, 0u);
-        notification_ =
-            Registry::Instance().NotifyMessage(RegRoot::LocalMachine, kInformationKey, u"command",
-                                               windows_.get(), window_, kMsgCommandChanged);
+        notification_ = registry_.NotifyMessage(RegRoot::LocalMachine, kInformationKey, u"command",
+                                                windows_.get(), window_, kMsgCommandChanged);
     }
     intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) override {
@@ -165,7 +164,8 @@ TEST_F(RemoteToolsTest, PhoneToolPressesHeadsetButtonsAndSetsStates) {
         std::atomic<uint32_t> last{0};
         void OnEvent(EventSource*, uint32_t code, uintptr_t, void*) override { last = code; }
     } collector;
-    AvrcpReader reader;  // this user's queue, tagged for this test
+    SystemClock readerClock;
+    AvrcpReader reader(readerClock);  // this user's queue, tagged for this test
     reader.Events().AttachListener(&collector);
     EXPECT_EQ(Run(MELODECK_PHONE, "headset forward"), 0) << err_;
     for (int i = 0; i < 500 && collector.last == 0; ++i) {
@@ -175,7 +175,7 @@ TEST_F(RemoteToolsTest, PhoneToolPressesHeadsetButtonsAndSetsStates) {
     EXPECT_EQ(Run(MELODECK_PHONE, "headset sideways"), 2);
 
     uint32_t v = 0;
-    auto& reg = Registry::Instance();
+    auto& reg = registry_;
     EXPECT_EQ(Run(MELODECK_PHONE, "call start 2"), 0);
     EXPECT_TRUE(
         reg.QueryDword(RegRoot::LocalMachine, u"System\\State\\Phone", u"Active Call Count", &v));

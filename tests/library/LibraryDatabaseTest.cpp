@@ -55,7 +55,7 @@ class LibraryDatabaseTest : public LibraryFixture {
   protected:
     void SetUp() override {
         LibraryFixture::SetUp();
-        db_ = std::make_unique<LibraryDatabase>(config_, &reader_);
+        db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
         ASSERT_TRUE(db_->Open(&rec_, &rec_));
         ASSERT_TRUE(db_->AttachListener(&rec_));
     }
@@ -244,7 +244,7 @@ TEST_F(LibraryDatabaseTest, StopEndsALongScanPromptlyAndKeepsTheVolumeUsable) {
     db_.reset();
 
     reader_.onRead = nullptr;
-    LibraryDatabase again(config_, &reader_);
+    LibraryDatabase again(files_, clock_, config_, &reader_);
     ASSERT_TRUE(again.Open(nullptr, nullptr));
     again.RequestDeviceScan();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

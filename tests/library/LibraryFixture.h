@@ -15,6 +15,7 @@
 #include "library/LibraryConfig.h"
 #include "library/SongInfoReader.h"
 #include "mediainfo/MediaType.h"
+#include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -22,10 +23,11 @@ namespace melodeck::test {
 
 class FakeTagReader : public SongInfoReader {
   public:
+    explicit FakeTagReader(const DeviceFileSystem& files) : files_(files) {}
     int Read(std::u16string_view path, SongInfo* info) override {
         ++reads;
         if (onRead) onRead(path);
-        DeviceFile f = DeviceFileSystem::Instance().Open(path, OpenMode::Read);
+        DeviceFile f = files_.Open(path, OpenMode::Read);
         if (!f) return 0;
         char buf[1024];
         const int64_t n = f.Read(buf, sizeof buf);
@@ -55,6 +57,9 @@ class FakeTagReader : public SongInfoReader {
     }
     std::atomic<int> reads{0};
     std::function<void(std::u16string_view)> onRead;  // runs on the reading thread
+
+  private:
+    const DeviceFileSystem& files_;
 };
 
 class LibraryFixture : public ::testing::Test {
@@ -73,7 +78,7 @@ class LibraryFixture : public ::testing::Test {
         options.configFile = (dir_.path() / "none.conf").string();
         dir_.Write("none.conf", "");
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
     }
 
     // A song file below the device root ("My Documents/a.mp3") with its tags.
@@ -91,10 +96,12 @@ class LibraryFixture : public ::testing::Test {
     }
 
     TempDir dir_;
+    DeviceFileSystem files_;
+    SystemClock clock_;
     std::filesystem::path root_;
     std::filesystem::path cards_;
     LibraryConfig config_;
-    FakeTagReader reader_;
+    FakeTagReader reader_{files_};
 };
 
 inline std::vector<std::u16string> U16(std::initializer_list<const char*> items) {

@@ -47,12 +47,12 @@ class LibraryNotifyTest : public LibraryFixture {
     }
 
     PostingSink sink_;
-    FileChangeNotifier notifier_;
+    FileChangeNotifier notifier_{files_};
     std::unique_ptr<LibraryDatabase> db_;
 };
 
 TEST_F(LibraryNotifyTest, CopiedSongsAndInsertedCardsReachTheLibrary) {
-    db_ = std::make_unique<LibraryDatabase>(config_, &reader_);
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
     ASSERT_TRUE(db_->Open(nullptr, nullptr));
     std::string error;
     ASSERT_TRUE(notifier_.Start(&sink_, &error)) << error;

@@ -17,10 +17,11 @@ class SongTableTest : public LibraryFixture {
     void SetUp() override {
         LibraryFixture::SetUp();
         std::string hostPath;
-        ASSERT_TRUE(DeviceFileSystem::Instance().ToHostPath(config_.VolumeFile(), &hostPath));
+        ASSERT_TRUE(files_.ToHostPath(config_.VolumeFile(), &hostPath));
         ASSERT_TRUE(volume_.Mount(hostPath, nullptr));
-        cards_set_ = std::make_unique<StorageCardSet>(&volume_, &reader_, &config_);
-        device_ = std::make_unique<SongTable>(&volume_, &reader_, &config_, cards_set_.get());
+        cards_set_ = std::make_unique<StorageCardSet>(files_, &volume_, &reader_, &config_);
+        device_ =
+            std::make_unique<SongTable>(files_, &volume_, &reader_, &config_, cards_set_.get());
         ASSERT_TRUE(device_->Open(u""));
     }
     std::vector<std::u16string> Songs(SongTable& t, int order = 0, const ColumnFilters& f = {}) {
@@ -148,10 +149,10 @@ TEST_F(SongTableTest, AFifoInPlaceOfTheCacheIsNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
     StringList a, b, c, d;
     a.Add(u"Artist");
-    EXPECT_EQ(CacheFile::Read(config_.DeviceCacheFile(), {&a, &b, &c, &d}),
+    EXPECT_EQ(CacheFile::Read(files_, config_.DeviceCacheFile(), {&a, &b, &c, &d}),
               CacheFile::ReadResult::Missing);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(CacheFile::Write(config_.DeviceCacheFile(), {&a, &b, &c, &d}));
+    EXPECT_FALSE(CacheFile::Write(files_, config_.DeviceCacheFile(), {&a, &b, &c, &d}));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_fifo(host));
 }
@@ -195,7 +196,7 @@ TEST_F(SongTableTest, ListValuesWithFiltersAndCacheRoundTrip) {
               U16({"\\Music\\4.mp3"}));
 
     ASSERT_TRUE(device_->SaveCache());
-    SongTable again(&volume_, &reader_, &config_, nullptr);
+    SongTable again(files_, &volume_, &reader_, &config_, nullptr);
     device_.reset();
     ASSERT_TRUE(again.Open(u""));
     const auto albumList = again.ValueListCopy(COLUMN_ALBUM);

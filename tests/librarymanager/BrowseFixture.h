@@ -33,7 +33,7 @@ class BrowseFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
+        ASSERT_TRUE(registry_.Configure(dir_.str() + "/registry", &error)) << error;
         DeviceLayoutOptions options;
         options.deviceRoot = dir_.str() + "/root";
         options.cardsDirs = {dir_.str() + "/cards"};
@@ -42,7 +42,7 @@ class BrowseFixture : public ::testing::Test {
         options.configFile = dir_.Write("none.conf", "").string();
         std::filesystem::create_directories(dir_.path() / "cards");
         std::filesystem::create_directories(dir_.path() / "music");
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         module_ = LoadModule(&error);
         ASSERT_NE(module_, nullptr) << error;
         settings_ = MakeSettings();
@@ -64,7 +64,7 @@ class BrowseFixture : public ::testing::Test {
             error);
     }
     virtual std::unique_ptr<Settings> MakeSettings() {
-        return std::make_unique<Settings>(nullptr, std::make_unique<NoMixer>());
+        return std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
     }
     virtual LibraryManagerHost* Host() { return &window_; }
     virtual void Started() {}
@@ -77,12 +77,13 @@ class BrowseFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
-        options.controlFactory = [this] {
+        auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
             fake_ = control.get();
             return control;
         };
-        manager_ = std::make_unique<LibraryManager>(Host(), settings_.get(), options);
+        manager_ = std::make_unique<LibraryManager>(Host(), settings_.get(), files_, clock_, media,
+                                                    options);
         ASSERT_TRUE(manager_->IsReady());
         ASSERT_TRUE(manager_->Player()->CreatePlayer());
         manager_->StartUpdate();
@@ -119,7 +120,10 @@ class BrowseFixture : public ::testing::Test {
     }
 
     TempDir dir_;
-    FakeTagReader reader_;
+    Registry registry_;
+    DeviceFileSystem files_;
+    SystemClock clock_;
+    FakeTagReader reader_{files_};
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
     std::unique_ptr<Settings> settings_;

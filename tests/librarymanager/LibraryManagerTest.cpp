@@ -25,8 +25,9 @@ TEST_F(LibraryManagerTest, ForwardsTheDatabaseReportsAndSavesOnTeardown) {
     Song("a.mp3", "A|Al|Ar|G|C");
     LibraryManager::Options options;
     options.reader = &reader_;
-    options.controlFactory = [] { return std::make_unique<FakeMediaPlayerControl>(); };
-    manager_ = std::make_unique<LibraryManager>(&window_, settings_.get(), options);
+    auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+    manager_ =
+        std::make_unique<LibraryManager>(&window_, settings_.get(), files_, clock_, media, options);
     ASSERT_TRUE(manager_->IsReady());
     Codes codes;
     manager_->AttachListener(&codes);
@@ -58,7 +59,7 @@ TEST_F(LibraryManagerTest, ForwardsTheDatabaseReportsAndSavesOnTeardown) {
     EXPECT_EQ(saved.depth, 1);
     EXPECT_EQ(saved.index[0], 2);
     EXPECT_EQ(saved.viewIndex[0], 3);
-    EXPECT_TRUE(DeviceFileSystem::Instance().Exists(settings_->DeviceCacheFile()));
+    EXPECT_TRUE(files_.Exists(settings_->DeviceCacheFile()));
 }
 
 TEST_F(LibraryManagerTest, PlaylistSongsComeFromThePlaylistFile) {
@@ -106,7 +107,7 @@ TEST_F(LibraryManagerTest, TheQueueSurvivesARestartPausedAtTheSavedSong) {
 }
 
 TEST_F(LibraryManagerTest, WithoutSettingsItIsNotReady) {
-    LibraryManager manager(&window_, nullptr);
+    LibraryManager manager(&window_, nullptr, files_, clock_, nullptr);
     EXPECT_FALSE(manager.IsReady());
     EXPECT_EQ(manager.CurrentItems(), nullptr);
 }

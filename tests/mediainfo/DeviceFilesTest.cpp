@@ -23,10 +23,12 @@ class DeviceFiles : public ::testing::Test {
         options.deviceRoot = root_.str();
         options.cardsDirs = {cards_.str()};
         options.configFile = root_.Write("device.conf", "").string();
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
     }
     test::TempDir root_;
     test::TempDir cards_;
+    DeviceFileSystem files_;
+    DeviceFileSource source_{files_};
 };
 
 TEST_F(DeviceFiles, ReadsSongsFromDisk) {
@@ -37,19 +39,19 @@ TEST_F(DeviceFiles, ReadsSongsFromDisk) {
     std::filesystem::create_directories(root_.path() / "My Documents" / "Folder.mp3");
 
     SongInfo info;
-    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\Big.mp3", &info), 1);
+    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\Big.mp3", &info, source_), 1);
     EXPECT_EQ(info.title, u"Real");
     EXPECT_EQ(info.artist, u"V1");  // the ID3v1 tag 200 KiB further on
-    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\t.aac", &info), 1);
+    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\t.aac", &info, source_), 1);
     EXPECT_EQ(info.artist, u"AAC artist");
     EXPECT_EQ(info.title, u"t");
-    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\w.wma", &info), 1);
+    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\w.wma", &info, source_), 1);
     EXPECT_EQ(info.title, u"W");
-    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\Folder.mp3", &info), 1);
+    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\Folder.mp3", &info, source_), 1);
     EXPECT_EQ(info.title, u"Folder");
 
     info.title = u"kept";
-    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\missing.mp3", &info), 0);
+    EXPECT_EQ(ReadMediaInfo(u"\\My Documents\\missing.mp3", &info, source_), 0);
     EXPECT_EQ(info.title, u"kept");
 }
 
@@ -64,7 +66,7 @@ TEST_F(DeviceFiles, ConcurrentReadersAgree) {
     std::vector<SongInfo> expected;
     for (const auto& path : paths) {
         SongInfo info;
-        ReadMediaInfo(path, &info);
+        ReadMediaInfo(path, &info, source_);
         expected.push_back(info);
     }
     std::vector<std::thread> threads;
@@ -74,7 +76,7 @@ TEST_F(DeviceFiles, ConcurrentReadersAgree) {
             for (int round = 0; round < 50; ++round) {
                 for (std::size_t i = 0; i < 3; ++i) {
                     SongInfo info;
-                    ReadMediaInfo(paths[i], &info);
+                    ReadMediaInfo(paths[i], &info, source_);
                     mismatches[static_cast<std::size_t>(t)] += !(info == expected[i]);
                 }
             }

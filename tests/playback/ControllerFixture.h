@@ -78,19 +78,22 @@ class MainWindowStandIn : public EventListener {
 
 class ControllerFixture : public ::testing::Test {
   protected:
-    ControllerFixture() : window_(&controller_), controller_(clock_) {}
+    // The controller plays through a fake control unless `media` is given.
+    explicit ControllerFixture(MediaPlayerFactory media = nullptr)
+        : window_(&controller_),
+          controller_(
+              files_, clock_, media ? std::move(media) : [this] {
+                  auto control = std::make_unique<FakeMediaPlayerControl>();
+                  fake_ = control.get();
+                  return control;
+              }) {}
 
     void SetUp() override {
         DeviceLayoutOptions layout;
         layout.deviceRoot = dir_.str();
         layout.cardsDirs = {dir_.str() + "/cards"};
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
-        controller_.SetControlFactory([this] {
-            auto control = std::make_unique<FakeMediaPlayerControl>();
-            fake_ = control.get();
-            return control;
-        });
+        ASSERT_TRUE(files_.Configure(layout, &error)) << error;
         controller_.SetRandomSeed(7);
         controller_.AttachListener(&window_);
         ASSERT_TRUE(controller_.CreatePlayer());
@@ -137,6 +140,7 @@ class ControllerFixture : public ::testing::Test {
     }
 
     TempDir dir_;
+    DeviceFileSystem files_;
     ManualClock clock_;
     // The window outlives the controller, whose worker may still be notifying.
     MainWindowStandIn window_;

@@ -21,19 +21,25 @@ using namespace playback;
 
 class PlaybackGstTest : public test::ControllerFixture {
   protected:
+    // The real control over the fixture's device files.
+    PlaybackGstTest()
+        : ControllerFixture([this] {
+              MediaPlayerOptions options;
+              if (openTimeoutMs_ > 0) options.openTimeoutMs = openTimeoutMs_;
+              options.resolvePath = [this](std::u16string_view path, std::string* host) {
+                  return files_.ToHostPath(path, host);
+              };
+              return CreateMediaPlayer(options);
+          }) {}
+
     void SetUp() override {
         setenv("MELODECK_AUDIO_SINK", "fakesink", 1);
         DeviceLayoutOptions layout;
         layout.deviceRoot = dir_.str();
         layout.cardsDirs = {dir_.str() + "/cards"};
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+        ASSERT_TRUE(files_.Configure(layout, &error)) << error;
         controller_.AttachListener(&window_);
-        controller_.SetControlFactory([this] {
-            MediaPlayerOptions options;
-            if (openTimeoutMs_ > 0) options.openTimeoutMs = openTimeoutMs_;
-            return CreateMediaPlayer(options);
-        });
         ASSERT_TRUE(controller_.CreatePlayer());  // the real control
     }
     // Runs the listener's call-backs (the main thread) until `done` or the time is up.

@@ -66,29 +66,30 @@ TEST(NowPlayingFileTest, SavesAtomicallyInTheOwnFormat) {
     layout.deviceRoot = dir.str();
     layout.cardsDirs = {dir.str() + "/cards"};
     std::string error;
-    ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+    DeviceFileSystem files;
+    ASSERT_TRUE(files.Configure(layout, &error)) << error;
     const std::u16string path = NowPlayingFile::PathIn(u"\\Application Data\\");
     EXPECT_EQ(path, u"\\Application Data\\currentplaylist");
     dir.Write("Application Data/currentplaylist", "old");
     const std::vector<std::u16string> entries = {u"\\Music\\a.mp3", u"\\SD\\\u00e9t\u00e9.wma"};
-    ASSERT_TRUE(NowPlayingFile::Save(path, entries));
+    ASSERT_TRUE(NowPlayingFile::Save(files, path, entries));
     EXPECT_EQ(dir.Read("Application Data/currentplaylist"),
               text::ToUtf16Le(u"\xFEFF\\Music\\a.mp3\r\n\\SD\\\u00e9t\u00e9.wma\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Application Data/currentplaylist.new"));
     std::vector<std::u16string> back;
-    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    ASSERT_TRUE(NowPlayingFile::Load(files, path, &back));
     EXPECT_EQ(back, entries);
-    EXPECT_FALSE(NowPlayingFile::Load(u"\\nothing", &back));
+    EXPECT_FALSE(NowPlayingFile::Load(files, u"\\nothing", &back));
 
     // The own-playlist line rules: marks and CRs skipped, lines without "\" then "."
     // dropped, entries kept to 511 units; a path holding a line break is not written.
     const std::u16string wide = u"\\" + std::u16string(600, u'b') + u".mp3";
     dir.Write("Application Data/currentplaylist",
               text::ToUtf16Le(u"\xFEFF\\a\\b.m\xFEFFp3\nreadme\r\n" + wide + u"\r\n"));
-    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    ASSERT_TRUE(NowPlayingFile::Load(files, path, &back));
     EXPECT_EQ(back, (std::vector<std::u16string>{u"\\a\\b.mp3", wide.substr(0, 511)}));
-    ASSERT_TRUE(NowPlayingFile::Save(path, {u"\\x\ny\\z.mp3", u"\\c\\d.mp3"}));
-    ASSERT_TRUE(NowPlayingFile::Load(path, &back));
+    ASSERT_TRUE(NowPlayingFile::Save(files, path, {u"\\x\ny\\z.mp3", u"\\c\\d.mp3"}));
+    ASSERT_TRUE(NowPlayingFile::Load(files, path, &back));
     EXPECT_EQ(back, (std::vector<std::u16string>{u"\\c\\d.mp3"}));
 }
 

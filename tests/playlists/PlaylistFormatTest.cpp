@@ -92,7 +92,8 @@ TEST(AsxReader, ForeignFilesAreCutAtTheirLimits) {
     options.deviceRoot = dir.str();
     options.configFile = (dir.path() / "none.conf").string();
     std::string error;
-    DeviceFileSystem::Instance().Configure(options, &error);
+    DeviceFileSystem files;
+    files.Configure(options, &error);
     std::string refs;
     for (std::size_t i = 0; i < kAsxMaxReferences + 10; ++i) refs += "<Ref href=\"..\\a.mp3\"/>\n";
     const std::string one = "<Ref href=\"..\\a.mp3\"/>\n";
@@ -112,7 +113,7 @@ TEST(AsxReader, ForeignFilesAreCutAtTheirLimits) {
         dir.Write("list.asx", c.bytes);
         std::vector<std::u16string> taken;
         bool cut = !c.cut;
-        ASSERT_TRUE(ReadAsxFile(u"\\list.asx", &taken, &cut));
+        ASSERT_TRUE(ReadAsxFile(files, u"\\list.asx", &taken, &cut));
         EXPECT_EQ(taken.size(), c.taken);
         EXPECT_EQ(cut, c.cut);
     }

@@ -24,7 +24,7 @@ class PlaylistTest : public ::testing::Test {
         options.cardsDirs = {(dir_.path() / "cards").string()};
         options.configFile = dir_.Write("none.conf", "").string();
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
     }
     void Put(const std::string& relative, const std::string& bytes) {
         dir_.Write("root/" + relative, bytes);
@@ -40,24 +40,25 @@ class PlaylistTest : public ::testing::Test {
     }
 
     test::TempDir dir_;
+    DeviceFileSystem files_;
 };
 
 TEST_F(PlaylistTest, OwnFileValidityAndSaving) {
     Put("mark.txt", "\xFF\xFE");
-    PlaylistFile mark(u"\\mark.txt", PLAYLIST_OWN);
+    PlaylistFile mark(files_, u"\\mark.txt", PLAYLIST_OWN);
     EXPECT_EQ(mark.IsValid(), 0);
     mark.EnsureLoaded();
     EXPECT_EQ(mark.IsValid(), 0);
 
     Put("list", text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n"));
     {
-        PlaylistFile never(u"\\list", PLAYLIST_OWN);
+        PlaylistFile never(files_, u"\\list", PLAYLIST_OWN);
         EXPECT_EQ(never.IsValid(), 1);
         EXPECT_TRUE(never.Save());  // never loaded: the file stays as it was
     }
     EXPECT_EQ(Get("list"), text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n"));
 
-    PlaylistFile f(u"\\list", PLAYLIST_OWN);
+    PlaylistFile f(files_, u"\\list", PLAYLIST_OWN);
     f.AddEntry(u"\\c\\d.wma");
     ASSERT_TRUE(f.Save());
     EXPECT_EQ(Get("list"), text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n\\c\\d.wma\r\n"));
@@ -65,7 +66,7 @@ TEST_F(PlaylistTest, OwnFileValidityAndSaving) {
     EXPECT_EQ(f.IsValid(), 2);
 
     // A missing own file is created empty when loaded.
-    PlaylistFile missing(u"\\new one", PLAYLIST_OWN);
+    PlaylistFile missing(files_, u"\\new one", PLAYLIST_OWN);
     EXPECT_TRUE(missing.EnsureLoaded());
     EXPECT_TRUE(Has("new one"));
 }
@@ -75,7 +76,7 @@ TEST_F(PlaylistTest, AsxKeepsExistingSongsOnly) {
     Put("My Documents/Playlists/list.asx",
         "<Ref href=\"..\\My Music\\a.mp3\"/>\n<Ref href=\"..\\My Music\\gone.mp3\"/>\n"
         "<Ref href=\"..\\My Music\\notes.txt\"/>\n");
-    PlaylistFile f(u"\\My Documents\\Playlists\\list.asx", PLAYLIST_DEVICE);
+    PlaylistFile f(files_, u"\\My Documents\\Playlists\\list.asx", PLAYLIST_DEVICE);
     EXPECT_EQ(f.IsValid(), 1);
     EXPECT_EQ(f.Paths(), (std::vector<std::u16string>{u"\\My Documents\\My Music\\a.mp3"}));
     EXPECT_FALSE(f.Save());  // ASX files are never written
@@ -91,7 +92,7 @@ TEST_F(PlaylistTest, CollectionsNamesAndFlags) {
     Put("Playlists/readme.txt", "");
     dir_.Write("cards/SD/Playlists/Card.asx", "<Ref href=\"..\\x.mp3\"/>\n");
     dir_.Write("cards/SD/x.mp3", "x");
-    PlaylistManager m(kOwn);
+    PlaylistManager m(files_, kOwn);
     EXPECT_EQ(m.OwnCount(), 2);
     EXPECT_TRUE(m.Exists(u"Road trip"));
     EXPECT_TRUE(m.Exists(u"notes.txt"));
@@ -110,7 +111,7 @@ TEST_F(PlaylistTest, CollectionsNamesAndFlags) {
 }
 
 TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
-    PlaylistManager m(kOwn);
+    PlaylistManager m(files_, kOwn);
     PlaylistFile* gym = m.FindOrCreate(PLAYLIST_OWN, u"Gym");
     ASSERT_NE(gym, nullptr);
     EXPECT_EQ(gym->GetPath(), kOwn + u"\\Gym");
@@ -170,7 +171,7 @@ TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
         std::filesystem::permissions(host, std::filesystem::perms(c.mode));
         testing::internal::CaptureStderr();
         {
-            PlaylistManager m(kOwn);
+            PlaylistManager m(files_, kOwn);
             PlaylistFile* list = m.FindOrCreate(PLAYLIST_OWN, u"list");
             ASSERT_NE(list, nullptr);
             ASSERT_TRUE(list->EnsureLoaded());
@@ -201,7 +202,7 @@ TEST_F(PlaylistTest, FifosNamedLikePlaylistsAreLeftAlone) {
     ASSERT_EQ(::mkfifo((own / "pipe").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir_.path() / "root/Playlists/x.asx").c_str(), 0600), 0);
     {
-        PlaylistManager m(kOwn);
+        PlaylistManager m(files_, kOwn);
         EXPECT_EQ(m.Count(), 0);
         EXPECT_TRUE(List(m).empty());
         PlaylistFile* pipe = m.FindOrCreate(PLAYLIST_OWN, u"pipe");  // by name, as a user may
@@ -220,7 +221,7 @@ TEST_F(PlaylistTest, FifosNamedLikePlaylistsAreLeftAlone) {
 TEST_F(PlaylistTest, AsxFilesAreReadWhenFirstAskedFor) {
     Put("Music/a.mp3", "x");
     Put("Playlists/Mix.asx", "");
-    PlaylistManager m(kOwn);
+    PlaylistManager m(files_, kOwn);
     EXPECT_EQ(m.Count(), 1);
     Put("Playlists/Mix.asx", "<Ref href=\"..\\Music\\a.mp3\"/>\n");
     const auto shown = List(m);
@@ -230,7 +231,7 @@ TEST_F(PlaylistTest, AsxFilesAreReadWhenFirstAskedFor) {
 
 TEST_F(PlaylistTest, ScannerReports) {
     Put("Music/a.mp3", "x");
-    PlaylistManager m(kOwn);
+    PlaylistManager m(files_, kOwn);
     EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\My Documents\\Mix.asx"), 0);
     Put("Playlists/Mix.asx", "<Ref href=\"..\\Music\\a.mp3\"/>\n");
     EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\PLAYLISTS\\Mix.asx"), 1);

@@ -56,7 +56,7 @@ class BmpSelectionTest : public test::TrimmerSkinTestBase {
     }
 
     RecordingHost host_;
-    SkinContainer container_;
+    SkinContainer container_{files_};
     CBmpSelection* list_ = nullptr;
 };
 

@@ -45,7 +45,7 @@ class BmpSliderTest : public test::TrimmerSkinTestBase {
     }
 
     RecordingHost host_;
-    SkinContainer container_;
+    SkinContainer container_{files_};
     CBmpSlider* slider_ = nullptr;
 };
 

@@ -59,7 +59,7 @@ class ClipwrightGstreamerTest : public ::testing::Test {
     }
 
     void CutAndCheck(const std::string& source, bool expectXing) {
-        CClipwright engine;
+        CClipwright engine(device.Files());
         ASSERT_TRUE(engine.Open(u"\\" + std::u16string(source.begin(), source.end())));
         EXPECT_EQ(engine.XingInfo()->hasXing, expectXing);
         engine.SetUseToc(1);

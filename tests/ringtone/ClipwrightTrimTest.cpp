@@ -47,7 +47,7 @@ TEST(ClipwrightTrimTest, CopiesWholeFramesFromStartToEndWithoutChangingThem) {
     const TrimFrameSpec spec{};
     const std::string source = test::TrimFrames(spec, 1000);
     test::TrimDevice device;
-    CClipwright engine;
+    CClipwright engine(device.Files());
     ASSERT_TRUE(engine.Open(device.Put("song.mp3", source)));
     engine.SetUseToc(1);  // no Xing header: stays by frame rate
     EXPECT_EQ(engine.PositioningMode(), 0);
@@ -87,7 +87,7 @@ TEST(ClipwrightTrimTest, SilencesLeadingFramesThatReachIntoCutFrames) {
         const uint32_t side = test::TrimSideInfoSize(c.spec);
         const std::string source = test::TrimFrames(c.spec, 600);
         test::TrimDevice device;
-        CClipwright engine;
+        CClipwright engine(device.Files());
         ASSERT_TRUE(engine.Open(device.Put("song.mp3", source)));
         ASSERT_TRUE(engine.Trim(u"\\piece.mp3", 2, 4));
         const uint32_t start = static_cast<uint32_t>(2 * engine.FirstFrame()->framesPerSecond);
@@ -126,7 +126,7 @@ TEST(ClipwrightTrimTest, RewritesTheXingHeaderForThePiece) {
     const std::string audio = test::TrimFrames(spec, 400);
     const std::string tag = test::TrimId3v2Tag(64);
     test::TrimDevice device;
-    CClipwright engine;
+    CClipwright engine(device.Files());
     ASSERT_TRUE(engine.Open(device.Put("vbr.mp3", tag + xingFrame + audio)));
 
     // By frame rate: 2 to 6 s is frames 76 to 229 (154 frames).
@@ -189,7 +189,7 @@ TEST(ClipwrightTrimTest, WritesOnlyTheXingFieldsTheSourceHas) {
         const std::string audio = test::TrimFrames(c.spec, 300);
         const uint32_t length = test::TrimFrameLength(c.spec);
         test::TrimDevice device;
-        CClipwright engine;
+        CClipwright engine(device.Files());
         ASSERT_TRUE(engine.Open(device.Put("vbr.mp3", xingFrame + audio)));
         ASSERT_TRUE(engine.XingInfo()->hasXing);
         EXPECT_EQ(engine.XingInfo()->tagOffset, c.tagOffset);
@@ -217,7 +217,7 @@ TEST(ClipwrightTrimTest, WritesOnlyTheXingFieldsTheSourceHas) {
 
 TEST(ClipwrightTrimTest, RefusedSelectionsCreateNoDestination) {
     test::TrimDevice device;
-    CClipwright engine;
+    CClipwright engine(device.Files());
     EXPECT_FALSE(engine.Trim(u"\\piece.mp3", 0, 1));                              // not open
     ASSERT_TRUE(engine.Open(device.Put("song.mp3", test::TrimFrames({}, 200))));  // 5.2 s
     device.Put("kept.mp3", "old");
@@ -249,7 +249,7 @@ TEST(ClipwrightTrimTest, AFailedWriteLeavesTheDestinationAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TrimDevice device;
-        CClipwright engine;
+        CClipwright engine(device.Files());
         ASSERT_TRUE(engine.Open(device.Put("song.mp3", c.source)));
         device.Put("kept.mp3", "old");
         bool trimmed, replaced;
@@ -271,7 +271,7 @@ TEST(ClipwrightTrimTest, AFailedWriteLeavesTheDestinationAsItWas) {
 
 TEST(ClipwrightTrimTest, FactoryAndDestroyPairNullTheOwnersPointer) {
     test::TrimDevice device;
-    CClipwright* engine = CreateClipwright();
+    CClipwright* engine = CreateClipwright(device.Files());
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->Open(device.Put("song.mp3", test::TrimFrames({}, 100))));
     DestroyClipwright(engine);

@@ -44,7 +44,7 @@ class RingtoneRealPathTest : public TrimDialogTestBase {
                               "Tester", &output))
             << output;
     }
-    static std::string Host(std::u16string_view device) {
+    std::string Host(std::u16string_view device) const {
         std::string host;
         EXPECT_TRUE(Files().ToHostPath(device, &host));
         return host;
@@ -93,7 +93,7 @@ TEST_F(RingtoneRealPathTest, MarkFiveToFifteenAndSetAsRingtone) {
     EXPECT_EQ(length, 10);
 
     // What the engine cuts from the song by itself, tags as it keeps them.
-    CClipwright engine;
+    CClipwright engine(Files());
     ASSERT_TRUE(engine.Open(kSong));
     engine.SetUseToc(1);
     ASSERT_TRUE(engine.Trim(u"\\direct.mp3", 5, 15));

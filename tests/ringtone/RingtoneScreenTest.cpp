@@ -55,7 +55,7 @@ class RingtoneScreenTest : public TrimDialogTestBase {
         Write(kSong, kSongBytes);
     }
     void Write(std::u16string_view path, const std::string& bytes) {
-        ASSERT_TRUE(FileReplacement::WriteWhole(path, bytes, Files()));
+        ASSERT_TRUE(FileReplacement::WriteWhole(Files(), path, bytes));
     }
     std::string Read(std::u16string_view path) {
         DeviceFile file = Files().Open(path, OpenMode::Read);
@@ -120,7 +120,7 @@ class RingtoneScreenTest : public TrimDialogTestBase {
         return value;
     }
 
-    ScreenSkinHolder skin_;
+    ScreenSkinHolder skin_{files_};
     std::unique_ptr<RingtoneScreen> screen_;
     std::vector<std::string> trimAnswers_;  // a piece's bytes, or "" for a cancel
     std::vector<std::u16string> trimSources_;

@@ -30,7 +30,7 @@ TEST_F(TrimBufferedFileTest, WindowGrowsWithTheFileUpToEightMegabytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         WriteNumbered("w.bin", c.size);
-        CBufferedSrcFile file;
+        CBufferedSrcFile file(device.Files());
         ASSERT_TRUE(file.Open(u"\\w.bin", CFile::kModeRead));
         EXPECT_EQ(file.Length(), c.size);
         EXPECT_EQ(file.GetWindowSize(), c.window);
@@ -39,7 +39,7 @@ TEST_F(TrimBufferedFileTest, WindowGrowsWithTheFileUpToEightMegabytes) {
 
 TEST_F(TrimBufferedFileTest, ReadsThroughTheWindowAndRefillsOnlyWhenLeavingIt) {
     WriteNumbered("big.bin", 9000000);
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(device.Files());
     ASSERT_TRUE(file.Open(u"\\big.bin", CFile::kModeRead));
     EXPECT_EQ(file.RefillCount(), 1u);
     uint32_t word = 0;
@@ -69,7 +69,7 @@ TEST_F(TrimBufferedFileTest, ReadsThroughTheWindowAndRefillsOnlyWhenLeavingIt) {
 // part's edges or step back by a few bytes still see the file's bytes.
 TEST_F(TrimBufferedFileTest, ReadsAnywhereInTheWindowSeeTheFilesBytes) {
     WriteNumbered("jump.bin", 9000000);
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(device.Files());
     ASSERT_TRUE(file.Open(u"\\jump.bin", CFile::kModeRead));
     const uint32_t offsets[] = {65534, 65531, 3,       131070,  131069, 8388604,
                                 200,   65536, 8999996, 8999990, 0,      4000000};
@@ -95,7 +95,7 @@ TEST_F(TrimBufferedFileTest, ReadsAnywhereInTheWindowSeeTheFilesBytes) {
 
 TEST_F(TrimBufferedFileTest, SeeksStayInsideTheFileAndFailuresKeepThePosition) {
     WriteNumbered("s.bin", 100);
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(device.Files());
     ASSERT_TRUE(file.Open(u"\\s.bin", CFile::kModeRead));
     const struct {
         int64_t offset;
@@ -126,7 +126,7 @@ TEST_F(TrimBufferedFileTest, SeeksStayInsideTheFileAndFailuresKeepThePosition) {
 
 TEST_F(TrimBufferedFileTest, OpensExistingFilesForReadingOnly) {
     WriteNumbered("r.bin", 10);
-    CBufferedSrcFile file;
+    CBufferedSrcFile file(device.Files());
     EXPECT_FALSE(file.Open(u"\\r.bin", CFile::kModeCreate));
     EXPECT_FALSE(file.Open(u"\\missing.bin", CFile::kModeRead));
     ASSERT_TRUE(file.Open(u"\\r.bin", CFile::kModeRead));
@@ -135,7 +135,7 @@ TEST_F(TrimBufferedFileTest, OpensExistingFilesForReadingOnly) {
     EXPECT_EQ(file.Tell(), -1);
     EXPECT_EQ(device.Get("r.bin").size(), 10u);
 
-    CSrcFile out;
+    CSrcFile out(device.Files());
     ASSERT_TRUE(out.Open(u"\\r.bin", CFile::kModeCreate));  // "wb+" truncates
     EXPECT_EQ(out.Length(), 0u);
     EXPECT_TRUE(out.Write("abcdef", 2, 3));

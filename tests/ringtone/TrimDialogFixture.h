@@ -29,10 +29,11 @@ class TrimDialogTestBase : public ::testing::Test {
         DeviceLayoutOptions layout;
         layout.deviceRoot = (root_.path() / "device").string();
         layout.cardsDirs = {(root_.path() / "cards").string()};
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
+        ASSERT_TRUE(files_.Configure(layout, &error)) << error;
         ASSERT_TRUE(registry_.Configure((root_.path() / "registry").string(), &error)) << error;
         ASSERT_TRUE(system_.Start(&error)) << error;
-        language_ = LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
+        language_ =
+            LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
         ASSERT_TRUE(language_) << error;
         system_.SetBeepHandler([this](uint32_t) { ++beeps_; });
         Files().CreateFolder(u"\\Application Data\\Velmor");
@@ -48,7 +49,7 @@ class TrimDialogTestBase : public ::testing::Test {
         return o;
     }
 
-    static const DeviceFileSystem& Files() { return DeviceFileSystem::Instance(); }
+    const DeviceFileSystem& Files() const { return files_; }
 
     TrimDialogServices Services() {
         TrimDialogServices services;
@@ -106,6 +107,7 @@ class TrimDialogTestBase : public ::testing::Test {
     bool Playing() const { return fake_ && fake_->PlayState() == ControlPlayState::Playing; }
 
     TempDir root_;
+    DeviceFileSystem files_;
     ManualClock clock_;
     Registry registry_;
     WindowSystem system_;

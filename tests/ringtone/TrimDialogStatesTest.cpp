@@ -298,7 +298,8 @@ TEST_F(TrimDialogStatesTest, APieceThatCannotBeWrittenSaysSoAndLeavesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         beeps_ = 0;
-        ASSERT_TRUE(FileReplacement::WriteWhole(kSong, c.song.empty() ? "soon gone" : c.song));
+        ASSERT_TRUE(
+            FileReplacement::WriteWhole(Files(), kSong, c.song.empty() ? "soon gone" : c.song));
         Open();
         if (!c.whole) {
             Select(1);

@@ -165,7 +165,7 @@ TrimDevice::TrimDevice() {
     options.cardsDirs = {(dir_.path() / "cards").string()};
     options.configFile = (dir_.path() / "none.conf").string();
     std::string error;
-    DeviceFileSystem::Instance().Configure(options, &error);
+    files_.Configure(options, &error);
 }
 
 std::u16string TrimDevice::Put(const std::string& name, const std::string& bytes) const {

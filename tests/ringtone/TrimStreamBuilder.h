@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/vfs/DeviceFileSystem.h"
 
 namespace melodeck::test {
 
@@ -61,9 +62,11 @@ class TrimDevice {
     std::string Get(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string HostPath(const std::string& name) const;
+    const DeviceFileSystem& Files() const { return files_; }
 
   private:
     TempDir dir_;
+    DeviceFileSystem files_;
 };
 
 }  // namespace melodeck::test

@@ -54,7 +54,7 @@ class TrimmerSkinTestBase : public ::testing::Test {
         DeviceLayoutOptions options;
         options.deviceRoot = root_.str();
         options.cardsDirs = {(root_.path() / "cards").string()};
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         std::filesystem::create_directories(root_.path() / "skin");
     }
     // A w x h image of one colour, optionally with its top row in the colour key.
@@ -69,6 +69,7 @@ class TrimmerSkinTestBase : public ::testing::Test {
     static constexpr char16_t kPath[] = u"\\skin\\Clipwright.xml";
 
     TempDir root_;
+    DeviceFileSystem files_;
 };
 
 }  // namespace melodeck::test

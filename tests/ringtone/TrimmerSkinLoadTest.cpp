@@ -46,7 +46,7 @@ TEST_F(TrimmerSkinLoadTest, ControlsLayoutsAndFonts) {
     Image("bg.png", 4, 4, Rgb(1, 2, 3));
     Skin(kSkin);
     RecordingHost host;
-    SkinContainer container;
+    SkinContainer container(files_);
     ASSERT_TRUE(container.LoadTrimSkin(&host, 1033, kPath));
     // "Static" and "unknown" are skipped; document order is kept.
     ASSERT_EQ(container.Count(), 6u);
@@ -89,7 +89,7 @@ TEST_F(TrimmerSkinLoadTest, ControlsLayoutsAndFonts) {
     EXPECT_EQ(title->Bounds(), (Rect{1, 2, 101, 22}));
 
     // Another language falls back to defP's own font attributes.
-    SkinContainer german;
+    SkinContainer german(files_);
     ASSERT_TRUE(german.LoadTrimSkin(nullptr, 0x0407, kPath));
     EXPECT_EQ(german.FindAs<CBmpStatic>(1)->ActiveLayout().size, 12);
     EXPECT_EQ(trimskin::LanguageElementName(0x0c0a), u"LCID0C0A");
@@ -98,7 +98,7 @@ TEST_F(TrimmerSkinLoadTest, ControlsLayoutsAndFonts) {
 TEST_F(TrimmerSkinLoadTest, StaticTextInvalidatesOnlyOnChange) {
     Skin(kSkin);
     RecordingHost host;
-    SkinContainer container;
+    SkinContainer container(files_);
     ASSERT_TRUE(container.LoadTrimSkin(&host, 1033, kPath));
     auto* title = container.FindAs<CBmpStatic>(1);
     title->SetText(u"00:30");
@@ -125,7 +125,7 @@ TEST_F(TrimmerSkinLoadTest, StaticTextInvalidatesOnlyOnChange) {
 }
 
 TEST_F(TrimmerSkinLoadTest, UnreadableSkinsFailAndMissingImagesDrawNothing) {
-    SkinContainer container;
+    SkinContainer container(files_);
     EXPECT_FALSE(container.LoadTrimSkin(nullptr, 0x0409, u"\\skin\\none.xml"));
     Skin("<clipwright><background id=\"1\"></clipwright>");
     EXPECT_FALSE(container.LoadTrimSkin(nullptr, 0x0409, kPath));
@@ -152,8 +152,8 @@ TEST_F(TrimmerSkinLoadTest, ShippedSkinIsComplete) {
     options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR},
                       {u"\\Windows\\Clipwright.xml", MELODECK_ASSETS_DIR "/Clipwright.xml"}};
     std::string error;
-    ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
-    SkinContainer container;
+    ASSERT_TRUE(files_.Configure(options, &error)) << error;
+    SkinContainer container(files_);
     ASSERT_TRUE(container.LoadTrimSkin(nullptr, 0x0409));
     for (int id : {1, 2, 3}) EXPECT_NE(container.FindAs<CBmpStatic>(id), nullptr) << id;
     for (int orientation : {TRIM_PORTRAIT, TRIM_LANDSCAPE}) {

@@ -62,7 +62,7 @@ TEST_F(TrimmerSkinWindowHostTest, NotificationsAndKeysReachTheDialog) {
     system.PumpMessages();
 
     WindowTrimHost host(system, window);
-    SkinContainer container;
+    SkinContainer container(files_);
     ASSERT_TRUE(container.LoadTrimSkin(&host, 0x0409, kPath));
     // A tap on the backward zone of row 1: the key arrives at once (sent), the
     // selection notification after the queue runs (posted).

@@ -40,8 +40,8 @@ class BrowserScreenTest : public test::ScreenFixture {
         Song("a3.mp3", "Gamma|Second|Ann|Pop|");
         Song("b1.mp3", "Delta|Other|Bob|Pop|");
         Start();
-        handler_ =
-            std::make_unique<BrowserViewHandler>(&main_, &panel_, settings_.get(), manager_.get());
+        handler_ = std::make_unique<BrowserViewHandler>(*system_, files_, &main_, &panel_,
+                                                        settings_.get(), manager_.get());
         main_.onCommand = [this](uint16_t id, uint16_t code) { handler_->OnCommand(id, code); };
         handler_->Enter(0);
     }
@@ -151,7 +151,8 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     manager_.reset();  // hands the path to the settings
     settings_->SaveSettings();
 
-    Settings again(std::make_unique<ScreenSkinHolder>(0x0409), std::make_unique<test::NoMixer>());
+    Settings again(registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
+                   std::make_unique<test::NoMixer>());
     again.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     ASSERT_NE(again.LoadSettings(module_.get()), 0);
     BrowsePathState path;
@@ -162,8 +163,8 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
 
     LibraryManager::Options options;
     options.reader = &reader_;
-    options.controlFactory = [] { return std::make_unique<FakeMediaPlayerControl>(); };
-    LibraryManager restarted(&main_, &again, options);
+    auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+    LibraryManager restarted(&main_, &again, files_, clock_, media, options);
     ASSERT_TRUE(restarted.IsReady());
     restarted.Restore();
     restarted.CurrentItems();  // as the browser's first reload does

@@ -23,6 +23,7 @@
 #include "librarymanager/LibraryManagerHost.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/window/MenuBar.h"
@@ -163,7 +164,7 @@ class ScreenFixture : public BrowseFixture {
         if (HasFatalFailure()) return;
         WindowSystemOptions windows;
         windows.display = DisplayKind::Headless;
-        windows.clock = &clock_;
+        windows.clock = &uiClock_;
         windows.crossProcess = false;
         system_ = std::make_unique<WindowSystem>(windows);
         std::string error;
@@ -189,11 +190,13 @@ class ScreenFixture : public BrowseFixture {
     // The shipped skins and language module.
     std::string ProgramFolder() override { return MELODECK_ASSETS_DIR; }
     std::unique_ptr<LanguageModule> LoadModule(std::string* error) override {
-        return LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", error);
+        return LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json",
+                                        error);
     }
     std::unique_ptr<Settings> MakeSettings() override {
-        auto settings = std::make_unique<Settings>(std::make_unique<ScreenSkinHolder>(0x0409),
-                                                   std::make_unique<NoMixer>());
+        auto settings = std::make_unique<Settings>(
+            registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
+            std::make_unique<NoMixer>());
         settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
         return settings;
     }
@@ -202,8 +205,8 @@ class ScreenFixture : public BrowseFixture {
     void Started() override {
         main_.controller = manager_->Player();
         manager_->Player()->AttachListener(&main_);
-        ASSERT_TRUE(player_.Create(*system_, manager_->Player(), settings_.get(), main_.window,
-                                   kPlayerScreenId, nullptr));
+        ASSERT_TRUE(player_.Create(*system_, starter_, manager_->Player(), settings_.get(),
+                                   main_.window, kPlayerScreenId));
         system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
         main_.screen = &player_;
         ASSERT_TRUE(panel_.Create(*system_, main_.window, settings_.get(), manager_.get()));
@@ -233,7 +236,7 @@ class ScreenFixture : public BrowseFixture {
     // Advances the manual clock in steps of `step` ms, handling the due timers.
     void Advance(uint32_t ms, uint32_t step = 10) {
         for (uint32_t t = 0; t < ms; t += step) {
-            clock_.Advance(step);
+            uiClock_.Advance(step);
             system_->PumpMessages();
         }
     }
@@ -244,7 +247,8 @@ class ScreenFixture : public BrowseFixture {
     }
     PlaybackController& Player() { return *manager_->Player(); }
 
-    ManualClock clock_;
+    ManualClock uiClock_;  // the window system's timers (the library runs on real time)
+    HostProcessStarter starter_;
     std::unique_ptr<WindowSystem> system_;
     MainStandIn main_;
     PlayerScreen player_;

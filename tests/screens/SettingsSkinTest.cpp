@@ -30,21 +30,23 @@ class Recorder : public EventListener {
 
 TEST(SettingsSkinTest, LoadsAndTurnsWithTheShippedSkins) {
     test::TempDir tmp;
+    Registry registry;
+    DeviceFileSystem files;
     std::string error;
-    ASSERT_TRUE(Registry::Instance().Configure(tmp.str() + "/registry", &error)) << error;
+    ASSERT_TRUE(registry.Configure(tmp.str() + "/registry", &error)) << error;
     std::filesystem::create_directories(tmp.path() / "cards");
     DeviceLayoutOptions options;
     options.deviceRoot = tmp.str() + "/device";
     options.cardsDirs = {tmp.str() + "/cards"};
     options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR}};
     options.configFile = tmp.Write("device.conf", "").string();
-    ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+    ASSERT_TRUE(files.Configure(options, &error)) << error;
     auto module = LanguageModule::FromJson(R"({"strings": {"200": "Melodeck"}})", &error);
     ASSERT_NE(module, nullptr) << error;
 
-    auto holder = std::make_unique<ScreenSkinHolder>(0x0409);
+    auto holder = std::make_unique<ScreenSkinHolder>(files, 0x0409);
     ScreenSkinHolder* skins = holder.get();
-    Settings settings(std::move(holder), std::make_unique<NoMixer>());
+    Settings settings(registry, files, std::move(holder), std::make_unique<NoMixer>());
     settings.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     Recorder recorder;
     ASSERT_NE(settings.Skin()->Events(), nullptr);

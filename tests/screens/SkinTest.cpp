@@ -24,7 +24,7 @@ class SkinTest : public ::testing::Test {
         DeviceLayoutOptions options;
         options.deviceRoot = root_.str();
         options.cardsDirs = {(root_.path() / "cards").string()};
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         std::filesystem::create_directories(root_.path() / "skin");
     }
     void WriteImage(const std::string& name, int w, int h, Colour fill) {
@@ -36,6 +36,7 @@ class SkinTest : public ::testing::Test {
     }
 
     test::TempDir root_;
+    DeviceFileSystem files_;
 };
 
 // A skin that sets a little of everything; what it leaves out must take the defaults.
@@ -90,7 +91,7 @@ TEST_F(SkinTest, TablesAndDefaults) {
     root_.Write("skin/notimage.png", "this is not a picture");
     WriteSkin("s.xml", kSkin);
 
-    Skin skin(0x0407);
+    Skin skin(files_, 0x0407);
     ASSERT_TRUE(skin.Parse(u"\\skin\\s.xml"));
     EXPECT_EQ(skin.Folder(), u"\\skin\\");
 
@@ -195,7 +196,7 @@ TEST_F(SkinTest, TablesAndDefaults) {
 
 TEST_F(SkinTest, LanguageElementFollowsTheLanguageId) {
     WriteSkin("s.xml", kSkin);
-    Skin english(0x0409);
+    Skin english(files_, 0x0409);
     ASSERT_TRUE(english.Parse(u"\\skin\\s.xml"));
     SkinTextStyle style;
     ASSERT_TRUE(english.GetTextStyle(SKIN_TEXT_TITLE, &style));
@@ -205,7 +206,7 @@ TEST_F(SkinTest, LanguageElementFollowsTheLanguageId) {
 }
 
 TEST_F(SkinTest, UnreadableFilesFailAndEmptyFilesLoad) {
-    Skin skin;
+    Skin skin(files_);
     EXPECT_FALSE(skin.Parse(u"\\skin\\none.xml"));
     WriteSkin("bad.xml", "<skin><!-- comment --></skin>");
     EXPECT_FALSE(skin.Parse(u"\\skin\\bad.xml"));
@@ -231,7 +232,7 @@ TEST_F(SkinTest, NumbersAtTheEdgesOfIntAreHeldToTheScreen) {
       <text><volumn x="2147483647" w="2147483647" font_size="-2147483648"/>
             <duration font_size="2147483647"/></text>
     </music_player></skin>)");
-    Skin skin;
+    Skin skin(files_);
     ASSERT_TRUE(skin.Parse(u"\\skin\\edges.xml"));
     constexpr int kLimit = kCoordinateLimit;
     Point position;
@@ -257,7 +258,7 @@ TEST_F(SkinTest, ParsingAgainClearsTheTables) {
     WriteSkin("a.xml",
               "<skin><browser><image><background x=\"3\" up=\"bg.png\"/></image></browser></skin>");
     WriteSkin("b.xml", "<skin/>");
-    Skin skin;
+    Skin skin(files_);
     ASSERT_TRUE(skin.Parse(u"\\skin\\a.xml"));
     EXPECT_NE(skin.GetImage(0, 0), nullptr);
     ASSERT_TRUE(skin.Parse(u"\\skin\\b.xml"));
@@ -291,7 +292,7 @@ TEST_F(SkinTest, HolderLoadsOnceAndSwitchesBetweenFiles) {
     EXPECT_EQ(portrait, u"\\skin\\mm_skin.xml");
     EXPECT_EQ(landscape, u"\\skin\\mmr_skin.xml");
 
-    ScreenSkinHolder holder;
+    ScreenSkinHolder holder(files_);
     CountingListener listener;
     ASSERT_TRUE(holder.AttachListener(&listener));
     Size size;
@@ -337,10 +338,10 @@ TEST_F(SkinTest, ShippedSkinsAreComplete) {
     options.cardsDirs = {(root_.path() / "cards").string()};
     options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR}};
     std::string error;
-    ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+    ASSERT_TRUE(files_.Configure(options, &error)) << error;
     for (bool landscape : {false, true}) {
         SCOPED_TRACE(landscape);
-        Skin skin;
+        Skin skin(files_);
         ASSERT_TRUE(skin.Parse(SkinPathFor(u"\\Program Files\\Melodeck", landscape)));
         for (int e = 0; e < kSkinImageCount; ++e) {
             if (e == SKIN_IMG_UNUSED_5) continue;

@@ -12,7 +12,7 @@ class RegistryKeyTest : public test::SettingsEnvironment {};
 constexpr char16_t kKey[] = u"\\Software\\Test";
 
 TEST_F(RegistryKeyTest, ReadsFallBackToTheDefault) {
-    RegistryKey key(RegRoot::LocalMachine, kKey);
+    RegistryKey key(reg(), RegRoot::LocalMachine, kKey);
     EXPECT_EQ(key.ReadDword(u"n", 7), 7u);  // key missing
     EXPECT_EQ(key.ReadString(u"s", u"dflt"), u"dflt");
     EXPECT_FALSE(key.IsOpen());
@@ -39,7 +39,7 @@ TEST_F(RegistryKeyTest, ReadsFallBackToTheDefault) {
 }
 
 TEST_F(RegistryKeyTest, WritesCreateTheKeyAndPathIsFixedWhileOpen) {
-    RegistryKey key(RegRoot::CurrentUser, u"A\\B");
+    RegistryKey key(reg(), RegRoot::CurrentUser, u"A\\B");
     EXPECT_TRUE(key.SetPath(RegRoot::LocalMachine, kKey));
     EXPECT_TRUE(key.WriteDword(u"n", 0xFFFFFFFF));
     EXPECT_TRUE(key.WriteString(u"s", u"caf\u00E9"));
@@ -58,7 +58,7 @@ TEST_F(RegistryKeyTest, WritesCreateTheKeyAndPathIsFixedWhileOpen) {
 
 TEST_F(RegistryKeyTest, EmptyPathIsTheRoot) {
     ASSERT_TRUE(reg().SetDword(RegRoot::CurrentUser, u"", u"top", 5));
-    RegistryKey key(RegRoot::CurrentUser, u"");
+    RegistryKey key(reg(), RegRoot::CurrentUser, u"");
     EXPECT_EQ(key.ReadDword(u"top", 0), 5u);
 }
 

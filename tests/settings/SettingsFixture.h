@@ -43,7 +43,7 @@ class SettingsEnvironment : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(tmp_.str() + "/registry", &error)) << error;
+        ASSERT_TRUE(registry_.Configure(tmp_.str() + "/registry", &error)) << error;
         std::filesystem::create_directories(tmp_.path() / "program");
         std::filesystem::create_directories(tmp_.path() / "cards");
         DeviceLayoutOptions options;
@@ -51,7 +51,7 @@ class SettingsEnvironment : public ::testing::Test {
         options.cardsDirs = {tmp_.str() + "/cards"};
         options.mounts = {{u"\\Program Files\\Melodeck", tmp_.str() + "/program"}};
         options.configFile = tmp_.Write("device.conf", "").string();  // no user config
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         module_ = LanguageModule::FromJson(R"({"strings": {"200": "Melodeck"}})", &error);
         ASSERT_NE(module_, nullptr) << error;
     }
@@ -61,9 +61,11 @@ class SettingsEnvironment : public ::testing::Test {
         tmp_.Write("program/mmr_skin.xml", kSkin);
     }
 
-    Registry& reg() { return Registry::Instance(); }
+    Registry& reg() { return registry_; }
 
     TempDir tmp_;
+    Registry registry_;
+    DeviceFileSystem files_;
     std::unique_ptr<LanguageModule> module_;
 };
 

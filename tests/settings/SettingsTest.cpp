@@ -19,10 +19,11 @@ class SettingsTest : public test::SettingsEnvironment {
   protected:
     // Settings with an inspectable skin holder, a fake mixer and a given screen.
     std::unique_ptr<Settings> Make(bool mixerAvailable = false, ScreenSize screen = {240, 320}) {
-        auto skin = std::make_unique<XmlSkinHolder>();
+        auto skin = std::make_unique<XmlSkinHolder>(files_);
         skin_ = skin.get();
-        auto settings = std::make_unique<Settings>(
-            std::move(skin), std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
+        auto settings =
+            std::make_unique<Settings>(registry_, files_, std::move(skin),
+                                       std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
         settings->SetScreenSizeProvider([screen] { return screen; });
         return settings;
     }

@@ -104,7 +104,7 @@ TEST_F(Shell, AStartRefusedForAnAudioConflictSavesNothing) {
 TEST_F(Shell, StartInPlayerModeWithNothingQueuedShowsTheLibraryAndTellsOnce) {
     ThreeSongs();
     {
-        RegistryKey config(RegRoot::LocalMachine, kConfigKey);
+        RegistryKey config(registry_, RegRoot::LocalMachine, kConfigKey);
         config.Create();
         config.WriteDword(u"is_player_mode", 1);
     }
@@ -132,11 +132,12 @@ TEST_F(Shell, SwitchToViewShowsTheViewsPanel) {
         int current;
         bool playerShown;
     };
-    for (const Case& c : {Case{WORK_VIEW_PLAYER, true, 1, true}, Case{WORK_VIEW_BROWSER, true, 2, false},
-                          Case{WORK_VIEW_PLAYLIST_PICKER, true, 3, false},
-                          Case{WORK_VIEW_SONG_SELECTION, true, 5, false},
-                          Case{WORK_VIEW_PLAYLIST_EDITOR, true, 4, false}, Case{0, false, 4, false},
-                          Case{6, false, 4, false}}) {
+    for (const Case& c :
+         {Case{WORK_VIEW_PLAYER, true, 1, true}, Case{WORK_VIEW_BROWSER, true, 2, false},
+          Case{WORK_VIEW_PLAYLIST_PICKER, true, 3, false},
+          Case{WORK_VIEW_SONG_SELECTION, true, 5, false},
+          Case{WORK_VIEW_PLAYLIST_EDITOR, true, 4, false}, Case{0, false, 4, false},
+          Case{6, false, 4, false}}) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(window_->SwitchToView(c.number, true, 0, 0), c.ok);
         Settle();

@@ -20,6 +20,7 @@
 #include "librarymanager/LibraryManager.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
+#include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/WindowSystem.h"
@@ -41,7 +42,7 @@ class ShellFixture : public ::testing::Test {
   public:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(Registry::Instance().Configure(dir_.str() + "/registry", &error)) << error;
+        ASSERT_TRUE(registry_.Configure(dir_.str() + "/registry", &error)) << error;
         DeviceLayoutOptions options;
         options.deviceRoot = dir_.str() + "/root";
         options.cardsDirs = {dir_.str() + "/cards"};
@@ -52,7 +53,7 @@ class ShellFixture : public ::testing::Test {
         std::filesystem::create_directories(dir_.path() / "root/My Documents");
         std::filesystem::create_directories(dir_.path() / "run");
         std::filesystem::permissions(dir_.path() / "run", std::filesystem::perms::owner_all);
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         WindowSystemOptions windows;
         windows.display = DisplayKind::Headless;
         windows.clock = &clock_;
@@ -79,9 +80,13 @@ class ShellFixture : public ::testing::Test {
     ShellServices Services() {
         ShellServices services;
         services.windows = system_.get();
+        services.files = &files_;
+        services.registry = &registry_;
+        services.starter = &starter_;
+        services.clock = &libraryClock_;
         services.reader = &reader_;
         services.mixer = [] { return std::make_unique<NoMixer>(); };
-        services.controlFactory = [this] {
+        services.media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
             fake_ = control.get();
             return control;
@@ -152,20 +157,20 @@ class ShellFixture : public ::testing::Test {
     LibraryManager* Library() const { return window_ ? window_->Library() : nullptr; }
     PlaybackController* Controller() const { return window_->Controller(); }
     uint32_t Published(const char16_t* name) {
-        RegistryKey key(RegRoot::LocalMachine, kInformationKey);
+        RegistryKey key(registry_, RegRoot::LocalMachine, kInformationKey);
         return key.ReadDword(name, 0xDEAD);
     }
     std::u16string PublishedText(const char16_t* name) {
-        RegistryKey key(RegRoot::LocalMachine, kInformationKey);
+        RegistryKey key(registry_, RegRoot::LocalMachine, kInformationKey);
         return key.ReadString(name, u"<none>");
     }
     void WriteDword(RegRoot root, const char16_t* path, const char16_t* name, uint32_t value) {
-        RegistryKey key(root, path);
+        RegistryKey key(registry_, root, path);
         key.Create();
         key.WriteDword(name, value);
     }
     uint32_t Config(const char16_t* name) {
-        RegistryKey key(RegRoot::LocalMachine, kConfigKey);
+        RegistryKey key(registry_, RegRoot::LocalMachine, kConfigKey);
         return key.ReadDword(name, 0xDEAD);
     }
     bool NowPlayingFileExists() {
@@ -174,9 +179,13 @@ class ShellFixture : public ::testing::Test {
     }
 
     TempDir dir_;
-    ManualClock clock_;
+    Registry registry_;
+    DeviceFileSystem files_;
+    ManualClock clock_;         // the window system's timers
+    SystemClock libraryClock_;  // the library's worker and the controller run on real time
+    HostProcessStarter starter_;
     std::unique_ptr<WindowSystem> system_;
-    FakeTagReader reader_;
+    FakeTagReader reader_{files_};
     std::unique_ptr<MainWindow> window_;
     FakeMediaPlayerControl* fake_ = nullptr;
     std::vector<CaughtBox> boxes_;

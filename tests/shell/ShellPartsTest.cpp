@@ -15,9 +15,9 @@ TEST(CommandLine, OnlyTheWholeWordMinimizeIsTheSwitch) {
         std::string line;
         bool minimize;
     };
-    for (const Case& c : {Case{"minimize", true}, Case{"  MINIMIZE \t", true},
-                          Case{"Minimize", true}, Case{"minimize now", false},
-                          Case{"minimized", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"minimize", true}, Case{"  MINIMIZE \t", true}, Case{"Minimize", true},
+          Case{"minimize now", false}, Case{"minimized", false}, Case{"", false}}) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(IsMinimizeSwitch(c.line), c.minimize);
     }
@@ -39,10 +39,10 @@ TEST_F(Pending, WaitsForTheForegroundAndNeverQueuesTheSameTwice) {
     info.procedure = &recorder;
     const WindowHandle owner = system_->CreateWindow(info);
     std::vector<std::u16string> shown;
-    PendingMessages pending(*system_, [&](WindowHandle, const std::u16string& text,
-                                          const std::u16string&, uint32_t) {
-        shown.push_back(text);
-    });
+    PendingMessages pending(
+        *system_, [&](WindowHandle, const std::u16string& text, const std::u16string&, uint32_t) {
+            shown.push_back(text);
+        });
     EXPECT_FALSE(pending.Queue(u"early", u"c", 0));  // no owner yet
     ASSERT_TRUE(pending.SetOwner(owner));
     system_->InjectFocus(false);

@@ -72,7 +72,7 @@ int Headset(const char* button) {
 
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
-    Registry& registry = Registry::Instance();
+    Registry registry;
     std::string error;
     if (!registry.Configure("", &error)) {
         std::fprintf(stderr, "melodeck-phone: %s\n", error.c_str());

@@ -25,7 +25,10 @@
 #include "TerminalKeys.h"
 #include "containers/StringList.h"
 #include "core/EventListener.h"
+#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/MediaInfo.h"
+#include "platform/clock/Clock.h"
+#include "platform/media/MediaPlayerFactory.h"
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -75,9 +78,13 @@ const char* EventWord(uint32_t code) {
 
 class TagInfo : public SongInfoProvider {
   public:
+    explicit TagInfo(const DeviceFileSystem& files) : source_(files) {}
     int GetSongInfo(std::u16string_view path, SongInfo* info) override {
-        return ReadMediaInfo(path, info) || !info->title.empty();
+        return ReadMediaInfo(path, info, source_) || !info->title.empty();
     }
+
+  private:
+    DeviceFileSource source_;
 };
 
 // Plays the main window: notifications arrive on any thread and are turned into work
@@ -225,13 +232,13 @@ int Main(int argc, char** argv) {
         layout.mounts.push_back({device, host.string()});
         songs.emplace_back(files[i], device);
     }
-    if (!DeviceFileSystem::Instance().Configure(layout, &error) && !error.empty()) {
+    DeviceFileSystem deviceFiles;
+    if (!deviceFiles.Configure(layout, &error) && !error.empty()) {
         std::fprintf(stderr, "melodeck-play: note: %s\n", error.c_str());
     }
     StringList queue;
     for (const auto& [shown, device] : songs) {
-        if (DeviceFileSystem::Instance().Exists(device) &&
-            !DeviceFileSystem::Instance().IsFolder(device)) {
+        if (deviceFiles.Exists(device) && !deviceFiles.IsFolder(device)) {
             queue.Add(device);
         } else {
             std::fprintf(stderr, "melodeck-play: %s: no such file\n", shown.c_str());
@@ -240,9 +247,10 @@ int Main(int argc, char** argv) {
     }
     if (queue.Count() == 0) return 1;
 
-    PlaybackController controller;
+    SystemClock clock;
+    PlaybackController controller(deviceFiles, clock, GstMediaPlayerFactory(deviceFiles));
     Terminal terminal(&controller);
-    TagInfo tags;
+    TagInfo tags(deviceFiles);
     controller.AttachSettings(&tags, nullptr);
     controller.AttachListener(&terminal);
     if (!controller.CreatePlayer()) {

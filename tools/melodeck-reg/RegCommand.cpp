@@ -415,7 +415,7 @@ int RunRegCommand(const std::vector<std::string>& args, std::istream& in, std::o
         err << "ERROR: The key name holds a control character.\n";
         return 1;
     }
-    Registry& reg = Registry::Instance();
+    Registry reg;  // the tool's registry: the default folder, as every process sees it
     if (IsSwitch(o.command, "query")) return Query(reg, o, path, out, err);
     if (IsSwitch(o.command, "add")) return Add(reg, o, path, in, out, err);
     return Delete(reg, o, path, in, out, err);

@@ -21,7 +21,9 @@
 
 #include "QueryArguments.h"
 #include "ScanReport.h"
+#include "library/DeviceSongInfoReader.h"
 #include "library/LibraryDatabase.h"
+#include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -49,8 +51,7 @@ std::string Shown(std::u16string_view value) {
 }
 
 // The data folder with its parents, as the settings create it at start.
-void CreateWithParents(std::u16string_view folder) {
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+void CreateWithParents(const DeviceFileSystem& fs, std::u16string_view folder) {
     for (std::size_t i = 1; i < folder.size(); ++i) {
         if (folder[i] == u'\\') fs.CreateFolder(folder.substr(0, i));
     }
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
     DeviceLayoutOptions options;
     std::string error;
     if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) return UsageError(error);
+    DeviceFileSystem fs;
     LibraryConfig config;
-    config.scanRoot = DeviceFileSystem::Instance().PersonalFolder();
+    config.scanRoot = fs.PersonalFolder();
     bool query = false;
     tools::LibraryQuery request;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -88,10 +90,9 @@ int main(int argc, char** argv) {
         }
     }
     config.rule = {config.scanRoot, WALK_FILES_AND_DESCEND};
-    DeviceFileSystem& fs = DeviceFileSystem::Instance();
     const bool configured = fs.Configure(options, &error);
     const std::u16string dataFolder = config.dataFolder.substr(0, config.dataFolder.size() - 1);
-    CreateWithParents(dataFolder);
+    CreateWithParents(fs, dataFolder);
     std::string volume;
     fs.ToHostPath(config.VolumeFile(), &volume);
     if (!fs.IsFolder(dataFolder)) {
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
     if (!configured && !error.empty())
         std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
 
-    LibraryDatabase db(config, &DefaultSongInfoReader());
+    SystemClock clock;
+    DeviceSongInfoReader reader(fs);
+    LibraryDatabase db(fs, clock, config, &reader);
     if (!db.Open(nullptr, nullptr)) {
         std::fprintf(stderr, "melodeck-scan: %s: the library could not start\n", volume.c_str());
         return 1;

@@ -12,6 +12,8 @@
 #include "containers/StringList.h"
 #include "platform/media/FakeMediaPlayerControl.h"
 #include "platform/mixer/NullMixer.h"
+#include "platform/process/ProcessStarter.h"
+#include "platform/registry/Registry.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Messages.h"
@@ -45,24 +47,24 @@ class SampleSongs final : public SongInfoProvider {
 };
 
 // The sample songs as (empty) files, so that the player may open them.
-void WriteSampleFiles() {
+void WriteSampleFiles(const DeviceFileSystem& files) {
     for (const SampleSong& song : Songs()) {
         std::string host;
-        if (!DeviceFileSystem::Instance().ToHostPath(song.path, &host)) continue;
+        if (!files.ToHostPath(song.path, &host)) continue;
         std::ofstream(host) << "x";
     }
 }
 
-void RenderPlayer(PreviewScreen& screen, Settings& settings, int displayMode, Bitmap* out) {
+void RenderPlayer(const DeviceFileSystem& files, PreviewScreen& screen, Settings& settings,
+                  int displayMode, Bitmap* out) {
     settings.SetDisplayMode(displayMode);
     settings.SetLoopMode(1);
     settings.SetTimeMode(1);
     settings.SetVolume(80);
-    WriteSampleFiles();
+    WriteSampleFiles(files);
     SampleSongs songs;
-    PlaybackController controller;
     FakeMediaPlayerControl* fake = nullptr;
-    controller.SetControlFactory([&fake] {
+    PlaybackController controller(files, screen.System().GetClock(), [&fake] {
         auto control = std::make_unique<FakeMediaPlayerControl>();
         fake = control.get();
         return control;
@@ -78,7 +80,8 @@ void RenderPlayer(PreviewScreen& screen, Settings& settings, int displayMode, Bi
     fake->SetPosition(kSamplePosition);
 
     PlayerScreen player;
-    player.Create(screen.System(), &controller, &settings, screen.Main());
+    HostProcessStarter starter;  // nothing is started: the preview only draws
+    player.Create(screen.System(), starter, &controller, &settings, screen.Main());
     screen.System().MoveWindow(player.Window(),
                                Rect{0, 0, screen.ScreenSize().width, screen.WorkHeight()});
     screen.SetSoftKeys(u"Library", u"Menu");
@@ -153,21 +156,23 @@ void RenderDialogs(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
 
 }  // namespace
 
-ViewResult RenderMainView(std::u16string_view skinPath, uint16_t languageId,
-                          std::u16string_view view, int displayMode, bool landscape, Bitmap* out) {
+ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view skinPath,
+                          uint16_t languageId, std::u16string_view view, int displayMode,
+                          bool landscape, Bitmap* out) {
     if (view != u"browser" && view != u"browser_edit" && view != u"browser_check" &&
         view != u"music_player" && view != u"ringtone" && view != u"message" && view != u"menu") {
         return ViewResult::UnknownView;
     }
-    auto holder = std::make_unique<ScreenSkinHolder>(languageId);
+    auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
     ScreenSkinHolder* skins = holder.get();
-    Settings settings(std::move(holder), std::make_unique<NullMixer>());  // no sound hardware
+    Registry registry;  // the settings are neither loaded nor saved: nothing is read
+    Settings settings(registry, files, std::move(holder), std::make_unique<NullMixer>());
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
     screen.System().SetTheme(ToolkitThemeFromSkin(*skins));
     if (view == u"music_player") {
-        RenderPlayer(screen, settings, displayMode, out);
+        RenderPlayer(files, screen, settings, displayMode, out);
     } else if (view == u"message" || view == u"menu") {
         RenderDialogs(screen, settings, *skins, view == u"menu", out);
     } else if (view == u"ringtone") {

@@ -9,11 +9,16 @@
 
 #include "platform/canvas/Bitmap.h"
 
+namespace melodeck {
+class DeviceFileSystem;
+}
+
 namespace melodeck::preview {
 
 enum class ViewResult { Ok, BadSkin, UnknownView };
 
-ViewResult RenderMainView(std::u16string_view skinPath, uint16_t languageId,
-                          std::u16string_view view, int displayMode, bool landscape, Bitmap* out);
+ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view skinPath,
+                          uint16_t languageId, std::u16string_view view, int displayMode,
+                          bool landscape, Bitmap* out);
 
 }  // namespace melodeck::preview

@@ -9,10 +9,10 @@
 
 namespace melodeck::preview {
 
-bool RenderTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                   bool landscape, Bitmap* shot) {
+bool RenderTrimmer(const DeviceFileSystem& files, std::u16string_view devicePath,
+                   uint16_t languageId, bool pressForward, bool landscape, Bitmap* shot) {
     PreviewScreen screen(landscape);
-    SkinContainer container;
+    SkinContainer container(files);
     if (!screen.IsReady() || !container.LoadTrimSkin(nullptr, languageId, devicePath)) return false;
     const Size size = screen.ScreenSize();
     container.Relayout(size.width, size.height);

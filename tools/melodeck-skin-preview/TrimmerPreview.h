@@ -6,10 +6,14 @@
 
 #include "platform/canvas/Bitmap.h"
 
+namespace melodeck {
+class DeviceFileSystem;
+}
+
 namespace melodeck::preview {
 
 // False when the skin cannot be read.
-bool RenderTrimmer(std::u16string_view devicePath, uint16_t languageId, bool pressForward,
-                   bool landscape, Bitmap* shot);
+bool RenderTrimmer(const DeviceFileSystem& files, std::u16string_view devicePath,
+                   uint16_t languageId, bool pressForward, bool landscape, Bitmap* shot);
 
 }  // namespace melodeck::preview

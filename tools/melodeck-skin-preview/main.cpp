@@ -79,7 +79,8 @@ int Render(Request request) {
                       {u"\\Skin", skinFile.parent_path().string()}};
     std::string error;
     int status = 0;
-    if (!DeviceFileSystem::Instance().Configure(options, &error)) {
+    DeviceFileSystem files;
+    if (!files.Configure(options, &error)) {
         std::fprintf(stderr, "melodeck-skin-preview: %s\n", error.c_str());
         status = 1;
     }
@@ -88,13 +89,14 @@ int Render(Request request) {
     if (status == 0) {
         const auto language = static_cast<uint16_t>(request.language);
         if (view == "trimmer") {
-            if (!preview::RenderTrimmer(devicePath, language, request.pressed, landscape, &shot)) {
+            if (!preview::RenderTrimmer(files, devicePath, language, request.pressed, landscape,
+                                        &shot)) {
                 std::fprintf(stderr, "melodeck-skin-preview: cannot read the trimmer skin %s\n",
                              skinFile.c_str());
                 status = 1;
             }
         } else {
-            switch (preview::RenderMainView(devicePath, language, text::FromUtf8(view),
+            switch (preview::RenderMainView(files, devicePath, language, text::FromUtf8(view),
                                             request.displayMode, landscape, &shot)) {
                 case preview::ViewResult::Ok:
                     break;

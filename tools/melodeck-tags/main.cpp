@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mediainfo/DeviceFileSource.h"
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -49,9 +50,8 @@ std::string Shown(std::u16string_view value) {
 }
 
 // False (with a line on stderr) when the file is missing or cannot be read.
-bool Print(const Target& target) {
+bool Print(const DeviceFileSystem& fs, const Target& target) {
     std::printf("%s\n", target.shown.c_str());
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
     if (target.devicePath.empty()) {
         std::printf("  not a device path and not a host file\n");
         std::fprintf(stderr, "melodeck-tags: %s: no such file\n", target.shown.c_str());
@@ -74,7 +74,7 @@ bool Print(const Target& target) {
         return false;
     }
     SongInfo info;
-    const int result = ReadMediaInfo(target.devicePath, &info);
+    const int result = ReadMediaInfo(target.devicePath, &info, DeviceFileSource(fs));
     std::printf("  result:      %d\n", result);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
@@ -134,10 +134,11 @@ int main(int argc, char** argv) {
         }
         targets.push_back(std::move(target));
     }
-    if (!DeviceFileSystem::Instance().Configure(options, &error) && !error.empty()) {
+    DeviceFileSystem fs;
+    if (!fs.Configure(options, &error) && !error.empty()) {
         std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());
     }
     bool allRead = true;
-    for (const Target& target : targets) allRead = Print(target) && allRead;
+    for (const Target& target : targets) allRead = Print(fs, target) && allRead;
     return allRead ? 0 : 1;
 }

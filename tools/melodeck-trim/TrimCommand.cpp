@@ -84,12 +84,12 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
         deviceDestination_ = u"\\melodeck-trim\\dest\\" + text::FromUtf8(host.filename().string());
     }
     std::string error;
-    if (!DeviceFileSystem::Instance().Configure(layout, &error)) {
+    if (!files_.Configure(layout, &error)) {
         // A missing config file is no reason to stop; a missing folder shows up below.
         if (!error.empty()) err << "melodeck-trim: note: " << error << "\n";
     }
     // By the file both resolve to: the engine refuses it too, this says why.
-    if (DeviceFileSystem::Instance().SameFile(deviceSource_, deviceDestination_)) {
+    if (files_.SameFile(deviceSource_, deviceDestination_)) {
         err << "melodeck-trim: DEST must not be SOURCE\n";
         return false;
     }
@@ -106,7 +106,7 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
     }
     if (!ParseArguments(args, err)) return kUsage;
     if (!MapPaths(layout, err)) return kFailed;
-    CClipwright engine;
+    CClipwright engine(files_);
     if (!engine.Open(deviceSource_)) {
         err << "melodeck-trim: " << source_
             << ": not an MP3 file (no run of MPEG audio frames fills it), or it cannot be read\n";

@@ -40,6 +40,7 @@ class TrimCommand {
     bool useToc_ = false;
     std::u16string deviceSource_;
     std::u16string deviceDestination_;
+    DeviceFileSystem files_;  // the tool's device layout, configured by MapPaths
 };
 
 }  // namespace melodeck

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     using namespace melodeck;
     std::vector<std::string> args(argv + 1, argv + argc);
-    Registry& registry = Registry::Instance();
+    Registry registry;
     std::string error;
     if (!registry.Configure("", &error)) {
         std::fprintf(stderr, "melodeckctl: %s\n", error.c_str());

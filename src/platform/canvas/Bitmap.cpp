@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/canvas/SdlImageInit.h"
+#include "platform/diagnostics/Diagnostics.h"
 
 namespace melodeck {
 namespace {
@@ -26,8 +27,7 @@ Bitmap::Bitmap(int width, int height, Colour fill) {
     if (width <= 0 || height <= 0) return;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_ == nullptr) {
-        std::fprintf(stderr, "Bitmap::Bitmap: no surface %dx%d: %s\n", width, height,
-                     SDL_GetError());
+        diag::Report("Bitmap::Bitmap: no surface %dx%d: %s", width, height, SDL_GetError());
         return;
     }
     SDL_FillRect(surface_, nullptr, ToArgb(fill, 255));
@@ -91,7 +91,7 @@ bool Bitmap::SavePng(const std::string& hostPath) const {
     if (surface_ == nullptr) return false;
     EnsureSdlImage();
     if (IMG_SavePNG(surface_, hostPath.c_str()) != 0) {
-        std::fprintf(stderr, "Bitmap::SavePng: %s: %s\n", hostPath.c_str(), IMG_GetError());
+        diag::Report("Bitmap::SavePng: %s: %s", hostPath.c_str(), IMG_GetError());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas/FontMatcher.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -71,7 +72,7 @@ bool Font::Create(const FontSpec& spec, Font* out) {
 
     auto lock = LockFontRenderer();
     if (!EnsureTtf()) {
-        std::fprintf(stderr, "Font::Create: SDL_ttf cannot start: %s\n", TTF_GetError());
+        diag::Report("Font::Create: SDL_ttf cannot start: %s", TTF_GetError());
         return false;
     }
     bool cellHeight = spec.height >= 0;
@@ -80,7 +81,7 @@ bool Font::Create(const FontSpec& spec, Font* out) {
                      : std::abs(std::clamp(spec.height, -kMaxFontHeight, kMaxFontHeight));
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), wanted, file.index);
     if (font == nullptr) {
-        std::fprintf(stderr, "Font::Create: %s: %s\n", file.path.c_str(), TTF_GetError());
+        diag::Report("Font::Create: %s: %s", file.path.c_str(), TTF_GetError());
         return false;
     }
     if (cellHeight) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck {
 
 FontFile MatchFontFile(const std::string& faceUtf8, int weight) {
@@ -27,7 +29,7 @@ FontFile MatchFontFile(const std::string& faceUtf8, int weight) {
         return ok;
     }();
     if (!initialised) {
-        std::fprintf(stderr, "MatchFontFile: fontconfig cannot start\n");
+        diag::Report("MatchFontFile: fontconfig cannot start");
         return result;
     }
     FcPattern* pattern = FcPatternCreate();
@@ -53,7 +55,7 @@ FontFile MatchFontFile(const std::string& faceUtf8, int weight) {
     }
     FcPatternDestroy(pattern);
     if (result.path.empty()) {
-        std::fprintf(stderr, "MatchFontFile: no font for \"%s\"\n", faceUtf8.c_str());
+        diag::Report("MatchFontFile: no font for \"%s\"", faceUtf8.c_str());
     }
     cache.emplace(key, result);
     return result;

@@ -9,6 +9,7 @@
 
 #include "platform/canvas/ImageDimensions.h"
 #include "platform/canvas/SdlImageInit.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -22,8 +23,9 @@ constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 // size can be read first (BMP, PNG, JPEG) are decoded at all.
 constexpr int64_t kMaxImagePixels = 4096 * 4096;
 
-bool ReadDeviceFile(std::u16string_view devicePath, std::vector<uint8_t>* bytes) {
-    DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
+bool ReadDeviceFile(const DeviceFileSystem& files, std::u16string_view devicePath,
+                    std::vector<uint8_t>* bytes) {
+    DeviceFile file = files.Open(devicePath, OpenMode::Read);
     if (!file) return false;
     int64_t size = file.Size();
     if (size <= 0 || size > kMaxImageFileBytes) return false;
@@ -88,12 +90,12 @@ bool Decode(std::span<const uint8_t> bytes, bool bmpOnly, Bitmap* out) {
     return true;
 }
 
-bool LoadFile(std::u16string_view devicePath, bool bmpOnly, Bitmap* out) {
+bool LoadFile(const DeviceFileSystem& files, std::u16string_view devicePath, bool bmpOnly,
+              Bitmap* out) {
     std::vector<uint8_t> bytes;
-    if (!ReadDeviceFile(devicePath, &bytes)) return false;
+    if (!ReadDeviceFile(files, devicePath, &bytes)) return false;
     if (!Decode(bytes, bmpOnly, out)) {
-        std::fprintf(stderr, "LoadImageFile: not a readable image: %s\n",
-                     text::ToUtf8(devicePath).c_str());
+        diag::Report("LoadImageFile: not a readable image: %s", text::ToUtf8(devicePath).c_str());
         return false;
     }
     return true;
@@ -101,12 +103,12 @@ bool LoadFile(std::u16string_view devicePath, bool bmpOnly, Bitmap* out) {
 
 }  // namespace
 
-bool LoadBitmapFile(std::u16string_view devicePath, Bitmap* out) {
-    return LoadFile(devicePath, true, out);
+bool LoadBitmapFile(const DeviceFileSystem& files, std::u16string_view devicePath, Bitmap* out) {
+    return LoadFile(files, devicePath, true, out);
 }
 
-bool LoadImageFile(std::u16string_view devicePath, Bitmap* out) {
-    return LoadFile(devicePath, false, out);
+bool LoadImageFile(const DeviceFileSystem& files, std::u16string_view devicePath, Bitmap* out) {
+    return LoadFile(files, devicePath, false, out);
 }
 
 bool DecodeBitmap(std::span<const uint8_t> bytes, Bitmap* out) {

@@ -14,9 +14,13 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 // Nonzero on success; *out is replaced only then.
-bool LoadBitmapFile(std::u16string_view devicePath, Bitmap* out);  // BMP only
-bool LoadImageFile(std::u16string_view devicePath, Bitmap* out);   // any format, BMP included
+// BMP only:
+bool LoadBitmapFile(const DeviceFileSystem& files, std::u16string_view devicePath, Bitmap* out);
+// Any format, BMP included:
+bool LoadImageFile(const DeviceFileSystem& files, std::u16string_view devicePath, Bitmap* out);
 // The same from bytes in memory.
 bool DecodeBitmap(std::span<const uint8_t> bytes, Bitmap* out);
 bool DecodeImage(std::span<const uint8_t> bytes, Bitmap* out);

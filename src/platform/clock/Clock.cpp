@@ -1,23 +1,9 @@
 #include "platform/clock/Clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
 namespace melodeck {
-namespace {
-SystemClock g_system;
-std::atomic<Clock*> g_default{nullptr};
-}  // namespace
-
-Clock& Clock::Default() {
-    Clock* c = g_default.load(std::memory_order_acquire);
-    return c ? *c : g_system;
-}
-
-void Clock::SetDefault(Clock* clock) {
-    g_default.store(clock, std::memory_order_release);
-}
 
 uint32_t SystemClock::TickCount() {
     using namespace std::chrono;

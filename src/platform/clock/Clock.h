@@ -1,7 +1,8 @@
 #pragma once
 // The one source of time: a millisecond tick count, sleeps and deadlines.
-// SystemClock is the real one; ManualClock lets tests step time so that rules of
-// 300 ms, 2 s or 60 s are tested without waiting. Both are thread-safe.
+// SystemClock is the real one, made by the program's entry point and handed to the
+// components that wait or read the time; ManualClock lets tests step time so that rules
+// of 300 ms, 2 s or 60 s are tested without waiting. Both are thread-safe.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -22,12 +23,6 @@ class Clock {
     // Tells WaitFor callers that their condition may have changed (the system clock
     // polls, so it needs nothing).
     virtual void Notify() {}
-
-    // The process clock: SystemClock unless a test installed another one.
-    static Clock& Default();
-    // Tests only; pass nullptr to restore the system clock. Not thread-safe against
-    // concurrent Default() users.
-    static void SetDefault(Clock* clock);
 };
 
 // Elapsed time across tick-count wrap: now - start as unsigned 32-bit.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/GstSupport.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -56,10 +57,6 @@ double LinearVolume(int volume) {
                                             GST_STREAM_VOLUME_FORMAT_LINEAR, volume / 100.0);
 }
 
-bool DeviceToHost(std::u16string_view path, std::string* host) {
-    return DeviceFileSystem::Instance().ToHostPath(path, host);
-}
-
 }  // namespace
 
 std::unique_ptr<GstPlayerControl> GstPlayerControl::Create(const MediaPlayerOptions& options,
@@ -79,7 +76,7 @@ std::unique_ptr<GstPlayerControl> GstPlayerControl::Create(const MediaPlayerOpti
     // Build one pipeline now so that a missing playbin or a bad sink fails creation.
     if (!self->MakePipelineLocked(error)) return nullptr;
     self->UnloadLocked();
-    self->resolvePath_ = options.resolvePath ? options.resolvePath : DeviceToHost;
+    self->resolvePath_ = options.resolvePath;
     self->playlist_ = std::make_shared<MediaPlaylist>();
     self->eventThread_ = std::thread(&GstPlayerControl::EventLoop, self.get());
     return self;
@@ -337,7 +334,7 @@ void GstPlayerControl::HandleAfterEnd(uint64_t generation) {
 
 void GstPlayerControl::FailLocked(const char* why) {
     MediaItemPtr item = current_;
-    std::fprintf(stderr, "GstPlayerControl: cannot play %s: %s\n",
+    diag::Report("GstPlayerControl: cannot play %s: %s",
                  item ? text::ToUtf8(item->Path()).c_str() : "(nothing)", why);
     UnloadLocked();
     failed_ = true;
@@ -378,7 +375,8 @@ void GstPlayerControl::LoadLocked() {
     loaded_ = true;
     std::string host;
     gst::StringPtr uri;
-    if (current_ && resolvePath_(current_->Path(), &host) && !host.empty() && host[0] == '/') {
+    if (current_ && resolvePath_ && resolvePath_(current_->Path(), &host) && !host.empty() &&
+        host[0] == '/') {
         uri.reset(gst_filename_to_uri(host.c_str(), nullptr));
     }
     if (!uri || !MakePipelineLocked(nullptr)) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck::gst {
 
 bool Initialize(std::string* error) {
@@ -59,7 +61,7 @@ bool ReportOnce(const std::string& text) {
         std::lock_guard lock(mutex);
         if (!reported.insert(text).second) return false;
     }
-    std::fprintf(stderr, "melodeck: %s\n", text.c_str());
+    diag::Report("melodeck: %s", text.c_str());
     return true;
 }
 

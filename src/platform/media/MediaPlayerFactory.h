@@ -4,10 +4,10 @@
 // "alsasink device=hw:1"), else by options.audioSink, else the system default
 // (autoaudiosink). "fakesink" keeps exact time without a sound device (tests, CI).
 //
-// Tests replace the factory so that everything that creates a player gets a fake.
+// The components that play take a MediaPlayerFactory: the program's entry point hands
+// down GstMediaPlayerFactory over its device file system, tests a fake.
 //
-// Threads: CreateMediaPlayer from any thread; SetMediaPlayerFactory before other threads
-// create players (tests only).
+// Threads: CreateMediaPlayer and the factories from any thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,23 +17,26 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 struct MediaPlayerOptions {
     std::string audioSink;  // empty: MELODECK_AUDIO_SINK or autoaudiosink
-    // Device path -> host path; empty: the device file system's mapping.
+    // Device path -> host path (the device file system's ToHostPath in the program);
+    // empty: no media can be opened.
     std::function<bool(std::u16string_view, std::string*)> resolvePath;
     // A load that has neither opened nor failed after this long fails (GStreamer can
     // lose the error of a damaged file and then waits forever).
     int openTimeoutMs = 5000;
 };
 
-using MediaPlayerFactory =
-    std::function<std::unique_ptr<MediaPlayerControl>(const MediaPlayerOptions&)>;
+// Makes one control per call; null when none can be made.
+using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayerControl>()>;
 
 // Null when no player can be made (GStreamer or playbin missing, unknown sink); the
 // reason goes to standard error once.
-std::unique_ptr<MediaPlayerControl> CreateMediaPlayer(const MediaPlayerOptions& options = {});
+std::unique_ptr<MediaPlayerControl> CreateMediaPlayer(const MediaPlayerOptions& options);
 
-// Installs a replacement factory (null restores GStreamer).
-void SetMediaPlayerFactory(MediaPlayerFactory factory);
+// CreateMediaPlayer over `files` (which must outlive every control made).
+MediaPlayerFactory GstMediaPlayerFactory(const DeviceFileSystem& files, std::string audioSink = {});
 
 }  // namespace melodeck

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck {
 namespace {
 
@@ -51,7 +53,7 @@ bool AlsaMixer::Open(int index) {
     if (snd_mixer_open(&mixer, 0) < 0) return false;
     if (snd_mixer_attach(mixer, name.c_str()) < 0 ||
         snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0) {
-        std::fprintf(stderr, "AlsaMixer::Open: mixer \"%s\" cannot be opened\n", name.c_str());
+        diag::Report("AlsaMixer::Open: mixer \"%s\" cannot be opened", name.c_str());
         snd_mixer_close(mixer);
         return false;
     }

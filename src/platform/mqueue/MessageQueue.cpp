@@ -15,6 +15,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/diagnostics/Diagnostics.h"
+
 namespace melodeck {
 
 namespace {
@@ -61,10 +63,10 @@ bool MessageQueue::Open(const std::string& name, int access, long maxMessages, l
         attr.mq_maxmsg = std::min(maxMessages, SystemMessageCap());
         q = ::mq_open(name.c_str(), flags, 0600, &attr);
         if (q != static_cast<mqd_t>(-1) && !fallbackSaid.exchange(true)) {
-            std::fprintf(stderr,
-                         "melodeck: message queue %s holds %ld messages, the system's cap "
-                         "(/proc/sys/fs/mqueue/msg_max), not %ld\n",
-                         name.c_str(), attr.mq_maxmsg, maxMessages);
+            diag::Report(
+                "melodeck: message queue %s holds %ld messages, the system's cap "
+                "(/proc/sys/fs/mqueue/msg_max), not %ld",
+                name.c_str(), attr.mq_maxmsg, maxMessages);
         }
     }
     if (q == static_cast<mqd_t>(-1)) {

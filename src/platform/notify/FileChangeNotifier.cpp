@@ -19,7 +19,7 @@ constexpr int kMovePairMs = 50;
 
 }  // namespace
 
-FileChangeNotifier::FileChangeNotifier() = default;
+FileChangeNotifier::FileChangeNotifier(const DeviceFileSystem& files) : files_(files) {}
 
 FileChangeNotifier::~FileChangeNotifier() {
     Stop();
@@ -33,7 +33,7 @@ bool FileChangeNotifier::Start(FileChangeSink* sink, std::string* error) {
         if (error) *error = "inotify is not available";
         return false;
     }
-    const DeviceFileSystem& fs = DeviceFileSystem::Instance();
+    const DeviceFileSystem& fs = files_;
     const std::vector<DeviceMount> mounts = fs.Mounts();
     const std::vector<StorageCard> cards = fs.Cards();
     std::vector<std::u16string> shadowed;

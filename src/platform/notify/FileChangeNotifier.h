@@ -31,11 +31,13 @@ class FileChangeSink {
     virtual void OnFileChange(const FileChange& change) = 0;
 };
 
+class DeviceFileSystem;
 class InotifyWatches;
 
 class FileChangeNotifier {
   public:
-    FileChangeNotifier();
+    // `files` gives the layout to watch and must outlive the notifier.
+    explicit FileChangeNotifier(const DeviceFileSystem& files);
     ~FileChangeNotifier();
     FileChangeNotifier(const FileChangeNotifier&) = delete;
     FileChangeNotifier& operator=(const FileChangeNotifier&) = delete;
@@ -48,6 +50,7 @@ class FileChangeNotifier {
   private:
     void Run();
 
+    const DeviceFileSystem& files_;
     std::unique_ptr<InotifyWatches> watches_;
     FileChangeSink* sink_ = nullptr;
     posix::WakeEvent wake_;  // ends the thread; drained after each stop

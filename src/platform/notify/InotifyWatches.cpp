@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -39,7 +40,7 @@ std::u16string JoinDevicePath(const std::u16string& folder, const std::u16string
 }
 
 InotifyWatches::InotifyWatches() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (!fd_.valid()) std::perror("InotifyWatches: inotify_init1");
+    if (!fd_.valid()) diag::Report("InotifyWatches: inotify_init1: %s", std::strerror(errno));
 }
 
 InotifyWatches::~InotifyWatches() = default;
@@ -49,8 +50,7 @@ void InotifyWatches::AddOne(const std::string& hostPath, const std::u16string& d
     const int wd =
         inotify_add_watch(fd_.get(), hostPath.c_str(), cardsFolder ? kCardsMask : kTreeMask);
     if (wd < 0) {
-        std::fprintf(stderr, "InotifyWatches::AddOne: %s: %s\n", hostPath.c_str(),
-                     std::strerror(errno));
+        diag::Report("InotifyWatches::AddOne: %s: %s", hostPath.c_str(), std::strerror(errno));
         return;
     }
     // The same folder reached twice (a mount inside another mount) keeps its first name.
@@ -141,7 +141,7 @@ void InotifyWatches::Process(const char* buffer, std::size_t length, std::vector
         const std::string hostName =
             ev.len ? std::string(namePtr, strnlen(namePtr, ev.len)) : std::string();
         if (ev.mask & IN_Q_OVERFLOW) {
-            std::fprintf(stderr, "InotifyWatches::Process: event queue overflow, changes lost\n");
+            diag::Report("InotifyWatches::Process: event queue overflow, changes lost");
             continue;
         }
         auto found = watches_.find(ev.wd);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 extern char** environ;
@@ -39,11 +40,6 @@ HostProcessStarter::~HostProcessStarter() {
     Reap();
 }
 
-HostProcessStarter& HostProcessStarter::Instance() {
-    static HostProcessStarter starter;
-    return starter;
-}
-
 std::vector<std::string> HostProcessStarter::CommandFor(std::u16string_view executable,
                                                         std::u16string_view parameters) const {
     const std::u16string_view name = FileName(executable);
@@ -60,8 +56,7 @@ bool HostProcessStarter::Start(std::u16string_view executable, std::u16string_vi
     Reap();
     std::vector<std::string> argv = CommandFor(executable, parameters);
     if (argv.empty()) {
-        std::fprintf(stderr, "melodeck: no program is configured for %s\n",
-                     text::ToUtf8(executable).c_str());
+        diag::Report("melodeck: no program is configured for %s", text::ToUtf8(executable).c_str());
         return false;
     }
     std::vector<char*> args;
@@ -70,7 +65,7 @@ bool HostProcessStarter::Start(std::u16string_view executable, std::u16string_vi
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (error != 0) {
-        std::fprintf(stderr, "melodeck: cannot start %s (errno %d)\n", args[0], error);
+        diag::Report("melodeck: cannot start %s (errno %d)", args[0], error);
         return false;
     }
     children_.push_back(pid);

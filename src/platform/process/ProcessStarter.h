@@ -14,6 +14,8 @@
 // Children are reaped without waiting (at the next start and on destruction), so none
 // is left as a zombie for long.
 //
+// The program's entry point makes the one HostProcessStarter and hands it down.
+//
 // Threads: the UI thread.
 #include <sys/types.h>
 #include <string>
@@ -52,8 +54,6 @@ class HostProcessStarter final : public ProcessStarter {
     // The argument vector Start would run (empty when the name has no command).
     std::vector<std::string> CommandFor(std::u16string_view executable,
                                         std::u16string_view parameters) const;
-    // The process-wide starter (the default table).
-    static HostProcessStarter& Instance();
 
   private:
     void Reap();

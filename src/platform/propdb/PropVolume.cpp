@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/propdb/PropCursor.h"
 #include "platform/propdb/VolumeState.h"
 #include "platform/text/Text.h"
@@ -207,7 +208,7 @@ bool PropVolume::Mount(const std::string& hostPath, std::string* error, int wait
     int rc = OpenChecked(hostPath, &db);
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
         const std::string aside = MoveAside(hostPath);
-        std::fprintf(stderr, "PropVolume::Mount: %s is damaged; moved to %s\n", hostPath.c_str(),
+        diag::Report("PropVolume::Mount: %s is damaged; moved to %s", hostPath.c_str(),
                      aside.c_str());
         std::error_code ec;
         std::filesystem::remove(hostPath + "-wal", ec);

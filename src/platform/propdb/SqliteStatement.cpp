@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
 namespace melodeck::propdb {
@@ -12,7 +13,7 @@ namespace melodeck::propdb {
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
-        std::fprintf(stderr, "SqliteStatement: prepare failed: %s\n", sqlite3_errmsg(db));
+        diag::Report("SqliteStatement: prepare failed: %s", sqlite3_errmsg(db));
         stmt_ = nullptr;
     }
 }
@@ -61,7 +62,7 @@ bool SqliteStatement::Step() {
     failed_ = rc != SQLITE_DONE;
     // A unique-key violation is an expected answer (append of a stored path).
     if (failed_ && (rc & 0xff) != SQLITE_CONSTRAINT) {
-        std::fprintf(stderr, "SqliteStatement::Step: %s\n", sqlite3_errmsg(db_));
+        diag::Report("SqliteStatement::Step: %s", sqlite3_errmsg(db_));
     }
     return false;
 }
@@ -119,7 +120,7 @@ std::string_view SqliteStatement::ColumnUtf8View(int column) const {
 bool ExecSql(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "ExecSql: %s: %s\n", sql, message ? message : "?");
+        diag::Report("ExecSql: %s: %s", sql, message ? message : "?");
         sqlite3_free(message);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/FileLock.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/registry/HiveFile.h"
@@ -22,8 +23,7 @@ namespace melodeck {
 namespace {
 
 void Report(const std::string& message) {
-    std::string line = "melodeck registry: " + message + "\n";
-    std::fputs(line.c_str(), stderr);
+    diag::Report("melodeck registry: %s", message.c_str());
 }
 
 std::string Errno() {

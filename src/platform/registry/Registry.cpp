@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveStore.h"
 #include "platform/registry/RegistryNotifier.h"
@@ -23,19 +24,13 @@ std::string KeyName(RegRoot root, std::u16string_view path) {
 
 // Reports a key path deeper than a hive holds; false, the operation's result.
 bool TooDeep(RegRoot root, std::u16string_view path) {
-    std::fprintf(stderr,
-                 "melodeck registry: %s has more than %zu names, the most a key path may have\n",
+    diag::Report("melodeck registry: %s has more than %zu names, the most a key path may have",
                  KeyName(root, path.substr(0, std::min<std::size_t>(path.size(), 80))).c_str(),
                  kMaxKeyDepth);
     return false;
 }
 
 }  // namespace
-
-Registry& Registry::Instance() {
-    static Registry instance;
-    return instance;
-}
 
 Registry::Registry()
     : store_(std::make_unique<HiveStore>()),
@@ -129,8 +124,7 @@ bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string
         if (!k) return TooDeep(root, path);
         *changed = k->SetValue(name, next, &full) || created;
         if (full) {
-            std::fprintf(stderr,
-                         "melodeck registry: %s holds %zu values, the most a key may hold\n",
+            diag::Report("melodeck registry: %s holds %zu values, the most a key may hold",
                          KeyName(root, path).c_str(), kMaxValuesPerKey);
         }
         return !full;

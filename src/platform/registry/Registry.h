@@ -36,6 +36,8 @@
 //  - Window message: sink->PostMessage(window, message, wParam, 0), wParam = the new
 //    DWORD; 0 when the value was removed or is not a DWORD.
 //
+// The program's entry point (or a test, or a tool) makes one and hands it down.
+//
 // Threads: every operation may be called from any thread. Callbacks and PostMessage run
 // on the notification thread, one at a time; they may call any operation here,
 // including CloseNotification of their own handle. CloseNotification called from
@@ -71,8 +73,6 @@ class RegistryNotifier;
 
 class Registry {
   public:
-    static Registry& Instance();
-
     Registry();
     ~Registry();
     Registry(const Registry&) = delete;

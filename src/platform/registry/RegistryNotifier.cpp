@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveStore.h"
 
@@ -82,7 +83,7 @@ NotificationHandle RegistryNotifier::Add(RegRoot root, std::u16string key, std::
     std::unique_lock lock(mutex_);
     std::string error;
     if (!StartLocked(&error)) {
-        std::fprintf(stderr, "melodeck registry: no change notifications: %s\n", error.c_str());
+        diag::Report("melodeck registry: no change notifications: %s", error.c_str());
         return 0;
     }
     auto r = std::make_shared<Registration>();
@@ -140,8 +141,7 @@ void RegistryNotifier::Deliver(const Delivery& d) {
         uint32_t dword = 0;
         if (d.value) d.value->GetDword(&dword);
         if (!t.sink->PostMessage(t.window, t.message, dword, 0)) {
-            std::fprintf(stderr,
-                         "RegistryNotifier::Deliver: message 0x%x to window %#zx was not posted\n",
+            diag::Report("RegistryNotifier::Deliver: message 0x%x to window %#zx was not posted",
                          t.message, static_cast<std::size_t>(t.window));
         }
     }
@@ -167,7 +167,7 @@ void RegistryNotifier::Run() {
         pollfd fds[2] = {{inFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            std::fprintf(stderr, "RegistryNotifier::Run: poll failed: %s\n", std::strerror(errno));
+            diag::Report("RegistryNotifier::Run: poll failed: %s", std::strerror(errno));
             return;
         }
         if (fds[1].revents) return;

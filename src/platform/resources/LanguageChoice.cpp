@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -58,8 +59,9 @@ std::optional<uint16_t> DefaultOf(std::string_view language) {
     return std::nullopt;
 }
 
-bool ModuleExists(std::u16string_view programFolder, uint16_t language) {
-    return DeviceFileSystem::Instance().Exists(LanguageModulePath(programFolder, language));
+bool ModuleExists(const DeviceFileSystem& files, std::u16string_view programFolder,
+                  uint16_t language) {
+    return files.Exists(LanguageModulePath(programFolder, language));
 }
 
 }  // namespace
@@ -93,28 +95,32 @@ std::u16string LanguageModulePath(std::u16string_view programFolder, uint16_t la
     return path + u"lang\\" + text::U(name);
 }
 
-uint16_t ChooseLanguage(std::string_view locale, std::u16string_view programFolder) {
+uint16_t ChooseLanguage(const DeviceFileSystem& files, std::string_view locale,
+                        std::u16string_view programFolder) {
     std::optional<uint16_t> id = LanguageIdFromLocale(locale);
     if (!id) return kDefaultLanguage;
-    if (ModuleExists(programFolder, *id)) return *id;
+    if (ModuleExists(files, programFolder, *id)) return *id;
     // Same language, its default territory (de_AT -> de_DE).
     std::string_view language = locale.substr(0, locale.find_first_of("_-.@"));
     std::optional<uint16_t> fallback = DefaultOf(Lower(language));
-    if (fallback && ModuleExists(programFolder, *fallback)) return *fallback;
+    if (fallback && ModuleExists(files, programFolder, *fallback)) return *fallback;
     return kDefaultLanguage;
 }
 
-std::unique_ptr<LanguageModule> LoadLanguageModule(std::u16string_view programFolder,
+std::unique_ptr<LanguageModule> LoadLanguageModule(const DeviceFileSystem& files,
+                                                   std::u16string_view programFolder,
                                                    std::string* error) {
-    uint16_t language = ChooseLanguage(LocaleFromEnvironment(), programFolder);
+    uint16_t language = ChooseLanguage(files, LocaleFromEnvironment(), programFolder);
     std::string why;
-    auto module = LanguageModule::FromFile(LanguageModulePath(programFolder, language), &why);
+    auto module =
+        LanguageModule::FromFile(files, LanguageModulePath(programFolder, language), &why);
     if (module || language == kDefaultLanguage) {
         if (!module && error) *error = why;
         return module;
     }
-    std::fprintf(stderr, "LoadLanguageModule: %s; using English\n", why.c_str());
-    module = LanguageModule::FromFile(LanguageModulePath(programFolder, kDefaultLanguage), &why);
+    diag::Report("LoadLanguageModule: %s; using English", why.c_str());
+    module =
+        LanguageModule::FromFile(files, LanguageModulePath(programFolder, kDefaultLanguage), &why);
     if (!module && error) *error = why;
     return module;
 }

@@ -28,11 +28,13 @@ std::u16string LanguageModulePath(std::u16string_view programFolder, uint16_t la
 // The language whose module exists for `locale` (a locale name as in LANG): the exact
 // id, then the primary language with its default sublanguage (de_AT -> de_DE), then
 // 0x0409.
-uint16_t ChooseLanguage(std::string_view locale, std::u16string_view programFolder);
+uint16_t ChooseLanguage(const DeviceFileSystem& files, std::string_view locale,
+                        std::u16string_view programFolder);
 
 // Chooses the language from the environment and loads its module; falls back to the
 // English module when the chosen one cannot be read. Null with *error when neither loads.
-std::unique_ptr<LanguageModule> LoadLanguageModule(std::u16string_view programFolder,
+std::unique_ptr<LanguageModule> LoadLanguageModule(const DeviceFileSystem& files,
+                                                   std::u16string_view programFolder,
                                                    std::string* error);
 
 }  // namespace melodeck

@@ -148,9 +148,10 @@ std::unique_ptr<LanguageModule> LanguageModule::FromJson(std::string_view source
     return module;
 }
 
-std::unique_ptr<LanguageModule> LanguageModule::FromFile(std::u16string_view devicePath,
+std::unique_ptr<LanguageModule> LanguageModule::FromFile(const DeviceFileSystem& files,
+                                                         std::u16string_view devicePath,
                                                          std::string* error) {
-    DeviceFile file = DeviceFileSystem::Instance().Open(devicePath, OpenMode::Read);
+    DeviceFile file = files.Open(devicePath, OpenMode::Read);
     if (!file) {
         if (error) *error = "cannot open " + text::ToUtf8(devicePath);
         return nullptr;

@@ -29,6 +29,8 @@
 
 namespace melodeck {
 
+class DeviceFileSystem;
+
 struct MenuItem {
     enum class Kind { Command, Separator, Popup };
     Kind kind = Kind::Command;
@@ -62,7 +64,8 @@ class LanguageModule {
     // naming the place); a module without strings or menus is valid.
     static std::unique_ptr<LanguageModule> FromJson(std::string_view json, std::string* error);
     // Reads a module file through the device file system (a device path).
-    static std::unique_ptr<LanguageModule> FromFile(std::u16string_view devicePath,
+    static std::unique_ptr<LanguageModule> FromFile(const DeviceFileSystem& files,
+                                                    std::u16string_view devicePath,
                                                     std::string* error);
 
     uint16_t language() const { return language_; }

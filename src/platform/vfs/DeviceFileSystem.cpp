@@ -17,6 +17,7 @@
 #include <set>
 #include <shared_mutex>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceConfigFile.h"
 #include "platform/vfs/FileReplacement.h"
@@ -139,11 +140,6 @@ struct DeviceFileSystem::Impl {
     std::vector<std::string> cardsDirs;
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
-
-DeviceFileSystem& DeviceFileSystem::Instance() {
-    static DeviceFileSystem instance;
-    return instance;
-}
 
 DeviceFileSystem::DeviceFileSystem() : impl_(std::make_unique<Impl>()) {}
 DeviceFileSystem::~DeviceFileSystem() = default;
@@ -496,9 +492,8 @@ std::vector<StorageCard> DeviceFileSystem::Cards() const {
         std::unique_lock lock(impl_->mutex);
         for (const auto& c : clashes) {
             if (impl_->reportedCardClashes.insert(c).second) {
-                std::fprintf(
-                    stderr,
-                    "melodeck: the card \"%s\" has the name of a device folder and is not shown\n",
+                diag::Report(
+                    "melodeck: the card \"%s\" has the name of a device folder and is not shown",
                     text::ToUtf8(c).c_str());
             }
         }

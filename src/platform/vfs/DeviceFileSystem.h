@@ -21,6 +21,9 @@
 //
 // Folders this layer creates are private to the user (0700), like the registry's.
 //
+// The program's entry point (or a test) makes one, configures it and hands it to the
+// components that touch files; they see it as const (the file operations).
+//
 // Threads: Configure is called at start-up (or by a test) before other threads use the
 // layer; every other operation is thread-safe.
 #include <cstddef>
@@ -100,9 +103,6 @@ class DeviceFile {
 
 class DeviceFileSystem {
   public:
-    // The process-wide layout.
-    static DeviceFileSystem& Instance();
-
     // Parses and removes --device-root DIR, --mount DEV=HOST (repeatable),
     // --cards-dir DIR (repeatable) and --config FILE from argv. False with a message for
     // a malformed option.

@@ -104,8 +104,8 @@ void FileReplacement::Abandon() {
     temporary_.clear();
 }
 
-bool FileReplacement::WriteWhole(std::u16string_view path, std::string_view bytes,
-                                 const DeviceFileSystem& fs) {
+bool FileReplacement::WriteWhole(const DeviceFileSystem& fs, std::u16string_view path,
+                                 std::string_view bytes) {
     FileReplacement file(fs);
     return file.Begin(path) &&
            file.File().Write(bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size()) &&

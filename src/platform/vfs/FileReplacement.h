@@ -26,7 +26,8 @@ class FileReplacement {
     enum Problem { kNone, kSameAsSource, kNotAFile, kCannotCreate, kCannotRename };
     enum CommitMode { kReplaceExisting, kKeepExisting };
 
-    explicit FileReplacement(const DeviceFileSystem& fs = DeviceFileSystem::Instance()) : fs_(fs) {}
+    // `fs` must outlive the replacement.
+    explicit FileReplacement(const DeviceFileSystem& fs) : fs_(fs) {}
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -43,8 +44,8 @@ class FileReplacement {
     Problem LastProblem() const { return problem_; }
     const std::u16string& TemporaryPath() const { return temporary_; }
     // Begin, the bytes, Commit: `path` holds `bytes` whole, or is left as it was.
-    static bool WriteWhole(std::u16string_view path, std::string_view bytes,
-                           const DeviceFileSystem& fs = DeviceFileSystem::Instance());
+    static bool WriteWhole(const DeviceFileSystem& fs, std::u16string_view path,
+                           std::string_view bytes);
     // True for the names Begin gives its temporary files.
     static bool IsTemporaryName(std::u16string_view name);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/FileLock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
@@ -38,7 +39,7 @@ uint32_t MessageNames::Register(std::u16string_view name) {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            std::fprintf(stderr, "MessageNames::Register: %s unusable, ids come from name hashes\n",
+            diag::Report("MessageNames::Register: %s unusable, ids come from name hashes",
                          path_.c_str());
         }
         id = HashId(folded);

@@ -17,6 +17,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/FileLock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
@@ -160,8 +161,7 @@ bool RemoteWindows::Publish(const std::u16string& className) {
     if (!fd.valid()) return false;
     if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         chmod(path.c_str(), 0600) != 0 || listen(fd.get(), 16) != 0) {
-        std::fprintf(stderr, "RemoteWindows::Publish: %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        diag::Report("RemoteWindows::Publish: %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     {
@@ -287,8 +287,7 @@ void RemoteWindows::Listen() {
                     accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
                 if (!connection.valid()) break;
                 if (!SameUser(connection.get())) {
-                    std::fprintf(stderr,
-                                 "RemoteWindows::Listen: a peer of another user was refused\n");
+                    diag::Report("RemoteWindows::Listen: a peer of another user was refused");
                     continue;
                 }
                 if (waiting.size() >= kMaxWaiting) waiting.pop_front();
@@ -319,8 +318,7 @@ void RemoteWindows::Serve(const Waiting& w) {
     auto kind = static_cast<RemoteRequest>(wire.kind);
     int64_t answer = 0;
     if ((kind == RemoteRequest::Post || kind == RemoteRequest::Send) && !IsAllowed(wire.message)) {
-        std::fprintf(stderr, "RemoteWindows::Serve: message 0x%x may not cross processes\n",
-                     wire.message);
+        diag::Report("RemoteWindows::Serve: message 0x%x may not cross processes", wire.message);
     } else {
         answer = deliver_(w.className, kind, wire.message, wire.wParam, wire.lParam);
     }

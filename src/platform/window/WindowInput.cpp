@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowSystemImpl.h"
@@ -41,7 +42,7 @@ void WindowSystem::Impl::SaveScreenshot() {
     if (dir == nullptr || *dir == '\0') dir = std::getenv("HOME");
     std::string path = std::string(dir != nullptr ? dir : ".") + "/melodeck-" +
                        std::to_string(clock->TickCount()) + ".png";
-    if (self->SaveScreen(path)) std::fprintf(stderr, "Screen saved as %s\n", path.c_str());
+    if (self->SaveScreen(path)) diag::Report("Screen saved as %s", path.c_str());
 }
 
 void WindowSystem::SendHotKeyToFocus(intptr_t hotKeyLParam) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/window/Beep.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowSystemImpl.h"
@@ -30,8 +31,7 @@ bool WindowSystem::PostMessage(WindowHandle window, uint32_t message, uintptr_t 
         if (impl_->shuttingDown) return false;
         if (impl_->FindLocked(window) != nullptr || (window == 0 && IsInternalMessage(message))) {
             if (impl_->posted.size() >= kMaxQueuedMessages) {
-                std::fprintf(stderr, "WindowSystem::PostMessage: queue full, 0x%x dropped\n",
-                             message);
+                diag::Report("WindowSystem::PostMessage: queue full, 0x%x dropped", message);
                 return false;
             }
             impl_->posted.push_back({window, message, wParam, lParam, impl_->clock->TickCount()});

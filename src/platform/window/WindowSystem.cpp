@@ -9,6 +9,7 @@
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/PrivateFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
@@ -16,16 +17,6 @@
 
 namespace melodeck {
 namespace {
-
-std::mutex& CurrentMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-// The live window systems, newest last; guarded by CurrentMutex().
-std::vector<WindowSystem*>& Live() {
-    static std::vector<WindowSystem*> live;
-    return live;
-}
 
 // $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid>. In /tmp anyone may have made that folder
 // first, so it is used only when it is private; else empty (nothing is shared).
@@ -35,10 +26,10 @@ std::string DefaultRuntimeDir() {
     std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
     std::string why;
     if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
-    std::fprintf(stderr,
-                 "melodeck: %s is not used as the runtime folder (%s); windows are not "
-                 "shared with other programs\n",
-                 fallback.c_str(), why.c_str());
+    diag::Report(
+        "melodeck: %s is not used as the runtime folder (%s); windows are not "
+        "shared with other programs",
+        fallback.c_str(), why.c_str());
     return {};
 }
 
@@ -47,7 +38,7 @@ std::string DefaultRuntimeDir() {
 WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     impl_->options.scale = std::clamp(options.scale, 1, 4);
-    impl_->clock = options.clock != nullptr ? options.clock : &Clock::Default();
+    impl_->clock = options.clock != nullptr ? options.clock : &impl_->ownClock;
     impl_->systemClock = dynamic_cast<SystemClock*>(impl_->clock) != nullptr;
     impl_->uiThread = std::this_thread::get_id();
     impl_->self = this;
@@ -59,15 +50,9 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
         if (impl_->options.runtimeDir.empty()) impl_->options.crossProcess = false;
     }
     impl_->names = std::make_unique<MessageNames>(impl_->options.runtimeDir);
-    std::lock_guard lock(CurrentMutex());
-    Live().push_back(this);
 }
 
 WindowSystem::~WindowSystem() {
-    {
-        std::lock_guard lock(CurrentMutex());
-        std::erase(Live(), this);
-    }
     {
         // Senders on other threads (the remote listener among them) stop waiting.
         std::lock_guard lock(impl_->mutex);
@@ -127,11 +112,6 @@ bool WindowSystem::Start(std::string* error) {
             });
     }
     return true;
-}
-
-WindowSystem* WindowSystem::Current() {
-    std::lock_guard lock(CurrentMutex());
-    return Live().empty() ? nullptr : Live().back();
 }
 
 bool WindowSystem::IsUiThread() const {

@@ -105,7 +105,7 @@ struct WindowSystemOptions {
     DisplayKind display = DisplayKind::Sdl;
     bool landscape = false;    // start turned: 640 x 480
     int scale = 1;             // desktop pixels per screen pixel (1..4)
-    Clock* clock = nullptr;    // null: Clock::Default()
+    Clock* clock = nullptr;    // null: a system clock of its own
     bool crossProcess = true;  // publish top-level windows to other processes
     // Empty: $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid> when that is a folder of this
     // user's alone (mode 0700, not a link), else nothing is shared with other processes.
@@ -163,8 +163,6 @@ class WindowSystem final : public MessageSink {
     // Opens the display. False with a message when it cannot be opened (the message
     // says how to run headless); the window system then must not be used.
     bool Start(std::string* error);
-    // The window system of this process (the newest one not destroyed yet).
-    static WindowSystem* Current();
     bool IsUiThread() const;
     Clock& GetClock() const;
 

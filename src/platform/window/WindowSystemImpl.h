@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/canvas/Bitmap.h"
+#include "platform/clock/Clock.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageNames.h"
 #include "platform/window/RemoteWindows.h"
@@ -81,6 +82,7 @@ struct WindowSystem::Impl {
     WindowSystem* self = nullptr;
     WindowSystemOptions options;
     Clock* clock = nullptr;
+    SystemClock ownClock;     // the clock when the options name none
     bool systemClock = true;  // waits may sleep until the next timer on the real clock
     std::thread::id uiThread;
     std::unique_ptr<Display> display;

@@ -22,7 +22,7 @@ class ImageFileTest : public ::testing::Test {
         DeviceLayoutOptions options;
         options.deviceRoot = root_.str();
         options.cardsDirs = {(root_.path() / "cards").string()};
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
     }
     std::string Host(const std::string& name) { return (root_.path() / name).string(); }
 
@@ -33,20 +33,21 @@ class ImageFileTest : public ::testing::Test {
     }
 
     test::TempDir root_;
+    DeviceFileSystem files_;
 };
 
 TEST_F(ImageFileTest, PngRoundTripKeepsEveryPixel) {
     Bitmap original = Sample();
     ASSERT_TRUE(original.SavePng(Host("pic.png")));
     Bitmap loaded;
-    ASSERT_TRUE(LoadImageFile(u"\\pic.png", &loaded));
+    ASSERT_TRUE(LoadImageFile(files_, u"\\pic.png", &loaded));
     ASSERT_EQ(loaded.GetSize(), original.GetSize());
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(loaded.GetPixel(x, y), original.GetPixel(x, y));
     }
     // The bitmap loader takes BMP only.
     Bitmap bmpOnly;
-    EXPECT_FALSE(LoadBitmapFile(u"\\pic.png", &bmpOnly));
+    EXPECT_FALSE(LoadBitmapFile(files_, u"\\pic.png", &bmpOnly));
 }
 
 TEST_F(ImageFileTest, BmpLoadsAsDeviceIndependentBitmap) {
@@ -77,7 +78,7 @@ TEST_F(ImageFileTest, BmpLoadsAsDeviceIndependentBitmap) {
     root_.Write("two.bmp", bmp);
     for (auto load : {&LoadBitmapFile, &LoadImageFile}) {
         Bitmap b;
-        ASSERT_TRUE(load(u"\\two.bmp", &b));
+        ASSERT_TRUE(load(files_, u"\\two.bmp", &b));
         ASSERT_EQ(b.GetSize(), (Size{2, 1}));
         EXPECT_EQ(b.GetPixel(0, 0), Rgb(0, 0, 255));
         EXPECT_EQ(b.GetPixel(1, 0), Rgb(255, 0, 0));
@@ -99,7 +100,7 @@ TEST_F(ImageFileTest, ThirtyTwoBitBmpWithoutAlphaIsOpaque) {
     bmp += std::string("\x10\x20\x30\x00", 4);
     root_.Write("deep.bmp", bmp);
     Bitmap b;
-    ASSERT_TRUE(LoadBitmapFile(u"\\deep.bmp", &b));
+    ASSERT_TRUE(LoadBitmapFile(files_, u"\\deep.bmp", &b));
     EXPECT_EQ(b.GetPixel(0, 0), Rgb(0x30, 0x20, 0x10));
     EXPECT_EQ(b.GetAlpha(0, 0), 255);
 }
@@ -111,8 +112,8 @@ TEST_F(ImageFileTest, FilesThatAreNotImagesFailWithoutTouchingTheOutput) {
     Bitmap keep(1, 1, 0x123456);
     for (const char16_t* path : {u"\\text.png", u"\\empty.bmp", u"\\cut.bmp", u"\\missing.png",
                                  u"\\..\\..\\etc\\passwd"}) {
-        EXPECT_FALSE(LoadImageFile(path, &keep));
-        EXPECT_FALSE(LoadBitmapFile(path, &keep));
+        EXPECT_FALSE(LoadImageFile(files_, path, &keep));
+        EXPECT_FALSE(LoadBitmapFile(files_, path, &keep));
     }
     EXPECT_EQ(keep.GetPixel(0, 0), 0x123456u);
     std::vector<uint8_t> junk(100, 0x42);

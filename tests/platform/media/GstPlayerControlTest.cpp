@@ -74,8 +74,8 @@ class GstPlayerControlTest : public ::testing::Test {
         DeviceLayoutOptions layout;
         layout.deviceRoot = dir_.str();
         layout.cardsDirs = {dir_.str() + "/cards"};
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(layout, &error)) << error;
-        control_ = CreateMediaPlayer();
+        ASSERT_TRUE(files_.Configure(layout, &error)) << error;
+        control_ = GstMediaPlayerFactory(files_)();
         ASSERT_TRUE(control_);
         control_->SetAutoStart(false);
         cookie_ = control_->Advise(&events_);
@@ -107,6 +107,7 @@ class GstPlayerControlTest : public ::testing::Test {
     }
 
     test::TempDir dir_;
+    DeviceFileSystem files_;
     std::unique_ptr<MediaPlayerControl> control_;
     Recorder events_;
     uint32_t cookie_ = 0;

@@ -27,15 +27,16 @@ class NotifierTest : public ::testing::Test {
         options.cardsDirs = {(dir_.path() / "cards").string()};
         options.configFile = dir_.Write("none.conf", "").string();
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         ASSERT_TRUE(notifier_.Start(&sink_, &error)) << error;
     }
     fs::path Host(const std::string& relative) { return dir_.path() / relative; }
     void Write(const std::string& relative) { dir_.Write(relative, "data"); }
 
     test::TempDir dir_;
+    DeviceFileSystem files_;
     test::RecordingSink sink_;
-    FileChangeNotifier notifier_;
+    FileChangeNotifier notifier_{files_};
 };
 
 TEST_F(NotifierTest, FilesAreReportedWithDevicePaths) {

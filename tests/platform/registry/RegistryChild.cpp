@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::u16string key = text::U(argv[2]);
     std::u16string name = text::U(argv[3]);
     int count = std::atoi(argv[4]);
-    Registry& reg = Registry::Instance();
+    Registry reg;
     for (int i = 0; i < count; ++i) {
         bool ok = false;
         if (mode == "increment") {

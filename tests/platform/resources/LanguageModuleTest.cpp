@@ -33,10 +33,11 @@ class LanguageTest : public ::testing::Test {
         std::filesystem::create_directories(tmp_.path() / "program/lang");
         std::filesystem::create_directories(tmp_.path() / "cards");
         std::string error;
-        ASSERT_TRUE(DeviceFileSystem::Instance().Configure(options, &error)) << error;
+        ASSERT_TRUE(files_.Configure(options, &error)) << error;
         tmp_.Write("program/lang/0409.json", ShippedModule());
     }
     test::TempDir tmp_;
+    DeviceFileSystem files_;
 };
 
 TEST(LanguageModule, RejectsMalformedModules) {
@@ -97,7 +98,8 @@ TEST(LanguageModule, MenusAndMenuBars) {
 // Every id that the program's screens ask the module for.
 TEST_F(LanguageTest, EnglishModuleHasEveryTextAndMenuTheProgramUses) {
     std::string error;
-    auto m = LanguageModule::FromFile(u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
+    auto m =
+        LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
     ASSERT_NE(m, nullptr) << error;
     EXPECT_EQ(m->language(), 0x0409);
 
@@ -228,26 +230,27 @@ TEST_F(LanguageTest, ChoosesAnExistingModuleAndFallsBackToEnglish) {
         {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0407}, {"de_CH", 0x0407},
         {"fr_FR.UTF-8", 0x0409}, {"C", 0x0409},           {"", 0x0409},
     };
-    for (const auto& c : cases) EXPECT_EQ(ChooseLanguage(c.locale, folder), c.chosen) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseLanguage(files_, c.locale, folder), c.chosen) << c.locale;
 
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     setenv("LANG", "de_DE.UTF-8", 1);
     std::string error;
-    auto m = LoadLanguageModule(folder, &error);
+    auto m = LoadLanguageModule(files_, folder, &error);
     ASSERT_NE(m, nullptr) << error;
     EXPECT_EQ(m->language(), 0x0407);
 
     tmp_.Write("program/lang/0407.json", "{ broken");
     ::testing::internal::CaptureStderr();
-    m = LoadLanguageModule(folder, &error);
+    m = LoadLanguageModule(files_, folder, &error);
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");  // says why it fell back
     ASSERT_NE(m, nullptr) << error;
     EXPECT_EQ(m->language(), 0x0409);
 
     setenv("LANG", "sv_SE.UTF-8", 1);
     std::filesystem::remove(tmp_.path() / "program/lang/0409.json");
-    EXPECT_EQ(LoadLanguageModule(folder, &error), nullptr);
+    EXPECT_EQ(LoadLanguageModule(files_, folder, &error), nullptr);
     EXPECT_FALSE(error.empty());
     unsetenv("LANG");
 }
