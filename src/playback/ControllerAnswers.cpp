@@ -70,14 +70,4 @@ bool ControllerAnswers::Run(const ChoreRequest& request) {
     return true;
 }
 
-int ControllerAnswers::PendingVolume() const {
-    std::lock_guard lock(mutex_);
-    return pendingVolume_;
-}
-
-void ControllerAnswers::ClearPendingVolume() {
-    std::lock_guard lock(mutex_);
-    pendingVolume_ = -1;
-}
-
 }  // namespace melodeck::playback

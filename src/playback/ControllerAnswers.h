@@ -42,13 +42,9 @@ class ControllerAnswers {
     // true when a volume was restored (the player screen shows it). Others: true.
     bool Run(const ChoreRequest& request);
 
-    // -1 when none.
-    int PendingVolume() const;
-    void ClearPendingVolume();
-
   private:
     PlaybackController& controller_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     int pendingVolume_ = -1;  // guarded by mutex_
     int volumeFlag_ = 0;      // guarded by mutex_
     int volumeValue_ = 0;     // guarded by mutex_

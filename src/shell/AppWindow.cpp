@@ -20,11 +20,6 @@ bool AppWindow::Create(int showCommand) {
     return true;
 }
 
-int AppWindow::Run(int showCommand) {
-    if (!Create(showCommand)) return 0;
-    return system_.RunMessageLoop();
-}
-
 int AppWindow::OnHotKey(uint32_t key, uint32_t modifiers, uintptr_t) {
     system_.SendHotKeyToFocus(MakeLParam(static_cast<int>(modifiers), static_cast<int>(key)));
     return 1;

@@ -29,10 +29,8 @@ class AppWindow : public WindowProcedure {
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;
 
-    // Creates the window, shows it with `showCommand` and runs the message loop; the
-    // quit message's value, or 0 when the window could not be created.
-    virtual int Run(int showCommand);
-    // Creates and shows the window without running the loop (tests pump themselves).
+    // Creates the window and shows it with `showCommand`; false when it could not be
+    // created. The caller runs the message loop (the entry point, or a test pumping).
     bool Create(int showCommand);
 
     intptr_t WindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,

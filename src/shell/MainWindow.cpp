@@ -20,6 +20,7 @@
 #include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
+#include "ringtone/WaveformCache.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       values_(*services_.registry) {}
 
 MainWindow::~MainWindow() {
+    if (notifierStart_.joinable()) notifierStart_.join();
     // The parts that hold the controller go before the library that owns it.
     commands_.reset();
     remote_.reset();
@@ -184,13 +186,17 @@ bool MainWindow::Build() {
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
     player_->AttachListener(this);
 
-    // 9: file changes of the device and the cards.
+    // 9: file changes of the device and the cards. Watching a large tree takes a while,
+    // so the watches are set up beside the start; what changes meanwhile the first scan
+    // finds.
     if (services_.watchFiles) {
         notifier_ = std::make_unique<FileChangeNotifier>(*services_.files);
-        if (!notifier_->Start(this, &error)) {
-            diag::Report("melodeck: file changes are not watched: %s", error.c_str());
-            notifier_.reset();
-        }
+        notifierStart_ = std::thread([this] {
+            std::string why;
+            if (!notifier_->Start(this, &why)) {
+                diag::Report("melodeck: file changes are not watched: %s", why.c_str());
+            }
+        });
     }
 
     // 10: the cards, then the saved browse position.
@@ -241,6 +247,15 @@ bool MainWindow::Build() {
     return true;
 }
 
+void MainWindow::ShowMessage(const std::u16string& text, const std::u16string& caption,
+                             uint32_t style) {
+    if (services_.messageBox) {
+        services_.messageBox(Window(), text, caption, style);
+    } else {
+        MessageBox(System(), Window(), text, caption, style);
+    }
+}
+
 // Another program has the audio: nothing is saved on the way out.
 void MainWindow::FirstActivationRefused() {
     abandon_ = true;
@@ -266,11 +281,7 @@ void MainWindow::FirstActivation() {
         const auto mark = text.find(u"%s");
         if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        if (services_.messageBox) {
-            services_.messageBox(Window(), text, caption, MB_ICONEXCLAMATION);
-        } else {
-            MessageBox(system, Window(), text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowMessage(text, caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }
@@ -282,7 +293,6 @@ void MainWindow::FirstActivation() {
     }
     controller_->RestoreNowPlaying();
     // 4.
-    firstActivationDone_ = true;
     if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
     library_->StartUpdate();
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
@@ -331,6 +341,7 @@ int MainWindow::OnDestroy() {
     // 7.
     closing_ = true;
     if (browser_) browser_->SetClosing(true);
+    if (notifierStart_.joinable()) notifierStart_.join();
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.

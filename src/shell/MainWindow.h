@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/EventListener.h"
 #include "core/RegistryWatch.h"
@@ -55,6 +56,7 @@ class PlaybackController;
 class PlayerScreen;
 class RemoteMessages;
 class ScreenSkinHolder;
+class WaveformCache;
 class Settings;
 class StatePublisher;
 class WorkView;
@@ -67,6 +69,8 @@ inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
 inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
 inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
+// The first activation's steps, run once the first frame is on the screen.
+inline constexpr uint32_t kMsgFirstActivation = 0x407;
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {
@@ -85,8 +89,11 @@ enum InternalAction : uint32_t {
     ACTION_RESTORE_BACK_KEY = 4122,
     ACTION_BLUETOOTH_RESUME = 4123,
     ACTION_APPLY_VOLUME = 4124,
-    // The queue ended: back to the browser (mode 1), on the UI thread.
+    // Reports of other threads that need the current view, decided on the UI thread:
+    // the queue ended (back to the browser, mode 1); the library changed (re-enter the
+    // browser when it is the current view, as 4115 does).
     ACTION_QUEUE_ENDED = 4125,
+    ACTION_REENTER_BROWSER = 4126,
 };
 
 // Timers.
@@ -120,7 +127,6 @@ class MainWindow final : public AppWindow,
     WorkView* View(int number) const;
     const std::u16string& Title() const { return title_; }
     void ShowPanels(bool player);
-    void RefreshBrowser(bool reload);
     void SaveBrowsePosition();
     void ShowAbout();
 
@@ -168,17 +174,11 @@ class MainWindow final : public AppWindow,
     PlaybackController* Controller() const { return controller_; }
     PlayerScreen* Player() const { return player_.get(); }
     BrowserPanel* Browser() const { return browser_.get(); }
-    const LanguageModule* Language() const { return language_.get(); }
     bool InCall() const { return inCall_; }
-    bool IsClosing() const { return closing_; }
     bool IsAbandoned() const { return abandon_; }
     InformationValues& Published() { return values_; }
-    RemoteMessages* Remote() const { return remote_.get(); }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
-    int PendingVolume() const { return answers_ ? answers_->PendingVolume() : -1; }
-    int PendingSeek() const { return pendingSeek_; }
-    bool FirstActivationDone() const { return firstActivationDone_; }
     // String 200 of the module, "Load RC fail" when it has none.
     static std::u16string TitleFrom(const LanguageModule* module);
 
@@ -214,7 +214,6 @@ class MainWindow final : public AppWindow,
     void FailStart();
     void FirstActivation();
     void LayOutTitleBar();
-    void PlacePanels();
     void RunAction(uint32_t action, intptr_t argument);
     void OnLibraryEvent(uint32_t code);
     void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
@@ -223,6 +222,8 @@ class MainWindow final : public AppWindow,
     void DrainControllerEvents();
     void MarkNowPlaying();
     void FirstActivationRefused();
+    // A message box now (the toolkit's, or the one ShellServices names).
+    void ShowMessage(const std::u16string& text, const std::u16string& caption, uint32_t style);
     void StartTimer(uintptr_t id, uint32_t periodMs);
     void StopTimer(uintptr_t id);
     void HandleFileChange();
@@ -238,6 +239,9 @@ class MainWindow final : public AppWindow,
 
     // Built in OnCreate, in this order.
     std::unique_ptr<LanguageModule> language_;
+    // The songs' waveforms for the trim dialog, kept while the program runs.
+    std::unique_ptr<WaveformCache> waveforms_;
+    bool ringtoneOpen_ = false;  // the ringtone screen runs (its own modal loop)
     std::unique_ptr<Settings> settings_;
     ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
     std::unique_ptr<LibraryManager> library_;
@@ -253,6 +257,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<CallPause> callPause_;
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
+    std::thread notifierStart_;  // sets the watches up off the UI thread
     std::array<std::unique_ptr<WorkView>, 5> views_;
     std::unique_ptr<CallStateWatcher> callWatcher_;
     std::unique_ptr<AudioFocusClient> audioFocus_;
@@ -277,7 +282,7 @@ class MainWindow final : public AppWindow,
     std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
     bool closing_ = false;
     bool abandon_ = false;
-    bool firstActivationDone_ = false;
+    bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;
 
     std::mutex changesMutex_;

@@ -183,6 +183,9 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
         case ACTION_QUEUE_ENDED:
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
             break;
+        case ACTION_REENTER_BROWSER:
+            if (current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
+            break;
         default:
             break;
     }
@@ -214,19 +217,19 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
     System().InvalidateRect(Window(), nullptr);
 }
 
+// On the library's worker: flags and timers here, what depends on the view later.
 void MainWindow::OnLibraryEvent(uint32_t code) {
-    const bool browserCurrent = current_ && current_ == View(WORK_VIEW_BROWSER);
     switch (code) {
         case kLibraryUpdateStarted:
             libraryBusy_ = true;
             StartTimer(TIMER_TITLE_ANIMATION, 300);
-            if (++busyStarts_ == 2 && browserCurrent) PostAction(ACTION_REENTER_VIEW);
+            if (++busyStarts_ == 2) PostAction(ACTION_REENTER_BROWSER);
             break;
         case kLibraryIdle:
         case kLibraryPlaylistsChanged:
             libraryBusy_ = false;
             StopTimer(TIMER_TITLE_ANIMATION);
-            if (browserCurrent) PostAction(ACTION_REENTER_VIEW);
+            PostAction(ACTION_REENTER_BROWSER);
             if (code == kLibraryIdle) PostAction(ACTION_CHECK_CONTENT);
             break;
         default:

@@ -29,7 +29,6 @@ namespace {
 constexpr char16_t kDialogClass[] = u"Dialog";
 constexpr uintptr_t kDismissCancel = 0xABCD0002;
 constexpr uintptr_t kDismissNo = 0xABCD0007;
-constexpr uint32_t kAboutIconId = 102;
 
 }  // namespace
 
@@ -57,6 +56,10 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
                 break;
             case kMsgHeadsetButton:
                 headset_->OnOperation(static_cast<uint32_t>(wParam));
+                break;
+            case kMsgFirstActivation:
+                FirstActivation();
+                if (current_ && !abandon_) pending_->Flush();
                 break;
             default:
                 remote_->OnMessage(message);
@@ -98,10 +101,6 @@ int MainWindow::CurrentViewNumber() const {
     return 0;
 }
 
-void MainWindow::OpenRingtoneScreen(std::u16string_view) {
-    // The ringtone maker is not part of this window yet.
-}
-
 bool MainWindow::SwitchToView(int number, bool usePrevious, int mode, intptr_t data) {
     if (number < 1 || number > static_cast<int>(views_.size())) return false;
     return SwitchWorkView(View(number), usePrevious, mode, data);
@@ -116,15 +115,6 @@ void MainWindow::SetTitle(std::u16string_view text) {
 void MainWindow::ShowPanels(bool player) {
     if (player_) System().ShowWindow(player_->Window(), player ? SW_SHOW : SW_HIDE);
     if (browser_) System().ShowWindow(browser_->Window(), player ? SW_HIDE : SW_SHOW);
-}
-
-void MainWindow::RefreshBrowser(bool reload) {
-    if (!browser_) return;
-    if (reload) {
-        browser_->Reload(false);
-    } else {
-        browser_->Invalidate();
-    }
 }
 
 void MainWindow::SaveBrowsePosition() {
@@ -175,14 +165,10 @@ void MainWindow::CloseProgram() {
 }
 
 void MainWindow::ShowAbout() {
-    (void)kAboutIconId;  // the toolkit's message box shows no icons of its own
+    // Name, version and build date (the toolkit's message boxes draw no program icon).
     std::u16string text = Text(200);
     text += u"\n" + text::U(MELODECK_VERSION) + u"\n" + text::U(__DATE__ " " __TIME__);
-    if (services_.messageBox) {
-        services_.messageBox(Window(), text, Text(200), MB_ICONINFORMATION);
-    } else {
-        MessageBox(System(), Window(), text, Text(200), MB_ICONINFORMATION);
-    }
+    ShowMessage(text, Text(200), MB_ICONINFORMATION);
 }
 
 int MainWindow::BrowserPageRows() {
@@ -270,11 +256,12 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
 
 int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
     if (state == WA_ACTIVE) {
-        if (!FirstActivationDone() && !abandon_ && current_) {
-            FirstActivation();
-            if (abandon_ || !current_) return 0;
-        }
         if (!current_) return 0;
+        // The first activation opens the audio: the first frame goes to the screen before.
+        if (!firstActivationPosted_) {
+            firstActivationPosted_ = true;
+            System().PostMessage(Window(), kMsgFirstActivation, 0, 0);
+        }
         if (WindowHandle radio = System().FindWindow(u"FMRadioMain")) {
             System().SendMessage(radio, WM_CLOSE, 0, 0);
         }

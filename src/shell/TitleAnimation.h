@@ -2,8 +2,7 @@
 // The title bar's busy animation: the three state images of the browser's "db_update"
 // element, shown in turn while the library works, at a place the main window sets.
 //
-// Threads: the UI thread; Advance also from the library's reporting thread is not
-// allowed (the main window advances it on its timer).
+// Threads: the UI thread (the main window advances it on its timer 4097).
 #include <array>
 
 #include "platform/canvas/Canvas.h"

@@ -4,12 +4,16 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "containers/KeyedList.h"
 #include "platform/clock/Clock.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerFactory.h"
@@ -20,6 +24,7 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/WindowSystem.h"
+#include "screens/BrowserPanel.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 
@@ -81,6 +86,22 @@ bool AnotherInstance(WindowSystem& system, bool minimize) {
         if (!self.empty() && text::EqualsNoCase(text::U(ExecutablePath(pid)), self)) return true;
     }
     return false;
+}
+
+// With MELODECK_STARTUP_REPORT=FILE (the start-up benchmark), the monotonic time at
+// which the first frame was presented and how many rows the browser shows.
+void ReportStartup(MainWindow& window) {
+    const char* path = std::getenv("MELODECK_STARTUP_REPORT");
+    if (!path || !*path) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    KeyedList* rows = window.Browser() ? window.Browser()->Items() : nullptr;
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "first_frame_monotonic_ns %lld\nbrowser_rows %zu\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     rows ? rows->Count() : std::size_t{0});
+        std::fclose(f);
+    }
 }
 
 int Main(int argc, char** argv) {
@@ -151,6 +172,8 @@ int Main(int argc, char** argv) {
     services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
     if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;
+    system.UpdateAll();  // the first frame, with the browser's list
+    ReportStartup(window);
     closer.Start(&system, window.Window());
     const int code = system.RunMessageLoop();
     closer.Stop();

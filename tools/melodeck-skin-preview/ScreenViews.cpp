@@ -11,7 +11,7 @@
 #include "containers/KeyedList.h"
 #include "containers/StringList.h"
 #include "platform/media/FakeMediaPlayerControl.h"
-#include "platform/mixer/Mixer.h"
+#include "platform/mixer/NullMixer.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -29,15 +29,6 @@
 
 namespace melodeck::preview {
 namespace {
-
-// The preview has no sound hardware.
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
 
 class SampleSongs final : public SongInfoProvider {
   public:
@@ -175,7 +166,7 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
     ScreenSkinHolder* skins = holder.get();
     Registry registry;  // the settings are neither loaded nor saved: nothing is read
-    Settings settings(registry, files, std::move(holder), std::make_unique<NoMixer>());
+    Settings settings(registry, files, std::move(holder), std::make_unique<NullMixer>());
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
