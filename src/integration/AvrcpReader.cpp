@@ -20,10 +20,10 @@ std::string AvrcpQueueName() {
     return UserQueueName("Avrcp10MsgQ");
 }
 
-AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName) : WorkerThread(clock) {
+AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName)
+    : WorkerThread(clock), name_(queueName.empty() ? AvrcpQueueName() : queueName) {
     std::string error;
-    if (!queue_.OpenForReading(queueName.empty() ? AvrcpQueueName() : queueName,
-                               kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
+    if (!queue_.OpenForReading(name_, kAvrcpQueueMessages, kAvrcpQueueMessageBytes, &error)) {
         diag::Report("AvrcpReader: %s; headset buttons are off", error.c_str());
     }
     Start();
@@ -32,11 +32,12 @@ AvrcpReader::AvrcpReader(Clock& clock, const std::string& queueName) : WorkerThr
 AvrcpReader::~AvrcpReader() {
     RequestStop();
     queue_.Wake();
-    // The stop message as the protocol has it; a later reader drops it when it opens.
+    // The stop message as the protocol has it (the wake-up has already ended the read).
     const std::array<uint8_t, kAvrcpMessageSize> stop{};
     queue_.Send(stop, 1000);
     Wait(1000);
     StopThread();
+    if (queue_.IsOpen()) MessageQueue::Unlink(name_);
     events_.ClearListeners();
 }
 

@@ -6,7 +6,10 @@
 // Messages are 24 bytes, little endian: kind (4 bytes; 0x7C = a pass-through command,
 // 0 = stop reading, others ignored), operation id (4 bytes), 16 unused bytes. A message
 // of any other length is ignored. A kind-0 message or a failed read ends the thread for
-// good; without a queue the thread ends at once and the buttons do nothing.
+// good; without a queue the thread ends at once and the buttons do nothing. The reader
+// removes the queue's name when it is destroyed, so that the queue lives as long as its
+// reader (a writer opens it anew for the next one); messages a crashed reader left
+// behind are dropped by the next.
 //
 // Threads: constructed and destroyed on the UI thread; the listener is called on the
 // reader's thread (it posts what must run on the UI thread). Construction starts the
@@ -47,6 +50,7 @@ class AvrcpReader final : public WorkerThread {
     uint32_t Step() override;
 
   private:
+    std::string name_;
     EventSource events_{1};
     MessageQueue queue_;
 };

@@ -8,8 +8,8 @@
 // the notification and waits for a running callback.
 #include <atomic>
 
-#include "platform/registry/MessageSink.h"
 #include "core/RegistryWatch.h"
+#include "platform/registry/MessageSink.h"
 
 namespace melodeck {
 

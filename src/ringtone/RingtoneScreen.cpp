@@ -5,6 +5,7 @@
 
 #include "mediainfo/MediaType.h"
 #include "platform/canvas/BitmapCanvas.h"
+#include "platform/media/MediaPlayerFactory.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -14,6 +15,7 @@
 #include "ringtone/CBmpSlider.h"
 #include "ringtone/RingtoneCopyWorker.h"
 #include "ringtone/RingtonePaths.h"
+#include "ringtone/SongDurationProbe.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/SkinElements.h"
 
@@ -24,7 +26,7 @@ namespace {
 constexpr int kShortestTrim = 4;
 constexpr uint32_t kCloseWaitMs = 120000;
 constexpr uint32_t kDestroyWaitMs = 5000;
-constexpr int kHintMargin = 24;
+constexpr int kTextIndent = 24;
 
 // Names a user may give a ringtone: one plain file name inside the ringtone folder.
 bool IsPlainName(std::u16string_view name) {
@@ -96,6 +98,14 @@ bool RingtoneScreen::Create(WindowHandle owner) {
     Layout();
     UpdateTrim();
     system_.SetFocus(list_.Window());
+    if (duration_ < 0) {
+        // The engine does not know this song: learn its length from a control of its own.
+        probe_ = std::make_unique<SongDurationProbe>(
+            services_.trim.createPlayer ? services_.trim.createPlayer()
+                                        : GstMediaPlayerFactory(*services_.trim.files)(),
+            system_, window_, RINGTONE_MSG_DURATION);
+        if (!probe_->Start(song_)) probe_.reset();
+    }
     return true;
 }
 
@@ -108,6 +118,7 @@ void RingtoneScreen::StopWorker(uint32_t timeoutMs) {
 void RingtoneScreen::Close() {
     if (done_) return;
     done_ = true;
+    probe_.reset();
     StopWorker(kCloseWaitMs);
     worker_.reset();
     popup_.reset();
@@ -133,12 +144,11 @@ void RingtoneScreen::Layout() {
     skin->GetTextStyle(SKIN_TEXT_RINGTONE_LIST, &list);
     Font::Create(title.font.ToFontSpec(), &titleFont_);
     Font::Create(length.font.ToFontSpec(), &lengthFont_);
-    Font::Create(length.font.ToFontSpec(), &hintFont_);
 
     system_.MoveWindow(list_.Window(), list.rect);
     list_.SetRowHeight(std::max(1, list.rect.Height() / 2));
     list_.SetFont(&list.font.face, -list.font.size);
-    list_.SetTextIndent(kHintMargin);
+    list_.SetTextIndent(kTextIndent);
     Colour selected = list.font.colour;
     skin->GetColor(SKIN_COLOR_RINGTONE_SELECT, &selected);
     list_.SetColours(0, 0, list.font.colour, selected);
@@ -183,25 +193,6 @@ void RingtoneScreen::OnPaint() {
     DrawText(canvas, SKIN_TEXT_RINGTONE_TITLE, nameText_, titleFont_);
     DrawText(canvas, SKIN_TEXT_RINGTONE_DURATION, Text(IDS_RT_LENGTH) + u"  " + lengthText_,
              lengthFont_);
-    // Under the options: where the file goes, and what Trim does (or why it cannot).
-    SkinTextStyle list, length;
-    skin->GetTextStyle(SKIN_TEXT_RINGTONE_LIST, &list);
-    skin->GetTextStyle(SKIN_TEXT_RINGTONE_DURATION, &length);
-    if (!hintFont_.IsValid()) return;
-    const int line = std::max(length.rect.Height(), 24);
-    Rect hint{list.rect.left + kHintMargin, list.rect.bottom + line / 2,
-              list.rect.right - kHintMargin, list.rect.bottom + line / 2 + line};
-    const uint32_t format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-    canvas.DrawText(hintFont_, Text(IDS_RT_SAVED_AS), hint, format, length.font.colour);
-    hint.top += line;
-    hint.bottom += line;
-    canvas.DrawText(hintFont_,
-                    std::u16string(kRingtoneFolder) + std::u16string(FileNameOf(FileToSave())),
-                    hint, format, list.font.colour);
-    hint.top += line * 3 / 2;
-    hint.bottom += line * 3 / 2;
-    canvas.DrawText(hintFont_, Text(IsTrimEnabled() ? IDS_RT_TRIM_HINT : IDS_RT_NO_TRIM), hint,
-                    format, length.font.colour);
 }
 
 bool RingtoneScreen::IsTrimEnabled() const {
@@ -304,6 +295,7 @@ void RingtoneScreen::OnSave() {
         language ? language->MenuItemText(IDM_RT_SOFTKEYS, IDCANCEL) : nullptr;
     popup_->SetProgress(0, 1);
     popup_->Show(Text(IDS_RT_SAVING), cancel ? *cancel : u"Cancel", RINGTONE_CMD_CANCEL_COPY);
+    system_.SetFocus(popup_->Window());  // its button answers Enter
     worker_ = std::make_unique<RingtoneCopyWorker>(system_.GetClock(), store, system_, window_);
     const RingtoneCopyJob job{file, newName, cut_, !setRingtone};
     if (!worker_->Run(job, popup_.get())) OnCopyFailed();
@@ -422,6 +414,13 @@ intptr_t RingtoneScreen::WindowProc(WindowHandle window, uint32_t message, uintp
             return 0;
         case WM_CLOSE:
             Close();
+            return 0;
+        case RINGTONE_MSG_DURATION:
+            if (probe_) probe_->Release();
+            if (!cut_) {
+                SetLength(static_cast<int>(wParam));
+                UpdateTrim();
+            }
             return 0;
         case RINGTONE_MSG_RESULT:
             if (wParam == RINGTONE_RESULT_FAILED) OnCopyFailed();

@@ -1,7 +1,7 @@
 #pragma once
 // The ringtone screen: turns a song, or a piece cut from it, into a ringtone. It shows
-// the name and the length of what would be saved, the two choices (set it as the ring
-// tone, or only store it among the ringtones) and where it will go; the left soft key
+// the name and the length of what would be saved and the two choices (set it as the
+// ring tone, or only store it among the ringtones); the left soft key
 // opens the trim dialog (MP3 songs of at least 4 seconds), Save copies the song or moves
 // the piece into "\Windows\Rings\" on the copy worker, behind a progress popup with a
 // cancel button.
@@ -39,6 +39,7 @@ class ProgressPopup;
 class RingtoneCopyWorker;
 class ScreenSkinHolder;
 class Skin;
+class SongDurationProbe;
 
 // Texts and resources of the screen (language module).
 inline constexpr uint32_t IDS_RT_SAVED = 201;
@@ -56,13 +57,13 @@ inline constexpr uint32_t IDS_RT_MISSING = 308;
 inline constexpr uint32_t IDS_RT_TITLE = 310;
 inline constexpr uint32_t IDS_RT_WAIT = 312;
 inline constexpr uint32_t IDS_RT_SAVE_FAILED = 317;
-inline constexpr uint32_t IDS_RT_SAVED_AS = 318;
-inline constexpr uint32_t IDS_RT_TRIM_HINT = 319;
-inline constexpr uint32_t IDS_RT_NO_TRIM = 320;
 inline constexpr uint32_t IDS_RT_LENGTH = 5201;
 inline constexpr uint32_t IDM_RT_SOFTKEYS = 130;
 inline constexpr uint32_t IDC_RT_TRIM = 151;
 inline constexpr uint32_t IDC_RT_OPTIONS = 1;
+
+// The song's length learnt in the background (wParam: seconds).
+inline constexpr uint32_t RINGTONE_MSG_DURATION = 0x403;
 
 inline constexpr char16_t kRingtoneScreenClass[] = u"JRingtone";
 inline constexpr char16_t kRingtoneOptionPanel[] = u"set_ringtone_select_panel";
@@ -82,7 +83,8 @@ struct RingtoneScreenServices {
 
 class RingtoneScreen final : public WindowProcedure, private EventListener {
   public:
-    // `durationSeconds`: the song's length as the engine knows it.
+    // `durationSeconds`: the song's length as the engine knows it; negative when the
+    // engine does not know it (it is learnt in the background then).
     RingtoneScreen(const RingtoneScreenServices& services, std::u16string_view song,
                    int durationSeconds);
     ~RingtoneScreen() override;
@@ -153,9 +155,10 @@ class RingtoneScreen final : public WindowProcedure, private EventListener {
     KeyedList options_;
     ListPanel list_;
     Bitmap listBackground_;
-    Font titleFont_, lengthFont_, hintFont_;
+    Font titleFont_, lengthFont_;
     std::unique_ptr<ProgressPopup> popup_;
     std::unique_ptr<RingtoneCopyWorker> worker_;
+    std::unique_ptr<SongDurationProbe> probe_;
     bool attached_ = false;
 };
 

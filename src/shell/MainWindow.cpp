@@ -20,6 +20,7 @@
 #include "platform/mixer/Mixer.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
+#include "ringtone/WaveformCache.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"

@@ -56,6 +56,7 @@ class PlaybackController;
 class PlayerScreen;
 class RemoteMessages;
 class ScreenSkinHolder;
+class WaveformCache;
 class Settings;
 class StatePublisher;
 class WorkView;
@@ -238,6 +239,9 @@ class MainWindow final : public AppWindow,
 
     // Built in OnCreate, in this order.
     std::unique_ptr<LanguageModule> language_;
+    // The songs' waveforms for the trim dialog, kept while the program runs.
+    std::unique_ptr<WaveformCache> waveforms_;
+    bool ringtoneOpen_ = false;  // the ringtone screen runs (its own modal loop)
     std::unique_ptr<Settings> settings_;
     ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
     std::unique_ptr<LibraryManager> library_;

@@ -101,10 +101,6 @@ int MainWindow::CurrentViewNumber() const {
     return 0;
 }
 
-void MainWindow::OpenRingtoneScreen(std::u16string_view) {
-    // The ringtone maker is not part of this window yet.
-}
-
 bool MainWindow::SwitchToView(int number, bool usePrevious, int mode, intptr_t data) {
     if (number < 1 || number > static_cast<int>(views_.size())) return false;
     return SwitchWorkView(View(number), usePrevious, mode, data);

@@ -120,7 +120,7 @@ class Session:
                 self.app.kill()
                 self.app.wait()
                 raise AssertionError("melodeck did not close within 20 s")
-        return self.app.returncode
+        return self.app.returncode if self.app else None
 
     def close(self):
         try:
@@ -305,8 +305,53 @@ def test_close_and_restart(s, skin):
     assert s.stop() == 0
 
 
+def test_make_ringtone(s, skin):
+    # A 12-second song that sorts first among all songs (the demo songs are too short
+    # to trim).
+    made = os.path.join(s.work, "Long.mp3")
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "wave=sine", "num-buffers=120",
+                    "samplesperbuffer=4410", "!", "audio/x-raw,rate=44100,channels=2", "!",
+                    "taginject", "tags=title=0-Long-tone", "!", "lamemp3enc", "target=quality",
+                    "quality=4", "!", "xingmux", "!", "id3v2mux", "!", "filesink",
+                    "location=" + made], check=True)
+    song = os.path.join(s.device, "My Documents", "Demo", "Long.mp3")
+    shutil.copy(made, song)
+    original = open(song, "rb").read()
+    s.start_x()
+    s.start()
+    s.key("Return", "Return")  # All songs, its first song: the player plays it
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    assert s.published("title") == "0-Long-tone", s.published("title")
+    s.key("F2", "Up", "Up", "Up", "Return")  # Menu, "Set as ringtone" above About and Exit
+    time.sleep(0.5)
+    s.screenshot("ringtone_screen")
+    assert s.published("status") == 5, "the player did not pause for the ringtone screen"
+    # Trim: the left soft key; mark in steps right while the key is held.
+    s.key("F1", pause=1.5)
+    s.key("Down")
+    subprocess.run(["xdotool", "keydown", "Right", "sleep", "0.35", "keyup", "Right"], env=s.env,
+                   check=True)
+    time.sleep(1.5)
+    s.screenshot("trim_dialog")
+    s.key("F1", "Return", pause=1.0)  # OK, Yes to the question
+    # Save it as the ringtone at once (Right), OK to the question.
+    s.key("Right", "Return", pause=1.0)
+    ringtone = os.path.join(s.device, "Windows", "Rings", "RT_Long.mp3")
+    s.wait_for(lambda: os.path.exists(ringtone), 10, "the ringtone file")
+    s.screenshot("saved")
+    assert 0 < os.path.getsize(ringtone) < len(original), "the ringtone is not a piece"
+    out = subprocess.run([os.path.join(s.args.bin, "melodeck-reg"), "query",
+                          r"HKCU\ControlPanel\Sounds\RingTone0", "/v", "Sound"], env=s.env,
+                         capture_output=True, text=True).stdout
+    assert "RT_Long.mp3" in out, out
+    assert open(song, "rb").read() == original, "the song was changed"
+    s.key("Return", pause=1.0)  # the popup's OK closes the screen; the player goes on
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback again")
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
-         "close_and_restart": test_close_and_restart}
+         "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone}
 
 
 def main():

@@ -80,11 +80,20 @@ TEST_F(AvrcpReaderTest, PassThroughCommandsReachTheListenerOthersAreIgnored) {
 }
 
 TEST_F(AvrcpReaderTest, DestructionUnblocksTheReadAndANewReaderDropsWhatWasLeft) {
-    Collector collector;
-    { AvrcpReader blocked(clock_, name_); }  // ends promptly although nothing was written
-    AvrcpReader reader(clock_, name_);       // the old stop message is not read
-    reader.Events().AttachListener(&collector);
+    {
+        AvrcpReader blocked(clock_, name_);  // ends promptly although nothing was written
+    }
     MessageQueue writer;
+    EXPECT_FALSE(writer.OpenForWriting(name_, nullptr));  // the name went with its reader
+    {
+        // What a reader that crashed leaves behind: a queue with a button in it.
+        MessageQueue crashed;
+        ASSERT_TRUE(crashed.OpenForReading(name_, 10, 40, nullptr));
+        ASSERT_TRUE(crashed.Send(Message(kAvrcpPassThrough, kAvrcpPlay), 1000));
+    }
+    Collector collector;
+    AvrcpReader reader(clock_, name_);
+    reader.Events().AttachListener(&collector);
     ASSERT_TRUE(writer.OpenForWriting(name_, nullptr));
     ASSERT_TRUE(writer.Send(Message(kAvrcpPassThrough, kAvrcpBackward), 1000));
     EXPECT_THAT(collector.WaitFor(1), ElementsAre(kAvrcpBackward));

@@ -47,7 +47,6 @@ class RemoteToolsTest : public IntegrationFixture, public WindowProcedure {
         if (notification_) registry_.CloseNotification(notification_);
         windows_.reset();
         IntegrationFixture::TearDown();
-        MessageQueue::Unlink(AvrcpQueueName());
         ::unsetenv("MELODECK_QUEUE_TAG");
     }
     void OpenMainWindow() {

@@ -37,23 +37,37 @@ class BrowseFixture : public ::testing::Test {
         DeviceLayoutOptions options;
         options.deviceRoot = dir_.str() + "/root";
         options.cardsDirs = {dir_.str() + "/cards"};
-        options.mounts = {{u"\\Program Files\\Melodeck", dir_.str() + "/program"},
+        options.mounts = {{u"\\Program Files\\Melodeck", ProgramFolder()},
                           {u"\\Music", dir_.str() + "/music"}};
         options.configFile = dir_.Write("none.conf", "").string();
-        dir_.Write("program/mm_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
-        dir_.Write("program/mmr_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
         std::filesystem::create_directories(dir_.path() / "cards");
         std::filesystem::create_directories(dir_.path() / "music");
         ASSERT_TRUE(files_.Configure(options, &error)) << error;
-        module_ = LanguageModule::FromJson(
-            R"({"strings": {"226": "Music", "227": "Playlists", "228": "Artists",
-                "229": "Albums", "230": "All songs", "231": "Genres", "232": "Composers"}})",
-            &error);
+        module_ = LoadModule(&error);
         ASSERT_NE(module_, nullptr) << error;
-        settings_ =
-            std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
+        settings_ = MakeSettings();
         ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
     }
+
+    // What fixtures built on this one change: the program folder (skins, language
+    // module), the module, the settings, the manager's host, and what follows the first
+    // scan. By default: minimal skins, the browse texts, a plain skin holder.
+    virtual std::string ProgramFolder() {
+        dir_.Write("program/mm_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
+        dir_.Write("program/mmr_skin.xml", "<?xml version=\"1.0\"?>\n<skin/>\n");
+        return dir_.str() + "/program";
+    }
+    virtual std::unique_ptr<LanguageModule> LoadModule(std::string* error) {
+        return LanguageModule::FromJson(
+            R"({"strings": {"226": "Music", "227": "Playlists", "228": "Artists",
+                "229": "Albums", "230": "All songs", "231": "Genres", "232": "Composers"}})",
+            error);
+    }
+    virtual std::unique_ptr<Settings> MakeSettings() {
+        return std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
+    }
+    virtual LibraryManagerHost* Host() { return &window_; }
+    virtual void Started() {}
     void TearDown() override { manager_.reset(); }
 
     void Song(const std::string& name, const std::string& tags) {
@@ -68,12 +82,13 @@ class BrowseFixture : public ::testing::Test {
             fake_ = control.get();
             return control;
         };
-        manager_ = std::make_unique<LibraryManager>(&window_, settings_.get(), files_, clock_,
-                                                    media, options);
+        manager_ = std::make_unique<LibraryManager>(Host(), settings_.get(), files_, clock_, media,
+                                                    options);
         ASSERT_TRUE(manager_->IsReady());
         ASSERT_TRUE(manager_->Player()->CreatePlayer());
         manager_->StartUpdate();
         WaitIdle();
+        Started();
     }
     void WaitIdle() {
         LibraryDatabase* db = manager_->Database();

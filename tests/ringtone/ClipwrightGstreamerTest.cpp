@@ -42,20 +42,8 @@ class ClipwrightGstreamerTest : public ::testing::Test {
         ASSERT_EQ(run.status, 0) << run.output;
     }
 
-    // Decodes `name` to 16-bit mono samples; the duration in seconds, or -1.
     double DecodedSeconds(const std::string& name) {
-        const std::string raw = device.HostPath(name + ".raw");
-        const ShellResult run =
-            Shell("gst-launch-1.0 filesrc location=" + Quote(device.HostPath(name)) +
-                  " ! decodebin ! audioconvert ! "
-                  "audio/x-raw,format=S16LE,channels=1 ! filesink location=" +
-                  Quote(raw));
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
-        std::error_code error;
-        const auto bytes = std::filesystem::file_size(raw, error);
-        return error ? -1 : static_cast<double>(bytes) / 2 / 44100;
+        return test::DecodedSeconds(device.HostPath(name));
     }
 
     void CutAndCheck(const std::string& source, bool expectXing) {

@@ -146,6 +146,13 @@ TEST_F(RingtoneScreenTest, OffersTrimForMp3SongsOfFourSecondsOrMore) {
     }
 }
 
+TEST_F(RingtoneScreenTest, ASongTheEngineDoesNotKnowGetsItsLengthInTheBackground) {
+    duration_ = 30;
+    Open(kSong, -1);
+    EXPECT_EQ(screen_->LengthText(), u"00:30");
+    EXPECT_TRUE(screen_->IsTrimEnabled());
+}
+
 TEST_F(RingtoneScreenTest, SavingTheSongCopiesItAndSetsTheRingtone) {
     Open();
     Queue({'1', VK_RETURN});  // option 1, then OK to the question

@@ -48,6 +48,7 @@ class TrimCommandTest : public ::testing::Test {
         std::ostringstream out;
         std::ostringstream err;
         const int code = TrimCommand().Run(std::move(layout), args, out, err);
+        output_ = out.str();
         messages_ = err.str();
         return code;
     }
@@ -63,6 +64,7 @@ class TrimCommandTest : public ::testing::Test {
     test::TempDir dir_;
     std::string song_;
     DeviceLayoutOptions layout_;
+    std::string output_;
     std::string messages_;
 };
 
@@ -136,6 +138,18 @@ TEST_F(TrimCommandTest, APieceReplacesTheDestinationWholeAndKeepsItsMode) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Files("dev/Windows/Rings"), (std::vector<std::string>{"kept.mp3"}));
     EXPECT_EQ(dir_.Read("dev/My Documents/song.mp3"), song_);
+}
+
+TEST_F(TrimCommandTest, SaysHowLongThePieceIsAndWhenTheEndWasCut) {
+    ASSERT_EQ(Run({"\\My Documents\\song.mp3", "\\Windows\\Rings\\a.mp3", "1", "3"}, layout_),
+              TrimCommand::kOk);
+    EXPECT_NE(output_.find("wrote \\Windows\\Rings\\a.mp3: 2.0 s"), std::string::npos) << output_;
+    EXPECT_EQ(messages_.find("warning"), std::string::npos) << messages_;
+    // The song is 10.4 s: a piece from 8 to 60 s ends with it.
+    ASSERT_EQ(Run({"\\My Documents\\song.mp3", "\\Windows\\Rings\\b.mp3", "8", "60"}, layout_),
+              TrimCommand::kOk);
+    EXPECT_NE(output_.find(": 2.4 s (8 to 10.4 s"), std::string::npos) << output_;
+    EXPECT_NE(messages_.find("warning: END 60 s is past the end"), std::string::npos) << messages_;
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     LibraryManager::Options options;
     options.reader = &reader_;
     auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
-    LibraryManager restarted(&main_, &again, files_, libraryClock_, media, options);
+    LibraryManager restarted(&main_, &again, files_, clock_, media, options);
     ASSERT_TRUE(restarted.IsReady());
     restarted.Restore();
     restarted.CurrentItems();  // as the browser's first reload does

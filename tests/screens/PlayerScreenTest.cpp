@@ -243,10 +243,10 @@ TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
     EXPECT_EQ(Player().GetCurrentIndex(), 1);
     // Held past 301 ms it fast-forwards instead, and plays on from there on release.
     handler.OnKeyDown(VK_RIGHT, 0);
-    clock_.Advance(200);
+    uiClock_.Advance(200);
     EXPECT_FALSE(handler.OnKeyDown(VK_RIGHT, kKeyRepeatBit).redraw);
     EXPECT_TRUE(main_.timerPeriods.empty());
-    clock_.Advance(150);
+    uiClock_.Advance(150);
     handler.OnKeyDown(VK_RIGHT, kKeyRepeatBit);
     EXPECT_EQ(main_.timerPeriods, std::vector<uint32_t>{100});
     handler.OnKeyUp(VK_RIGHT, kKeyUpBits);

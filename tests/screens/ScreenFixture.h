@@ -1,7 +1,6 @@
 #pragma once
-// The screens on a headless window system with the manual clock, over a real temporary
-// library (songs are files whose text holds their tags, read by FakeTagReader), the
-// shipped skins and language module, and the player on the scripted fake control. A
+// The screens on a headless window system with the manual clock, over the browse
+// fixture's real temporary library with the shipped skins and language module. A
 // stand-in main window implements ScreenHost and answers the controller's notifications
 // the way the main window does (Settle runs them with the control's events).
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "LibraryFixture.h"
+#include "BrowseFixture.h"
 #include "NoMixer.h"
 #include "TempDir.h"
 #include "core/EventListener.h"
@@ -158,34 +157,17 @@ class MainStandIn : public WindowProcedure,
     std::deque<std::function<void()>> later;  // guarded by mutex
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public BrowseFixture {
   protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(registry_.Configure(dir_.str() + "/registry", &error)) << error;
-        DeviceLayoutOptions options;
-        options.deviceRoot = dir_.str() + "/root";
-        options.cardsDirs = {dir_.str() + "/cards"};
-        options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR},
-                          {u"\\Music", dir_.str() + "/music"}};
-        options.configFile = dir_.Write("none.conf", "").string();
-        std::filesystem::create_directories(dir_.path() / "cards");
-        std::filesystem::create_directories(dir_.path() / "music");
-        ASSERT_TRUE(files_.Configure(options, &error)) << error;
-        module_ =
-            LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
-        ASSERT_NE(module_, nullptr) << error;
-        settings_ = std::make_unique<Settings>(registry_, files_,
-                                               std::make_unique<ScreenSkinHolder>(files_, 0x0409),
-                                               std::make_unique<NoMixer>());
-        settings_->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
-        ASSERT_NE(settings_->LoadSettings(module_.get()), 0);
-
+        BrowseFixture::SetUp();
+        if (HasFatalFailure()) return;
         WindowSystemOptions windows;
         windows.display = DisplayKind::Headless;
-        windows.clock = &clock_;
+        windows.clock = &uiClock_;
         windows.crossProcess = false;
         system_ = std::make_unique<WindowSystem>(windows);
+        std::string error;
         ASSERT_TRUE(system_->Start(&error)) << error;
         main_.system = system_.get();
         main_.module = module_.get();
@@ -201,30 +183,28 @@ class ScreenFixture : public ::testing::Test {
         panel_.Destroy();
         main_.bar.reset();
         if (manager_) manager_->Player()->DetachListener(&main_);
-        manager_.reset();
+        BrowseFixture::TearDown();
         if (main_.window) system_->DestroyWindow(main_.window);
     }
 
-    void Song(const std::string& name, const std::string& tags) {
-        dir_.Write("root/My Documents/" + name, tags);
+    // The shipped skins and language module.
+    std::string ProgramFolder() override { return MELODECK_ASSETS_DIR; }
+    std::unique_ptr<LanguageModule> LoadModule(std::string* error) override {
+        return LanguageModule::FromFile(files_, u"\\Program Files\\Melodeck\\lang\\0409.json",
+                                        error);
     }
-    // The library (first scan done) and both screens laid out on the 480 x 640 screen.
-    void Start() {
-        LibraryManager::Options options;
-        options.reader = &reader_;
-        auto media = [this] {
-            auto control = std::make_unique<FakeMediaPlayerControl>();
-            fake_ = control.get();
-            return control;
-        };
-        manager_ = std::make_unique<LibraryManager>(&main_, settings_.get(), files_, libraryClock_,
-                                                    media, options);
-        ASSERT_TRUE(manager_->IsReady());
+    std::unique_ptr<Settings> MakeSettings() override {
+        auto settings = std::make_unique<Settings>(
+            registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
+            std::make_unique<NoMixer>());
+        settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+        return settings;
+    }
+    LibraryManagerHost* Host() override { return &main_; }
+    // After the first scan: both screens laid out on the 480 x 640 screen.
+    void Started() override {
         main_.controller = manager_->Player();
         manager_->Player()->AttachListener(&main_);
-        ASSERT_TRUE(manager_->Player()->CreatePlayer());
-        manager_->StartUpdate();
-        WaitIdle();
         ASSERT_TRUE(player_.Create(*system_, starter_, manager_->Player(), settings_.get(),
                                    main_.window, kPlayerScreenId));
         system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
@@ -242,14 +222,6 @@ class ScreenFixture : public ::testing::Test {
         panel_.SetActive(true);
         system_->PumpMessages();
     }
-    void WaitIdle() {
-        LibraryDatabase* db = manager_->Database();
-        for (int i = 0; i < 1000; ++i) {
-            if (db->IsIdle() && db->PendingWork() == 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        FAIL() << "the library did not become idle";
-    }
     // Runs the control's events, the main window's deferred work and the window messages
     // until nothing is left.
     void Settle() {
@@ -264,7 +236,7 @@ class ScreenFixture : public ::testing::Test {
     // Advances the manual clock in steps of `step` ms, handling the due timers.
     void Advance(uint32_t ms, uint32_t step = 10) {
         for (uint32_t t = 0; t < ms; t += step) {
-            clock_.Advance(step);
+            uiClock_.Advance(step);
             system_->PumpMessages();
         }
     }
@@ -275,19 +247,10 @@ class ScreenFixture : public ::testing::Test {
     }
     PlaybackController& Player() { return *manager_->Player(); }
 
-    TempDir dir_;
-    Registry registry_;
-    DeviceFileSystem files_;
-    ManualClock clock_;         // the window system's timers
-    SystemClock libraryClock_;  // the library's worker and the controller run on real time
+    ManualClock uiClock_;  // the window system's timers (the library runs on real time)
     HostProcessStarter starter_;
-    FakeTagReader reader_{files_};
-    std::unique_ptr<LanguageModule> module_;
-    std::unique_ptr<Settings> settings_;
     std::unique_ptr<WindowSystem> system_;
     MainStandIn main_;
-    std::unique_ptr<LibraryManager> manager_;
-    FakeMediaPlayerControl* fake_ = nullptr;
     PlayerScreen player_;
     BrowserPanel panel_;
 };

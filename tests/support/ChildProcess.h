@@ -124,11 +124,7 @@ class ChildProcess {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
-            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            if (::poll(fds, 2, static_cast<int>(std::min<long>(left.count(), 20))) > 0) {
-                ReadSome(&out_, &stdout_);
-                ReadSome(&err_, &stderr_);
-            }
+            ReadReady(static_cast<int>(std::min<long>(left.count(), 20)));
         }
         return true;
     }
@@ -137,8 +133,7 @@ class ChildProcess {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (stdout_.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= deadline || out_ < 0) return false;
-            pollfd fd{out_, POLLIN, 0};
-            if (::poll(&fd, 1, 20) > 0) ReadSome(&out_, &stdout_);
+            ReadReady(20);
         }
         return true;
     }
@@ -159,6 +154,14 @@ class ChildProcess {
         code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return true;
+    }
+    // Reads what stdout and stderr hold within `timeoutMs`, so that neither pipe fills
+    // and stops the child.
+    void ReadReady(int timeoutMs) {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(fds, 2, timeoutMs) <= 0) return;
+        if (fds[0].revents) ReadSome(&out_, &stdout_);
+        if (fds[1].revents) ReadSome(&err_, &stderr_);
     }
     static void ReadSome(int* fd, std::string* into) {
         if (*fd < 0) return;

@@ -1,15 +1,9 @@
 #pragma once
 // A machine without a sound card, for tests that build Settings.
-#include "platform/mixer/Mixer.h"
+#include "platform/mixer/NullMixer.h"
 
 namespace melodeck::test {
 
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
+using NoMixer = NullMixer;
 
 }  // namespace melodeck::test

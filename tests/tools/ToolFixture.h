@@ -15,14 +15,19 @@ namespace melodeck::test {
 class ToolFixture : public ::testing::Test {
   protected:
     ToolFixture() {
-        for (const char* folder : {"config", "data", "tmp"}) {
+        for (const char* folder : {"config", "data", "tmp", "runtime"}) {
             std::filesystem::create_directories(dir.path() / folder);
         }
+        std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all);
     }
     static std::string Tool(const std::string& name) { return std::string(TOOLS_DIR) + "/" + name; }
     ChildProcess::Options Options(ChildProcess::Input input = ChildProcess::Input::DevNull) const {
         ChildProcess::Options o;
+        // Windows, sockets and queues of their own: a Melodeck running elsewhere on
+        // the machine is not found.
         o.env = {"XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),
+                 "XDG_RUNTIME_DIR=" + Path("runtime"),
+                 "MELODECK_QUEUE_TAG=" + dir.path().filename().string(),
                  "MELODECK_AUDIO_SINK=fakesink"};
         o.input = input;
         return o;

@@ -44,6 +44,13 @@ TEST_F(ToolsTest, HelpUsageErrorsAndFailures) {
          "/frob",
          {"query", "HKCU\\Software\\Missing"},
          "HKEY_CURRENT_USER\\Software\\Missing"},
+        // The remote tools touch no files: their failure is a Melodeck that is not there.
+        {"melodeckctl", {"frobnicate"}, "frobnicate", {"status"}, "not running"},
+        {"melodeck-phone",
+         {"headset", "sideways"},
+         "sideways",
+         {"headset", "play"},
+         "is Melodeck running?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);

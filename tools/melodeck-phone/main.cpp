@@ -20,11 +20,14 @@ namespace {
 
 using namespace melodeck;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: melodeck-phone headset play|pause|stop|forward|backward|ID\n"
-                 "       melodeck-phone call start [COUNT] | end\n"
-                 "       melodeck-phone bluetooth off|on|headset|VALUE\n");
+constexpr const char* kUsage =
+    "usage: melodeck-phone headset play|pause|stop|forward|backward|ID\n"
+    "       melodeck-phone call start [COUNT] | end\n"
+    "       melodeck-phone bluetooth off|on|headset|VALUE\n";
+
+// A usage error naming the argument that is wrong.
+int Usage(const std::string& what) {
+    std::fprintf(stderr, "melodeck-phone: %s\n%s", what.c_str(), kUsage);
     return 2;
 }
 
@@ -49,7 +52,7 @@ int Headset(const char* button) {
     else if (!std::strcmp(button, "backward"))
         id = kAvrcpBackward;
     else if (!ParseNumber(button, &id))
-        return Usage();
+        return Usage(std::string("unknown headset button ") + button);
     MessageQueue queue;
     std::string error;
     if (!queue.OpenForWriting(UserQueueName("Avrcp10MsgQ"), &error)) {
@@ -71,7 +74,15 @@ int Headset(const char* button) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    if (argc < 3) {
+        return Usage(argc < 2 ? "a command is needed" : std::string("unknown command ") + argv[1]);
+    }
     Registry registry;
     std::string error;
     if (!registry.Configure("", &error)) {
@@ -83,7 +94,9 @@ int main(int argc, char** argv) {
     if (what == "headset" && argc == 3) return Headset(arg);
     if (what == "call" && !std::strcmp(arg, "start") && argc <= 4) {
         uint32_t count = 1;
-        if (argc == 4 && !ParseNumber(argv[3], &count)) return Usage();
+        if (argc == 4 && !ParseNumber(argv[3], &count)) {
+            return Usage(std::string("bad call count ") + argv[3]);
+        }
         return registry.SetDword(RegRoot::LocalMachine, kPhoneStateKey, kActiveCallCountValue,
                                  count)
                    ? 0
@@ -102,10 +115,11 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(arg, "headset"))
             state = kBluetoothRadioOn | kBluetoothStereoHeadset;
         else if (!ParseNumber(arg, &state))
-            return Usage();
+            return Usage(std::string("unknown bluetooth state ") + arg);
         return registry.SetDword(RegRoot::LocalMachine, kHardwareStateKey, kBluetoothValue, state)
                    ? 0
                    : 1;
     }
-    return Usage();
+    const bool known = what == "headset" || what == "call" || what == "bluetooth";
+    return Usage((known ? "bad arguments for " : "unknown command ") + what);
 }

@@ -7,19 +7,20 @@
 
 #include "PreviewSamples.h"
 #include "PreviewScreen.h"
-#include "RingtonePreview.h"
 #include "containers/KeyedList.h"
 #include "containers/StringList.h"
 #include "platform/media/FakeMediaPlayerControl.h"
-#include "platform/mixer/Mixer.h"
+#include "platform/mixer/NullMixer.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
+#include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PopupMenu.h"
 #include "playback/PlaybackController.h"
 #include "playback/SongInfoProvider.h"
+#include "ringtone/RingtoneScreen.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
@@ -29,15 +30,6 @@
 
 namespace melodeck::preview {
 namespace {
-
-// The preview has no sound hardware.
-class NoMixer final : public Mixer {
-  public:
-    int DeviceCount() override { return 0; }
-    bool Open(int) override { return false; }
-    void Close() override {}
-    bool IsOpen() const override { return false; }
-};
 
 class SampleSongs final : public SongInfoProvider {
   public:
@@ -163,6 +155,27 @@ void RenderDialogs(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
     }
 }
 
+// The ringtone maker's screen on the first sample song (30 seconds long).
+void RenderRingtone(const DeviceFileSystem& files, PreviewScreen& screen, ScreenSkinHolder& skins,
+                    Bitmap* out) {
+    std::string error;
+    const auto module =
+        LanguageModule::FromFile(files, u"\\Program Files\\Melodeck\\lang\\0409.json", &error);
+    WriteSampleFiles(files);
+    Registry registry;  // nothing is read or written
+    RingtoneScreenServices services;
+    services.trim.system = &screen.System();
+    services.trim.language = module.get();
+    services.trim.registry = &registry;
+    services.trim.files = &files;
+    services.trim.createPlayer = [] { return std::make_unique<FakeMediaPlayerControl>(); };
+    services.skin = &skins;
+    services.dataFolder = u"\\Application Data\\Velmor\\Melodeck\\";
+    RingtoneScreen ringtone(services, Songs()[0].path, 30);
+    if (ringtone.Create(screen.Main())) *out = screen.Capture();
+    ringtone.Close();
+}
+
 }  // namespace
 
 ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view skinPath,
@@ -175,7 +188,7 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
     ScreenSkinHolder* skins = holder.get();
     Registry registry;  // the settings are neither loaded nor saved: nothing is read
-    Settings settings(registry, files, std::move(holder), std::make_unique<NoMixer>());
+    Settings settings(registry, files, std::move(holder), std::make_unique<NullMixer>());
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
@@ -185,9 +198,7 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     } else if (view == u"message" || view == u"menu") {
         RenderDialogs(screen, settings, *skins, view == u"menu", out);
     } else if (view == u"ringtone") {
-        screen.SetPainter([skins](Canvas& canvas) { DrawRingtone(*skins, canvas); });
-        screen.SetSoftKeys(u"Trim", u"Menu");
-        *out = screen.Capture();
+        RenderRingtone(files, screen, *skins, out);
     } else {
         const int mode = view == u"browser_edit"    ? BROWSER_MODE_EDITOR
                          : view == u"browser_check" ? BROWSER_MODE_CHECK

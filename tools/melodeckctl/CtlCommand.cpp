@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "MelodeckClient.h"
@@ -141,13 +142,23 @@ int RunCtlCommand(const std::vector<std::string>& argsIn, MelodeckClient& client
         return false;
     });
     if (args.empty() && !follow) {
-        err << kUsage;
+        err << "melodeckctl: no COMMAND given\n" << kUsage;
         return 2;
     }
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         out << kUsage;
         return 0;
     }
+    // Bad arguments are named before anything is asked of Melodeck.
+    auto usageError = [&](const std::string& what) {
+        err << "melodeckctl: " << what << "\n" << kUsage;
+        return 2;
+    };
+    static const std::set<std::string> kVerbs = {
+        "status", "metadata", "play", "pause",   "play-pause", "stop",         "next",  "previous",
+        "quit",   "volume",   "mute", "shuffle", "repeat",     "fast-forward", "rewind"};
+    if (!args.empty() && !kVerbs.count(args[0])) return usageError("unknown command " + args[0]);
+    if (args.size() > 2) return usageError("unexpected argument " + args[2]);
     if (!client.IsRunning()) {
         err << "melodeckctl: Melodeck is not running\n";
         return 1;
@@ -156,10 +167,6 @@ int RunCtlCommand(const std::vector<std::string>& argsIn, MelodeckClient& client
 
     const std::string& verb = args[0];
     const std::string argument = args.size() > 1 ? args[1] : "";
-    if (args.size() > 2) {
-        err << kUsage;
-        return 2;
-    }
     std::string error;
     auto command = [&](uint16_t code, std::optional<uint32_t> value = std::nullopt) {
         if (client.Command(code, value, kTimeoutMs, &error)) return 0;
@@ -203,8 +210,7 @@ int RunCtlCommand(const std::vector<std::string>& argsIn, MelodeckClient& client
             }
             rc = command(13, static_cast<uint32_t>(std::clamp(target, 0, 100)));
         } else {
-            err << kUsage;
-            return 2;
+            return usageError("bad volume " + argument);
         }
     } else if (verb == "mute" || verb == "shuffle" || verb == "repeat") {
         const uint32_t bit = verb == "mute" ? 0x1 : verb == "repeat" ? 0x2 : 0x4;
@@ -214,14 +220,12 @@ int RunCtlCommand(const std::vector<std::string>& argsIn, MelodeckClient& client
         } else if (auto on = OnOff(argument)) {
             rc = command(code, *on ? 1u : 0u);
         } else {
-            err << kUsage;
-            return 2;
+            return usageError("bad " + verb + " value " + argument);
         }
     } else if (verb == "fast-forward" || verb == "rewind") {
         const std::optional<int> seconds = argument.empty() ? 2 : Number(argument);
         if (!seconds || *seconds <= 0 || argument[0] == '+') {
-            err << kUsage;
-            return 2;
+            return usageError("bad seconds " + argument);
         }
         // The program ends a fast seek a moment after the last message, so the message
         // is repeated as a held key would.
@@ -232,8 +236,7 @@ int RunCtlCommand(const std::vector<std::string>& argsIn, MelodeckClient& client
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     } else {
-        err << kUsage;
-        return 2;
+        return usageError("unexpected argument " + argument + " for " + verb);
     }
     if (rc == 0 && follow) return Follow(client, registry, out);
     return rc;

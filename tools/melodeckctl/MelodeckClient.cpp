@@ -4,7 +4,8 @@
 #include <thread>
 
 #include "platform/registry/Registry.h"
-#include "platform/window/WindowSystem.h"
+#include "platform/window/MessageNames.h"
+#include "platform/window/RemoteWindows.h"
 
 namespace melodeck {
 
@@ -25,11 +26,11 @@ bool Before(uint32_t now, uint32_t deadline) {
 
 }  // namespace
 
-MelodeckClient::MelodeckClient(WindowSystem& windows, Registry& registry)
-    : windows_(windows), registry_(registry) {}
+MelodeckClient::MelodeckClient(RemoteWindows& windows, MessageNames& names, Registry& registry)
+    : windows_(windows), names_(names), registry_(registry) {}
 
 bool MelodeckClient::IsRunning() const {
-    return windows_.FindWindow(kMainWindowClass) != 0;
+    return windows_.Request(kMainWindowClass, RemoteRequest::Ping, 0, 0, 0);
 }
 
 PublishedState MelodeckClient::Read() const {
@@ -99,8 +100,8 @@ bool MelodeckClient::Command(uint16_t code, std::optional<uint32_t> value, uint3
 }
 
 bool MelodeckClient::Message(std::u16string_view name) {
-    const WindowHandle window = windows_.FindWindow(kMainWindowClass);
-    return window != 0 && windows_.PostMessage(window, windows_.RegisterWindowMessage(name), 0, 0);
+    const uint32_t id = names_.Register(name);
+    return id != 0 && windows_.Request(kMainWindowClass, RemoteRequest::Post, id, 0, 0);
 }
 
 }  // namespace melodeck

@@ -17,8 +17,9 @@
 
 namespace melodeck {
 
+class MessageNames;
 class Registry;
-class WindowSystem;
+class RemoteWindows;
 
 struct PublishedState {
     uint32_t status = 0;
@@ -29,7 +30,9 @@ struct PublishedState {
 
 class MelodeckClient {
   public:
-    MelodeckClient(WindowSystem& windows, Registry& registry);
+    // The window layer's own cross-process parts, without a window system: a remote
+    // starts in a few milliseconds.
+    MelodeckClient(RemoteWindows& windows, MessageNames& names, Registry& registry);
 
     bool IsRunning() const;
     PublishedState Read() const;
@@ -43,7 +46,8 @@ class MelodeckClient {
   private:
     bool WaitUntilTaken(uint32_t deadlineTick) const;
 
-    WindowSystem& windows_;
+    RemoteWindows& windows_;
+    MessageNames& names_;
     Registry& registry_;
 };
 

@@ -7,7 +7,9 @@
 #include "CtlCommand.h"
 #include "MelodeckClient.h"
 #include "platform/registry/Registry.h"
-#include "platform/window/WindowSystem.h"
+#include "platform/window/MessageNames.h"
+#include "platform/window/RemoteWindows.h"
+#include "platform/window/RuntimeFolder.h"
 
 int main(int argc, char** argv) {
     using namespace melodeck;
@@ -18,13 +20,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "melodeckctl: %s\n", error.c_str());
         return 1;
     }
-    WindowSystemOptions options;
-    options.display = DisplayKind::Headless;
-    WindowSystem windows(options);
-    if (!windows.Start(&error)) {
-        std::fprintf(stderr, "melodeckctl: %s\n", error.c_str());
-        return 1;
-    }
-    MelodeckClient client(windows, registry);
+    const std::string runtime = DefaultRuntimeFolder();
+    if (runtime.empty()) return 1;  // said why
+    // This process publishes no window, so nothing is ever delivered to it.
+    RemoteWindows windows(
+        runtime, [](const std::u16string&, RemoteRequest, uint32_t, uint64_t, int64_t) -> intptr_t {
+            return 0;
+        });
+    MessageNames names(runtime);
+    MelodeckClient client(windows, names, registry);
     return RunCtlCommand(args, client, registry, std::cout, std::cerr);
 }

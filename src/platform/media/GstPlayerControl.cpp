@@ -17,7 +17,10 @@
 namespace melodeck {
 namespace {
 
-// Bus handlers of every live pipeline by generation (unique in the process).
+// Bus handlers of every live pipeline by generation (unique in the process). The bus's
+// sync handler is a C callback that may still run after its control is gone, so it is
+// given the generation, not the control, and finds the control here (or nothing): the
+// one process-wide table of this layer, kept because the callback leaves no other way.
 std::mutex g_busMutex;
 std::unordered_map<uint64_t, GstPlayerControl*> g_buses;  // guarded by g_busMutex
 std::atomic<uint64_t> g_nextGeneration{1};

@@ -22,7 +22,7 @@ bool EnsurePrivateFolder(const std::string& path, std::string* why) {
         *why = S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a folder";
         return false;
     }
-    if (st.st_uid != ::geteuid()) {
+    if (st.st_uid != ::getuid()) {
         *why = "it belongs to another user";
         return false;
     }

@@ -377,7 +377,7 @@ bool DeviceFileSystem::Replace(std::u16string_view from, std::u16string_view to)
 bool DeviceFileSystem::Copy(std::u16string_view from, std::u16string_view to,
                             bool failIfExists) const {
     DeviceFile in = Open(from, OpenMode::Read);
-    if (!in) return false;
+    if (!in || (failIfExists && Exists(to))) return false;
     FileReplacement out(*this);
     if (!out.Begin(to, from)) return false;
     char buffer[64 * 1024];

@@ -115,7 +115,7 @@ void ProgressPopup::Paint() {
     canvas.Frame(client, 2, theme.frame);
     int line = client.Height() / 3 - border / 2;
     canvas.DrawText(font_, text_, {border, border, client.right - border, border + line},
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, 0);
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, theme.text);
     Rect track{border, border + line, client.right - border, border + line + border};
     canvas.Fill(track, theme.control);
     canvas.Fill(

@@ -2,38 +2,16 @@
 // state that the other parts share.
 #include "platform/window/WindowSystem.h"
 
-#include <unistd.h>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
-#include "platform/diagnostics/Diagnostics.h"
-#include "platform/posix/PrivateFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/RuntimeFolder.h"
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {
-namespace {
-
-// $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid>. In /tmp anyone may have made that folder
-// first, so it is used only when it is private; else empty (nothing is shared).
-std::string DefaultRuntimeDir() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg != nullptr && *xdg != '\0') return xdg;
-    std::string fallback = "/tmp/melodeck-" + std::to_string(geteuid());
-    std::string why;
-    if (posix::EnsurePrivateFolder(fallback, &why)) return fallback;
-    diag::Report(
-        "melodeck: %s is not used as the runtime folder (%s); windows are not "
-        "shared with other programs",
-        fallback.c_str(), why.c_str());
-    return {};
-}
-
-}  // namespace
 
 WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
@@ -46,7 +24,7 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
         options.landscape ? Size{kScreenLong, kScreenShort} : Size{kScreenShort, kScreenLong};
     impl_->screen = Bitmap(impl_->screenSize.width, impl_->screenSize.height, 0);
     if (impl_->options.runtimeDir.empty()) {
-        impl_->options.runtimeDir = DefaultRuntimeDir();
+        impl_->options.runtimeDir = DefaultRuntimeFolder();
         if (impl_->options.runtimeDir.empty()) impl_->options.crossProcess = false;
     }
     impl_->names = std::make_unique<MessageNames>(impl_->options.runtimeDir);

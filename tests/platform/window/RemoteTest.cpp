@@ -138,15 +138,23 @@ TEST(RemoteWindowTest, ASocketLeftByADeadProcessIsTakenOver) {
     EXPECT_FALSE(probe.Publish(u"STALE"));
 }
 
-TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
-    TempDir dir;
-    WindowSystem system(HeadlessIn(dir));
-    std::string error;
-    ASSERT_TRUE(system.Start(&error)) << error;
-    Recorder self(system);
-    CreateRecorded(system, self, u"MELODECK", WS_VISIBLE);
+// A headless window system in a folder of its own that publishes the visible window
+// "MELODECK", and a probe of its sockets.
+class PublishedWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(system.Start(&error)) << error;
+        CreateRecorded(system, self, u"MELODECK", WS_VISIBLE);
+    }
 
+    TempDir dir;
+    WindowSystem system{HeadlessIn(dir)};
+    Recorder self{system};
     RemoteWindows probe = Probe(dir);
+};
+
+TEST_F(PublishedWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     std::string path = probe.SocketPath(u"MELODECK");
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -179,14 +187,7 @@ TEST(RemoteWindowTest, TheSocketRefusesMessagesThatCarryNoMeaningElsewhere) {
     EXPECT_EQ(self.Of(forward)[0].lParam, 0x1234);
 }
 
-TEST(RemoteWindowTest, IdleClientsDoNotKeepOthersWaiting) {
-    TempDir dir;
-    WindowSystem system(HeadlessIn(dir));
-    std::string error;
-    ASSERT_TRUE(system.Start(&error)) << error;
-    Recorder self(system);
-    CreateRecorded(system, self, u"MELODECK", WS_VISIBLE);
-    RemoteWindows probe = Probe(dir);
+TEST_F(PublishedWindowTest, IdleClientsDoNotKeepOthersWaiting) {
     sockaddr_un address = UnixAddress(probe.SocketPath(u"MELODECK"));
 
     // More silent clients than the listener keeps waiting at once, each connected and
