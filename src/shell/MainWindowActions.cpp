@@ -211,8 +211,8 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
     } else if (avrcp_ && source == &avrcp_->Events()) {
         System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
     } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
-        // Last: player_ is set on the UI thread after the controller and the headset
-        // reader report here, so their threads must not read it.
+        // Last: the player screen is made after the other sources report, so the
+        // reports of other threads (controller, headset) must not look at it.
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
         if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
     }
