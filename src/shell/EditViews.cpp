@@ -1,10 +1,15 @@
 #include "shell/EditViews.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "containers/KeyedList.h"
 #include "library/PlaylistTracker.h"
 #include "librarymanager/ContentView.h"
 #include "librarymanager/LibraryManager.h"
+#include "mediainfo/SongInfo.h"
 #include "platform/resources/LanguageModule.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
 #include "playback/PlaybackController.h"
@@ -32,6 +37,32 @@ constexpr uint32_t kCmdNewPlaylist = 2010;
 constexpr uint32_t kCmdChoose = 145;
 constexpr uint32_t kCmdBack = 143;
 
+// Editor.
+constexpr int kEnterFromPlaylistSongs = 3;
+constexpr int kEnterFromSelection = 4;
+constexpr uint32_t kTextSaved = 309;
+constexpr uint32_t kTextDiscardCaption = 245;
+constexpr uint32_t kTextDiscardText = 246;
+constexpr uint32_t kMenuEditor = 141;
+constexpr uint32_t kCmdMarkAll = 2000;
+constexpr uint32_t kCmdUnmarkAll = 2001;
+constexpr uint32_t kCmdFlipMarks = 2002;
+constexpr uint32_t kCmdInsert = 2003;
+constexpr uint32_t kCmdCut = 2004;
+constexpr uint32_t kCmdCopy = 2005;
+constexpr uint32_t kCmdPaste = 2006;
+constexpr uint32_t kCmdUndo = 2007;
+constexpr uint32_t kCmdToNewPlaylist = 2008;
+constexpr uint32_t kCmdRemoveMarked = 2011;
+constexpr uint32_t kCmdRemoveRow = 2015;
+constexpr uint32_t kCmdCutRow = 2016;
+constexpr uint32_t kCmdCopyRow = 2017;
+
+// Song selection: the tick box of a row.
+constexpr uint32_t kTickEmpty = 0x4;
+constexpr uint32_t kTickDone = 0x8;
+constexpr uint32_t kTickMask = 0xC;
+
 // Shows an edit view's screen over `items`.
 void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& look,
                    KeyedList* items) {
@@ -45,38 +76,13 @@ void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& loo
 }
 
 // Back to the view this one was entered from (the browser when there is none).
-void Leave(MainWindow* main, WorkView* view) {
+void Leave(MainWindow* main, WorkView* view, int mode = kEnterRestore) {
     WorkView* previous = view->Previous();
     if (previous) {
-        main->SwitchWorkView(previous, false, kEnterRestore, 0);
+        main->SwitchWorkView(previous, false, mode, 0);
     } else {
         main->SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
     }
-}
-
-// The edit views' common keys: Back leaves, Up/Down move, Enter on a check list ticks.
-int EditKey(MainWindow* main, WorkView* view, uint32_t key, bool checks) {
-    BrowserPanel* panel = main->Browser();
-    switch (key) {
-        case VK_ESCAPE:
-            Leave(main, view);
-            return 1;
-        case VK_UP:
-            if (panel) panel->MoveUp();
-            return 1;
-        case VK_DOWN:
-            if (panel) panel->MoveDown();
-            return 1;
-        case VK_RETURN:
-            if (panel && checks) panel->ToggleCheck(panel->GetSelection());
-            return 1;
-        default:
-            return -1;
-    }
-}
-
-bool IsCancel(uint32_t id) {
-    return id == IDCANCEL || id == IDNO;
 }
 
 }  // namespace
@@ -186,11 +192,15 @@ int PlaylistPickerView::OnKeyDown(uint32_t key, intptr_t data) {
         case VK_LEFT:
         case VK_RIGHT:
             return 1;
+        case VK_UP:
+        case VK_DOWN:
+            if (BrowserPanel* panel = main_->Browser()) {
+                key == VK_UP ? panel->MoveUp() : panel->MoveDown();
+            }
+            return 1;
         default:
-            break;
+            return BrowserView::OnKeyDown(key, data);
     }
-    const int r = EditKey(main_, this, key, false);
-    return r >= 0 ? r : BrowserView::OnKeyDown(key, data);
 }
 
 int PlaylistPickerView::OnCommand(uint32_t id, uint32_t code) {
@@ -198,48 +208,359 @@ int PlaylistPickerView::OnCommand(uint32_t id, uint32_t code) {
         Choose();
         return 1;
     }
-    if (id == kCmdBack || IsCancel(id)) {
+    if (id == kCmdBack || id == IDCANCEL) {
         if (Previous()) Leave(main_, this);
         return 1;
     }
     return 0;
 }
 
-int PlaylistEditorView::Enter(int, intptr_t) {
+int PlaylistEditorView::Enter(int mode, intptr_t) {
     main_->ShowPanels(false);
-    EnterEditLook(main_, settings_, kEditorLook, library_->CurrentItems());
+    BrowserPanel* panel = main_->Browser();
+    PlaylistManager* playlists = library_->Playlists();
+    if (panel) panel->SetTapAndHold(true);
+    if (mode != kEnterFromSelection) {
+        KeyedEntry item;
+        bool found = false;
+        if (mode == kEnterFromPlaylistSongs) {
+            // The playlist whose songs the browser shows: its row one level up.
+            ContentView* view = library_->CurrentView();
+            ContentView* parent = view ? view->Parent() : nullptr;
+            const BrowsePathState& path = library_->CurrentPath();
+            if (parent && path.depth >= 1) {
+                const int32_t index = path.index[static_cast<std::size_t>(path.depth - 1)];
+                found =
+                    index >= 0 && parent->Items().GetEntry(static_cast<std::size_t>(index), &item);
+            }
+        } else if (KeyedList* items = library_->CurrentItems()) {
+            found = items->GetEntry(static_cast<std::size_t>(library_->Index()), &item);
+        }
+        name_ = found ? item.key : std::u16string();
+        KeyedList entries;
+        PlaylistFile* file =
+            playlists && !name_.empty() ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
+        if (file) file->GetEntries(&entries);
+        edits_.Start(entries.Snapshot());
+    }
+    questionOpen_ = false;
+    TitleRows();
+    if (MenuBar* bar = main_->CreateMenuBar(kEditorLook.menuBar)) {
+        for (uint32_t id :
+             {kCmdToNewPlaylist, kCmdPaste, kCmdRemoveMarked, kCmdCut, kCmdCopy, kCmdUndo}) {
+            bar->EnableMenuItem(id, false);
+        }
+        bar->OverrideBackKey(true);
+    }
+    main_->SetTitle(std::u16string(settings_->Text(kEditorLook.titleId)) + u" " + name_);
+    if (panel) {
+        panel->SetItems(&edits_.Rows(), kEditorLook.panelMode);
+        panel->SetFirstVisible(0);
+        panel->Select(0);
+        panel->Invalidate();
+    }
+    if (mode == kEnterFromSelection) MenuRefresh();
+    main_->InvalidateAll();
     return 1;
+}
+
+// Rows show the song's title, or the file name without its extension when the library
+// does not know the song; no row stays marked.
+void PlaylistEditorView::TitleRows() {
+    KeyedList& rows = edits_.Rows();
+    std::u16string path;
+    SongInfo info;
+    for (std::size_t i = 0; rows.Get(i, nullptr, &path); ++i) {
+        info.Clear();
+        std::u16string shown;
+        if (library_->GetSongInfo(path, &info) && !info.title.empty()) {
+            shown = info.title;
+        } else {
+            shown = path.substr(path.find_last_of(u'\\') == std::u16string::npos
+                                    ? 0
+                                    : path.find_last_of(u'\\') + 1);
+            const std::size_t dot = shown.find_last_of(u'.');
+            if (dot != std::u16string::npos) shown.resize(dot);
+        }
+        rows.SetEntry(i, shown, std::nullopt, 0);
+    }
+}
+
+void PlaylistEditorView::MenuRefresh() {
+    MenuBar* bar = main_->CurrentMenuBar();
+    if (!bar) return;
+    const bool marked = edits_.AnyMarked();
+    bar->EnableMenuItem(kCmdPaste, edits_.Clipboard().Count() > 0);
+    for (uint32_t id : {kCmdCut, kCmdCopy, kCmdToNewPlaylist, kCmdRemoveMarked}) {
+        bar->EnableMenuItem(id, marked);
+    }
+    bar->EnableMenuItem(kCmdUndo, edits_.CanUndo());
+}
+
+void PlaylistEditorView::MarkUpdate() {
+    MenuBar* bar = main_->CurrentMenuBar();
+    if (!bar) return;
+    const bool marked = edits_.AnyMarked();
+    bar->EnableMenuItem(kCmdUndo, false);
+    for (uint32_t id : {kCmdCut, kCmdCopy, kCmdToNewPlaylist, kCmdRemoveMarked}) {
+        bar->EnableMenuItem(id, marked);
+    }
+}
+
+void PlaylistEditorView::Reload(bool keepPosition) {
+    BrowserPanel* panel = main_->Browser();
+    if (!panel) return;
+    const int selection = panel->GetSelection();
+    const int first = panel->FirstVisible();
+    panel->SetItems(&edits_.Rows(), kEditorLook.panelMode);
+    const int count = static_cast<int>(edits_.Rows().Count());
+    if (keepPosition) panel->SetFirstVisible(first);
+    panel->Select(std::max(0, std::min(selection, count - 1)));
+    panel->Invalidate();
+}
+
+void PlaylistEditorView::Save() {
+    main_->ShowMessage(std::u16string(settings_->Text(kTextSaved)),
+                       std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
+    PlaylistManager* playlists = library_->Playlists();
+    PlaylistFile* file = playlists ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
+    if (file) {
+        file->SetEntries(edits_.Rows());
+        file->Save();
+        library_->MarkAllViewsStale();
+    }
+    Leave(main_, this);
+}
+
+void PlaylistEditorView::Discard() {
+    if (questionOpen_) return;
+    questionOpen_ = true;
+    const int answer =
+        MessageBox(main_->System(), main_->Window(), settings_->Text(kTextDiscardText),
+                   settings_->Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION);
+    questionOpen_ = false;
+    if (answer == IDYES) Leave(main_, this);
+}
+
+void PlaylistEditorView::MarkedToNewPlaylist() {
+    PlaylistManager* playlists = library_->Playlists();
+    if (!playlists) return;
+    const std::u16string* caption =
+        settings_->Module() ? settings_->Module()->MenuItemText(kMenuEditor, kCmdToNewPlaylist)
+                            : nullptr;
+    std::u16string name;
+    if (!AskPlaylistName(main_->System(), main_->Window(), *settings_, *playlists,
+                         caption ? *caption : std::u16string(), u"", &name)) {
+        return;
+    }
+    PlaylistFile* file = playlists->FindOrCreate(PLAYLIST_OWN, name);
+    if (!file) return;
+    KeyedList entries;
+    file->GetEntries(&entries);
+    KeyedEntry e;
+    for (std::size_t i = 0; edits_.Rows().GetEntry(i, &e); ++i) {
+        if ((e.flags & kRowMarked) && e.value) entries.Add(u"", *e.value, 0);
+    }
+    file->SetEntries(entries);
+    file->Save();
 }
 
 int PlaylistEditorView::OnKeyDown(uint32_t key, intptr_t data) {
-    const int r = EditKey(main_, this, key, true);
-    return r >= 0 ? r : WorkView::OnKeyDown(key, data);
+    BrowserPanel* panel = main_->Browser();
+    switch (key) {
+        case VK_RETURN:
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (panel) {
+                panel->ToggleCheck(panel->GetSelection());
+                panel->Invalidate();
+            }
+            MarkUpdate();
+            return 1;
+        case VK_ESCAPE:
+            keyWentDownHere_ = true;
+            return 1;
+        case VK_UP:
+        case VK_DOWN:
+            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
+            return 1;
+        default:
+            return BrowserView::OnKeyDown(key, data);
+    }
+}
+
+int PlaylistEditorView::OnKeyUp(uint32_t key, intptr_t data) {
+    if (key == VK_ESCAPE) {
+        if (keyWentDownHere_) {
+            keyWentDownHere_ = false;
+            Discard();
+        }
+        return 1;
+    }
+    return BrowserView::OnKeyUp(key, data);
 }
 
 int PlaylistEditorView::OnCommand(uint32_t id, uint32_t code) {
-    if (IsCancel(id)) {
-        Leave(main_, this);
-        return 1;
+    BrowserPanel* panel = main_->Browser();
+    const int selection = panel ? panel->GetSelection() : 0;
+    const std::size_t row = static_cast<std::size_t>(std::max(0, selection));
+    switch (id) {
+        case kCmdMarkAll:
+        case kCmdUnmarkAll:
+            edits_.MarkAll(id == kCmdMarkAll);
+            break;
+        case kCmdFlipMarks:
+            edits_.FlipMarks();
+            break;
+        case kCmdInsert: {
+            edits_.KeepUndo();
+            auto* selectionView =
+                static_cast<SongSelectionView*>(main_->View(WORK_VIEW_SONG_SELECTION));
+            selectionView->SetTarget(&edits_, std::min(row, edits_.Rows().Count()));
+            main_->SwitchToView(WORK_VIEW_SONG_SELECTION, true, 0, 0);
+            return 1;
+        }
+        case kCmdCut:
+            edits_.CutMarked();
+            MenuRefresh();
+            Reload(false);
+            return 1;
+        case kCmdCopy:
+            edits_.CopyMarked();
+            break;
+        case kCmdPaste:
+            if (!edits_.PasteAfter(selection)) return 0;
+            Reload(true);
+            MenuRefresh();
+            return 1;
+        case kCmdUndo:
+            edits_.Undo();
+            Reload(false);
+            MenuRefresh();
+            return 1;
+        case kCmdToNewPlaylist:
+            MarkedToNewPlaylist();
+            return 1;
+        case kCmdRemoveMarked:
+            edits_.RemoveMarked();
+            Reload(false);
+            MenuRefresh();
+            return 1;
+        case kCmdRemoveRow:
+        case kCmdCutRow:
+            if (id == kCmdRemoveRow) {
+                edits_.RemoveRow(row);
+            } else {
+                edits_.CutRow(row);
+            }
+            Reload(false);
+            MenuRefresh();
+            return 1;
+        case kCmdCopyRow:
+            edits_.CopyRow(row);
+            break;
+        case kCommandClose:
+            Save();
+            return 1;
+        case IDCANCEL:
+            Discard();
+            return 1;
+        case kBrowserPanelId:
+            if (code == LIST_PANEL_TAP) MarkUpdate();
+            return 1;
+        default:
+            return BrowserView::OnCommand(id, code);
     }
-    return WorkView::OnCommand(id, code);
-}
-
-int SongSelectionView::Enter(int, intptr_t) {
-    EnterEditLook(main_, settings_, kSelectionLook, library_->AllSongsItems());
+    // The commands that change marks or the clipboard only.
+    if (panel) panel->Invalidate();
+    MenuRefresh();
     return 1;
 }
 
-int SongSelectionView::OnKeyDown(uint32_t key, intptr_t data) {
-    const int r = EditKey(main_, this, key, true);
-    return r >= 0 ? r : WorkView::OnKeyDown(key, data);
+int SongSelectionView::Enter(int, intptr_t) {
+    rows_.Clear();
+    if (KeyedList* all = library_->AllSongsItems()) {
+        for (const KeyedEntry& e : all->Snapshot()) {
+            rows_.Add(e.key, e.value, (e.flags & ~kTickMask) | kTickEmpty);
+        }
+    }
+    EnterEditLook(main_, settings_, kSelectionLook, &rows_);
+    if (BrowserPanel* panel = main_->Browser()) {
+        panel->SetFirstVisible(0);
+        panel->Select(0);
+    }
+    return 1;
 }
 
-int SongSelectionView::OnCommand(uint32_t id, uint32_t code) {
-    if (IsCancel(id)) {
-        Leave(main_, this);
+void SongSelectionView::Return() {
+    Leave(main_, this, kEnterFromSelection);
+}
+
+int SongSelectionView::OnKeyDown(uint32_t key, intptr_t) {
+    BrowserPanel* panel = main_->Browser();
+    switch (key) {
+        case VK_RETURN:
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (panel) {
+                panel->ToggleCheck(panel->GetSelection());
+                panel->Invalidate();
+            }
+            return 1;
+        case VK_ESCAPE:
+            keyWentDownHere_ = true;
+            return 1;
+        case VK_UP:
+        case VK_DOWN:
+            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int SongSelectionView::OnKeyUp(uint32_t key, intptr_t data) {
+    if (key == VK_ESCAPE) {
+        if (keyWentDownHere_) {
+            keyWentDownHere_ = false;
+            Return();
+        }
         return 1;
     }
-    return WorkView::OnCommand(id, code);
+    return WorkView::OnKeyUp(key, data);
+}
+
+int SongSelectionView::OnCommand(uint32_t id, uint32_t) {
+    const std::size_t n = rows_.Count();
+    uint32_t flags = 0;
+    switch (id) {
+        case IDOK: {
+            std::vector<std::u16string> paths;
+            KeyedEntry e;
+            for (std::size_t i = 0; rows_.GetEntry(i, &e); ++i) {
+                if ((e.flags & kTickDone) && e.value) paths.push_back(*e.value);
+            }
+            if (target_) target_->Insert(position_, paths);
+            Return();
+            return 1;
+        }
+        case IDCANCEL:
+            Return();
+            return 1;
+        case kCmdMarkAll:
+        case kCmdUnmarkAll:
+        case kCmdFlipMarks:
+            for (std::size_t i = 0; i < n && rows_.Get(i, nullptr, nullptr, &flags); ++i) {
+                const uint32_t tick = id == kCmdMarkAll     ? kTickDone
+                                      : id == kCmdUnmarkAll ? kTickEmpty
+                                                            : (flags & kTickMask) ^ kTickMask;
+                rows_.SetFlags(i, std::nullopt, (flags & ~kTickMask) | tick);
+            }
+            if (BrowserPanel* panel = main_->Browser()) panel->Invalidate();
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace melodeck

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "containers/KeyedList.h"
+#include "screens/PlaylistEditList.h"
 #include "shell/BrowserView.h"
 
 namespace melodeck {
@@ -47,20 +48,55 @@ class PlaylistPickerView : public BrowserView {
     int sourceKind_ = 0;
 };
 
+// The editor works on a copy of an own playlist's songs; only Save gives the copy to
+// the playlist (and writes its file), Back asks before it drops the changes.
 class PlaylistEditorView : public BrowserView {
   public:
     using BrowserView::BrowserView;
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
+    int OnKeyUp(uint32_t key, intptr_t data) override;
     int Enter(int mode, intptr_t data) override;
+
+    PlaylistEditList& Edits() { return edits_; }
+    const std::u16string& Name() const { return name_; }
+
+  private:
+    void TitleRows();
+    void MenuRefresh();
+    void MarkUpdate();
+    void Reload(bool keepPosition);
+    void Save();
+    void Discard();
+    void MarkedToNewPlaylist();
+
+    PlaylistEditList edits_;
+    std::u16string name_;
+    bool questionOpen_ = false;
 };
 
+// Ticks songs of the whole library; Done inserts them into the editor's rows at the
+// position the editor handed over.
 class SongSelectionView : public WorkView {
   public:
     using WorkView::WorkView;
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
+    int OnKeyUp(uint32_t key, intptr_t data) override;
     int Enter(int mode, intptr_t data) override;
+
+    void SetTarget(PlaylistEditList* target, std::size_t position) {
+        target_ = target;
+        position_ = position;
+    }
+    KeyedList& Rows() { return rows_; }
+
+  private:
+    void Return();
+
+    KeyedList rows_;
+    PlaylistEditList* target_ = nullptr;
+    std::size_t position_ = 0;
 };
 
 }  // namespace melodeck

@@ -145,8 +145,12 @@ TEST_F(Shell, SwitchToViewShowsTheViewsPanel) {
         EXPECT_EQ(system_->IsWindowVisible(window_->Player()->Window()), c.playerShown);
         EXPECT_NE(system_->IsWindowVisible(window_->Browser()->Window()), c.playerShown);
     }
-    // Back in an edit view leads to the view it was entered from.
-    Key(VK_ESCAPE);
+    // Back in an edit view leads to the view it was entered from (the editor asks first).
+    system_->InjectKey(VK_ESCAPE, true);
+    system_->InjectKey(VK_ESCAPE, false);
+    system_->InjectKey(VK_RETURN, true);
+    system_->InjectKey(VK_RETURN, false);
+    Settle();
     EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_SONG_SELECTION);
 }
 

@@ -1,6 +1,7 @@
 // The playlist picker over a real library and playlist manager: the rows it offers with
 // and without a remembered playlist, and what each mode adds where.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,50 @@ class PlaylistViews : public ShellFixture {
             titles.push_back(path.substr(path.rfind(u'\\') + 1));
         }
         return titles;
+    }
+    // The library's playlists level with its row `row` chosen.
+    bool ChoosePlaylistRow(int row) {
+        Library()->GoToRoot(0, 0);
+        KeyedEntry e;
+        for (std::size_t i = 0; Library()->CurrentItems()->GetEntry(i, &e); ++i) {
+            if (Library()->Select(static_cast<int32_t>(i), 0) &&
+                Library()->CurrentKind() == VIEW_PLAYLISTS) {
+                Library()->ItemCount(true);
+                Library()->SetPosition(row, 0);
+                return true;
+            }
+            Library()->GoToRoot(0, 0);
+        }
+        return false;
+    }
+    void Command(uint32_t id) {
+        system_->SendMessage(window_->Window(), WM_COMMAND, id, 0);
+        Settle();
+    }
+    // Back in the editor, answered by the question's keys.
+    void BackAnswering(const std::vector<uint32_t>& keys) {
+        system_->InjectKey(VK_ESCAPE, true);
+        system_->InjectKey(VK_ESCAPE, false);
+        for (uint32_t key : keys) {
+            system_->InjectKey(key, true);
+            system_->InjectKey(key, false);
+        }
+        Settle();
+    }
+    std::vector<std::u16string> EditorRows() {
+        auto* editor = static_cast<PlaylistEditorView*>(window_->View(WORK_VIEW_PLAYLIST_EDITOR));
+        std::vector<std::u16string> keys;
+        for (const KeyedEntry& e : editor->Edits().Rows().Snapshot()) keys.push_back(e.key);
+        return keys;
+    }
+    std::string FileBytes(const std::filesystem::path& p) {
+        return dir_.Read(std::filesystem::relative(p, dir_.path()).string());
+    }
+    std::filesystem::path OwnFile(const std::string& stem) {
+        for (const auto& f : std::filesystem::recursive_directory_iterator(dir_.path() / "root")) {
+            if (f.path().stem() == stem) return f.path();
+        }
+        return {};
     }
     // Opens "All songs", selects `row` and opens the picker with '5'.
     void PickSong(int row) {
@@ -128,21 +173,7 @@ TEST_F(PlaylistViews, PickerAddsThePlayingSongOrAnotherPlaylistsSongs) {
     ASSERT_TRUE(source->AddEntry(u"\\My Documents\\c.mp3"));
     ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_BROWSER, false, 0, 0));
     Settle();
-    // The playlists level of the root, then the source playlist on it.
-    Library()->GoToRoot(0, 0);
-    int playlistsRow = -1;
-    KeyedEntry e;
-    for (std::size_t i = 0; Library()->CurrentItems()->GetEntry(i, &e); ++i) {
-        if (Library()->Select(static_cast<int32_t>(i), 0) &&
-            Library()->CurrentKind() == VIEW_PLAYLISTS) {
-            playlistsRow = static_cast<int>(i);
-            break;
-        }
-        Library()->GoToRoot(0, 0);
-    }
-    ASSERT_GE(playlistsRow, 0);
-    Library()->ItemCount(true);
-    Library()->SetPosition(0, 0);  // "source", sorted first
+    ASSERT_TRUE(ChoosePlaylistRow(0));  // "source", sorted first
     ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_PICKER, true, 2, 0));
     Settle();
     std::vector<std::u16string> rows = PickerRows();
@@ -150,6 +181,100 @@ TEST_F(PlaylistViews, PickerAddsThePlayingSongOrAnotherPlaylistsSongs) {
     EXPECT_EQ(rows[1], u"target");  // the remembered one; the source is left out
     Choose(1);
     EXPECT_EQ(Titles(u"target"), (std::vector<std::u16string>{u"c.mp3", u"c.mp3"}));
+}
+
+TEST_F(PlaylistViews, EditorSavesItsEditsAndADiscardLeavesTheFileAsItWas) {
+    ThreeSongs();
+    Start();
+    PlaylistFile* mine = Playlists().FindOrCreate(PLAYLIST_OWN, u"mine");
+    ASSERT_NE(mine, nullptr);
+    for (const char16_t* song : {u"a.mp3", u"b.mp3", u"c.mp3", u"gone.mp3"}) {
+        ASSERT_TRUE(mine->AddEntry(std::u16string(u"\\My Documents\\") + song));
+    }
+    ASSERT_TRUE(mine->Save());
+    const std::filesystem::path file = OwnFile("mine");
+    ASSERT_FALSE(file.empty());
+    const std::string before = FileBytes(file);
+
+    ASSERT_TRUE(ChoosePlaylistRow(0));
+    ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_EDITOR, true, 0, 0));
+    Settle();
+    // Titles from the library, the file name without extension for an unknown song.
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Beta", u"Gamma", u"gone"}));
+    // Mark Alpha, cut it, paste it after Gamma; then remove the selected row (gone).
+    Key(VK_RETURN);
+    Command(2004);
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"gone"}));
+    window_->Browser()->Select(1);
+    Command(2006);
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"Alpha", u"gone"}));
+    window_->Browser()->Select(3);
+    Command(2015);
+    Command(2007);  // undo brings gone back
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"Alpha", u"gone"}));
+    window_->Browser()->Select(3);
+    Command(2015);
+
+    // Back, answered No, keeps the editor with its changes; Yes leaves it unsaved.
+    BackAnswering({VK_RIGHT, VK_RETURN});
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYLIST_EDITOR);
+    EXPECT_EQ(EditorRows().size(), 3u);
+    BackAnswering({VK_RETURN});
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(Titles(u"mine").size(), 4u);
+
+    // Again, and saved: the file holds the new order (written whole, nothing beside it).
+    ASSERT_TRUE(ChoosePlaylistRow(0));
+    ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_EDITOR, true, 0, 0));
+    Settle();
+    Key(VK_RETURN);
+    Command(2004);
+    window_->Browser()->Select(2);
+    Command(2006);
+    Command(140);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    EXPECT_EQ(Titles(u"mine"),
+              (std::vector<std::u16string>{u"b.mp3", u"c.mp3", u"gone.mp3", u"a.mp3"}));
+    EXPECT_NE(FileBytes(file), before);
+    std::size_t files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(file.parent_path())) {
+        files += f.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PlaylistViews, SongSelectionInsertsTheTickedSongsAtTheEditorsRow) {
+    ThreeSongs();
+    Start();
+    PlaylistFile* mine = Playlists().FindOrCreate(PLAYLIST_OWN, u"mine");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->AddEntry(u"\\My Documents\\a.mp3"));
+    ASSERT_TRUE(mine->AddEntry(u"\\My Documents\\b.mp3"));
+    ASSERT_TRUE(ChoosePlaylistRow(0));
+    ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_EDITOR, true, 0, 0));
+    Settle();
+    window_->Browser()->Select(1);
+    Command(2003);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_SONG_SELECTION);
+    // Tick Gamma and Alpha (rows 2 and 0): they go in library order before Beta.
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Command(2002);  // flip: Alpha, Beta ticked
+    Command(2002);  // and back
+    window_->Browser()->Select(0);
+    Key(VK_RETURN);
+    Command(IDOK);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYLIST_EDITOR);
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Alpha", u"Gamma", u"Beta"}));
+    Command(2007);  // the insertion is undone in one step
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+    // Cancel inserts nothing.
+    Command(2003);
+    Command(2000);
+    Command(IDCANCEL);
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
 }
 
 }  // namespace
