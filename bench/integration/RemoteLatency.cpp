@@ -1,8 +1,9 @@
 // Latency of the remote control: from starting `melodeckctl next` to the new "title"
 // being published, as another program sees it (a registry change notification), over
 // COUNT commands against a running Melodeck (bench/integration/run starts one). The
-// player is paused first, so that no song ends on its own between two commands, and
-// repeat is on, so that "next" always has somewhere to go.
+// player is paused first, so that no song ends on its own between two commands. "next"
+// does nothing after the last song (repeat or not), so there the queue is walked back to
+// its start with "previous", untimed.
 //
 // usage: remote_latency MELODECKCTL [COUNT]
 #include <spawn.h>
@@ -24,6 +25,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr char16_t kInformation[] = u"\\Software\\Velmor\\Melodeck\\information";
 
 int Run(const std::string& ctl, std::vector<std::string> args) {
     args.insert(args.begin(), ctl);
@@ -55,8 +57,7 @@ int main(int argc, char** argv) {
     const int count = argc > 2 ? std::atoi(argv[2]) : 200;
     Registry registry;
     if (!registry.Configure("", nullptr)) return 1;
-    if (Run(ctl, {"play"}) != 0 || Run(ctl, {"repeat", "on"}) != 0 ||
-        Run(ctl, {"shuffle", "off"}) != 0 || Run(ctl, {"pause"}) != 0) {
+    if (Run(ctl, {"play"}) != 0 || Run(ctl, {"shuffle", "off"}) != 0 || Run(ctl, {"pause"}) != 0) {
         std::fprintf(stderr, "remote_latency: Melodeck is not running or not answering\n");
         return 1;
     }
@@ -64,35 +65,43 @@ int main(int argc, char** argv) {
     std::mutex mutex;
     std::condition_variable changed;
     uint64_t titles = 0;
-    const NotificationHandle watch =
-        registry.NotifyCallback(RegRoot::LocalMachine, u"\\Software\\Velmor\\Melodeck\\information",
-                                u"title", [&](NotificationHandle, const RegValue*) {
-                                    std::lock_guard lock(mutex);
-                                    ++titles;
-                                    changed.notify_all();
-                                });
-    std::vector<double> ms, taken;
-    int missed = 0;
-    for (int i = 0; i < count; ++i) {
+    const NotificationHandle watch = registry.NotifyCallback(
+        RegRoot::LocalMachine, kInformation, u"title", [&](NotificationHandle, const RegValue*) {
+            std::lock_guard lock(mutex);
+            ++titles;
+            changed.notify_all();
+        });
+    // Runs one command; true when a new title was published within 2 s.
+    const auto step = [&](const char* command, Clock::time_point* taken) {
         uint64_t before = 0;
         {
             std::lock_guard lock(mutex);
             before = titles;
         }
-        const auto start = Clock::now();
-        if (Run(ctl, {"next"}) != 0) {
-            ++missed;
-            continue;
-        }
-        taken.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (Run(ctl, {command}) != 0) return false;
+        if (taken) *taken = Clock::now();
         std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(2), [&] { return titles > before; })) {
-            if (std::getenv("REMOTE_LATENCY_TRACE")) std::fprintf(stderr, "%d missed\n", i);
+        return changed.wait_for(lock, std::chrono::seconds(2), [&] { return titles > before; });
+    };
+    const auto available = [&] {
+        uint32_t bits = 0;
+        registry.QueryDword(RegRoot::LocalMachine, kInformation, u"available", &bits);
+        return bits;
+    };
+    std::vector<double> ms, taken;
+    int missed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!(available() & 1)) {
+            for (int back = 0; back < 1000 && (available() & 2); ++back) step("previous", nullptr);
+        }
+        const auto start = Clock::now();
+        Clock::time_point took;
+        if (!step("next", &took)) {
             ++missed;
             continue;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (std::getenv("REMOTE_LATENCY_TRACE")) std::fprintf(stderr, "%d %.1f\n", i, ms.back());
+        taken.push_back(std::chrono::duration<double, std::milli>(took - start).count());
     }
     registry.CloseNotification(watch);
     if (ms.empty()) {
@@ -100,7 +109,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "melodeckctl next -> new title published, %zu commands (%d missed):\n"
+        "melodeckctl next -> new title published, %zu commands (%d without a new title: the\n"
+        "  last song, where next does nothing, is reached before \"available\" says so):\n"
         "  median %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms (goal: median < 20, p99 < 100)\n"
         "melodeckctl next -> command taken (melodeckctl returns): median %.1f ms, p99 %.1f ms\n",
         ms.size(), missed, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 0.0),

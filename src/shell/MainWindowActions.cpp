@@ -206,13 +206,15 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         }
     } else if (source == static_cast<EventSource*>(library_.get())) {
         OnLibraryEvent(code);
-    } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
-        if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
-        if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
     } else if (controller_ && source == static_cast<EventSource*>(controller_)) {
         OnControllerEvent(code, parameter, data);
     } else if (avrcp_ && source == &avrcp_->Events()) {
         System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
+    } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
+        // Last: the player screen is made after the other sources report, so the
+        // reports of other threads (controller, headset) must not look at it.
+        if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
+        if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
     }
     System().InvalidateRect(Window(), nullptr);
 }

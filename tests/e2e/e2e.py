@@ -77,7 +77,15 @@ class Session:
             "MELODECK_AUDIO_SINK": "fakesink",
             "MELODECK_SCREENSHOT_DIR": os.path.join(work, "shots"),
             "SDL_AUDIODRIVER": "dummy",
+            # The screen bitmap goes to the X window without OpenGL (Xvfb has no GPU).
+            "SDL_RENDER_DRIVER": "software",
         })
+        # A sanitizer build of melodeck: what its uninstrumented libraries do is not ours
+        # to report. ./test --tsan hands the same file to every process; this is for ctest
+        # run by hand.
+        self.env.setdefault("TSAN_OPTIONS", "suppressions=" + os.path.join(
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tsan.supp") +
+            " second_deadlock_stack=1")
         self.env.pop("SDL_VIDEODRIVER", None)
 
     # --- the X server and the program ---------------------------------------------

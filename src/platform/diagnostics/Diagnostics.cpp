@@ -9,7 +9,7 @@
 namespace melodeck::diag {
 namespace {
 
-void Write(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) void Write(const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(nullptr, 0, format, again);
