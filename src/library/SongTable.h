@@ -26,6 +26,7 @@
 #include "library/DirectoryWalker.h"
 #include "library/LibraryColumn.h"
 #include "library/LibraryConfig.h"
+#include "library/ScanPathSet.h"
 #include "library/SongInfoReader.h"
 #include "library/ValueLists.h"
 
@@ -110,8 +111,7 @@ class SongTable final : public WalkVisitor {
     const StorageCardSet* cards_;
     std::unique_ptr<propdb::PropCursor> writeCursor_;  // worker only
     ValueLists lists_;                                 // guarded by lock_
-    std::unique_ptr<StringList> pathSet_;              // worker only, during a full scan
-    std::vector<bool> pathSeen_;                       // per path set entry: found by the walk
+    std::unique_ptr<ScanPathSet> pathSet_;             // worker only, during a full scan
     bool ready_ = false;
     int walkMode_ = kWalkAdd;  // worker only
     std::atomic<bool> alive_{true};

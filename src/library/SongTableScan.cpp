@@ -45,14 +45,13 @@ void SongTable::FullScan(std::u16string_view root) {
         RebuildFromScratch(root);
         return;
     }
-    pathSet_ = std::make_unique<StringList>(TextStorage::Pooled, 256, 4096);
+    pathSet_ = std::make_unique<ScanPathSet>();
     cursor->SetQuery({kPathId}, {});
     propdb::PropRecord r;
     while (alive_.load() && cursor->Next(&r)) {
         if (const std::u16string* path = r.ValueOf(kPathId)) pathSet_->Add(*path);
     }
     pathSet_->Sort();
-    pathSeen_.assign(pathSet_->Count(), false);
     if (alive_.load()) {
         walkMode_ = kWalkUpdate;
         WalkFrom(root);
@@ -60,10 +59,9 @@ void SongTable::FullScan(std::u16string_view root) {
     // A card pulled out during its walk left its files unseen, not gone: keep them.
     const bool rootGone = isCard_ && !files_.IsFolder(cardRoot);
     for (std::size_t i = pathSet_->Count(); i-- > 0 && alive_.load() && !rootGone;) {
-        if (!pathSeen_[i]) cursor->DeleteMatching({{kPathId, std::u16string(pathSet_->At(i))}});
+        if (!pathSet_->Seen(i)) cursor->DeleteMatching({{kPathId, pathSet_->At(i)}});
     }
     pathSet_.reset();
-    pathSeen_.clear();
     cursor.reset();
     RebuildValueLists();
 }
@@ -83,9 +81,7 @@ bool SongTable::File(std::u16string_view folder, std::u16string_view name) {
     } else if (pathSet_) {
         // A path found is marked seen rather than erased, which keeps the lookup
         // cheap for large sets; the sweep removes the unseen ones.
-        const std::ptrdiff_t at = pathSet_->FindSortedExact(path);
-        if (at >= 0 && !pathSeen_[static_cast<std::size_t>(at)]) {
-            pathSeen_[static_cast<std::size_t>(at)] = true;
+        if (pathSet_->MarkSeen(path)) {
             UpdateOrAddSong(path);
         } else {
             AddSong(path);

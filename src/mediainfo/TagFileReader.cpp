@@ -5,16 +5,38 @@
 #include <limits>
 
 namespace melodeck {
+namespace {
+
+// The window one reader at a time on this thread borrows.
+struct ThreadWindow {
+    std::unique_ptr<uint8_t[]> bytes;
+    bool lent = false;
+};
+thread_local ThreadWindow threadWindow;
+
+}  // namespace
 
 TagFileReader::TagFileReader(const FileAccessTable& table, std::u16string_view path)
     : table_(table) {
     if (!table_.IsComplete() || path.empty()) return;
     file_ = table_.open(table_.context, path);
-    if (file_) size_ = table_.size(file_);
+    if (!file_) return;
+    size_ = table_.size(file_);
+    if (!threadWindow.lent) {
+        if (!threadWindow.bytes)
+            threadWindow.bytes = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
+        threadWindow.lent = true;
+        window_ = threadWindow.bytes.get();
+    } else {
+        ownWindow_ = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
+        window_ = ownWindow_.get();
+    }
 }
 
 TagFileReader::~TagFileReader() {
-    if (file_) table_.close(file_);
+    if (!file_) return;
+    table_.close(file_);
+    if (!ownWindow_) threadWindow.lent = false;
 }
 
 bool TagFileReader::Holds(uint64_t offset, uint64_t bytes) const {
@@ -64,22 +86,21 @@ std::size_t TagFileReader::ReadAt(uint64_t offset, void* buffer, std::size_t byt
     }
     if (bytes >= kWindow) return ReadFile(offset, buffer, bytes);
     const bool inWindow =
-        windowValid_ && offset >= windowStart_ && offset + bytes <= windowStart_ + window_.size();
+        windowValid_ && offset >= windowStart_ && offset + bytes <= windowStart_ + windowSize_;
     if (!inWindow) {
         std::size_t want = kWindow;
         if (size_ >= 0) {
             want = static_cast<std::size_t>(
                 std::min<uint64_t>(want, static_cast<uint64_t>(size_) - offset));
         }
-        window_.resize(want);
-        window_.resize(ReadFile(offset, window_.data(), want));
+        windowSize_ = ReadFile(offset, window_, want);
         windowStart_ = offset;
         windowValid_ = true;
     }
     const uint64_t skip = offset - windowStart_;
-    if (skip >= window_.size()) return 0;
-    const auto n = static_cast<std::size_t>(std::min<uint64_t>(bytes, window_.size() - skip));
-    std::memcpy(buffer, window_.data() + skip, n);
+    if (skip >= windowSize_) return 0;
+    const auto n = static_cast<std::size_t>(std::min<uint64_t>(bytes, windowSize_ - skip));
+    std::memcpy(buffer, window_ + skip, n);
     return n;
 }
 

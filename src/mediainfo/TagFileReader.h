@@ -4,14 +4,16 @@
 // one place.
 //
 // Reads are served from a window of up to 64 KiB, so a small song file (tags and all)
-// costs one read call; reads of a window's size or more go to the file directly.
+// costs one read call; reads of a window's size or more go to the file directly. The
+// window's memory is the thread's, kept from file to file and never cleared (a second
+// reader open at once on the same thread gets its own).
 // Offsets are 64-bit: tag sizes that point gigabytes past the end simply read nothing.
 //
 // Threads: one thread at a time (it owns the handle).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "mediainfo/FileAccessTable.h"
 
@@ -43,7 +45,9 @@ class TagFileReader {
     const FileAccessTable& table_;
     FileAccessTable::Handle file_ = nullptr;
     int64_t size_ = -1;
-    std::vector<uint8_t> window_;
+    std::unique_ptr<uint8_t[]> ownWindow_;  // set when the thread's window was taken
+    uint8_t* window_ = nullptr;             // kWindow bytes
+    std::size_t windowSize_ = 0;            // bytes of the file in the window
     uint64_t windowStart_ = 0;
     bool windowValid_ = false;
 };

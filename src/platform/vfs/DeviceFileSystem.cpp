@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <unordered_map>
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
@@ -131,12 +132,34 @@ bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segm
     return true;
 }
 
+// The lookup key of split segments: each folded, joined by "\\" ("" for the root).
+// Folding maps every character on its own and never makes a "\\", so the key of a
+// path's first n segments is the key of the path cut before its (n+1)th "\\".
+std::u16string FoldedKey(const std::vector<std::u16string>& segments) {
+    std::u16string joined;
+    for (const auto& s : segments) {
+        joined += u'\\';
+        joined += s;
+    }
+    return text::FoldCase(joined);
+}
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const {
+        return std::hash<std::u16string_view>{}(s);
+    }
+};
+
 }  // namespace
 
 struct DeviceFileSystem::Impl {
-    mutable std::shared_mutex mutex;                         // guards everything below
-    std::vector<DeviceMount> mounts;                         // includes the root "\"
-    std::vector<std::vector<std::u16string>> mountSegments;  // mounts[i] split, for lookups
+    mutable std::shared_mutex mutex;  // guards everything below
+    std::vector<DeviceMount> mounts;  // includes the root "\"
+    // Folded key of each mount's device path -> its index in mounts (the first of equal
+    // keys), and the most segments of any mount.
+    std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> mountByKey;
+    std::size_t deepestMount = 0;
     std::vector<std::string> cardsDirs;
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
@@ -217,10 +240,13 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
 
     {
         std::unique_lock lock(impl_->mutex);
-        impl_->mountSegments.clear();
-        for (const auto& m : mounts) {
-            impl_->mountSegments.emplace_back();
-            SplitDevicePath(m.devicePath, &impl_->mountSegments.back());
+        impl_->mountByKey.clear();
+        impl_->deepestMount = 0;
+        for (std::size_t m = 0; m < mounts.size(); ++m) {
+            std::vector<std::u16string> segments;
+            SplitDevicePath(mounts[m].devicePath, &segments);
+            impl_->mountByKey.emplace(FoldedKey(segments), m);
+            impl_->deepestMount = std::max(impl_->deepestMount, segments.size());
         }
         impl_->mounts = std::move(mounts);
         impl_->cardsDirs = std::move(cards);
@@ -234,19 +260,24 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     std::vector<std::u16string> segments;
     if (!SplitDevicePath(devicePath, &segments)) return false;
 
+    // The segment ends in the folded path: the key of the first n segments ends at
+    // ends[n].
+    const std::u16string key = FoldedKey(segments);
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (key[i] == u'\\') ends.push_back(i);
+    ends.push_back(key.size());
+
     std::shared_lock lock(impl_->mutex);
     // Longest matching prefix among the mounts, then the cards (one segment deep).
     const DeviceMount* best = nullptr;
     std::size_t bestDepth = 0;
-    for (std::size_t m = 0; m < impl_->mounts.size(); ++m) {
-        const auto& mseg = impl_->mountSegments[m];
-        if (mseg.size() > segments.size() || (best && mseg.size() <= bestDepth)) continue;
-        bool match = true;
-        for (std::size_t i = 0; i < mseg.size() && match; ++i)
-            match = text::EqualsNoCase(mseg[i], segments[i]);
-        if (match) {
-            best = &impl_->mounts[m];
-            bestDepth = mseg.size();
+    for (std::size_t depth = std::min(segments.size(), impl_->deepestMount) + 1; depth-- > 0;) {
+        auto found = impl_->mountByKey.find(std::u16string_view(key).substr(0, ends[depth]));
+        if (found != impl_->mountByKey.end()) {
+            best = &impl_->mounts[found->second];
+            bestDepth = depth;
+            break;
         }
     }
     std::string base = best ? best->hostPath : "";

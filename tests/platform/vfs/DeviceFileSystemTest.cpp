@@ -62,6 +62,35 @@ TEST_F(DeviceFileSystemTest, MapsDevicePathsByLongestPrefix) {
     }
 }
 
+// Nested mounts and names whose case folding changes their length: the deepest mount
+// whose every segment matches ignoring case wins, whatever order the mounts came in.
+TEST_F(DeviceFileSystemTest, NestedMountsMatchSegmentsIgnoringCase) {
+    test::TempDir jazz, street;
+    DeviceLayoutOptions options;
+    options.deviceRoot = (root.path() / "dev").string();
+    options.mounts = {{u"\\Music\\Jazz\\Live", jazz.str()},
+                      {u"\\Music", music.str()},
+                      {u"\\Stra\u00dfe\\", street.str()}};
+    options.configFile = (root.path() / "none.conf").string();
+    std::string err;
+    vfs.Configure(options, &err);
+    const std::string dev = options.deviceRoot;
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"\\MUSIC\\jazz\\LIVE\\a.mp3", jazz.str() + "/a.mp3"},
+        {u"\\Music\\\\Jazz\\.\\Live", jazz.str()},
+        {u"\\Music\\Jazz\\Lively", music.str() + "/Jazz/Lively"},
+        {u"\\Music\\Jazz", music.str() + "/Jazz"},
+        {u"\\STRASSE\\b.mp3", street.str() + "/b.mp3"},
+        {u"\\Strass\\b.mp3", dev + "/Strass/b.mp3"},
+        {u"\\Musi", dev + "/Musi"},
+    };
+    for (const auto& [device, expected] : cases) {
+        std::string host;
+        EXPECT_TRUE(vfs.ToHostPath(device, &host));
+        EXPECT_EQ(host, expected);
+    }
+}
+
 TEST_F(DeviceFileSystemTest, CreatesTheDefaultFoldersAndReportsMissingMounts) {
     for (auto f : {u"\\My Documents", u"\\Playlists", u"\\Application Data", u"\\Windows\\Rings"}) {
         EXPECT_TRUE(vfs.IsFolder(f));

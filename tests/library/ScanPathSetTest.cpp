@@ -1,0 +1,36 @@
+#include "library/ScanPathSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace melodeck {
+namespace {
+
+// Paths that differ only in case are two files; folding that changes a name's length
+// still finds the exact path; a path is marked once.
+TEST(ScanPathSet, MarksExactPathsAmongThoseEqualIgnoringCase) {
+    ScanPathSet set;
+    for (auto p : {u"\\Music\\b.mp3", u"\\Music\\A.mp3", u"\\music\\a.mp3", u"\\Music\\a.mp3",
+                   u"\\Music\\Stra\u00dfe.mp3", u"\\Music\\STRASSE.mp3"}) {
+        set.Add(p);
+    }
+    set.Sort();
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"\\Music\\a.mp3", true},       {u"\\Music\\a.mp3", false},  // once only
+        {u"\\MUSIC\\A.MP3", false},      {u"\\Music\\A.mp3", true},
+        {u"\\Music\\STRASSE.mp3", true}, {u"\\Music\\strasse.mp3", false},
+        {u"\\Music\\c.mp3", false},
+    };
+    for (const auto& [path, marked] : cases) EXPECT_EQ(set.MarkSeen(path), marked);
+
+    std::vector<std::u16string> unseen;
+    for (std::size_t i = 0; i < set.Count(); ++i)
+        if (!set.Seen(i)) unseen.push_back(set.At(i));
+    std::sort(unseen.begin(), unseen.end());
+    EXPECT_EQ(unseen, (std::vector<std::u16string>{u"\\Music\\Stra\u00dfe.mp3", u"\\Music\\b.mp3",
+                                                   u"\\music\\a.mp3"}));
+}
+
+}  // namespace
+}  // namespace melodeck
