@@ -1,8 +1,11 @@
 #include "screens/PlaylistNameDialog.h"
 
+#include <string>
+
 #include "library/PlaylistTracker.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/window/Dialogs.h"
+#include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
 #include "playlists/PlaylistManager.h"
 #include "settings/Settings.h"
@@ -16,20 +19,46 @@ constexpr uint32_t kTextRenamePrompt = 234;
 constexpr uint32_t kTextNewPrompt = 235;
 constexpr uint32_t kMenuBarOkCancel = 125;
 
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000 || c == 0xA0;
+}
+
 }  // namespace
+
+std::u16string TrimmedName(std::u16string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return std::u16string(text.substr(begin, end - begin));
+}
+
+std::u16string ProposedPlaylistName(const PlaylistManager& playlists) {
+    const std::string number = std::to_string(playlists.OwnCount() + 1);
+    return u"playlist" + std::u16string(number.begin(), number.end());
+}
 
 bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& settings,
                      PlaylistManager& playlists, std::u16string_view caption,
-                     std::u16string_view oldName) {
+                     std::u16string_view oldName, std::u16string* entered) {
     const bool rename = !oldName.empty();
     EditDialogOptions options;
     options.caption = std::u16string(caption);
     options.prompt = std::u16string(settings.Text(rename ? kTextRenamePrompt : kTextNewPrompt));
-    options.text = std::u16string(oldName);
+    options.text = rename ? std::u16string(oldName) : ProposedPlaylistName(playlists);
     options.softKeys = settings.Module() ? settings.Module()->MenuBar(kMenuBarOkCancel) : nullptr;
+    options.onChange = [](const std::u16string& text, MenuBar& bar) {
+        bar.EnableSoftKey(0, !TrimmedName(text).empty());
+    };
     bool done = false;
-    options.onOk = [&](const std::u16string& name, WindowHandle dialog) {
-        if (name.empty() || (rename && name == oldName)) return true;
+    std::u16string name;
+    options.onOk = [&](const std::u16string& text, WindowHandle dialog) {
+        name = TrimmedName(text);
+        if (name.empty()) return false;
+        if (rename && name == oldName) {
+            done = true;
+            return true;
+        }
         if (playlists.Exists(name)) {
             MessageBox(system, dialog, settings.Text(kTextNameTaken), settings.Text(kTextCaption),
                        MB_OK | MB_ICONEXCLAMATION);
@@ -41,6 +70,7 @@ bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& setting
     };
     std::u16string result;
     EditDialog(system, owner, options, &result);
+    if (done && entered) *entered = name;
     return done;
 }
 

@@ -5,6 +5,7 @@
 // playlists folder is refused by the playlist manager.
 //
 // Threads: the UI thread (a modal loop).
+#include <string>
 #include <string_view>
 
 #include "platform/window/WindowSystem.h"
@@ -14,9 +15,15 @@ namespace melodeck {
 class PlaylistManager;
 class Settings;
 
-// Empty oldName: creates a playlist. True when a playlist was created or renamed.
+// The text with white space cut at both ends.
+std::u16string TrimmedName(std::u16string_view text);
+// "playlist<n>" with n one above the number of own playlists.
+std::u16string ProposedPlaylistName(const PlaylistManager& playlists);
+
+// Empty oldName: creates a playlist under a proposed name. True when a playlist was
+// created or renamed (or the old name kept); *entered gets the name then.
 bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& settings,
                      PlaylistManager& playlists, std::u16string_view caption,
-                     std::u16string_view oldName);
+                     std::u16string_view oldName, std::u16string* entered = nullptr);
 
 }  // namespace melodeck

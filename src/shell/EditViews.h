@@ -2,14 +2,22 @@
 // Work views 3, 4 and 5: the playlist picker, the playlist editor and the song
 // selection. They show the browser panel in their edit modes under their own menu bar
 // and title; Back (and the right soft key's cancel) returns to the view they were
-// entered from. Choosing and editing playlists is the playlist screens' work; until
-// then these views show their lists and lead back.
+// entered from.
+//
+// The picker adds a song (mode 0: the one chosen in the browser, mode 1: the one
+// playing) or all songs of another playlist (mode 2) to an own playlist, a new one
+// through the name dialog; the playlist chosen last is offered first until the
+// program ends.
 //
 // Threads: the UI thread.
+#include <string>
+
 #include "containers/KeyedList.h"
 #include "shell/BrowserView.h"
 
 namespace melodeck {
+
+class PlaylistFile;
 
 // What an edit view shows: its menu bar, title and panel mode.
 struct EditViewLook {
@@ -25,8 +33,18 @@ class PlaylistPickerView : public BrowserView {
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int Enter(int mode, intptr_t data) override;
 
+    const KeyedList& Rows() const { return rows_; }
+    const std::u16string& Remembered() const { return remembered_; }
+
   private:
-    KeyedList owned_;  // the playlists to choose from
+    void Choose();
+    void AddTo(PlaylistFile& target);
+
+    KeyedList rows_;
+    int mode_ = 0;
+    std::u16string remembered_;
+    std::u16string sourceName_;  // mode 2
+    int sourceKind_ = 0;
 };
 
 class PlaylistEditorView : public BrowserView {

@@ -179,6 +179,8 @@ class MainWindow final : public AppWindow,
     InformationValues& Published() { return values_; }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
+    // A message box now (the toolkit's, or the one ShellServices names).
+    void ShowMessage(const std::u16string& text, const std::u16string& caption, uint32_t style);
     // String 200 of the module, "Load RC fail" when it has none.
     static std::u16string TitleFrom(const LanguageModule* module);
 
@@ -222,8 +224,6 @@ class MainWindow final : public AppWindow,
     void DrainControllerEvents();
     void MarkNowPlaying();
     void FirstActivationRefused();
-    // A message box now (the toolkit's, or the one ShellServices names).
-    void ShowMessage(const std::u16string& text, const std::u16string& caption, uint32_t style);
     void StartTimer(uintptr_t id, uint32_t periodMs);
     void StopTimer(uintptr_t id);
     void HandleFileChange();
