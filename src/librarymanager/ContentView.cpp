@@ -40,7 +40,8 @@ ContentView* ContentView::AddChild(MatchType match, int32_t key,
 }
 
 void ContentView::AddStaticItem(std::u16string_view text) {
-    staticItems_.Add(text, std::nullopt, 0);
+    // Every fixed item opens a child view, so it shows as a category.
+    staticItems_.Add(text, std::nullopt, kItemCategory);
 }
 
 void ContentView::SetSources(LibraryDatabase* database, PlaylistManager* playlists, Clock* clock) {

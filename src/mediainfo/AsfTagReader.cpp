@@ -28,6 +28,9 @@ uint16_t Le16(const uint8_t* p) {
 uint32_t Le32(const uint8_t* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
+uint64_t Le64(const uint8_t* p) {
+    return uint64_t{Le32(p)} | (uint64_t{Le32(p + 4)} << 32);
+}
 
 // Sequential reads over the header; every read either succeeds whole or ends the walk.
 class HeaderCursor {
@@ -45,6 +48,7 @@ class HeaderCursor {
         return true;
     }
     void Skip(uint64_t bytes) { at_ += bytes; }
+    uint64_t Position() const { return at_; }
 
   private:
     TagFileReader& file_;
@@ -132,9 +136,12 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     if (file.ReadAt(0, header, sizeof header) != sizeof header) return 0;
     if (std::memcmp(header, kHeaderObject, 16) != 0) return 1;
 
+    // Some muxers count fewer objects than they write (the tags come last), so every
+    // object that lies within the header's size is read as well.
+    const uint64_t headerEnd = Le64(header + 16);
     const uint32_t objects = Le32(header + 24);
     HeaderCursor cursor(file, sizeof header);
-    for (uint32_t i = 0; i < objects; ++i) {
+    for (uint32_t i = 0; i < objects || cursor.Position() + kObjectHeader <= headerEnd; ++i) {
         uint8_t object[kObjectHeader];
         if (!cursor.Read(object, sizeof object)) break;
         const uint32_t size = Le32(object + 16);  // the low 32 bits of the 64-bit size

@@ -70,7 +70,8 @@ TEST_F(BrowseTest, EmptyCategoriesAreDisabledButPlaylistsNever) {
     Song("a.mp3", "A|Al|Ar||");  // no genre, no composer, no playlists
     Start();
     EXPECT_EQ(Keys(), U16({"All songs", "Playlists", "Artists", "Albums", "Genres", "Composers"}));
-    EXPECT_EQ(Flags(), (std::vector<uint32_t>{0, 0, 0, 0, 2, 2}));
+    // The fixed items lead further, like the category values; empty ones are disabled.
+    EXPECT_EQ(Flags(), (std::vector<uint32_t>{1, 1, 1, 1, 2, 2}));
     EXPECT_FALSE(Choose(4, 0));
     EXPECT_EQ(manager_->CurrentDepth(), 0);
     EXPECT_EQ(manager_->CurrentView(), manager_->Root());
@@ -84,6 +85,7 @@ TEST_F(BrowseTest, WalkingDownFiltersAndTitlesTheViews) {
     EXPECT_EQ(Keys(), U16({"Ann", "Bob", "Cid"}));
     ASSERT_TRUE(Choose(0, 0));  // Ann: all songs, then her albums
     EXPECT_EQ(Keys(), U16({"All songs", "First", "Second"}));
+    EXPECT_EQ(Flags(), (std::vector<uint32_t>{1, 1, 1}));
     EXPECT_EQ(manager_->CurrentTitle(), u"Ann");  // set by the refresh
     ASSERT_TRUE(Choose(1, 0));                    // First by Ann
     EXPECT_EQ(manager_->CurrentKind(), VIEW_SONG_LIST);

@@ -93,6 +93,13 @@ TEST(AsfTagReader, ReadsHeaders) {
          Fields({}, {}, {}, {}, {})},
         {"MoreObjectsCountedThanPresent", Header({Content({Wide(u"T")})}, 0x7FFFFFFF), 1,
          Fields(u"T", {}, {}, {}, {})},
+        // A muxer that counts fewer objects than it writes: the header's size still
+        // covers the tags after the counted ones.
+        {"ObjectsPastTheCountWithinTheHeaderSize",
+         Header({Object(kFilePropertiesGuid, std::string(80, '\x7F')), Content({Wide(u"T")}),
+                 Extended({album})},
+                2),
+         1, Fields(u"T", u"Album", {}, {}, {})},
         {"TruncatedContentDescription",
          Header({Content({Wide(u"Title"), Wide(u"Author")})}).substr(0, 30 + 24 + 10 + 6), 1,
          Fields({}, {}, {}, {}, {})},
