@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kTextCaption = 215;
 constexpr uint32_t kTextNameTaken = 225;
+constexpr uint32_t kTextNameUnusable = 319;
 constexpr uint32_t kTextRenamePrompt = 234;
 constexpr uint32_t kTextNewPrompt = 235;
 constexpr uint32_t kMenuBarOkCancel = 125;
@@ -59,9 +60,10 @@ bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& setting
             done = true;
             return true;
         }
-        if (playlists.Exists(name)) {
-            MessageBox(system, dialog, settings.Text(kTextNameTaken), settings.Text(kTextCaption),
-                       MB_OK | MB_ICONEXCLAMATION);
+        const bool taken = playlists.Exists(name);
+        if (taken || !PlaylistManager::IsUsableName(name)) {
+            MessageBox(system, dialog, settings.Text(taken ? kTextNameTaken : kTextNameUnusable),
+                       settings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         done = rename ? playlists.Rename(PLAYLIST_OWN, oldName, name) != 0

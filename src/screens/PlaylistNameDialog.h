@@ -1,8 +1,8 @@
 #pragma once
 // The name dialog for a new own playlist or a new name of one: a caption, a prompt, an
 // edit field and the OK/cancel soft keys. A name that is taken (by another playlist) is
-// refused with a message and the dialog stays open; a name that could leave the
-// playlists folder is refused by the playlist manager.
+// refused with a message and the dialog stays open, and so is a name that could leave
+// the playlists folder. OK is grayed while the name is blank.
 //
 // Threads: the UI thread (a modal loop).
 #include <string>

@@ -41,6 +41,7 @@ constexpr uint32_t kCmdBack = 143;
 constexpr int kEnterFromPlaylistSongs = 3;
 constexpr int kEnterFromSelection = 4;
 constexpr uint32_t kTextSaved = 309;
+constexpr uint32_t kTextSaveFailed = 318;
 constexpr uint32_t kTextDiscardCaption = 245;
 constexpr uint32_t kTextDiscardText = 246;
 constexpr uint32_t kMenuEditor = 141;
@@ -319,16 +320,25 @@ void PlaylistEditorView::Reload(bool keepPosition) {
     panel->Invalidate();
 }
 
+// A failed write leaves the playlist as it was and the editor open with the user's rows.
 void PlaylistEditorView::Save() {
-    main_->ShowMessage(std::u16string(settings_->Text(kTextSaved)),
-                       std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
     PlaylistManager* playlists = library_->Playlists();
     PlaylistFile* file = playlists ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
     if (file) {
+        KeyedList before;
+        file->GetEntries(&before);
         file->SetEntries(edits_.Rows());
-        file->Save();
+        if (!file->Save()) {
+            file->SetEntries(before);
+            main_->ShowMessage(std::u16string(settings_->Text(kTextSaveFailed)),
+                               std::u16string(settings_->Text(kTextDoneCaption)),
+                               MB_ICONEXCLAMATION);
+            return;
+        }
         library_->MarkAllViewsStale();
     }
+    main_->ShowMessage(std::u16string(settings_->Text(kTextSaved)),
+                       std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
     Leave(main_, this);
 }
 

@@ -9,6 +9,7 @@
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistManager.h"
 #include "screens/BrowserPanel.h"
+#include "screens/PlaylistNameDialog.h"
 #include "shell/EditViews.h"
 
 namespace melodeck::test {
@@ -225,6 +226,7 @@ TEST_F(PlaylistViews, EditorSavesItsEditsAndADiscardLeavesTheFileAsItWas) {
     EXPECT_EQ(Titles(u"mine").size(), 4u);
 
     // Again, and saved: the file holds the new order (written whole, nothing beside it).
+    // A read-only file is not written; the editor stays with the user's rows.
     ASSERT_TRUE(ChoosePlaylistRow(0));
     ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_EDITOR, true, 0, 0));
     Settle();
@@ -232,6 +234,17 @@ TEST_F(PlaylistViews, EditorSavesItsEditsAndADiscardLeavesTheFileAsItWas) {
     Command(2004);
     window_->Browser()->Select(2);
     Command(2006);
+    const auto perms = std::filesystem::status(file).permissions();
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    boxes_.clear();
+    Command(140);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYLIST_EDITOR);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(Titles(u"mine").size(), 4u);
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Beta", u"Gamma", u"gone", u"Alpha"}));
+    std::filesystem::permissions(file, perms);
     Command(140);
     EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
     EXPECT_EQ(Titles(u"mine"),
@@ -275,6 +288,45 @@ TEST_F(PlaylistViews, SongSelectionInsertsTheTickedSongsAtTheEditorsRow) {
     Command(2000);
     Command(IDCANCEL);
     EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+}
+
+TEST_F(PlaylistViews, NameDialogRefusesTakenUnusableAndBlankNames) {
+    Start();
+    ASSERT_NE(Playlists().FindOrCreate(PLAYLIST_OWN, u"mine"), nullptr);
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        std::u16string oldName;
+        std::vector<uint32_t> keys;  // after the text
+        bool result;
+        std::u16string entered;
+    };
+    // F1 is OK, F2 cancel; Enter closes a refusal's message.
+    const Case cases[] = {
+        {"proposed name", u"", u"", {VK_F1}, true, u"playlist2"},
+        {"taken", u"mine", u"", {VK_F1, VK_RETURN, VK_F2}, false, u""},
+        {"slash", u"a/b", u"", {VK_F1, VK_RETURN, VK_F2}, false, u""},
+        {"backslash", u"a\\b", u"", {VK_F1, VK_RETURN, VK_F2}, false, u""},
+        {"blank: OK grayed", u"   ", u"", {VK_F1, VK_F2}, false, u""},
+        {"trimmed", u"  spaced  ", u"", {VK_F1}, true, u"spaced"},
+        {"rename to itself", u"mine", u"mine", {VK_F1}, true, u"mine"},
+        {"rename to a taken name", u"spaced", u"mine", {VK_F1, VK_RETURN, VK_F2}, false, u""},
+        {"rename", u"yours", u"mine", {VK_F1}, true, u"yours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (char16_t ch : c.typed) system_->InjectChar(ch);
+        for (uint32_t key : c.keys) system_->InjectKey(key, true);
+        std::u16string entered;
+        EXPECT_EQ(AskPlaylistName(*system_, window_->Window(), *window_->GetSettings(), Playlists(),
+                                  u"Name", c.oldName, &entered),
+                  c.result);
+        EXPECT_EQ(entered, c.entered);
+        Settle();
+    }
+    EXPECT_TRUE(Playlists().Exists(u"yours"));
+    EXPECT_FALSE(Playlists().Exists(u"mine"));
+    EXPECT_EQ(Playlists().OwnCount(), 3);
 }
 
 }  // namespace
