@@ -12,6 +12,7 @@
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
+#include "platform/window/PopupMenu.h"
 #include "playback/PlaybackController.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistManager.h"
@@ -58,6 +59,7 @@ constexpr uint32_t kCmdRemoveMarked = 2011;
 constexpr uint32_t kCmdRemoveRow = 2015;
 constexpr uint32_t kCmdCutRow = 2016;
 constexpr uint32_t kCmdCopyRow = 2017;
+constexpr std::size_t kEntryMenu = 6;  // of menu 120
 
 // Song selection: the tick box of a row.
 constexpr uint32_t kTickEmpty = 0x4;
@@ -375,6 +377,17 @@ void PlaylistEditorView::MarkedToNewPlaylist() {
     file->Save();
 }
 
+// The row's menu; the chosen item comes back as a command.
+void PlaylistEditorView::ShowEntryMenu() {
+    const LanguageModule* module = settings_->Module();
+    const MenuResource* menus = module ? module->Menu(kMenuMain) : nullptr;
+    BrowserPanel* panel = main_->Browser();
+    if (!menus || !panel) return;
+    PopupMenu menu = PopupMenu::FromResource(*menus, kEntryMenu);
+    menu.EnableItem(kCmdPaste, edits_.Clipboard().Count() > 0);
+    TrackPopupMenu(main_->System(), menu, main_->Window(), panel->ContextPoint());
+}
+
 int PlaylistEditorView::OnKeyDown(uint32_t key, intptr_t data) {
     BrowserPanel* panel = main_->Browser();
     switch (key) {
@@ -477,6 +490,7 @@ int PlaylistEditorView::OnCommand(uint32_t id, uint32_t code) {
             return 1;
         case kBrowserPanelId:
             if (code == LIST_PANEL_TAP) MarkUpdate();
+            if (code == LIST_PANEL_TAP_AND_HOLD) ShowEntryMenu();
             return 1;
         default:
             return BrowserView::OnCommand(id, code);

@@ -69,6 +69,7 @@ class PlaylistEditorView : public BrowserView {
     void Save();
     void Discard();
     void MarkedToNewPlaylist();
+    void ShowEntryMenu();
 
     PlaylistEditList edits_;
     std::u16string name_;
