@@ -88,6 +88,30 @@ void Leave(MainWindow* main, WorkView* view, int mode = kEnterRestore) {
     }
 }
 
+// The keys both tick-box lists share: Enter, Left and Right tick the selected row, Up and
+// Down move, Back is remembered for its release. False for any other key.
+bool CheckListKey(BrowserPanel* panel, uint32_t key, bool* backWentDown) {
+    switch (key) {
+        case VK_RETURN:
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (panel) {
+                panel->ToggleCheck(panel->GetSelection());
+                panel->Invalidate();
+            }
+            return true;
+        case VK_ESCAPE:
+            *backWentDown = true;
+            return true;
+        case VK_UP:
+        case VK_DOWN:
+            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int PlaylistPickerView::Enter(int mode, intptr_t) {
@@ -389,27 +413,10 @@ void PlaylistEditorView::ShowEntryMenu() {
 }
 
 int PlaylistEditorView::OnKeyDown(uint32_t key, intptr_t data) {
-    BrowserPanel* panel = main_->Browser();
-    switch (key) {
-        case VK_RETURN:
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (panel) {
-                panel->ToggleCheck(panel->GetSelection());
-                panel->Invalidate();
-            }
-            MarkUpdate();
-            return 1;
-        case VK_ESCAPE:
-            keyWentDownHere_ = true;
-            return 1;
-        case VK_UP:
-        case VK_DOWN:
-            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
-            return 1;
-        default:
-            return BrowserView::OnKeyDown(key, data);
-    }
+    if (!CheckListKey(main_->Browser(), key, &keyWentDownHere_))
+        return BrowserView::OnKeyDown(key, data);
+    if (key == VK_RETURN || key == VK_LEFT || key == VK_RIGHT) MarkUpdate();
+    return 1;
 }
 
 int PlaylistEditorView::OnKeyUp(uint32_t key, intptr_t data) {
@@ -521,26 +528,7 @@ void SongSelectionView::Return() {
 }
 
 int SongSelectionView::OnKeyDown(uint32_t key, intptr_t) {
-    BrowserPanel* panel = main_->Browser();
-    switch (key) {
-        case VK_RETURN:
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (panel) {
-                panel->ToggleCheck(panel->GetSelection());
-                panel->Invalidate();
-            }
-            return 1;
-        case VK_ESCAPE:
-            keyWentDownHere_ = true;
-            return 1;
-        case VK_UP:
-        case VK_DOWN:
-            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
-            return 1;
-        default:
-            return 0;
-    }
+    return CheckListKey(main_->Browser(), key, &keyWentDownHere_) ? 1 : 0;
 }
 
 int SongSelectionView::OnKeyUp(uint32_t key, intptr_t data) {
