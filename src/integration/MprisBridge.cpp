@@ -234,6 +234,9 @@ MprisState MprisBridge::Current() {
     state.loop = controller_.GetRepeat() ? MprisLoop::Playlist : MprisLoop::None;
     state.shuffle = controller_.GetShuffle();
     state.volume = controller_.GetMute() ? 0.0 : controller_.GetVolume() / 100.0;
+    // Asking brings the published bits up to date (a busy controller leaves them).
+    controller_.HasNext();
+    controller_.HasPrevious();
     const uint32_t available = controller_.PublishedAvailable();
     state.canGoNext = (available & kAvailableNext) != 0;
     state.canGoPrevious = (available & kAvailablePrevious) != 0;

@@ -35,6 +35,12 @@ class Melodeck:
             "SDL_VIDEODRIVER": "offscreen",
             "SDL_AUDIODRIVER": "dummy",
         })
+        # A sanitizer build of melodeck: what its uninstrumented libraries do is not ours
+        # to report. ./test --tsan hands the same file to every process; this is for ctest
+        # run by hand.
+        self.env.setdefault("TSAN_OPTIONS", "suppressions=" + os.path.join(
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tsan.supp") +
+            " second_deadlock_stack=1")
         self.app = None
 
     def start(self):
