@@ -8,17 +8,13 @@ Last, a start without a session bus: the program runs and says so once.
 
 usage: mpris_e2e.py --bin BUILD_BIN --library DEMO_DIR
 """
-import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
-from remote_e2e import Melodeck
+from remote_e2e import main_for
 
 BUS = "org.mpris.MediaPlayer2.melodeck"
 PATH = "/org/mpris/MediaPlayer2"
@@ -252,26 +248,5 @@ def run(m):
     assert said == 1, f"'no session bus' said {said} times"
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--library", required=True)
-    args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="melodeck-mpris-e2e-")
-    m = Melodeck(args, work)
-    try:
-        run(m)
-        print("mpris e2e: passed")
-        shutil.rmtree(work, ignore_errors=True)
-        return 0
-    except (AssertionError, subprocess.TimeoutExpired) as failure:
-        line = traceback.extract_tb(failure.__traceback__)[-1]
-        print(f"mpris e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
-              f"  log in {work}")
-        return 1
-    finally:
-        m.close()
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_for(run, "mpris"))

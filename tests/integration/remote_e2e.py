@@ -137,21 +137,22 @@ def run(m):
     assert rc == 1, "melodeckctl still finds Melodeck after quit"
 
 
-def main():
+def main_for(run, name):
+    """Runs `run(m)` on a Melodeck in a temporary folder (kept when it fails); the exit code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--library", required=True)
     args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="melodeck-remote-e2e-")
+    work = tempfile.mkdtemp(prefix=f"melodeck-{name}-e2e-")
     m = Melodeck(args, work)
     try:
         run(m)
-        print("remote e2e: passed")
+        print(f"{name} e2e: passed")
         shutil.rmtree(work, ignore_errors=True)
         return 0
     except (AssertionError, subprocess.TimeoutExpired) as failure:
         line = traceback.extract_tb(failure.__traceback__)[-1]
-        print(f"remote e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
+        print(f"{name} e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
               f"  log in {work}")
         return 1
     finally:
@@ -159,4 +160,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_for(run, "remote"))
