@@ -121,11 +121,11 @@ void MprisBridge::Run(const MprisCall& call) {
         case Kind::Seek: {
             const MprisState now = Current();
             if (!now.canSeek) break;
-            const int64_t target = now.positionUs + call.microseconds;
-            if (target > now.metadata.lengthUs) {
+            // (Compared before adding: a client's offset may be as large as int64 goes.)
+            if (call.microseconds > now.metadata.lengthUs - now.positionUs) {
                 commands_.Run(kCommandNextSong, 0);
             } else {
-                SeekTo(std::max<int64_t>(target, 0));
+                SeekTo(std::max<int64_t>(now.positionUs + call.microseconds, 0));
             }
             break;
         }

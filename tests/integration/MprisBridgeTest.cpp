@@ -147,6 +147,8 @@ TEST_F(MprisBridgeTest, SeeksStayInsideTheSongOrGoOn) {
         {"forward", Kind::Seek, 5'000'000, false, "seek 15", 1},
         {"back before the start", Kind::Seek, -20'000'000, false, "seek 0", 1},
         {"past the end: next", Kind::Seek, 95'000'000, false, "", 2},
+        {"as far as int64 goes", Kind::Seek, INT64_MAX, false, "", 2},
+        {"as far back as int64 goes", Kind::Seek, INT64_MIN, false, "seek 0", 1},
         {"to a position", Kind::SetPosition, 30'000'000, false, "seek 30", 1},
         {"stale track id", Kind::SetPosition, 30'000'000, true, "", 1},
         {"negative position", Kind::SetPosition, -1, false, "", 1},
