@@ -24,6 +24,7 @@ const uint32_t kTitleId = PropId(COLUMN_TITLE);
 const uint32_t kArtistId = PropId(COLUMN_ARTIST);
 const uint32_t kGenreId = PropId(COLUMN_GENRE);
 const uint32_t kComposerId = PropId(COLUMN_COMPOSER);
+const uint32_t kStampId = propdb::kRecordStamp;
 
 std::vector<propdb::PropertyDesc> SongProperties() {
     return {{u"filepath", kPathId}, {u"album", kAlbumId}, {u"title", kTitleId},
@@ -137,7 +138,7 @@ void SongTable::AddValues(const SongInfo& info) {
     if (!info.composer.empty()) lists_.composers->InsertSortedUnique(info.composer);
 }
 
-bool SongTable::AddSong(std::u16string_view path) {
+bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
     if (!ready_) return false;
     SongInfo info;
     if (!ReadInfo(path, &info)) return false;
@@ -152,15 +153,17 @@ bool SongTable::AddSong(std::u16string_view path) {
                                  {kTitleId, text::Cut(r.title)},
                                  {kArtistId, text::Cut(r.artist)},
                                  {kGenreId, text::Cut(r.genre)},
-                                 {kComposerId, text::Cut(r.composer)}});
+                                 {kComposerId, text::Cut(r.composer)},
+                                 {kStampId, stamp.ToText()}});
 }
 
-void SongTable::UpdateOrAddSong(std::u16string_view path) {
+void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp) {
     if (!ready_ || !IsAudio(path)) return;
-    writeCursor_->SetQuery({}, {{kPathId, std::u16string(path)}});
+    writeCursor_->SetQuery({kTitleId, kAlbumId, kArtistId, kGenreId, kComposerId, kStampId},
+                           {{kPathId, std::u16string(path)}});
     propdb::PropRecord record;
     if (!writeCursor_->Next(&record)) {
-        AddSong(path);
+        AddSong(path, stamp ? *stamp : FileStamp());
         return;
     }
     SongInfo info;
@@ -175,10 +178,15 @@ void SongTable::UpdateOrAddSong(std::u16string_view path) {
         const std::u16string* stored = record.ValueOf(id);
         if (stored && *stored != text::Cut(*value)) same = false;
     }
-    if (same) return;
     propdb::PropValues values;
-    for (const auto& [id, value] : fields) values.emplace_back(id, text::Cut(*value));
-    writeCursor_->WriteCurrent(values);
+    if (!same) {
+        for (const auto& [id, value] : fields) values.emplace_back(id, text::Cut(*value));
+    }
+    if (stamp) {
+        std::u16string text = stamp->ToText();
+        if (text != ValueOr(record, kStampId)) values.emplace_back(kStampId, std::move(text));
+    }
+    if (!values.empty()) writeCursor_->WriteCurrent(values);
 }
 
 void SongTable::RenameSong(std::u16string_view oldPath, std::u16string_view newPath) {

@@ -451,9 +451,13 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
                 continue;
             }
         }
+        const auto ns = [](const timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        };
         entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
                             static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime),
-                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                            ns(st.st_mtim), ns(st.st_ctim)});
     }
     ::closedir(dir);
 
