@@ -427,8 +427,8 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
     if (!ToHostPath(folder, &host)) return false;
     DIR* dir = ::opendir(host.c_str());
     if (!dir) return false;
-    char real[PATH_MAX];
-    std::string self = ::realpath(host.c_str(), real) ? real : host;
+    // The folder's real path, worked out at the first link to a folder only.
+    std::string self;
     entries->clear();
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
@@ -436,12 +436,17 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
             !text::IsValidUtf8(name)) {
             continue;
         }
-        std::string child = host + "/" + name;
+        // Relative to the open folder: the kernel does not walk the folder's path again.
         struct stat st {};
-        if (::stat(child.c_str(), &st) != 0) continue;  // dangling link or loop
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) continue;  // dangling link or loop
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         if (S_ISDIR(st.st_mode) && e->d_type == DT_LNK) {
             // A link to this folder or one above it would make walkers circle forever.
+            if (self.empty()) {
+                char real[PATH_MAX];
+                self = ::realpath(host.c_str(), real) ? real : host;
+            }
+            const std::string child = host + "/" + name;
             char target[PATH_MAX];
             if (!::realpath(child.c_str(), target)) continue;
             const std::string t = target;
