@@ -18,6 +18,9 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
+# Waits poll, so a long limit costs nothing when the program is quick; a loaded CI
+# machine (sanitizers, two cores) can take many seconds to start or close it.
+SLOW = 60
 
 
 class Image:
@@ -99,13 +102,13 @@ class Session:
     def start(self):
         log = open(os.path.join(self.work, "melodeck.log"), "ab")
         self.app = subprocess.Popen(self.melodeck(), env=self.env, stdout=log, stderr=log)
-        self.window = self.wait_for(self.find_window, 20, "the main window")
+        self.window = self.wait_for(self.find_window, SLOW, "the main window")
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "240", "320"],
                        env=self.env, check=False)
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
                        check=False, stderr=subprocess.DEVNULL)
         # The library is scanned: the root lists its categories.
-        self.wait_for(lambda: self.published("status") in (2, 3, 4, 5), 20, "the first scan")
+        self.wait_for(lambda: self.published("status") in (2, 3, 4, 5), SLOW, "the first scan")
 
     def find_window(self):
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
@@ -117,11 +120,11 @@ class Session:
         if self.app and self.app.poll() is None:
             self.app.send_signal(sig)
             try:
-                self.app.wait(20)
+                self.app.wait(SLOW)
             except subprocess.TimeoutExpired:
                 self.app.kill()
                 self.app.wait()
-                raise AssertionError("melodeck did not close within 20 s")
+                raise AssertionError(f"melodeck did not close within {SLOW} s")
         return self.app.returncode if self.app else None
 
     def close(self):
@@ -289,7 +292,7 @@ def test_close_and_restart(s, skin):
     before = s.screenshot("before")
     # Close through the menu: the right soft key, then its last item (Exit).
     s.key("F2", "Up", "Return")
-    s.app.wait(20)
+    s.app.wait(SLOW)
     assert s.app.returncode == 0
     assert s.published("status") == 7 and s.published("position") == 0
     assert s.published("command") == 0

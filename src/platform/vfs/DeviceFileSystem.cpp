@@ -22,10 +22,7 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceConfigFile.h"
 #include "platform/vfs/FileReplacement.h"
-
-#ifndef MELODECK_ASSETS_DIR
-#define MELODECK_ASSETS_DIR "/usr/share/melodeck"
-#endif
+#include "platform/vfs/ProgramShareFolder.h"
 
 namespace melodeck {
 namespace {
@@ -203,7 +200,8 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (rootOk) MakePrivate(root + "/Application Data");
     mounts.push_back({u"\\", root});
 
-    const std::string assets = MELODECK_ASSETS_DIR;
+    const std::string assets = ProgramShareFolder();
+    diag::Trace("DeviceFileSystem::Configure: program folder %s", assets.c_str());
     mounts.push_back({u"\\Program Files\\Melodeck", assets});
     if (HostExists(assets + "/Clipwright.xml")) {
         mounts.push_back({u"\\Windows\\Clipwright.xml", assets + "/Clipwright.xml"});

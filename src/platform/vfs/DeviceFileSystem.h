@@ -8,9 +8,10 @@
 // the path has "\" turned into "/". Host file names themselves are case-sensitive.
 // Defaults (see Configure): "\" = $XDG_DATA_HOME/melodeck/device (created with
 // "My Documents", "Playlists", "Application Data", "Windows\Rings"), "\Music" = the XDG
-// music folder when it exists, "\Program Files\Melodeck" = the assets folder,
-// "\Windows\Clipwright.xml" = the shipped trimmer skin. Every folder directly inside a
-// cards folder (default /media/$USER and /run/media/$USER) is a storage card "\<name>".
+// music folder when it exists, "\Program Files\Melodeck" = the program's share folder
+// (ProgramShareFolder), "\Windows\Clipwright.xml" = the shipped trimmer skin. Every
+// folder directly inside a cards folder (default /media/$USER and /run/media/$USER) is a
+// storage card "\<name>".
 //
 // A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
 // operation fails and ToHostPath returns false.
