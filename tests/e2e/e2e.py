@@ -363,6 +363,45 @@ def test_make_ringtone(s, skin):
     assert s.stop() == 0
 
 
+def test_edit_playlist(s, skin):
+    # Keys of a modal window that a key opens are queued behind it in order: only the
+    # scan and playback need waiting for.
+    s.start_x()
+    s.start()
+    # All songs: its second song into a new playlist (the name dialog, typed over the
+    # proposed name, OK), then its fourth into the same one (offered first, selected).
+    s.key("Return", "Down", "5", "Return")
+    subprocess.run(["xdotool", "type", "--delay", "60", "Road mix"], env=s.env, check=True)
+    s.key("F1", "Return")  # OK; the message that the song was added
+    s.key("Down", "Down", "5", "Return", "Return")
+    # Up to the library, Playlists, edit the only one: Björkhagen, Corazón de Café.
+    s.key("Escape", "Down", "Return", "F1")
+    s.screenshot("editor")
+    # Mark the first row, cut it (the menu's second item), paste it after the new first
+    # row (the menu's fourth item), save, close the message.
+    s.key("Return", "F2", "Down", "Return")
+    s.key("F2", "Down", "Down", "Down", "Return")
+    s.screenshot("reordered")
+    s.key("F1", "Return")
+    path = os.path.join(s.device, "Application Data", "Velmor", "Melodeck", "playlists",
+                        "Road mix")
+    s.wait_for(lambda: os.path.exists(path), 10, "the playlist file")
+    # Exit through the menu (its last item), start again.
+    s.key("F2", "Up", "Return")
+    s.app.wait(20)
+    assert s.app.returncode == 0
+    data = open(path, "rb").read()
+    assert data.startswith(b"\xff\xfe"), data[:16]
+    songs = [line.rsplit("\\", 1)[-1] for line in data[2:].decode("utf-16-le").splitlines()]
+    assert songs == ["02 Corazón de Café.mp3", "04 Björkhagen.mp3"], songs
+    s.start()
+    # Back at the playlists: the playlist's first song plays, then the second follows.
+    s.key("Return", "Return")
+    s.wait_for(lambda: s.published("title") == "Corazón de Café", 10, "the first song")
+    s.wait_for(lambda: s.published("title") == "Björkhagen", 20, "the second song")
+    assert s.stop() == 0
+
+
 def test_german(s, skin):
     """LANG=de_DE.UTF-8 chooses the German module: the same screen with the menu open
     differs from the English one in its texts, and the user-interface language the
@@ -389,7 +428,8 @@ def test_german(s, skin):
 
 
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
-         "close_and_restart": test_close_and_restart, "german": test_german, "make_ringtone": test_make_ringtone}
+         "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
+         "edit_playlist": test_edit_playlist, "german": test_german}
 
 
 def main():

@@ -62,6 +62,10 @@ struct DirEntry {
     // The host file it resolves to: equal for every name of one file (links, mounts).
     uint64_t device = 0;
     uint64_t inode = 0;
+    // Nanoseconds since the epoch: the last change of the content, and of the content or
+    // the file's status (set by the system on every change; no one can set it back).
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
 };
 
 enum class OpenMode {

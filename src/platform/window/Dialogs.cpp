@@ -285,6 +285,8 @@ class EditDialogWindow final : public WindowProcedure {
                 uint16_t id = LoWord(wParam);
                 if (HiWord(wParam) == EN_CHANGE) {
                     Changed();
+                } else if (done_) {
+                    return 0;  // input queued behind the key that ended the dialog
                 } else if (id == IDOK) {
                     std::u16string text = Text();
                     if (bar_ && !bar_->IsSoftKeyEnabled(0)) return 0;  // OK is grayed
