@@ -24,13 +24,15 @@
 namespace melodeck {
 
 class DeviceFileSystem;
+struct DirEntry;
 
 class WalkVisitor {
   public:
     virtual ~WalkVisitor() = default;
     virtual int32_t EnterFolder(std::u16string_view path) = 0;  // a WalkModeValue
-    // False stops the enumeration of this folder.
-    virtual bool File(std::u16string_view folder, std::u16string_view name) = 0;
+    // `entry` as enumerated (its name, size and times). False stops the enumeration of
+    // this folder.
+    virtual bool File(std::u16string_view folder, const DirEntry& entry) = 0;
     virtual void LeaveFolder(std::u16string_view path) = 0;
 };
 

@@ -30,6 +30,9 @@ struct LibraryConfig {
     // The device scan root ("" = the whole device from "\") and the rule.
     std::u16string scanRoot = u"\\My Documents";
     LibraryScanRule rule{u"\\My Documents", WALK_FILES_AND_DESCEND};
+    // A file changed less than this before a scan looked at it keeps no stamp, so the
+    // next scan reads its tags again (see FileStamp).
+    int64_t stampSettleNs = 2'000'000'000;
 
     std::u16string DeviceCacheFile() const {
         return deviceCacheFile.empty() ? dataFolder + u"device.cache" : deviceCacheFile;

@@ -56,8 +56,9 @@ void LibraryDatabase::AddWork(uint32_t bits) {
     wake_.notify_all();
 }
 
-void LibraryDatabase::RequestDeviceScan() {
+void LibraryDatabase::RequestDeviceScan(RescanReads reads) {
     if (!open_) return;
+    if (reads == RescanReads::EveryFile) readEveryFile_.store(true);
     if (Wait(0) != kStillActive) {
         // A worker stopped earlier may be started again.
         std::lock_guard lock(wakeMutex_);
@@ -109,7 +110,9 @@ uint32_t LibraryDatabase::Step() {
         // Cleared before the scan, so that a request made meanwhile is served later.
         work_.fetch_and(~uint32_t{WORK_SCAN_DEVICE});
         Report(LIBRARY_UPDATE_STARTED);
-        deviceTable_->FullScan(config_.scanRoot);
+        cardReads_ = readEveryFile_.exchange(false) ? RescanReads::EveryFile
+                                                    : RescanReads::ChangedFiles;
+        deviceTable_->FullScan(config_.scanRoot, cardReads_);
         MarkAllStale();
         return 1;
     }
@@ -147,12 +150,13 @@ void LibraryDatabase::ScanCards() {
     const int slot = cards_->FirstWaiting();
     if (slot >= 0) {
         SongTable* table = cards_->Table(slot);
-        table->FullScan(u"");
+        table->FullScan(u"", cardReads_);
         cards_->MarkScanned(slot);
     }
     if (cards_->FirstWaiting() >= 0) {
         work_.fetch_or(WORK_SCAN_CARDS);
     } else {
+        cardReads_ = RescanReads::ChangedFiles;
         MarkAllStale();
     }
 }

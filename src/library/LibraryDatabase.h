@@ -68,7 +68,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     bool Open(LibraryHost* host, PlaylistTracker* playlists);
     bool IsOpen() const { return open_; }
 
-    void RequestDeviceScan();
+    // EveryFile: this device scan and the card scans that follow it read every file
+    // again, whatever the stamps of their records say.
+    void RequestDeviceScan(RescanReads reads = RescanReads::ChangedFiles);
     // The card refresh: at start-up and on every media or drive event.
     void MediaChanged();
     void FileAdded(std::u16string_view path);
@@ -124,6 +126,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     std::atomic<uint32_t> work_{0};
     std::atomic<bool> idle_{true};
     bool idleReportDue_ = false;  // worker only
+    std::atomic<bool> readEveryFile_{false};  // set by a request, taken by the device scan
+    RescanReads cardReads_ = RescanReads::ChangedFiles;  // worker only
     bool open_ = false;
 
     std::mutex wakeMutex_;

@@ -6,8 +6,8 @@
 
 namespace melodeck {
 
-void ScanPathSet::Add(std::u16string_view path) {
-    entries_.push_back({text::FoldCase(path), std::u16string(path)});
+void ScanPathSet::Add(std::u16string_view path, const FileStamp& stamp) {
+    entries_.push_back({text::FoldCase(path), std::u16string(path), stamp});
 }
 
 void ScanPathSet::Sort() {
@@ -16,17 +16,17 @@ void ScanPathSet::Sort() {
     });
 }
 
-bool ScanPathSet::MarkSeen(std::u16string_view path) {
+const FileStamp* ScanPathSet::MarkSeen(std::u16string_view path) {
     const std::u16string key = text::FoldCase(path);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const Entry& e, const std::u16string& k) { return e.key < k; });
     for (; it != entries_.end() && it->key == key; ++it) {
         if (it->path != path) continue;
-        if (it->seen) return false;
+        if (it->seen) return nullptr;
         it->seen = true;
-        return true;
+        return &it->stamp;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace melodeck

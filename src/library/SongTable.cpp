@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <unordered_set>
 
 #include "library/CacheFile.h"
 #include "library/FolderClassifier.h"
@@ -24,6 +25,7 @@ const uint32_t kTitleId = PropId(COLUMN_TITLE);
 const uint32_t kArtistId = PropId(COLUMN_ARTIST);
 const uint32_t kGenreId = PropId(COLUMN_GENRE);
 const uint32_t kComposerId = PropId(COLUMN_COMPOSER);
+const uint32_t kStampId = propdb::kRecordStamp;
 
 std::vector<propdb::PropertyDesc> SongProperties() {
     return {{u"filepath", kPathId}, {u"album", kAlbumId}, {u"title", kTitleId},
@@ -55,6 +57,13 @@ propdb::PropValues ToFilters(const ColumnFilters& filters) {
 bool IsAudio(std::u16string_view path) {
     return (GetMediaType(path) & MEDIA_SONG_MASK) != 0;
 }
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const {
+        return std::hash<std::u16string_view>{}(s);
+    }
+};
 
 const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {
     static const std::u16string kEmpty;
@@ -137,7 +146,7 @@ void SongTable::AddValues(const SongInfo& info) {
     if (!info.composer.empty()) lists_.composers->InsertSortedUnique(info.composer);
 }
 
-bool SongTable::AddSong(std::u16string_view path) {
+bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
     if (!ready_) return false;
     SongInfo info;
     if (!ReadInfo(path, &info)) return false;
@@ -152,15 +161,17 @@ bool SongTable::AddSong(std::u16string_view path) {
                                  {kTitleId, text::Cut(r.title)},
                                  {kArtistId, text::Cut(r.artist)},
                                  {kGenreId, text::Cut(r.genre)},
-                                 {kComposerId, text::Cut(r.composer)}});
+                                 {kComposerId, text::Cut(r.composer)},
+                                 {kStampId, stamp.ToText()}});
 }
 
-void SongTable::UpdateOrAddSong(std::u16string_view path) {
+void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp) {
     if (!ready_ || !IsAudio(path)) return;
-    writeCursor_->SetQuery({}, {{kPathId, std::u16string(path)}});
+    writeCursor_->SetQuery({kTitleId, kAlbumId, kArtistId, kGenreId, kComposerId, kStampId},
+                           {{kPathId, std::u16string(path)}});
     propdb::PropRecord record;
     if (!writeCursor_->Next(&record)) {
-        AddSong(path);
+        AddSong(path, stamp ? *stamp : FileStamp());
         return;
     }
     SongInfo info;
@@ -175,10 +186,15 @@ void SongTable::UpdateOrAddSong(std::u16string_view path) {
         const std::u16string* stored = record.ValueOf(id);
         if (stored && *stored != text::Cut(*value)) same = false;
     }
-    if (same) return;
     propdb::PropValues values;
-    for (const auto& [id, value] : fields) values.emplace_back(id, text::Cut(*value));
-    writeCursor_->WriteCurrent(values);
+    if (!same) {
+        for (const auto& [id, value] : fields) values.emplace_back(id, text::Cut(*value));
+    }
+    if (stamp) {
+        std::u16string text = stamp->ToText();
+        if (text != ValueOr(record, kStampId)) values.emplace_back(kStampId, std::move(text));
+    }
+    if (!values.empty()) writeCursor_->WriteCurrent(values);
 }
 
 void SongTable::RenameSong(std::u16string_view oldPath, std::u16string_view newPath) {
@@ -223,14 +239,22 @@ void SongTable::RebuildValueLists() {
     ValueLists fresh = ValueLists::ForRebuild();
     auto cursor = Cursor(0);
     if (!cursor) return;
-    cursor->SetQuery({kArtistId, kAlbumId, kGenreId, kComposerId}, {});
-    propdb::PropRecord r;
-    while (alive_.load() && cursor->Next(&r)) {
-        fresh.artists->InsertSortedUnique(ValueOr(r, kArtistId));
-        fresh.albums->InsertSortedUnique(ValueOr(r, kAlbumId));
-        fresh.genres->InsertSortedUnique(ValueOr(r, kGenreId));
-        fresh.composers->InsertSortedUnique(ValueOr(r, kComposerId));
-    }
+    StringList* const lists[] = {fresh.artists.get(), fresh.albums.get(), fresh.genres.get(),
+                                 fresh.composers.get()};
+    // Most records repeat values met before: only a text not met exactly yet can be new
+    // to its list, so the others skip the list's search ignoring case. The records come
+    // in path order, which decides the spelling a list keeps of values equal ignoring
+    // case.
+    std::unordered_set<std::u16string, TextHash, std::equal_to<>> met[4];
+    cursor->ReadAll({kArtistId, kAlbumId, kGenreId, kComposerId}, {},
+                    [&](const std::u16string_view* v) {
+                        for (std::size_t i = 0; i < 4; ++i) {
+                            if (met[i].find(v[i]) != met[i].end()) continue;
+                            met[i].emplace(v[i]);
+                            lists[i]->InsertSortedUnique(v[i]);
+                        }
+                        return alive_.load();
+                    });
     if (!alive_.load()) return;  // the old lists stay
     std::lock_guard lock(lock_);
     std::swap(lists_, fresh);

@@ -3,6 +3,11 @@
 // sort orders), its four value lists and their cache file, and the walk that keeps
 // them in step with the storage (the table is its walker's visitor).
 //
+// Each record keeps the stamp of the file version its tags were read from (FileStamp;
+// written by scans, left alone by the change intake, so an older stamp only makes the
+// next scan read the file again). A rescan keeps the record of a file whose stamp is
+// unchanged without reading it; a rescan that reads every file ignores the stamps.
+//
 // Database "device" for the device, the card's root folder name for a card. Sort
 // orders: 0 file path (unique), 1 artist, 2 artist+album, 3 album, 4 genre,
 // 5 genre+artist, 6 genre+artist+album, 7 composer, 8 composer+artist, 9 composer+album.
@@ -24,6 +29,7 @@
 #include "containers/SemaphoreLock.h"
 #include "containers/StringList.h"
 #include "library/DirectoryWalker.h"
+#include "library/FileStamp.h"
 #include "library/LibraryColumn.h"
 #include "library/LibraryConfig.h"
 #include "library/ScanPathSet.h"
@@ -42,6 +48,11 @@ class StorageCardSet;
 
 inline constexpr std::u16string_view kDeviceTableName = u"device";
 inline constexpr int kSortOrderCount = 10;
+
+enum class RescanReads {
+    ChangedFiles,  // files whose stamp changed, and new ones
+    EveryFile,
+};
 
 class SongTable final : public WalkVisitor {
   public:
@@ -72,8 +83,10 @@ class SongTable final : public WalkVisitor {
     bool IsAlive() const { return alive_.load(); }
 
     // Worker operations (no-ops returning failure when not ready).
-    bool AddSong(std::u16string_view path);
-    void UpdateOrAddSong(std::u16string_view path);
+    // `stamp`: of the file as the walk found it (unknown outside a walk).
+    bool AddSong(std::u16string_view path, const FileStamp& stamp = {});
+    // With a stamp, it is stored too; without one the record's stamp stays.
+    void UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp = nullptr);
     void RenameSong(std::u16string_view oldPath, std::u16string_view newPath);
     void RemoveSong(std::u16string_view path);
     void RemoveFolder(std::optional<std::u16string_view> oldFolder,
@@ -81,7 +94,7 @@ class SongTable final : public WalkVisitor {
     void RebuildValueLists();
     bool SaveCache();
     // The full scan of this table from `root` (a card table always scans its root).
-    void FullScan(std::u16string_view root);
+    void FullScan(std::u16string_view root, RescanReads reads = RescanReads::ChangedFiles);
 
     // Queries (main thread). ListSongs appends (title, path, 0) in no particular order.
     void ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out);
@@ -94,7 +107,7 @@ class SongTable final : public WalkVisitor {
 
     // WalkVisitor.
     int32_t EnterFolder(std::u16string_view path) override;
-    bool File(std::u16string_view folder, std::u16string_view name) override;
+    bool File(std::u16string_view folder, const DirEntry& entry) override;
     void LeaveFolder(std::u16string_view /*path*/) override {}
 
   private:
@@ -114,6 +127,7 @@ class SongTable final : public WalkVisitor {
     std::unique_ptr<ScanPathSet> pathSet_;             // worker only, during a full scan
     bool ready_ = false;
     int walkMode_ = kWalkAdd;  // worker only
+    RescanReads reads_ = RescanReads::ChangedFiles;  // worker only, during a full scan
     std::atomic<bool> alive_{true};
     bool isCard_ = false;
     DirectoryWalker walker_;

@@ -1,4 +1,5 @@
 // The full scan of a song table and the table's answers as the walker's visitor.
+#include <chrono>
 #include <mutex>
 
 #include "library/FolderClassifier.h"
@@ -12,6 +13,12 @@ namespace melodeck {
 namespace {
 
 const uint32_t kPathId = propdb::PropId(COLUMN_FILEPATH);
+
+int64_t WallClockNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -35,7 +42,7 @@ void SongTable::RebuildFromScratch(std::u16string_view root) {
     WalkFrom(root);
 }
 
-void SongTable::FullScan(std::u16string_view root) {
+void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
     if (!ready_) return;
     const std::u16string cardRoot = CardRoot();
     if (isCard_) root = cardRoot;
@@ -46,15 +53,19 @@ void SongTable::FullScan(std::u16string_view root) {
         return;
     }
     pathSet_ = std::make_unique<ScanPathSet>();
-    cursor->SetQuery({kPathId}, {});
-    propdb::PropRecord r;
-    while (alive_.load() && cursor->Next(&r)) {
-        if (const std::u16string* path = r.ValueOf(kPathId)) pathSet_->Add(*path);
-    }
+    cursor->ReadAll(
+        {kPathId, propdb::kRecordStamp}, {},
+        [&](const std::u16string_view* v) {
+            pathSet_->Add(v[0], FileStamp::FromText(v[1]));
+            return alive_.load();
+        },
+        propdb::PropCursor::RowOrder::Any);
     pathSet_->Sort();
     if (alive_.load()) {
         walkMode_ = kWalkUpdate;
+        reads_ = reads;
         WalkFrom(root);
+        reads_ = RescanReads::ChangedFiles;
     }
     // A card pulled out during its walk left its files unseen, not gone: keep them.
     const bool rootGone = isCard_ && !files_.IsFolder(cardRoot);
@@ -72,19 +83,21 @@ int32_t SongTable::EnterFolder(std::u16string_view path) {
     return ClassifyDeviceFolder(path, config_->rule);
 }
 
-bool SongTable::File(std::u16string_view folder, std::u16string_view name) {
+bool SongTable::File(std::u16string_view folder, const DirEntry& entry) {
     if (!alive_.load()) return false;
-    if (!(GetMediaType(name) & MEDIA_SONG_MASK)) return true;
-    const std::u16string path = DirectoryWalker::Join(folder, name);
+    if (!(GetMediaType(entry.name) & MEDIA_SONG_MASK)) return true;
+    const std::u16string path = DirectoryWalker::Join(folder, entry.name);
+    const FileStamp stamp = FileStamp::Of(entry, WallClockNs(), config_->stampSettleNs);
     if (walkMode_ == kWalkAdd) {
-        AddSong(path);
+        AddSong(path, stamp);
     } else if (pathSet_) {
         // A path found is marked seen rather than erased, which keeps the lookup
         // cheap for large sets; the sweep removes the unseen ones.
-        if (pathSet_->MarkSeen(path)) {
-            UpdateOrAddSong(path);
+        if (const FileStamp* stored = pathSet_->MarkSeen(path)) {
+            if (reads_ == RescanReads::ChangedFiles && stored->Matches(stamp)) return true;
+            UpdateOrAddSong(path, &stamp);
         } else {
-            AddSong(path);
+            AddSong(path, stamp);
         }
     }
     return true;

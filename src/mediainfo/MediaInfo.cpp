@@ -50,13 +50,48 @@ int ReadAac(std::u16string_view path, SongInfo* info, const FileAccessTable& fil
     return result;
 }
 
+// `files` with one file already open: the readers' open of that path takes it (once).
+class OpenedFileSource final : public FileSource {
+  public:
+    OpenedFileSource(const FileSource& files, std::u16string_view path,
+                     std::unique_ptr<ByteStream> opened)
+        : files_(files), path_(path), opened_(std::move(opened)) {}
+    bool Exists(std::u16string_view path) const override { return files_.Exists(path); }
+    std::unique_ptr<ByteStream> Open(std::u16string_view path) const override {
+        if (path != path_ || taken_) return files_.Open(path);
+        taken_ = true;
+        return std::move(opened_);
+    }
+
+  private:
+    const FileSource& files_;
+    std::u16string_view path_;
+    mutable std::unique_ptr<ByteStream> opened_;
+    mutable bool taken_ = false;
+};
+
+bool IsReadType(uint32_t type) {
+    return type == MEDIA_WMA || type == MEDIA_MP3 || type == MEDIA_AAC;
+}
+
 }  // namespace
 
 int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files) {
-    if (!info || !files.Exists(path)) return 0;
+    if (!info) return 0;
+    std::unique_ptr<ByteStream> opened;
+    if (IsReadType(GetMediaType(path))) opened = files.Open(path);
+    if (!opened && !files.Exists(path)) return 0;
+    return ReadMediaInfo(path, info, files, std::move(opened));
+}
+
+int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files,
+                  std::unique_ptr<ByteStream> opened) {
+    if (!info) return 0;
     info->Clear();
     info->type = GetMediaType(path);
-    const FileAccessTable table = MakeFileAccessTable(files);
+    // A file that exists but cannot be opened is read as one without tags.
+    const OpenedFileSource source(files, path, std::move(opened));
+    const FileAccessTable table = MakeFileAccessTable(source);
     int result = 0;
     if (info->type == MEDIA_WMA) {
         result = ReadAsfTags(path, info, table);

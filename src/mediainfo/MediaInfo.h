@@ -13,6 +13,7 @@
 // paths without "\" stay empty). Damaged tags never fail the call beyond these results.
 //
 // Threads: any thread (the library worker calls it for every new file); no shared state.
+#include <memory>
 #include <string_view>
 
 #include "mediainfo/FileSource.h"
@@ -22,7 +23,12 @@
 namespace melodeck {
 
 // Reads through `files`: the device files (DeviceFileSource) in the program, memory in
-// tests and fuzzing.
+// tests and fuzzing. A song file is opened once and asked whether it exists only when
+// it cannot be opened.
 int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files);
+// The same for a file the caller opened from `files` (null: it exists but cannot be
+// opened), read without opening it again.
+int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files,
+                  std::unique_ptr<ByteStream> opened);
 
 }  // namespace melodeck

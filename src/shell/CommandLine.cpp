@@ -22,6 +22,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* out, std::string* erro
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
             out->help = true;
+        } else if (!std::strcmp(arg, "--version")) {
+            out->version = true;
         } else if (!std::strcmp(arg, "--landscape")) {
             out->landscape = true;
         } else if (!std::strcmp(arg, "--scale") && i + 1 < argc) {

@@ -11,6 +11,7 @@ namespace melodeck {
 struct CommandLine {
     bool minimize = false;
     bool help = false;
+    bool version = false;    // --version: print the version and end
     bool landscape = false;  // --landscape: start turned
     int scale = 1;           // --scale N: desktop pixels per screen pixel
 };

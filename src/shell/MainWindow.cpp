@@ -20,14 +20,15 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/mixer/Mixer.h"
 #include "platform/mpris/MprisService.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
-#include "ringtone/WaveformCache.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "playback/PlaybackController.h"
+#include "ringtone/WaveformCache.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
@@ -117,6 +118,10 @@ bool MainWindow::Build() {
         diag::Report("melodeck: no language module: %s", error.c_str());
         return false;
     }
+    // The device's user-interface language, which the trimmer's fonts and the toolkit's
+    // buttons follow, is the one the texts are in.
+    services_.registry->SetDword(RegRoot::CurrentUser, u"MUI", u"CurLang", language_->language());
+    system.SetLanguage(language_->language());
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
     skin_ = holder.get();
     settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),

@@ -35,7 +35,8 @@ namespace {
 void PrintUsage() {
     std::printf(
         "usage: melodeck [minimize] [--device-root DIR] [--mount DEVICE=HOST]... "
-        "[--cards-dir DIR]... [--config FILE] [--landscape]\n");
+        "[--cards-dir DIR]... [--config FILE] [--landscape] [--scale N]\n"
+        "       melodeck --help | --version\n");
 }
 
 // Waits for the closing signals on a thread of its own (they are blocked everywhere
@@ -121,6 +122,10 @@ int Main(int argc, char** argv) {
     }
     if (command.help) {
         PrintUsage();
+        return 0;
+    }
+    if (command.version) {
+        std::printf("melodeck %s\n", MELODECK_VERSION);
         return 0;
     }
     // Blocked before any other thread starts, so that only the closer takes them.

@@ -18,6 +18,9 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
+# Waits poll, so a long limit costs nothing when the program is quick; a loaded CI
+# machine (sanitizers, two cores) can take many seconds to start or close it.
+SLOW = 60
 
 
 class Image:
@@ -87,6 +90,10 @@ class Session:
             os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tsan.supp") +
             " second_deadlock_stack=1")
         self.env.pop("SDL_VIDEODRIVER", None)
+        # English unless a test chooses another language.
+        for name in ("LC_ALL", "LC_MESSAGES"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "C.UTF-8"
 
     # --- the X server and the program ---------------------------------------------
     def start_x(self):
@@ -99,13 +106,13 @@ class Session:
     def start(self):
         log = open(os.path.join(self.work, "melodeck.log"), "ab")
         self.app = subprocess.Popen(self.melodeck(), env=self.env, stdout=log, stderr=log)
-        self.window = self.wait_for(self.find_window, 20, "the main window")
+        self.window = self.wait_for(self.find_window, SLOW, "the main window")
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "240", "320"],
                        env=self.env, check=False)
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
                        check=False, stderr=subprocess.DEVNULL)
         # The library is scanned: the root lists its categories.
-        self.wait_for(lambda: self.published("status") in (2, 3, 4, 5), 20, "the first scan")
+        self.wait_for(lambda: self.published("status") in (2, 3, 4, 5), SLOW, "the first scan")
 
     def find_window(self):
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
@@ -117,11 +124,11 @@ class Session:
         if self.app and self.app.poll() is None:
             self.app.send_signal(sig)
             try:
-                self.app.wait(20)
+                self.app.wait(SLOW)
             except subprocess.TimeoutExpired:
                 self.app.kill()
                 self.app.wait()
-                raise AssertionError("melodeck did not close within 20 s")
+                raise AssertionError(f"melodeck did not close within {SLOW} s")
         return self.app.returncode if self.app else None
 
     def close(self):
@@ -164,7 +171,11 @@ class Session:
         return path
 
     def published(self, name):
-        out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", INFO_KEY,
+        return self.value(INFO_KEY, name)
+
+    def value(self, key, name):
+        """A registry value of this session: a DWORD as a number, a string, or None."""
+        out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", key,
                               "/v", name], env=self.env, capture_output=True, text=True).stdout
         m = re.search(name + r"\s+(REG_\w+)\s*(.*)", out)
         if not m:
@@ -289,7 +300,7 @@ def test_close_and_restart(s, skin):
     before = s.screenshot("before")
     # Close through the menu: the right soft key, then its last item (Exit).
     s.key("F2", "Up", "Return")
-    s.app.wait(20)
+    s.app.wait(SLOW)
     assert s.app.returncode == 0
     assert s.published("status") == 7 and s.published("position") == 0
     assert s.published("command") == 0
@@ -352,8 +363,73 @@ def test_make_ringtone(s, skin):
     assert s.stop() == 0
 
 
+def test_edit_playlist(s, skin):
+    # Keys of a modal window that a key opens are queued behind it in order: only the
+    # scan and playback need waiting for.
+    s.start_x()
+    s.start()
+    # All songs: its second song into a new playlist (the name dialog, typed over the
+    # proposed name, OK), then its fourth into the same one (offered first, selected).
+    s.key("Return", "Down", "5", "Return")
+    subprocess.run(["xdotool", "type", "--delay", "60", "Road mix"], env=s.env, check=True)
+    s.key("F1", "Return")  # OK; the message that the song was added
+    s.key("Down", "Down", "5", "Return", "Return")
+    # Up to the library, Playlists, edit the only one: Björkhagen, Corazón de Café.
+    s.key("Escape", "Down", "Return", "F1")
+    s.screenshot("editor")
+    # Mark the first row, cut it (the menu's second item), paste it after the new first
+    # row (the menu's fourth item), save, close the message.
+    s.key("Return", "F2", "Down", "Return")
+    s.key("F2", "Down", "Down", "Down", "Return")
+    s.screenshot("reordered")
+    s.key("F1", "Return")
+    path = os.path.join(s.device, "Application Data", "Velmor", "Melodeck", "playlists",
+                        "Road mix")
+    s.wait_for(lambda: os.path.exists(path), 10, "the playlist file")
+    # Exit through the menu (its last item), start again.
+    s.key("F2", "Up", "Return")
+    s.app.wait(20)
+    assert s.app.returncode == 0
+    data = open(path, "rb").read()
+    assert data.startswith(b"\xff\xfe"), data[:16]
+    songs = [line.rsplit("\\", 1)[-1] for line in data[2:].decode("utf-16-le").splitlines()]
+    assert songs == ["02 Corazón de Café.mp3", "04 Björkhagen.mp3"], songs
+    s.start()
+    # Back at the playlists: the playlist's first song plays, then the second follows.
+    s.key("Return", "Return")
+    s.wait_for(lambda: s.published("title") == "Corazón de Café", 10, "the first song")
+    s.wait_for(lambda: s.published("title") == "Björkhagen", 20, "the second song")
+    assert s.stop() == 0
+
+
+def test_german(s, skin):
+    """LANG=de_DE.UTF-8 chooses the German module: the same screen with the menu open
+    differs from the English one in its texts, and the user-interface language the
+    trimmer reads is German."""
+    s.start_x()
+    shots = {}
+    for lang, language in (("C.UTF-8", 0x0409), ("de_DE.UTF-8", 0x0407)):
+        s.env["LANG"] = lang
+        s.start()
+        chosen = s.value(r"HKCU\MUI", "CurLang")
+        assert chosen == language, f"CurLang is {chosen} with LANG={lang}"
+        s.key("F2")  # the right soft key's menu over the library root
+        shots[lang] = Image(s.saved_screen("menu-" + lang))
+        s.key("Escape")
+        assert s.stop() == 0
+    english, german = shots["C.UTF-8"], shots["de_DE.UTF-8"]
+    # The library's rows (Musik, Interpreten, ...) and the menu and soft keys at the bottom.
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    for name, (y0, y1) in (("the library rows", (title_bar, title_bar + 200)),
+                           ("the menu and the soft keys", (english.height - 200, english.height))):
+        changed = sum(1 for y in range(y0, y1, 2) for x in range(0, english.width, 2)
+                      if differs(english.at(x, y), german.at(x, y)))
+        assert changed > 100, f"{name} look the same in German ({changed} pixels differ)"
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
-         "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone}
+         "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
+         "edit_playlist": test_edit_playlist, "german": test_german}
 
 
 def main():

@@ -1,5 +1,7 @@
 #include "library/LibraryDatabase.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -263,6 +265,98 @@ TEST_F(LibraryDatabaseTest, StopEndsALongScanPromptlyAndKeepsTheVolumeUsable) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(again.DeviceTable().SongCount(), 201);
+}
+
+// Rewrites a file with new bytes of the same length and puts its modification time
+// back, as a tag editor that keeps file times does; returns once the system's status
+// change time shows the rewrite (it moves in clock ticks).
+void RetagKeepingTime(const std::filesystem::path& file, const std::string& tags) {
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_EQ(static_cast<std::size_t>(before.st_size), tags.size());
+    const auto modified = std::filesystem::last_write_time(file);
+    for (struct stat after {}; ::stat(file.c_str(), &after) == 0;) {
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) {
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::FILE* f = std::fopen(file.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(tags.data(), 1, tags.size(), f);
+        std::fclose(f);
+        std::filesystem::last_write_time(file, modified);
+    }
+}
+
+// A rescan reads only the files changed since their records were written (one
+// rewritten with its modification time put back among them) and ends with the lists,
+// the cache files and the reports of a rescan that reads every file.
+TEST_F(LibraryDatabaseTest, RescanReadsChangedFilesOnlyAndEndsAsAFullReadWould) {
+    db_.reset();
+    config_.stampSettleNs = 0;  // the files of a test are seconds old at most
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    ASSERT_TRUE(db_->AttachListener(&rec_));
+    Song("Music/same.mp3", "Same|Album|Ann|Pop|Cy");
+    Song("Music/retag.mp3", "Old1|Album|Ann|Pop|Cy");
+    Song("Music/grow.mp3", "Grow|Album|Ann|Pop|Cy");
+    Song("My Documents/gone.mp3", "Gone|Gone album|Bo|Jazz|Cy");
+    CardSong("SD/card.mp3", "Card|Card album|Di|Rock|Ed");
+    CardSong("SD/retag.mp3", "Old2|Card album|Di|Rock|Ed");
+    Start();
+    ASSERT_EQ(reader_.reads.load(), 6);
+
+    RetagKeepingTime(root_ / "Music/retag.mp3", "New1|Album|Ann|Ska|Cy");
+    RetagKeepingTime(cards_ / "SD/retag.mp3", "New2|Card album|Di|Rock|Ed");
+    Song("Music/grow.mp3", "Grown|Album|Ann|Soul|Cy");
+    std::filesystem::remove(root_ / "My Documents/gone.mp3");
+    Song("My Documents/new.mp3", "New|New album|Bo|Pop|Cy");
+
+    struct Outcome {
+        int reads = 0;
+        std::vector<uint32_t> reports;
+        std::vector<std::pair<std::u16string, std::u16string>> songs;  // title, path
+        std::vector<std::vector<std::u16string>> lists;
+        std::string caches;
+    };
+    const auto rescan = [&](RescanReads reads) {
+        Outcome o;
+        reader_.reads = 0;
+        const std::size_t before = rec_.Codes().size();
+        db_->MediaChanged();
+        db_->RequestDeviceScan(reads);
+        WaitIdle();
+        db_->SaveCaches();
+        o.reads = reader_.reads.load();
+        const auto codes = rec_.Codes();
+        o.reports.assign(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end());
+        KeyedList songs;
+        db_->Query(0, COLUMN_TITLE, {}, &songs);
+        for (const auto& e : songs.Snapshot()) o.songs.emplace_back(e.key, e.value.value_or(u""));
+        for (int column : {COLUMN_ALBUM, COLUMN_ARTIST, COLUMN_GENRE, COLUMN_COMPOSER})
+            o.lists.push_back(Query(0, column));
+        o.caches = dir_.Read("root/Application Data/Velmor/Melodeck/device.cache") + "|" +
+                   dir_.Read("root/Application Data/Velmor/Melodeck/SD.cache");
+        return o;
+    };
+    const Outcome quick = rescan(RescanReads::ChangedFiles);
+    EXPECT_EQ(quick.reads, 4);  // the two rewritten, the grown and the new file
+    const uint64_t writes = db_->Volume().WriteCount();
+    const Outcome full = rescan(RescanReads::EveryFile);
+    EXPECT_EQ(full.reads, 6);
+    EXPECT_EQ(db_->Volume().WriteCount(), writes);  // reading all found nothing to change
+    std::vector<std::u16string> titles;
+    for (const auto& song : quick.songs) titles.push_back(song.first);
+    EXPECT_EQ(titles, U16({"Card", "Grown", "New", "New1", "New2", "Same"}));
+    EXPECT_EQ(quick.songs, full.songs);
+    EXPECT_EQ(quick.lists, full.lists);
+    EXPECT_EQ(quick.lists[2], U16({"Pop", "Rock", "Ska", "Soul"}));
+    EXPECT_EQ(quick.caches, full.caches);
+    EXPECT_EQ(quick.reports, full.reports);
+    // Nothing changed since: the next rescan reads nothing.
+    EXPECT_EQ(rescan(RescanReads::ChangedFiles).reads, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(ScanPathSet, MarksExactPathsAmongThoseEqualIgnoringCase) {
         {u"\\Music\\STRASSE.mp3", true}, {u"\\Music\\strasse.mp3", false},
         {u"\\Music\\c.mp3", false},
     };
-    for (const auto& [path, marked] : cases) EXPECT_EQ(set.MarkSeen(path), marked);
+    for (const auto& [path, marked] : cases) EXPECT_EQ(set.MarkSeen(path) != nullptr, marked);
 
     std::vector<std::u16string> unseen;
     for (std::size_t i = 0; i < set.Count(); ++i)

@@ -1,9 +1,10 @@
 // melodeck-scan: runs the library's device scan and card scans with the real worker
 // into the real volume and prints songs per storage, values per list and the time
-// taken; or, with --query, runs the library query and prints its items.
+// taken; or, with --query, runs the library query and prints its items. A rescan keeps
+// the records of files unchanged since they were stored; --full reads every file again.
 //
 //   melodeck-scan [--device-root DIR] [--cards-dir DIR] [--mount DEV=HOST]
-//                 [--scan-root PATH] [--query SORT COLUMN|LIST [COLUMN=VALUE...]]
+//                 [--scan-root PATH] [--full] [--query SORT COLUMN|LIST [COLUMN=VALUE...]]
 //
 // Query output is one item per line, "key" or "key<TAB>path", with control characters
 // of names and tags escaped ("\n", "\x1b").
@@ -34,9 +35,10 @@ namespace {
 int Usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: melodeck-scan [--device-root DIR] [--cards-dir DIR] [--mount DEV=HOST]\n"
-                 "                     [--scan-root PATH]\n"
+                 "                     [--scan-root PATH] [--full]\n"
                  "                     [--query SORT COLUMN|LIST [COLUMN=VALUE...]]\n"
-                 "  scans the device and the cards into the library, or queries it\n%s",
+                 "  scans the device and the cards into the library, or queries it;\n"
+                 "  --full reads every file again, unchanged ones too\n%s",
                  tools::kQueryNames);
     return out == stdout ? 0 : 2;
 }
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     LibraryConfig config;
     config.scanRoot = fs.PersonalFolder();
     bool query = false;
+    RescanReads reads = RescanReads::ChangedFiles;
     tools::LibraryQuery request;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size();) {
@@ -82,6 +85,8 @@ int main(int argc, char** argv) {
         if (arg == "--scan-root") {
             if (i == args.size()) return UsageError("--scan-root needs a PATH");
             config.scanRoot = text::FromUtf8(args[i++]);
+        } else if (arg == "--full") {
+            reads = RescanReads::EveryFile;
         } else if (arg == "--query") {
             query = true;
             if (!tools::ParseQuery(args, &i, &request, &error)) return UsageError(error);
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto start = std::chrono::steady_clock::now();
-    db.RequestDeviceScan();
+    db.RequestDeviceScan(reads);
     WaitIdle(db);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -21,6 +21,7 @@
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/ProgramShareFolder.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Request {
     int displayMode = 1;
     unsigned language = 0x0409;
     bool pressed = false;
-    std::string programFolder = MELODECK_ASSETS_DIR;
+    std::string programFolder = melodeck::ProgramShareFolder();
 };
 
 int Render(Request request) {

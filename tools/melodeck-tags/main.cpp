@@ -60,21 +60,19 @@ bool Print(const DeviceFileSystem& fs, const Target& target) {
     const uint32_t type = GetMediaType(target.devicePath);
     std::printf("  device path: %s\n", Shown(target.devicePath).c_str());
     std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
-    const char* problem = nullptr;
-    if (!fs.Exists(target.devicePath)) {
-        problem = "no such file";
-    } else if (fs.IsFolder(target.devicePath)) {
-        problem = "a folder, not a file";
-    } else if (!fs.Open(target.devicePath, OpenMode::Read)) {
-        problem = "cannot be read";
-    }
-    if (problem) {
+    // Opened once; why it cannot be is asked only then.
+    const DeviceFileSource source(fs);
+    std::unique_ptr<ByteStream> file = source.Open(target.devicePath);
+    if (!file) {
+        const char* problem = !fs.Exists(target.devicePath)    ? "no such file"
+                              : fs.IsFolder(target.devicePath) ? "a folder, not a file"
+                                                               : "cannot be read";
         std::printf("  result:      0 (%s)\n", problem);
         std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
         return false;
     }
     SongInfo info;
-    const int result = ReadMediaInfo(target.devicePath, &info, DeviceFileSource(fs));
+    const int result = ReadMediaInfo(target.devicePath, &info, source, std::move(file));
     std::printf("  result:      %d\n", result);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},

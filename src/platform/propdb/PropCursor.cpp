@@ -53,34 +53,43 @@ bool PropCursor::SetQuery(const std::vector<uint32_t>& read, const PropValues& f
     return ok;
 }
 
+const PropValues& PropCursor::Stored(const PropValues& values, PropValues* storage) const {
+    if (db_->hasStamp) return values;
+    storage->clear();
+    for (const auto& v : values) {
+        if (db_->Stores(v.first)) storage->push_back(v);
+    }
+    return *storage;
+}
+
 bool PropCursor::BuildWhere(const PropValues& filters, std::string* where) const {
     where->clear();
     for (const auto& f : filters) {
         const int c = db_->ColumnOf(f.first);
         if (c < 0) return false;
         *where += where->empty() ? " WHERE " : " AND ";
-        *where += ColumnName(c) + " = ?";
+        *where += db_->Column(c) + " = ?";
     }
     return true;
 }
 
 bool PropCursor::FetchPage() {
     std::string sql = "SELECT rowid";
-    for (int c : orderColumns_) sql += ", " + ColumnName(c);
-    for (int c : readColumns_) sql += ", " + ColumnName(c);
+    for (int c : orderColumns_) sql += ", " + db_->Column(c);
+    for (int c : readColumns_) sql += ", " + db_->Column(c);
     sql += " FROM " + db_->table;
     std::string where;
     if (!BuildWhere(filters_, &where)) return false;
     sql += where;
     if (started_) {
         sql += where.empty() ? " WHERE (" : " AND (";
-        for (int c : orderColumns_) sql += ColumnName(c) + ", ";
+        for (int c : orderColumns_) sql += db_->Column(c) + ", ";
         sql += "rowid) > (";
         for (std::size_t i = 0; i < orderColumns_.size(); ++i) sql += "?, ";
         sql += "?)";
     }
     sql += " ORDER BY ";
-    for (int c : orderColumns_) sql += ColumnName(c) + ", ";
+    for (int c : orderColumns_) sql += db_->Column(c) + ", ";
     sql += "rowid LIMIT " + std::to_string(kPageRows);
 
     std::lock_guard lock(volume_->mutex);
@@ -102,8 +111,7 @@ bool PropCursor::FetchPage() {
         }
         row.record.Reset(row.rowId);
         for (int c : readColumns_) {
-            row.record.Set(db_->properties[static_cast<std::size_t>(c)].id,
-                           stmt->ColumnText(col++));
+            row.record.Set(db_->IdAt(c), stmt->ColumnText(col++));
         }
         page_.push_back(std::move(row));
         ++rows;
@@ -148,14 +156,14 @@ bool PropCursor::ReadAll(const std::vector<uint32_t>& read, const PropValues& fi
     std::string where;
     if (!BuildWhere(filters, &where)) return false;
     std::string sql = "SELECT rowid";
-    for (int c : columns) sql += ", " + ColumnName(c);
+    for (int c : columns) sql += ", " + db_->Column(c);
     sql += " FROM " + db_->table + where;
     // Without filters and order the table is scanned as stored: walking it through an
     // index costs a table seek per record, several times the scan. With filters the
     // index finds the few matching records.
     if (order == RowOrder::SortOrder || !filters.empty()) {
         sql += " ORDER BY ";
-        for (int c : orderColumns_) sql += ColumnName(c) + ", ";
+        for (int c : orderColumns_) sql += db_->Column(c) + ", ";
         sql += "rowid";
     }
 
@@ -206,7 +214,9 @@ int64_t PropCursor::DeleteMatching(const PropValues& filters) {
     return n;
 }
 
-int64_t PropCursor::UpdateMatching(const PropValues& values, const PropValues& filters) {
+int64_t PropCursor::UpdateMatching(const PropValues& given, const PropValues& filters) {
+    PropValues storage;
+    const PropValues& values = Stored(given, &storage);
     if (values.empty()) return 0;
     std::string where;
     if (!BuildWhere(filters, &where)) return -1;
@@ -215,7 +225,7 @@ int64_t PropCursor::UpdateMatching(const PropValues& values, const PropValues& f
         const int c = db_->ColumnOf(values[i].first);
         if (c < 0) return -1;
         if (i) sql += ", ";
-        sql += ColumnName(c) + " = ?";
+        sql += db_->Column(c) + " = ?";
     }
     sql += where;
     std::lock_guard lock(volume_->mutex);
@@ -230,7 +240,9 @@ int64_t PropCursor::UpdateMatching(const PropValues& values, const PropValues& f
     return n;
 }
 
-bool PropCursor::Append(const PropValues& values) {
+bool PropCursor::Append(const PropValues& given) {
+    PropValues storage;
+    const PropValues& values = Stored(given, &storage);
     std::string cols, params;
     for (const auto& v : values) {
         const int c = db_->ColumnOf(v.first);
@@ -239,7 +251,7 @@ bool PropCursor::Append(const PropValues& values) {
             cols += ", ";
             params += ", ";
         }
-        cols += ColumnName(c);
+        cols += db_->Column(c);
         params += "?";
     }
     const std::string sql =
@@ -255,15 +267,17 @@ bool PropCursor::Append(const PropValues& values) {
     return ok;
 }
 
-bool PropCursor::WriteCurrent(const PropValues& values) {
+bool PropCursor::WriteCurrent(const PropValues& given) {
     if (!currentRowId_) return false;
+    PropValues storage;
+    const PropValues& values = Stored(given, &storage);
     if (values.empty()) return true;
     std::string sql = "UPDATE " + db_->table + " SET ";
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int c = db_->ColumnOf(values[i].first);
         if (c < 0) return false;
         if (i) sql += ", ";
-        sql += ColumnName(c) + " = ?";
+        sql += db_->Column(c) + " = ?";
     }
     sql += " WHERE rowid = ?";
     std::lock_guard lock(volume_->mutex);

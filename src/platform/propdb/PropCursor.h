@@ -11,6 +11,8 @@
 // volume's mutex (writers wait until it ends), with no page re-seeking. A caller that
 // orders the records itself lets a whole table be read as stored.
 //
+// Every call that reads or writes properties takes kRecordStamp as well.
+//
 // Threads: a cursor is used by one thread at a time; the volume's mutex is taken in
 // every call. All results are failures once the volume is unmounted.
 #include <cstdint>
@@ -73,6 +75,9 @@ class PropCursor {
     };
     bool FetchPage();
     bool BuildWhere(const PropValues& filters, std::string* where) const;
+    // `values` without those the table does not store (copied into `storage` when
+    // some must go).
+    const PropValues& Stored(const PropValues& values, PropValues* storage) const;
 
     std::shared_ptr<VolumeState> volume_;
     std::shared_ptr<const DatabaseInfo> db_;

@@ -26,6 +26,12 @@ struct PropertyDesc {
 
 inline constexpr uint32_t kSortUnique = 1;
 
+// Beside its properties every record keeps a stamp: a text of the caller's (empty
+// unless written) that says which version of its source the record describes. It is
+// read and written like a property under this id but is not one of the database's
+// properties and has no sort order.
+inline constexpr uint32_t kRecordStamp = PropId(0xFFFF);
+
 struct SortOrderDesc {
     std::vector<uint32_t> keys;  // property ids
     uint32_t flags = 0;

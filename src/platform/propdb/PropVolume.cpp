@@ -112,6 +112,22 @@ int OpenChecked(const std::string& path, sqlite3** out) {
     return SQLITE_OK;
 }
 
+// A table of a volume made before records had stamps gets its column (every stamp
+// empty). False when it has none and cannot get one.
+bool EnsureStampColumn(VolumeState& s, const std::string& table) {
+    SqliteStatement* has =
+        s.Prepare("SELECT count(*) FROM pragma_table_info(?1) WHERE name = 'stamp'");
+    if (!has) return false;
+    has->BindUtf8(1, table);
+    const bool found = has->Step() && has->ColumnInt(0) > 0;
+    has->Reset();
+    if (found) return true;
+    const std::string sql = "ALTER TABLE " + table + " ADD COLUMN stamp TEXT NOT NULL DEFAULT ''";
+    if (!ExecSql(s.db, sql.c_str())) return false;
+    s.statements.clear();  // the schema changed
+    return true;
+}
+
 std::shared_ptr<const DatabaseInfo> LoadInfo(VolumeState& s, std::u16string_view name) {
     auto cached = s.databases.find(std::u16string(name));
     if (cached != s.databases.end()) return cached->second;
@@ -143,6 +159,7 @@ std::shared_ptr<const DatabaseInfo> LoadInfo(VolumeState& s, std::u16string_view
             {KeysFromText(sorts->ColumnUtf8(0)), static_cast<uint32_t>(sorts->ColumnInt(1))});
     }
     sorts->Reset();
+    info->hasStamp = EnsureStampColumn(s, info->table);
     s.databases[std::u16string(name)] = info;
     return info;
 }
@@ -278,7 +295,7 @@ bool PropVolume::CreateDatabase(std::u16string_view name, uint32_t type,
             if (i) sql += ", ";
             sql += ColumnName(static_cast<int>(i)) + " TEXT NOT NULL DEFAULT ''";
         }
-        sql += ")";
+        sql += ", stamp TEXT NOT NULL DEFAULT '')";
         ok = ExecSql(s.db, sql.c_str());
     }
     for (std::size_t i = 0; ok && i < properties.size(); ++i) {

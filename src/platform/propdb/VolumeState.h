@@ -20,14 +20,31 @@ struct DatabaseInfo {
     std::string table;  // "d<id>"
     std::vector<PropertyDesc> properties;
     std::vector<SortOrderDesc> sortOrders;
+    // False when the table of an older volume could not be given its stamp column: the
+    // stamps then read as empty and their writes are dropped.
+    bool hasStamp = true;
 
-    // Column position of a property id, -1 when unknown.
+    // Column position of a property id (the stamp's is one past the properties), -1
+    // when unknown.
     int ColumnOf(uint32_t propId) const {
+        if (propId == kRecordStamp) return StampColumn();
         for (std::size_t i = 0; i < properties.size(); ++i) {
             if (properties[i].id == propId) return static_cast<int>(i);
         }
         return -1;
     }
+    int StampColumn() const { return static_cast<int>(properties.size()); }
+    uint32_t IdAt(int position) const {
+        return position == StampColumn() ? kRecordStamp
+                                         : properties[static_cast<std::size_t>(position)].id;
+    }
+    // The SQL of a column for reading: its name, or an empty text for a missing stamp.
+    std::string Column(int position) const {
+        if (position == StampColumn()) return hasStamp ? "stamp" : "''";
+        return "p" + std::to_string(position);
+    }
+    // False for a value that is not stored (the stamp of a table without its column).
+    bool Stores(uint32_t propId) const { return hasStamp || propId != kRecordStamp; }
 };
 
 struct VolumeState {

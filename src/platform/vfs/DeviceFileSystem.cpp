@@ -22,10 +22,7 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceConfigFile.h"
 #include "platform/vfs/FileReplacement.h"
-
-#ifndef MELODECK_ASSETS_DIR
-#define MELODECK_ASSETS_DIR "/usr/share/melodeck"
-#endif
+#include "platform/vfs/ProgramShareFolder.h"
 
 namespace melodeck {
 namespace {
@@ -203,7 +200,8 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (rootOk) MakePrivate(root + "/Application Data");
     mounts.push_back({u"\\", root});
 
-    const std::string assets = MELODECK_ASSETS_DIR;
+    const std::string assets = ProgramShareFolder();
+    diag::Trace("DeviceFileSystem::Configure: program folder %s", assets.c_str());
     mounts.push_back({u"\\Program Files\\Melodeck", assets});
     if (HostExists(assets + "/Clipwright.xml")) {
         mounts.push_back({u"\\Windows\\Clipwright.xml", assets + "/Clipwright.xml"});
@@ -427,8 +425,8 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
     if (!ToHostPath(folder, &host)) return false;
     DIR* dir = ::opendir(host.c_str());
     if (!dir) return false;
-    char real[PATH_MAX];
-    std::string self = ::realpath(host.c_str(), real) ? real : host;
+    // The folder's real path, worked out at the first link to a folder only.
+    std::string self;
     entries->clear();
     while (dirent* e = ::readdir(dir)) {
         std::string name = e->d_name;
@@ -436,12 +434,17 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
             !text::IsValidUtf8(name)) {
             continue;
         }
-        std::string child = host + "/" + name;
+        // Relative to the open folder: the kernel does not walk the folder's path again.
         struct stat st {};
-        if (::stat(child.c_str(), &st) != 0) continue;  // dangling link or loop
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) continue;  // dangling link or loop
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         if (S_ISDIR(st.st_mode) && e->d_type == DT_LNK) {
             // A link to this folder or one above it would make walkers circle forever.
+            if (self.empty()) {
+                char real[PATH_MAX];
+                self = ::realpath(host.c_str(), real) ? real : host;
+            }
+            const std::string child = host + "/" + name;
             char target[PATH_MAX];
             if (!::realpath(child.c_str(), target)) continue;
             const std::string t = target;
@@ -451,9 +454,13 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
                 continue;
             }
         }
+        const auto ns = [](const timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+        };
         entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
                             static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime),
-                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                            ns(st.st_mtim), ns(st.st_ctim)});
     }
     ::closedir(dir);
 

@@ -8,9 +8,10 @@
 // the path has "\" turned into "/". Host file names themselves are case-sensitive.
 // Defaults (see Configure): "\" = $XDG_DATA_HOME/melodeck/device (created with
 // "My Documents", "Playlists", "Application Data", "Windows\Rings"), "\Music" = the XDG
-// music folder when it exists, "\Program Files\Melodeck" = the assets folder,
-// "\Windows\Clipwright.xml" = the shipped trimmer skin. Every folder directly inside a
-// cards folder (default /media/$USER and /run/media/$USER) is a storage card "\<name>".
+// music folder when it exists, "\Program Files\Melodeck" = the program's share folder
+// (ProgramShareFolder), "\Windows\Clipwright.xml" = the shipped trimmer skin. Every
+// folder directly inside a cards folder (default /media/$USER and /run/media/$USER) is a
+// storage card "\<name>".
 //
 // A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
 // operation fails and ToHostPath returns false.
@@ -61,6 +62,10 @@ struct DirEntry {
     // The host file it resolves to: equal for every name of one file (links, mounts).
     uint64_t device = 0;
     uint64_t inode = 0;
+    // Nanoseconds since the epoch: the last change of the content, and of the content or
+    // the file's status (set by the system on every change; no one can set it back).
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
 };
 
 enum class OpenMode {

@@ -235,7 +235,15 @@ bool WindowSystem::PumpMessages() {
 bool WindowSystem::RunModalLoop(const std::function<bool()>& done) {
     Message msg;
     while (!done()) {
-        if (!GetMessage(&msg)) {
+        // Input the window system handles itself (a soft key) and messages sent from
+        // other threads leave nothing to take, yet they may have ended the loop.
+        if (!impl_->TakeMessage(&msg, true)) {
+            if (done()) break;
+            impl_->Present();
+            impl_->WaitForWork();
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
@@ -328,6 +336,14 @@ void WindowSystem::SetTheme(const ToolkitTheme& theme) {
 
 const ToolkitTheme& WindowSystem::Theme() const {
     return impl_->theme;
+}
+
+void WindowSystem::SetLanguage(uint16_t language) {
+    impl_->language = language;
+}
+
+uint16_t WindowSystem::Language() const {
+    return impl_->language;
 }
 
 bool WindowSystem::IsWaitCursor() const {

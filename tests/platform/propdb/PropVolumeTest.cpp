@@ -1,6 +1,7 @@
 #include "platform/propdb/PropVolume.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -180,6 +181,40 @@ TEST_F(PropVolumeTest, BatchedWritesSurviveUnmountAndUnknownPropertiesFail) {
     PropVolume again;
     ASSERT_TRUE(again.Mount(file_, nullptr));
     EXPECT_EQ(again.OpenCursor(u"device", 0)->Count({}), 50);
+}
+
+// A volume written before records had stamps: its records stay as they were, their
+// stamps read as empty, and stamps can be written from then on.
+TEST_F(PropVolumeTest, RecordStampsAndAVolumeFromBeforeThem) {
+    ASSERT_TRUE(Cursor()->Append({{kPath, u"\\a.mp3"}, {kRecordStamp, u"1 2 3"}}));
+    Add(u"\\b.mp3", u"B", u"Y");
+    std::vector<std::u16string> stamped;
+    ASSERT_TRUE(Cursor()->ReadAll({kPath}, {{kRecordStamp, u"1 2 3"}}, [&](const auto* v) {
+        stamped.emplace_back(v[0]);
+        return true;
+    }));
+    EXPECT_EQ(stamped, std::vector<std::u16string>{u"\\a.mp3"});
+    EXPECT_EQ(volume_.Properties(u"device").size(), 3u);  // the stamp is no property
+    volume_.Unmount();
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE d1 DROP COLUMN stamp", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    ASSERT_TRUE(volume_.Mount(file_, nullptr));
+    std::vector<std::pair<std::u16string, std::u16string>> rows;
+    ASSERT_TRUE(Cursor()->ReadAll({kPath, kRecordStamp, kArtist}, {}, [&](const auto* v) {
+        rows.emplace_back(std::u16string(v[0]), std::u16string(v[1]) + u"/" + std::u16string(v[2]));
+        return true;
+    }));
+    EXPECT_EQ(rows, (decltype(rows){{u"\\a.mp3", u"/"}, {u"\\b.mp3", u"/B"}}));
+    auto c = Cursor();
+    ASSERT_TRUE(c->SetQuery({kRecordStamp}, {{kPath, u"\\b.mp3"}}));
+    ASSERT_TRUE(c->Next(nullptr));
+    EXPECT_TRUE(c->WriteCurrent({{kRecordStamp, u"4 5 6"}}));
+    EXPECT_EQ(Cursor()->Count({{kRecordStamp, u"4 5 6"}}), 1);
 }
 
 TEST(PropVolumeDamaged, DamagedFileIsMovedAsideAndANewVolumeMade) {

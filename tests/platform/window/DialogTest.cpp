@@ -1,5 +1,9 @@
 // Message boxes, edit dialogs, popup menus and the soft-key menu bar, driven by posted
 // keys through their modal loops.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "WindowTestSupport.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/window/Dialogs.h"
@@ -121,6 +125,39 @@ TEST_F(WindowTest, EditDialogEditsValidatesAndGraysOk) {
     system_.InjectKey(VK_F1, true);
     system_.InjectKey(VK_F2, true);
     EXPECT_EQ(EditDialog(system_, m, options, &result), IDCANCEL);
+}
+
+// A soft key is taken by the window system itself: the loop must see that it ended the
+// dialog although no message follows (a real key press, after the dialog has painted).
+TEST_F(WindowTest, EditDialogEndsOnItsSoftKeyWithNothingQueuedBehind) {
+    Recorder main(system_);
+    WindowHandle m = TopLevel(main);
+    std::atomic<bool> opened = false;
+    std::atomic<bool> returned = false;
+    std::atomic<bool> rescued = false;
+    EditDialogOptions options;
+    options.caption = u"New playlist";
+    options.text = u"mine";
+    options.onChange = [&](const std::u16string&, MenuBar&) { opened = true; };
+    std::thread user([&] {
+        while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // painted, idle
+        system_.InjectKey(VK_F1, true);
+        system_.InjectKey(VK_F1, false);
+        for (int i = 0; i < 1000 && !returned; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!returned) {
+            rescued = true;
+            system_.InjectChar(u'x');
+        }
+    });
+    std::u16string result;
+    EXPECT_EQ(EditDialog(system_, m, options, &result), IDOK);
+    returned = true;
+    user.join();
+    EXPECT_FALSE(rescued) << "the dialog waited for more input after OK";
+    EXPECT_EQ(result, u"mine");
 }
 
 TEST(PopupMenuTest, ChecksRadioGroupsGrayingAndRemoval) {
