@@ -209,6 +209,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (std::string music = XdgMusicDir(); IsHostFolder(music))
         mounts.push_back({u"\\Music", music});
 
+    // A mount of a device path already mounted (ignoring case) replaces it; found by the
+    // folded path, so that a tool mounting thousands of folders stays linear.
+    std::unordered_map<std::u16string, std::size_t> mountIndex;
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        mountIndex.emplace(text::FoldCase(mounts[i].devicePath), i);
     for (const auto& m : merged.mounts) {
         DeviceMount mount{NormalizeMountPath(m.devicePath), m.hostPath};
         if (!HostExists(mount.hostPath)) {
@@ -216,13 +221,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
                      mount.hostPath + " does not exist; mount skipped");
             continue;
         }
-        auto same = std::find_if(mounts.begin(), mounts.end(), [&](const DeviceMount& d) {
-            return text::EqualsNoCase(d.devicePath, mount.devicePath);
-        });
-        if (same != mounts.end()) {
-            *same = mount;
+        auto [at, added] = mountIndex.emplace(text::FoldCase(mount.devicePath), mounts.size());
+        if (added) {
+            mounts.push_back(std::move(mount));
         } else {
-            mounts.push_back(mount);
+            mounts[at->second] = std::move(mount);
         }
     }
 
