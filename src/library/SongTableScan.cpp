@@ -60,7 +60,7 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
             return alive_.load();
         },
         propdb::PropCursor::RowOrder::Any);
-    pathSet_->Sort();
+    pathSet_->Index();
     if (alive_.load()) {
         walkMode_ = kWalkUpdate;
         reads_ = reads;

@@ -62,7 +62,7 @@ void CreateWithParents(const DeviceFileSystem& fs, std::u16string_view folder) {
 
 void WaitIdle(LibraryDatabase& db) {
     while (!(db.IsIdle() && db.PendingWork() == 0 && db.QueuedChanges() == 0)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 
