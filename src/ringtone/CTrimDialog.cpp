@@ -3,6 +3,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerControl.h"
 #include "platform/media/MediaPlayerFactory.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -29,6 +30,18 @@ namespace {
 // How long the dialog waits for a duration the control learns only after it plays.
 constexpr int kDurationPolls = 30;
 constexpr uint32_t kDurationPollMs = 100;
+
+// The user-interface language ("MUI" "CurLang"), which picks the skin's fonts; the
+// language of the texts where it cannot be read.
+uint16_t UserInterfaceLanguage(const TrimDialogServices& services) {
+    uint32_t language = 0;
+    if (services.registry &&
+        services.registry->QueryDword(RegRoot::CurrentUser, u"MUI", u"CurLang", &language) &&
+        language > 0 && language <= 0xFFFF) {
+        return static_cast<uint16_t>(language);
+    }
+    return services.languageId;
+}
 
 }  // namespace
 
@@ -81,7 +94,7 @@ bool CTrimDialog::Initialise() {
 
     host_ = std::make_unique<WindowTrimHost>(system_, window_);
     const std::u16string skin = services_.skinPath.empty() ? kTrimSkinPath : services_.skinPath;
-    if (!container_.LoadTrimSkin(host_.get(), services_.languageId, skin)) return false;
+    if (!container_.LoadTrimSkin(host_.get(), UserInterfaceLanguage(services_), skin)) return false;
     container_.Relayout(screen.width, screen.height);
     slider_ = container_.FindAs<CBmpSlider>(TRIM_ID_SLIDER);
     items_ = container_.FindAs<CBmpSelection>(TRIM_ID_ITEMS);

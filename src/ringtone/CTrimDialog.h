@@ -60,8 +60,8 @@ struct TrimDialogServices {
     std::function<std::unique_ptr<MediaPlayerControl>()> createPlayer;
     // The song's waveform under the slider; null: the skin's track only.
     WaveformCache* waveforms = nullptr;
-    uint16_t languageId = 0x0409;
-    std::u16string skinPath;  // empty: the trimmer skin "\Windows\Clipwright.xml"
+    uint16_t languageId = 0x0409;  // the texts' language, where "MUI" "CurLang" is unset
+    std::u16string skinPath;       // empty: the trimmer skin "\Windows\Clipwright.xml"
 };
 
 class CTrimDialog final : public WindowProcedure, private TrimStateHost {

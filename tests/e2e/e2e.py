@@ -90,6 +90,10 @@ class Session:
             os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tsan.supp") +
             " second_deadlock_stack=1")
         self.env.pop("SDL_VIDEODRIVER", None)
+        # English unless a test chooses another language.
+        for name in ("LC_ALL", "LC_MESSAGES"):
+            self.env.pop(name, None)
+        self.env["LANG"] = "C.UTF-8"
 
     # --- the X server and the program ---------------------------------------------
     def start_x(self):
@@ -167,7 +171,11 @@ class Session:
         return path
 
     def published(self, name):
-        out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", INFO_KEY,
+        return self.value(INFO_KEY, name)
+
+    def value(self, key, name):
+        """A registry value of this session: a DWORD as a number, a string, or None."""
+        out = subprocess.run([os.path.join(self.args.bin, "melodeck-reg"), "query", key,
                               "/v", name], env=self.env, capture_output=True, text=True).stdout
         m = re.search(name + r"\s+(REG_\w+)\s*(.*)", out)
         if not m:
@@ -394,9 +402,34 @@ def test_edit_playlist(s, skin):
     assert s.stop() == 0
 
 
+def test_german(s, skin):
+    """LANG=de_DE.UTF-8 chooses the German module: the same screen with the menu open
+    differs from the English one in its texts, and the user-interface language the
+    trimmer reads is German."""
+    s.start_x()
+    shots = {}
+    for lang, language in (("C.UTF-8", 0x0409), ("de_DE.UTF-8", 0x0407)):
+        s.env["LANG"] = lang
+        s.start()
+        chosen = s.value(r"HKCU\MUI", "CurLang")
+        assert chosen == language, f"CurLang is {chosen} with LANG={lang}"
+        s.key("F2")  # the right soft key's menu over the library root
+        shots[lang] = Image(s.saved_screen("menu-" + lang))
+        s.key("Escape")
+        assert s.stop() == 0
+    english, german = shots["C.UTF-8"], shots["de_DE.UTF-8"]
+    # The library's rows (Musik, Interpreten, ...) and the menu and soft keys at the bottom.
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    for name, (y0, y1) in (("the library rows", (title_bar, title_bar + 200)),
+                           ("the menu and the soft keys", (english.height - 200, english.height))):
+        changed = sum(1 for y in range(y0, y1, 2) for x in range(0, english.width, 2)
+                      if differs(english.at(x, y), german.at(x, y)))
+        assert changed > 100, f"{name} look the same in German ({changed} pixels differ)"
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
-         "edit_playlist": test_edit_playlist}
+         "edit_playlist": test_edit_playlist, "german": test_german}
 
 
 def main():

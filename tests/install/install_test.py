@@ -27,7 +27,7 @@ EXPECTED = (
      "share/applications/melodeck.desktop", METAINFO,
      "share/melodeck/mm_skin.xml", "share/melodeck/mmr_skin.xml",
      "share/melodeck/Clipwright.xml", "share/melodeck/Melodeck.htm",
-     "share/melodeck/lang/0409.json",
+     "share/melodeck/lang/0409.json", "share/melodeck/lang/0407.json",
      "share/melodeck/images/player/background_p.png",
      "share/melodeck/images/trimmer/background_l.png"])
 

@@ -34,6 +34,22 @@ TEST_F(Shell, StartPublishesCommandAndStatusAndShowsTheLibraryRoot) {
     EXPECT_FALSE(system_->IsWindowVisible(window_->Player()->Window()));
 }
 
+// In German the library, the soft keys and their menu speak German, and the trimmer's
+// fonts follow the same language.
+TEST_F(Shell, TheGermanModuleSpeaksGermanAndSetsTheUserInterfaceLanguage) {
+    ThreeSongs();
+    language_ = 0x0407;
+    Start();
+    EXPECT_EQ(window_->Title(), u"Musik");
+    MenuBar* keys = window_->CurrentMenuBar();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->SoftKeyText(0), u"Wiedergabe");
+    EXPECT_EQ(keys->SoftKeyText(1), u"Men\u00FC");
+    EXPECT_EQ(keys->MenuItemText(2018), u"Beenden");
+    RegistryKey mui(registry_, RegRoot::CurrentUser, u"MUI");
+    EXPECT_EQ(mui.ReadDword(u"CurLang", 0), 0x0407u);
+}
+
 TEST_F(Shell, EnterOnASongPlaysItAndPublishesIt) {
     ThreeSongs();
     Start();

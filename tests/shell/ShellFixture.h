@@ -22,6 +22,8 @@
 #include "platform/media/FakeMediaPlayerControl.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/registry/Registry.h"
+#include "platform/resources/LanguageChoice.h"
+#include "platform/resources/LanguageModule.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/WindowSystem.h"
 #include "playback/PlaybackController.h"
@@ -96,6 +98,12 @@ class ShellFixture : public ::testing::Test {
             boxes_.push_back({text, caption, style});
         };
         services.watchFiles = false;
+        // The module of `language_`, whatever the locale the tests run in.
+        services.language = [this] {
+            std::string error;
+            return LanguageModule::FromFile(
+                files_, LanguageModulePath(files_.ProgramFolder(), language_), &error);
+        };
         // A queue of this test's own, so that parallel tests do not share the buttons.
         services.avrcpQueue = "/melodeck-shell-test-" + std::to_string(getpid());
         return services;
@@ -189,6 +197,7 @@ class ShellFixture : public ::testing::Test {
     std::unique_ptr<MainWindow> window_;
     FakeMediaPlayerControl* fake_ = nullptr;
     std::vector<CaughtBox> boxes_;
+    uint16_t language_ = 0x0409;  // the language module Start loads
 };
 
 }  // namespace melodeck::test

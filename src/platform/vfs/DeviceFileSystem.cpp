@@ -17,6 +17,7 @@
 #include <set>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
@@ -139,6 +140,20 @@ std::u16string FoldedKey(const std::vector<std::u16string>& segments) {
         joined += s;
     }
     return text::FoldCase(joined);
+}
+
+DirEntry EntryOf(std::u16string name, const struct stat& st) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {std::move(name),
+            S_ISDIR(st.st_mode),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtime),
+            static_cast<uint64_t>(st.st_dev),
+            static_cast<uint64_t>(st.st_ino),
+            ns(st.st_mtim),
+            ns(st.st_ctim)};
 }
 
 struct KeyHash {
@@ -366,6 +381,16 @@ bool DeviceFileSystem::IsFolder(std::u16string_view path) const {
     return ToHostPath(path, &host) && IsHostFolder(host);
 }
 
+bool DeviceFileSystem::Stat(std::u16string_view path, DirEntry* entry) const {
+    std::string host;
+    struct stat st {};
+    if (!ToHostPath(path, &host) || ::stat(host.c_str(), &st) != 0) return false;
+    const std::size_t slash = path.rfind(u'\\');
+    *entry = EntryOf(
+        std::u16string(path.substr(slash == std::u16string_view::npos ? 0 : slash + 1)), st);
+    return true;
+}
+
 int64_t DeviceFileSystem::FileSize(std::u16string_view path) const {
     std::string host;
     struct stat st {};
@@ -457,13 +482,7 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
                 continue;
             }
         }
-        const auto ns = [](const timespec& t) {
-            return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-        };
-        entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
-                            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime),
-                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                            ns(st.st_mtim), ns(st.st_ctim)});
+        entries->push_back(EntryOf(text::FromUtf8(name), st));
     }
     ::closedir(dir);
 

@@ -18,6 +18,21 @@ constexpr int kButtonHeight = 48;
 constexpr int kMargin = 16;
 constexpr int kIconSize = 40;
 
+struct ButtonTexts {
+    const char16_t* ok;
+    const char16_t* cancel;
+    const char16_t* yes;
+    const char16_t* no;
+};
+
+// The toolkit's own captions in the user-interface language: German for every German
+// sublanguage, English for the rest.
+ButtonTexts ButtonTextsFor(uint16_t language) {
+    constexpr uint16_t kPrimaryMask = 0x03FF, kGerman = 0x07;
+    if ((language & kPrimaryMask) == kGerman) return {u"OK", u"Abbrechen", u"Ja", u"Nein"};
+    return {u"OK", u"Cancel", u"Yes", u"No"};
+}
+
 class MessageBoxWindow final : public WindowProcedure {
   public:
     MessageBoxWindow(WindowSystem& system, std::u16string_view text, std::u16string_view caption,
@@ -25,15 +40,16 @@ class MessageBoxWindow final : public WindowProcedure {
         : system_(system), text_(text), caption_(caption), style_(style) {
         Font::Create({system.Theme().face, 24, 0, 0}, &font_);
         Font::Create({system.Theme().face, 24, 700, 0}, &bold_);
+        const ButtonTexts texts = ButtonTextsFor(system.Language());
         switch (style & 0xF) {
             case MB_OKCANCEL:
-                buttons_ = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+                buttons_ = {{IDOK, texts.ok}, {IDCANCEL, texts.cancel}};
                 break;
             case MB_YESNO:
-                buttons_ = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+                buttons_ = {{IDYES, texts.yes}, {IDNO, texts.no}};
                 break;
             default:
-                buttons_ = {{IDOK, u"OK"}};
+                buttons_ = {{IDOK, texts.ok}};
                 break;
         }
         cancelResult_ = buttons_.back().first;
@@ -226,8 +242,9 @@ class EditDialogWindow final : public WindowProcedure {
         if (options_.softKeys != nullptr) {
             keys = *options_.softKeys;
         } else {
-            keys.left = {static_cast<uint32_t>(IDOK), u"OK", {}};
-            keys.right = {static_cast<uint32_t>(IDCANCEL), u"Cancel", {}};
+            const ButtonTexts texts = ButtonTextsFor(system_.Language());
+            keys.left = {static_cast<uint32_t>(IDOK), texts.ok, {}};
+            keys.right = {static_cast<uint32_t>(IDCANCEL), texts.cancel, {}};
         }
         bar_ = std::make_unique<MenuBar>(system_, window_, keys);
         bar_->OverrideBackKey(true);

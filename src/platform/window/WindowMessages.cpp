@@ -338,6 +338,14 @@ const ToolkitTheme& WindowSystem::Theme() const {
     return impl_->theme;
 }
 
+void WindowSystem::SetLanguage(uint16_t language) {
+    impl_->language = language;
+}
+
+uint16_t WindowSystem::Language() const {
+    return impl_->language;
+}
+
 bool WindowSystem::IsWaitCursor() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->waitCursor > 0;

@@ -316,6 +316,10 @@ class WindowSystem final : public MessageSink {
     // edit dialog, the progress popup, the scroll indicator). Windows open now repaint.
     void SetTheme(const ToolkitTheme& theme);
     const ToolkitTheme& Theme() const;
+    // The user-interface language id (0x0409 until set) of the toolkit's own button
+    // captions in message boxes and the edit dialog. UI thread.
+    void SetLanguage(uint16_t language);
+    uint16_t Language() const;
 
   private:
     friend class PaintContext;

@@ -111,7 +111,8 @@ struct WindowSystem::Impl {
     bool screenDirty = true;
     int waitCursor = 0;
     int menuMode = 0;
-    ToolkitTheme theme;  // written on the UI thread under mutex, read there without it
+    ToolkitTheme theme;          // written on the UI thread under mutex, read there without it
+    uint16_t language = 0x0409;  // UI thread
     std::function<void(uint32_t)> beepHandler;
     // Input routing state (UI thread).
     WindowHandle stylusTarget = 0;

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/resources/LanguageChoice.h"
@@ -189,6 +192,111 @@ TEST_F(LanguageTest, EnglishModuleHasEveryTextAndMenuTheProgramUses) {
         EXPECT_FALSE(bar.left.text.empty()) << id;
         check(bar.left.items);
         check(bar.right.items);
+    }
+}
+
+// The printf conversions of a text in order ("%d", "%s", "%%"), which a translation keeps.
+std::vector<std::u16string> Conversions(const std::u16string& text) {
+    std::vector<std::u16string> found;
+    for (std::size_t at = text.find(u'%'); at != std::u16string::npos; at = text.find(u'%', at)) {
+        const std::size_t end = text.find_first_not_of(u"-+ #0123456789.*lhLqjzt", at + 1);
+        if (end == std::u16string::npos) break;
+        found.push_back(text.substr(at, end - at + 1));
+        at = end + 1;
+    }
+    return found;
+}
+
+// Two menus of the same shape: the same commands, separators and popups in the same places.
+void ExpectSameShape(const std::vector<MenuItem>& english, const std::vector<MenuItem>& other,
+                     const std::string& where) {
+    ASSERT_EQ(other.size(), english.size()) << where;
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        const std::string at = where + " item " + std::to_string(i);
+        EXPECT_EQ(other[i].kind, english[i].kind) << at;
+        EXPECT_EQ(other[i].id, english[i].id) << at;
+        if (english[i].kind != MenuItem::Kind::Separator) {
+            EXPECT_FALSE(other[i].text.empty()) << at;
+        }
+        ExpectSameShape(english[i].items, other[i].items, at);
+    }
+}
+
+// Every translation that ships has every text, menu and menu bar of the English module,
+// with the same conversions and the same menu shapes.
+TEST(LanguageModule, TranslationsHaveEverythingTheEnglishModuleHas) {
+    DeviceFileSystem files;
+    test::TempDir tmp;
+    DeviceLayoutOptions options;
+    options.deviceRoot = tmp.str() + "/device";
+    options.cardsDirs = {tmp.str() + "/cards"};
+    options.mounts = {{u"\\Program Files\\Melodeck", MELODECK_ASSETS_DIR}};
+    options.configFile = tmp.Write("device.conf", "").string();
+    std::string error;
+    ASSERT_TRUE(files.Configure(options, &error)) << error;
+    const std::u16string folder = u"\\Program Files\\Melodeck";
+    auto english = LanguageModule::FromFile(files, LanguageModulePath(folder, 0x0409), &error);
+    ASSERT_NE(english, nullptr) << error;
+
+    struct Translation {
+        uint16_t language;
+        const char* locale;  // that chooses it
+    } translations[] = {{0x0407, "de_DE.UTF-8"}};
+    for (const auto& [language, locale] : translations) {
+        SCOPED_TRACE(locale);
+        auto module = LanguageModule::FromFile(files, LanguageModulePath(folder, language), &error);
+        ASSERT_NE(module, nullptr) << error;
+        EXPECT_EQ(module->language(), language);
+        EXPECT_EQ(ChooseLanguage(files, locale, folder), language);
+
+        EXPECT_EQ(module->strings().size(), english->strings().size());
+        for (const auto& [id, text] : english->strings()) {
+            const std::u16string* translated = module->String(id);
+            if (!translated) {
+                ADD_FAILURE() << "no string " << id;
+                continue;
+            }
+            EXPECT_FALSE(translated->empty()) << "string " << id;
+            EXPECT_LE(translated->size(), 129u) << "string " << id;
+            EXPECT_EQ(Conversions(*translated), Conversions(text)) << "string " << id;
+        }
+        // The ringtone options' "(1) " and "(2) " are cut off where no digit picks them.
+        for (uint32_t id : {301u, 302u}) {
+            const std::u16string* option = module->String(id);
+            EXPECT_TRUE(option && option->substr(0, 4) == english->String(id)->substr(0, 4)) << id;
+        }
+
+        EXPECT_EQ(module->menus().size(), english->menus().size());
+        for (const auto& [id, menu] : english->menus()) {
+            const MenuResource* translated = module->Menu(id);
+            if (!translated) {
+                ADD_FAILURE() << "no menu " << id;
+                continue;
+            }
+            ASSERT_EQ(translated->submenus.size(), menu.submenus.size()) << "menu " << id;
+            for (std::size_t i = 0; i < menu.submenus.size(); ++i) {
+                EXPECT_FALSE(translated->submenus[i].text.empty());
+                ExpectSameShape(menu.submenus[i].items, translated->submenus[i].items,
+                                "menu " + std::to_string(id) + " submenu " + std::to_string(i));
+            }
+        }
+        EXPECT_EQ(module->menuBars().size(), english->menuBars().size());
+        for (const auto& [id, bar] : english->menuBars()) {
+            const MenuBarResource* translated = module->MenuBar(id);
+            if (!translated) {
+                ADD_FAILURE() << "no menu bar " << id;
+                continue;
+            }
+            const std::pair<const SoftKey*, const SoftKey*> keys[] = {
+                {&bar.left, &translated->left}, {&bar.right, &translated->right}};
+            for (const auto& [key, other] : keys) {
+                const std::string where = "menu bar " + std::to_string(id) + " key " +
+                                          std::to_string(key == &bar.left ? 0 : 1);
+                EXPECT_EQ(other->id, key->id) << where;
+                EXPECT_EQ(other->text.empty(), key->text.empty()) << where;
+                ExpectSameShape(key->items, other->items, where);
+            }
+        }
     }
 }
 
