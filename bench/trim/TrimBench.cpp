@@ -1,4 +1,4 @@
-// The trimming engine inside one process: Open (the whole-file walk) and Trim (60 s to
+// The trimming engine inside one process: Open and Trim (60 s to
 // 90 s) of a 10-minute, 128 kbit/s stream of byte-built frames, without the start-up of
 // a process or the device layout.
 #include <benchmark/benchmark.h>

@@ -1,7 +1,9 @@
 #include "ringtone/CClipwright.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <optional>
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
@@ -14,9 +16,6 @@
 namespace melodeck {
 
 namespace {
-
-// How far a frame's computed end may lie from the next header (see Mp3FrameFinder).
-constexpr uint32_t kEndTolerance = 3;
 
 // The bytes an ID3v2 tag at the start of the file takes (header, body, footer); 0
 // without one.
@@ -31,14 +30,21 @@ uint32_t LeadingTagSize(CBufferedSrcFile& file) {
     return 10 + body + ((flags & 0x10) ? 10 : 0);
 }
 
+// The audio bytes after a leading tag, of which the frames must fill at least half.
+uint32_t AudioBytes(uint32_t leadingTag, uint32_t fileLength) {
+    return fileLength > leadingTag ? fileLength - leadingTag : 0;
+}
+
 // Other formats (AAC in ADTS frames, say) hold a few words that pass for MPEG audio
 // headers, and a short run of them passes the frame walk. The frames of an MP3 file
 // fill it but for its tags; fewer than half of the bytes after a leading tag is no
 // MP3 file.
 bool FramesFillTheFile(uint32_t leadingTag, uint32_t fileLength, uint32_t framedBytes) {
-    const uint32_t audio = fileLength > leadingTag ? fileLength - leadingTag : 0;
-    return uint64_t{framedBytes} * 2 >= audio;
+    return uint64_t{framedBytes} * 2 >= AudioBytes(leadingTag, fileLength);
 }
+
+// How much of the end of the source the check of a Xing header's totals reads.
+constexpr uint32_t kTailProbe = 65536;
 
 }  // namespace
 
@@ -67,6 +73,26 @@ bool CClipwright::Open(std::u16string_view path) {
     }
 }
 
+bool CClipwright::FramesFillFrom(CBufferedSrcFile& source, const Mp3FrameInfo& first,
+                                 uint32_t leadingTag, ClipwrightFrameTable& table) {
+    // A position where a frame would be accepted lies before the end of the walk: the walk
+    // ends only where no such position follows, or before a last frame that runs past
+    // the end of the file (which starts less than a longest frame before the end). So a
+    // frame in the second half, clear of that, answers without walking up to it.
+    const int64_t half = (int64_t{AudioBytes(leadingTag, source.Length())} + 1) / 2;
+    const int64_t probe = int64_t{first.position} + half;
+    const int64_t latest = int64_t{source.Length()} + 3 - Mp3FrameInfo::kMaxFrameLength;
+    uint32_t position;
+    uint32_t length;
+    if (probe < latest &&
+        Mp3FrameFinder(source).FindFrameSpan(static_cast<uint32_t>(probe), &position, &length) &&
+        position <= latest) {
+        return true;
+    }
+    table.WalkAll();
+    return FramesFillTheFile(leadingTag, source.Length(), table.Offsets().back() - first.position);
+}
+
 bool CClipwright::OpenSource(std::u16string_view path) {
     auto source = std::make_unique<CBufferedSrcFile>(files_);
     if (!source->Open(path, CFile::kModeRead)) {
@@ -83,45 +109,21 @@ bool CClipwright::OpenSource(std::u16string_view path) {
     if (!xing->Detect(*source, *first)) return false;
     const uint32_t leadingTag = LeadingTagSize(*source);
 
-    // Walk every frame once; Trim then works on offsets only.
-    std::vector<uint32_t> offsets;
-    // Sized for the file's frames at the first frame's length; a damaged file's guess is
-    // capped and the table grows as needed.
-    offsets.reserve(std::min<uint32_t>(
-        source->Length() / std::max<uint32_t>(first->frameLength, 1) + 2, 1u << 20));
     // The header frame was read whole, so its end lies inside the file.
-    uint32_t walk = xing->hasXing ? static_cast<uint32_t>(first->End()) : first->position;
-    for (;;) {
-        uint32_t position;
-        uint32_t length;
-        if (!finder.FindFrameSpan(walk, &position, &length)) break;
-        const uint64_t end = uint64_t{position} + length;
-        if (end > source->Length()) {
-            // The last frame. Within the walk's 3-byte tolerance it ends at the end of the
-            // file (layer I lengths are rounded up); further out it was cut short and
-            // cannot be copied whole, so it is left out.
-            if (end - source->Length() > kEndTolerance) {
-                diag::Trace("CClipwright::Open: truncated frame at %u left out", position);
-                break;
-            }
-            offsets.push_back(position);
-            walk = source->Length();
-            break;
-        }
-        offsets.push_back(position);
-        walk = static_cast<uint32_t>(end);
-    }
-    offsets.push_back(walk);
-    if (!FramesFillTheFile(leadingTag, source->Length(), walk - first->position)) {
-        diag::Trace("CClipwright::Open: %u bytes of frames in %u: not an MP3 file",
-                    walk - first->position, source->Length());
+    const uint32_t walkStart =
+        xing->hasXing ? static_cast<uint32_t>(first->End()) : first->position;
+    auto table = std::make_unique<ClipwrightFrameTable>(*source, walkStart);
+    if (!FramesFillFrom(*source, *first, leadingTag, *table)) {
+        diag::Trace(
+            "CClipwright::Open: frames fill less than half of the %u bytes: not an MP3 file",
+            source->Length());
         return false;
     }
 
     source_ = std::move(source);
     firstFrame_ = std::move(first);
     xing_ = std::move(xing);
-    offsets_ = std::move(offsets);
+    table_ = std::move(table);
     sourcePath_ = std::u16string(path);
     mode_ = ClipwrightSelection::kModeFrameRate;
     opened_ = true;
@@ -137,9 +139,15 @@ void CClipwright::SetUseToc(int flag) {
 bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds) {
     if (!opened_ || startSeconds < 0 || startSeconds >= endSeconds) return false;
     ClipwrightSelection selection;
-    if (!selection.Compute(*firstFrame_, *xing_, offsets_, mode_, startSeconds, endSeconds)) {
-        diag::Trace("CClipwright::Trim: %d..%d s is not inside the %zu frames", startSeconds,
-                    endSeconds, offsets_.size() - 1);
+    bool selected = false;
+    try {
+        selected = Select(startSeconds, endSeconds, &selection);
+    } catch (const std::bad_alloc&) {
+        diag::Trace("CClipwright::Trim: out of memory");
+    }
+    if (!selected) {
+        diag::Trace("CClipwright::Trim: %d..%d s is not inside the frames", startSeconds,
+                    endSeconds);
         return false;
     }
     FileReplacement piece(files_);
@@ -162,6 +170,73 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
     return true;
 }
 
+bool CClipwright::Select(int32_t startSeconds, int32_t endSeconds, ClipwrightSelection* selection) {
+    if (mode_ != ClipwrightSelection::kModeToc) {
+        // By frame rate the indices follow from the times: the walk goes as far as the end.
+        return selection->Compute(*firstFrame_, *xing_, *table_, {}, mode_, startSeconds,
+                                  endSeconds);
+    }
+    // The table of contents is read against the whole table's totals. When the Xing
+    // header gives them, every frame count it may mean must lead to the same frames;
+    // otherwise the whole source is walked.
+    ClipwrightSelection::Totals totals;
+    uint32_t lastFrameDropped = 0;
+    if (!table_->Finished() && HeaderTotals(&totals.lastOffset, &lastFrameDropped)) {
+        std::optional<ClipwrightSelection> agreed;
+        bool same = true;
+        // The header counts the frames after it (some encoders count itself too); the
+        // table holds one entry more, the end, less a last frame the walk leaves out.
+        // Counts one further either way are taken as well.
+        const double frames = xing_->FrameCount();
+        for (double count = frames - 1; same && count <= frames + 2; ++count) {
+            totals.count = count - lastFrameDropped;
+            if (totals.count < 2) continue;
+            ClipwrightSelection candidate;
+            if (!candidate.Compute(*firstFrame_, *xing_, *table_, totals, mode_, startSeconds,
+                                   endSeconds)) {
+                candidate = {};
+            }
+            if (agreed && !(*agreed == candidate)) same = false;
+            agreed = candidate;
+        }
+        if (same && agreed && !table_->Finished() && agreed->endIndex > agreed->startIndex) {
+            *selection = *agreed;
+            return true;
+        }
+    }
+    table_->WalkAll();
+    const auto& offsets = table_->Offsets();
+    totals = {static_cast<double>(offsets.size()), offsets.back()};
+    return selection->Compute(*firstFrame_, *xing_, *table_, totals, mode_, startSeconds,
+                              endSeconds);
+}
+
+bool CClipwright::HeaderTotals(uint32_t* lastOffset, uint32_t* lastFrameDropped) {
+    if (!xing_->framesPresent || !xing_->bytesPresent || xing_->FrameCount() == 0) return false;
+    const uint32_t length = source_->Length();
+    if (length - table_->WalkPosition() <= kTailProbe) return false;
+    // The header's byte count runs from its own frame to the end of the last one. The walk
+    // of the last frames (from a frame found near the end) must end there too, or just
+    // before a last frame that ends there and that the walk leaves out (a frame followed
+    // by a tag is only taken when it reaches the end of the file).
+    const uint64_t streamEnd = uint64_t{xing_->firstFramePosition} + xing_->ByteCount();
+    if (streamEnd > length) return false;
+    ClipwrightFrameTable tail(*source_, length - kTailProbe);
+    tail.WalkAll();
+    const uint32_t end = tail.Offsets().back();
+    uint32_t word;
+    if (end == streamEnd) {
+        *lastFrameDropped = 0;
+    } else if (end < streamEnd && source_->ReadWordAt(end, &word) &&
+               Mp3FrameInfo::FrameLengthOf(word) == streamEnd - end) {
+        *lastFrameDropped = 1;
+    } else {
+        return false;
+    }
+    *lastOffset = end;
+    return true;
+}
+
 bool CClipwright::WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                              int32_t durationSeconds) {
     // The Xing frame and the repaired frames are gathered and written at once; the
@@ -170,7 +245,7 @@ bool CClipwright::WritePiece(DeviceFile& destination, uint32_t startIndex, uint3
     if (xing_->hasXing) {
         const double secondsPerFrame =
             static_cast<double>(firstFrame_->samplesPerFrame) / firstFrame_->sampleRate;
-        lead = xing_->RewriteForPiece(offsets_, startIndex, endIndex, secondsPerFrame,
+        lead = xing_->RewriteForPiece(table_->Offsets(), startIndex, endIndex, secondsPerFrame,
                                       durationSeconds);
     }
     const uint32_t repaired = RepairLeadingFrames(&lead, startIndex, endIndex);
@@ -178,7 +253,8 @@ bool CClipwright::WritePiece(DeviceFile& destination, uint32_t startIndex, uint3
         destination.Write(lead.data(), lead.size()) != static_cast<int64_t>(lead.size())) {
         return false;
     }
-    return CopyUnchanged(destination, offsets_[startIndex + repaired], offsets_[endIndex]);
+    const auto& offsets = table_->Offsets();
+    return CopyUnchanged(destination, offsets[startIndex + repaired], offsets[endIndex]);
 }
 
 uint32_t CClipwright::RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t startIndex,
@@ -188,7 +264,7 @@ uint32_t CClipwright::RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t st
     uint32_t n = 0;
     // Only frames of the piece are repaired; the frames after it stay out of it.
     for (; startIndex + n < endIndex; ++n) {
-        const uint32_t position = offsets_[startIndex + n];
+        const uint32_t position = table_->Offsets()[startIndex + n];
         Mp3FrameInfo frame;
         if (!finder.FindFrame(&frame, position, false) || frame.position != position ||
             !finder.ReadFrameBytes(&frame)) {
@@ -214,12 +290,27 @@ bool CClipwright::CopyUnchanged(DeviceFile& destination, uint32_t from, uint32_t
     return true;
 }
 
+const std::vector<uint32_t>& CClipwright::FrameOffsets() {
+    table_->WalkAll();
+    return table_->Offsets();
+}
+
+double CClipwright::SongSecondsUpTo(double seconds) {
+    const double secondsPerFrame =
+        static_cast<double>(firstFrame_->samplesPerFrame) / firstFrame_->sampleRate;
+    // A frame past the one that reaches `seconds` shows that the song is longer; without
+    // it the walk has ended and the song's length is known.
+    table_->Reach(static_cast<uint64_t>(std::ceil(std::min(seconds / secondsPerFrame, 1e15))) + 1);
+    if (!table_->Finished()) return seconds;
+    return std::min(seconds, static_cast<double>(table_->Offsets().size() - 1) * secondsPerFrame);
+}
+
 bool CClipwright::Close() {
     if (source_) source_->Close();
     source_.reset();
     firstFrame_.reset();
     xing_.reset();
-    offsets_.clear();
+    table_.reset();
     sourcePath_.clear();
     opened_ = false;
     return true;

@@ -11,10 +11,14 @@
 // leaves the destination as it was.
 // Source tags (ID3v2 in front, ID3v1 at the end) are not carried into the piece.
 //
-// Open walks the whole file once and keeps the offset table (the position of every frame
-// and, last, the end of the last frame); a last frame that is cut short by the end of the
-// file (by more than the 3 bytes the frame walk tolerates) is left out of the table, so
-// that a piece reaching the end still copies.
+// The offset table (the position of every frame and, last, the end of the last frame) is
+// walked as far as a cut needs it: the frames up to the end of the piece. A last frame
+// that is cut short by the end of the file (by more than the 3 bytes the frame walk
+// tolerates) is left out of the table, so that a piece reaching the end still copies.
+// Positioning by the table of contents needs the whole table's frame count and end: they
+// come from the Xing header when its byte count agrees with the frames at the end of the
+// file and every frame count the header may mean gives the same piece; otherwise the
+// whole file is walked. The pieces are those of a walk of the whole file.
 //
 // Threads: an engine is used by one thread at a time (the trim dialog's); every call
 // runs on the caller's thread and returns when done. There is no internal lock.
@@ -26,6 +30,8 @@
 
 #include "ringtone/CBufferedSrcFile.h"
 #include "ringtone/CSrcFile.h"
+#include "ringtone/ClipwrightFrameTable.h"
+#include "ringtone/ClipwrightSelection.h"
 #include "ringtone/Mp3FrameInfo.h"
 #include "ringtone/Mp3XingInfo.h"
 
@@ -55,15 +61,28 @@ class CClipwright {
     virtual bool Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds);
     virtual bool Close();
 
-    // Read-only views for tools and tests.
+    // Views for tools and tests.
     bool IsOpen() const { return opened_; }
     int PositioningMode() const { return mode_; }
-    const std::vector<uint32_t>& FrameOffsets() const { return offsets_; }
+    // The whole offset table; walks the rest of the source first. Requires IsOpen.
+    const std::vector<uint32_t>& FrameOffsets();
+    // The song's length in seconds when it is shorter than `seconds`, else `seconds`;
+    // walks the frames up to that time. Requires IsOpen.
+    double SongSecondsUpTo(double seconds);
     const Mp3FrameInfo* FirstFrame() const { return firstFrame_.get(); }
     const Mp3XingInfo* XingInfo() const { return xing_.get(); }
 
   private:
     bool OpenSource(std::u16string_view path);
+    // Whether the frames fill at least half of the file after its leading tag; walks the
+    // table whole only when a frame in the second half does not already answer it.
+    static bool FramesFillFrom(CBufferedSrcFile& source, const Mp3FrameInfo& first,
+                               uint32_t leadingTag, ClipwrightFrameTable& table);
+    bool Select(int32_t startSeconds, int32_t endSeconds, ClipwrightSelection* selection);
+    // The end of the last frame as the Xing header's byte count gives it, checked against
+    // a walk of the file's last frames; `lastFrameDropped` is 1 when the whole walk leaves
+    // out the header's last frame. False when the header has no counts or they disagree.
+    bool HeaderTotals(uint32_t* lastOffset, uint32_t* lastFrameDropped);
     bool WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                     int32_t durationSeconds);
     // Appends the repaired leading frames to `out`; returns how many there are.
@@ -74,7 +93,7 @@ class CClipwright {
     std::unique_ptr<CBufferedSrcFile> source_;
     std::unique_ptr<Mp3FrameInfo> firstFrame_;
     std::unique_ptr<Mp3XingInfo> xing_;
-    std::vector<uint32_t> offsets_;
+    std::unique_ptr<ClipwrightFrameTable> table_;
     std::u16string sourcePath_;
     bool opened_ = false;
     int mode_ = 0;

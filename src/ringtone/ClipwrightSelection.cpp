@@ -5,12 +5,20 @@
 
 namespace melodeck {
 
+namespace {
+
+// A table index for a value computed in double (which may be far past any table).
+uint64_t IndexOf(double value) {
+    return static_cast<uint64_t>(std::min(value, 1e15));
+}
+
+}  // namespace
+
 bool ClipwrightSelection::Compute(const Mp3FrameInfo& first, const Mp3XingInfo& xing,
-                                  const std::vector<uint32_t>& offsets, int mode,
+                                  ClipwrightFrameTable& table, const Totals& totals, int mode,
                                   int32_t startSeconds, int32_t endSeconds) {
-    if (startSeconds < 0 || startSeconds >= endSeconds || offsets.size() < 2) return false;
+    if (startSeconds < 0 || startSeconds >= endSeconds || !table.Reach(1)) return false;
     if (first.sampleRate == 0 || first.samplesPerFrame == 0) return false;
-    const double count = static_cast<double>(offsets.size());
     const double fps = first.framesPerSecond;
     const double s = startSeconds;
     const double e = endSeconds;
@@ -19,9 +27,10 @@ bool ClipwrightSelection::Compute(const Mp3FrameInfo& first, const Mp3XingInfo& 
     double start;
     double end;
     if (mode == kModeToc && xing.hasXing) {
-        const double total = static_cast<double>(first.samplesPerFrame) / first.sampleRate * count;
+        const double total =
+            static_cast<double>(first.samplesPerFrame) / first.sampleRate * totals.count;
         const double base = first.position;
-        const double span = static_cast<double>(offsets.back()) - base;
+        const double span = static_cast<double>(totals.lastOffset) - base;
         double target;
         if (xing.tocPresent) {
             // A start past the announced length would index beyond the table's 100
@@ -32,20 +41,27 @@ bool ClipwrightSelection::Compute(const Mp3FrameInfo& first, const Mp3XingInfo& 
         } else {
             target = base + span / total * s;
         }
-        const auto found =
-            std::lower_bound(offsets.begin(), offsets.end(), target,
-                             [](uint32_t offset, double value) { return offset < value; });
-        start =
-            static_cast<double>(std::min<std::size_t>(found - offsets.begin(), offsets.size() - 1));
+        start = table.FirstAtOrAfter(target);
         end = start + std::ceil((e - s) * fps) + 1;
     } else {
         start = std::floor(s * fps);
         end = std::ceil(e * fps);
     }
-    if (start >= count - 1) return false;
+    // The start must be a frame: an entry must follow it.
+    if (!table.Reach(IndexOf(start) + 1)) return false;
     startIndex = static_cast<uint32_t>(start);
-    endIndex = end >= count ? static_cast<uint32_t>(count - 1) : static_cast<uint32_t>(end);
+    endIndex = table.Reach(IndexOf(end)) ? static_cast<uint32_t>(end)
+                                         : static_cast<uint32_t>(table.Offsets().size() - 1);
     return endIndex > startIndex;
+}
+
+bool ClipwrightSelection::Compute(const Mp3FrameInfo& first, const Mp3XingInfo& xing,
+                                  const std::vector<uint32_t>& offsets, int mode,
+                                  int32_t startSeconds, int32_t endSeconds) {
+    if (offsets.empty()) return false;
+    ClipwrightFrameTable table(offsets);
+    const Totals totals{static_cast<double>(offsets.size()), offsets.back()};
+    return Compute(first, xing, table, totals, mode, startSeconds, endSeconds);
 }
 
 }  // namespace melodeck

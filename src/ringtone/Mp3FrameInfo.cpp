@@ -1,5 +1,7 @@
 #include "ringtone/Mp3FrameInfo.h"
 
+#include <algorithm>
+
 namespace melodeck {
 
 namespace {
@@ -62,6 +64,21 @@ constexpr DerivedTables MakeDerivedTables() {
 }
 
 constexpr DerivedTables kDerived = MakeDerivedTables();
+
+constexpr uint32_t LongestFrame() {
+    uint32_t longest = 0;
+    for (const auto& layers : kDerived.length) {
+        for (int layer = 0; layer < 3; ++layer) {
+            for (const auto& rates : layers[layer]) {
+                for (const uint16_t length : rates) {
+                    longest = std::max<uint32_t>(longest, length + (layer == 0 ? 4 : 1));
+                }
+            }
+        }
+    }
+    return longest;
+}
+static_assert(LongestFrame() == Mp3FrameInfo::kMaxFrameLength);
 
 // The rejections of the header rules: sync, reserved version and layer, bit-rate index
 // 15 and 0 (free format, a bit rate of 0), sample-rate index 3, emphasis 2.

@@ -18,6 +18,9 @@ struct Mp3FrameInfo {
     static constexpr int kLayer2 = 1;
     static constexpr int kLayer3 = 2;
     static constexpr int kChannelModeMono = 3;
+    // The longest frame a header can give: MPEG 2.5 layer II at 160 kbit/s and 8,000 Hz
+    // (144 x 160,000 / 8,000 bytes), padded.
+    static constexpr uint32_t kMaxFrameLength = 2881;
 
     uint32_t position = 0;
     float framesPerSecond = 0;  // sampleRate / samplesPerFrame

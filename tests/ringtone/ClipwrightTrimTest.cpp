@@ -167,6 +167,68 @@ TEST(ClipwrightTrimTest, RewritesTheXingHeaderForThePiece) {
     EXPECT_EQ(byToc.substr(417, 417), audio.substr(75 * 417, 417));
 }
 
+// A long song is walked only as far as a cut needs, with the Xing header's counts
+// standing in for the whole table where they can. Every piece must be the one a walk of
+// the whole file gives, also where the header is off by a frame, is followed by a tag,
+// or promises more bytes than the file holds.
+TEST(ClipwrightTrimTest, PiecesOfALongSongAreThoseOfAWholeWalk) {
+    // 3,000 frames (78 s) at three bit rates, so that offsets and times do not run
+    // in step.
+    std::string audio;
+    for (int i = 0; i < 3000; ++i) {
+        const uint32_t rates[] = {128, 160, 96, 192, 128};
+        audio += test::TrimFrame({.bitRateKbps = rates[i % 5],
+                                  .padding = i % 3 == 0,
+                                  .mainDataBegin = i % 7 == 0 ? 300u : 0u});
+    }
+    const auto xingFor = [&](uint32_t frames, uint32_t bytes, bool toc) {
+        return test::TrimXingFrame(
+            {}, {.toc = toc, .frameCount = frames, .byteCount = bytes, .tocEntries = {}});
+    };
+    const uint32_t xingLength = test::TrimFrameLength({});
+    const uint32_t bytes = xingLength + static_cast<uint32_t>(audio.size());
+    const std::string id3v1 = "TAG" + std::string(125, 'x');
+    const struct {
+        const char* name;
+        std::string file;
+    } songs[] = {
+        {"frames after the header", xingFor(3000, bytes, true) + audio},
+        {"header counts itself", xingFor(3001, bytes, true) + audio},
+        {"tags around", test::TrimId3v2Tag(300) + xingFor(3000, bytes, true) + audio + id3v1},
+        {"no table of contents", xingFor(3000, bytes, false) + audio},
+        {"promises more bytes", xingFor(3000, bytes + 5000, true) + audio},
+        {"file cut short", xingFor(3000, bytes, true) + audio.substr(0, audio.size() - 200)},
+    };
+    const struct {
+        int32_t s, e;
+    } cuts[] = {{0, 5}, {10, 20}, {30, 31}, {39, 41}, {70, 200}, {77, 78}, {80, 90}};
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        test::TrimDevice device;
+        const std::u16string path = device.Put("song.mp3", song.file);
+        CClipwright whole(device.Files());
+        ASSERT_TRUE(whole.Open(path));
+        const std::vector<uint32_t> offsets = whole.FrameOffsets();  // walks the whole file
+        for (int mode : {0, 1}) {
+            whole.SetUseToc(mode);
+            for (const auto& cut : cuts) {
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << mode << ", " << cut.s << ".." << cut.e);
+                // Each cut from a freshly opened engine, which has walked nothing yet.
+                CClipwright lazy(device.Files());
+                ASSERT_TRUE(lazy.Open(path));
+                lazy.SetUseToc(mode);
+                const bool cutLazily = lazy.Trim(u"\\lazy.mp3", cut.s, cut.e);
+                ASSERT_EQ(cutLazily, whole.Trim(u"\\whole.mp3", cut.s, cut.e));
+                if (cutLazily) {
+                    EXPECT_TRUE(device.Get("lazy.mp3") == device.Get("whole.mp3"));
+                }
+                EXPECT_EQ(lazy.FrameOffsets(), offsets);
+            }
+        }
+    }
+}
+
 TEST(ClipwrightTrimTest, WritesOnlyTheXingFieldsTheSourceHas) {
     const struct {
         const char* name;

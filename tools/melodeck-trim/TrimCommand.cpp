@@ -113,22 +113,22 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
         return kFailed;
     }
     if (useToc_) engine.SetUseToc(1);
-    const auto frames = engine.FrameOffsets().size() - 1;
-    const Mp3FrameInfo& first = *engine.FirstFrame();
-    const double songSeconds =
-        frames * static_cast<double>(first.samplesPerFrame) / first.sampleRate;
     if (!engine.Trim(deviceDestination_, start_, end_)) {
+        const auto frames = engine.FrameOffsets().size() - 1;
+        const Mp3FrameInfo& first = *engine.FirstFrame();
+        const double songSeconds =
+            frames * static_cast<double>(first.samplesPerFrame) / first.sampleRate;
         err << "melodeck-trim: cannot write " << start_ << " to " << end_ << " s of " << source_
             << " (" << frames << " frames, about " << static_cast<int>(songSeconds) << " s) into "
             << destination_ << "\n";
         return kFailed;
     }
-    engine.Close();
     // The engine clamps an end past the last frame to the end of the song.
-    const double pieceEnd = std::min<double>(end_, songSeconds);
-    if (end_ > songSeconds) {
+    const double pieceEnd = engine.SongSecondsUpTo(end_);
+    engine.Close();
+    if (end_ > pieceEnd) {
         err << "melodeck-trim: warning: END " << end_ << " s is past the end of " << source_ << " ("
-            << std::fixed << std::setprecision(1) << songSeconds
+            << std::fixed << std::setprecision(1) << pieceEnd
             << " s); the piece ends with the song\n";
     }
     out << "melodeck-trim: wrote " << destination_ << ": " << std::fixed << std::setprecision(1)
