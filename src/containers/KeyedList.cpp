@@ -193,37 +193,85 @@ void KeyedList::Sort() {
         FoldInto(entries_[i].key.View(), &folded);
         ends[i] = folded.size();
     }
-    // The first eight folded units, packed so that integer order is their order (a
-    // shorter text pads with 0): most comparisons end there without touching the texts.
-    struct Keyed {
-        uint64_t head[2];
-        std::u16string_view fold;
-        Entry entry;
-    };
-    const auto pack = [](std::u16string_view f, std::size_t from) {
-        uint64_t v = 0;
-        for (std::size_t i = from; i < from + 4; ++i) v = (v << 16) | (i < f.size() ? f[i] : 0);
-        return v;
-    };
-    const auto before = [](const Keyed& a, const Keyed& b) {
-        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-        if (const int c = a.fold.compare(b.fold)) return c < 0;
-        if (const int c = a.entry.value.View().compare(b.entry.value.View())) return c < 0;
-        return a.entry.key.View() < b.entry.key.View();
-    };
-    std::vector<Keyed> keyed(entries_.size());
-    bool ascending = true;
+    std::vector<std::u16string_view> folds(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const std::size_t begin = i ? ends[i - 1] : 0;
-        const std::u16string_view fold = std::u16string_view(folded).substr(begin, ends[i] - begin);
-        keyed[i] = {{pack(fold, 0), pack(fold, 4)}, fold, entries_[i]};
-        if (i && !before(keyed[i - 1], keyed[i])) ascending = false;
+        folds[i] = std::u16string_view(folded).substr(begin, ends[i] - begin);
     }
+    // The order: folded key, then value (a missing value as empty), then exact key.
+    const auto before = [&](uint32_t a, uint32_t b) {
+        if (const int c = folds[a].compare(folds[b])) return c < 0;
+        const Entry& x = entries_[a];
+        const Entry& y = entries_[b];
+        if (const int c = x.value.View().compare(y.value.View())) return c < 0;
+        return x.key.View() < y.key.View();
+    };
+    bool ascending = true;
+    for (uint32_t i = 1; i < entries_.size() && ascending; ++i) ascending = before(i - 1, i);
     // Already in order (a value list of one storage): nothing to move.
     if (ascending) return;
-    std::sort(keyed.begin(), keyed.end(), before);
-    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = keyed[i].entry;
+
+    // Sorted by sixteen folded units at a time, packed so that integer order is their
+    // order (a shorter text pads with 0): the entries are ordered by their first sixteen
+    // units, each run that shares them by the next sixteen, and so on; entries whose keys
+    // all end within the units compared and still tie are ordered by the whole
+    // comparison. The packed units are most of the work of a comparison and lie in the
+    // entries being sorted, not in the texts.
+    constexpr std::size_t kWords = 4;
+    constexpr std::size_t kUnits = kWords * 4;
+    struct Keyed {
+        uint64_t head[kWords];
+        uint32_t index;
+    };
+    const auto pack = [](Keyed& k, std::u16string_view f, std::size_t from) {
+        for (std::size_t w = 0; w < kWords; ++w) {
+            uint64_t v = 0;
+            for (std::size_t i = from + 4 * w; i < from + 4 * w + 4; ++i) {
+                v = (v << 16) | (i < f.size() ? f[i] : 0);
+            }
+            k.head[w] = v;
+        }
+    };
+    const auto headBefore = [](const Keyed& a, const Keyed& b) {
+        for (std::size_t w = 0; w < kWords; ++w) {
+            if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
+        }
+        return false;
+    };
+    const auto sameHead = [](const Keyed& a, const Keyed& b) {
+        return std::equal(std::begin(a.head), std::end(a.head), std::begin(b.head));
+    };
+    std::vector<Keyed> keyed(entries_.size());
+    for (uint32_t i = 0; i < entries_.size(); ++i) keyed[i].index = i;
+    struct Run {
+        std::size_t begin, end, offset;
+    };
+    std::vector<Run> runs{{0, keyed.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        bool longer = false;
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            const std::u16string_view f = folds[keyed[i].index];
+            pack(keyed[i], f, run.offset);
+            longer = longer || f.size() > run.offset + kUnits;
+        }
+        std::sort(keyed.begin() + run.begin, keyed.begin() + run.end, headBefore);
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && sameHead(keyed[i], keyed[j])) ++j;
+            if (j - i > 1 && longer) {
+                runs.push_back({i, j, run.offset + kUnits});
+            } else if (j - i > 1) {
+                std::sort(keyed.begin() + i, keyed.begin() + j,
+                          [&](const Keyed& x, const Keyed& y) { return before(x.index, y.index); });
+            }
+            i = j;
+        }
+    }
+    std::vector<Entry> sorted(entries_.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = entries_[keyed[i].index];
+    entries_ = std::move(sorted);
 }
 
 std::size_t KeyedList::RemoveDuplicates() {

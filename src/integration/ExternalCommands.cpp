@@ -24,6 +24,14 @@ void ExternalCommands::OnCommandChanged(uint32_t command) {
     busy_ = false;
 }
 
+void ExternalCommands::Run(uint32_t code, uint32_t argument) {
+    host_.DismissOwnDialogs();
+    if (busy_) return;
+    busy_ = true;
+    Execute(code, argument);
+    busy_ = false;
+}
+
 void ExternalCommands::Execute(uint32_t code, uint32_t argument) {
     switch (code) {
         case 1:

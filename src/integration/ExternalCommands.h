@@ -30,6 +30,10 @@ class ExternalCommands {
 
     // Message 0x401 with the new "command" value.
     void OnCommandChanged(uint32_t command);
+    // A command from inside the program (the desktop's media-player service): dismisses
+    // the dialogs and carries out `code` with `argument` as a changed "command" value
+    // would, leaving "command" alone; dropped while a command is handled.
+    void Run(uint32_t code, uint32_t argument);
     // Timer 4098 (after command 2).
     void OnPlayAllPreparedTimer();
 

@@ -6,7 +6,8 @@
 //
 // Threads: the UI thread calls every operation, except that SetTimer, KillTimer,
 // PostAction and RefreshPlayer may also come from the controller's event thread (the
-// published state follows the controller's reports there).
+// published state follows the controller's reports there); PostAction also from the
+// media-player service's thread.
 #include <cstdint>
 
 namespace melodeck {
@@ -35,6 +36,8 @@ class RemoteControlHost {
     virtual bool IsActive() = 0;
     // SetActive(on) of the player screen and the browser panel.
     virtual void SetPanelsActive(bool on) = 0;
+    // Shows the window and brings it to the front.
+    virtual void RaiseWindow() = 0;
     // A normal close, with saving.
     virtual void CloseProgram() = 0;
     virtual void SetTimer(uint32_t id, uint32_t periodMs) = 0;
@@ -65,6 +68,8 @@ inline constexpr uint32_t kActionLibraryState = 4112;
 inline constexpr uint32_t kActionSeek = 4117;
 inline constexpr uint32_t kActionPlayAfter = 4121;
 inline constexpr uint32_t kActionBluetoothResume = 4123;
+// The media-player service's requests wait (MprisBridge::RunSubmitted).
+inline constexpr uint32_t kActionMprisCalls = 4127;
 
 inline constexpr uint32_t kTimerPlayAllPrepared = 4098;
 inline constexpr uint32_t kTimerPosition = 4100;

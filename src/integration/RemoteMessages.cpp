@@ -100,9 +100,16 @@ void RemoteMessages::OnFastSeekHoldTimer() {
 
 void RemoteMessages::OnPlayAllNowTimer() {
     if (!playAllRunning_) return;
+    // Started on an earlier tick: a pause since is the user's, and the songs are not
+    // started over.
+    if (playAllStarted_ && controller_.GetPlayState() != PlayState::Stopped) {
+        StopPlayAllNow();
+        return;
+    }
     if (host_.HasAnySongs()) {
         host_.PlayAll(1);
         host_.ReenterBrowser();
+        playAllStarted_ = true;
     }
     if (controller_.GetPlayState() == PlayState::Playing) {
         StopPlayAllNow();
@@ -114,6 +121,7 @@ void RemoteMessages::OnPlayAllNowTimer() {
 
 void RemoteMessages::StopPlayAllNow() {
     playAllRunning_ = false;
+    playAllStarted_ = false;
     host_.KillTimer(kTimerPlayAllNow);
 }
 

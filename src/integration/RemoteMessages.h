@@ -5,7 +5,8 @@
 //   "Forward"        next track when one exists
 //   "Backward"       past 3 seconds restart the track, else the previous one
 //   "Play Pause"     toggle play and pause when the queue has a playable song; else
-//                    play everything as soon as the library is ready (timer 4102)
+//                    play everything as soon as the library is ready (timer 4102,
+//                    which ends once the songs play, or play and were paused)
 //   "Vol Up"/"Vol Down"  volume +-5, nothing when that leaves 0..100
 //   "Fast Forward"/"Fast Backward"  start a fast seek, or keep one running: the seek
 //                    ends about 300 ms after the last of these messages (timer 4103),
@@ -66,6 +67,7 @@ class RemoteMessages {
     bool renewed_ = false;
     bool holdRunning_ = false;
     bool playAllRunning_ = false;
+    bool playAllStarted_ = false;  // the running timer has played all songs once
 };
 
 }  // namespace melodeck

@@ -49,7 +49,8 @@ bool ControllerAnswers::Run(const ChoreRequest& request) {
                 pendingVolume_ = -1;
             }
             if (volume == -1) return false;
-            controller_.SetVolume(volume);
+            // The kept volume, unless one was set since (which the output already has).
+            controller_.SetVolume(controller_.GetVolume());
             return true;
         }
         case Chore::GoOn:

@@ -23,7 +23,7 @@ enum class Chore {
     None,
     ProcessPending,    // ProcessPendingRequest until it returns 0 (one step per Run)
     PlayIndex,         // PlayIndex(index, no reshuffle)
-    PauseSilentStart,  // Pause, then restore the volume kept from notification 14
+    PauseSilentStart,  // Pause, then give back the volume notification 14 kept (or a newer)
     GoOn,              // Next without wrap
     ApplyVolume,       // the adapter's volume operation with the kept pair
 };

@@ -136,7 +136,12 @@ int PlaybackController::SetVolume(int volume) {
     }
     PublishSettingBit(kSettingMute, false);
     mute_ = false;
-    adapter_->SetOutputVolume(volume);
+    // A silent change holds the output at 0 until its song is paused; the volume it
+    // gives back then is the newest, not the one it saved.
+    int saved = savedVolume_.load();
+    while (saved != -1 && !savedVolume_.compare_exchange_weak(saved, volume)) {
+    }
+    if (saved == -1) adapter_->SetOutputVolume(volume);
     return 1;
 }
 
@@ -300,6 +305,8 @@ int PlaybackController::GetSongInfo(std::u16string_view path, SongInfo* info) {
 int PlaybackController::Play() {
     if (!adapter_) return 0;
     savedPosition_ = -1.0;
+    // A change made silently while paused would pause its song again: it plays aloud.
+    CancelSwitch();
     if (QueueCount() != 0 && !EndScan()) adapter_->Play();
     return 1;
 }

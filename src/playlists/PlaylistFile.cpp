@@ -57,9 +57,14 @@ bool PlaylistFile::Load() {
     const DeviceFileSystem& fs = files_;
     if (kind_ == PLAYLIST_OWN) {
         // Read only: a file this process may not write still plays. A missing one is
-        // made (empty) at once.
+        // made (empty) at once. The version is taken before the bytes, so that a change
+        // in between counts as a change.
+        known_ = VersionOnDisk();
         DeviceFile file = fs.Open(path_, OpenMode::Read);
-        if (!file && !fs.Exists(path_)) file = fs.Open(path_, OpenMode::CreateNew);
+        if (!file && !fs.Exists(path_)) {
+            file = fs.Open(path_, OpenMode::CreateNew);
+            known_ = VersionOnDisk();
+        }
         if (!file) return false;
         for (const auto& entry : ParseOwnPlaylist(ReadAll(file))) entries_->Add(u"", entry, 0);
         return true;
@@ -125,7 +130,22 @@ bool PlaylistFile::Save() {
         return false;
     }
     changed_ = false;
+    known_ = VersionOnDisk();
     return true;
+}
+
+PlaylistFile::DiskVersion PlaylistFile::VersionOnDisk() const {
+    DirEntry e;
+    if (!files_.Stat(path_, &e)) return {};
+    return {true, e.size, e.modifiedNs, e.device, e.inode};
+}
+
+bool PlaylistFile::ChangedOnDisk() const {
+    return kind_ == PLAYLIST_OWN && known_ && !(*known_ == VersionOnDisk());
+}
+
+void PlaylistFile::Refresh() {
+    if (!changed_ && ChangedOnDisk()) Reload();
 }
 
 int PlaylistFile::IsValid() {

@@ -14,10 +14,12 @@
 // changed since they were read: a file that could not be read, or was read in a form
 // the writer does not produce, is never replaced by what was made of it. A file that
 // is read only is shown and played but never written; the first save that would
-// change it says so on stderr.
+// change it says so on stderr. The version of an own file last read or written is
+// kept, so that a caller can tell when another program changed or deleted it.
 //
 // Threads: the UI thread (one owner at a time).
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,13 @@ class PlaylistFile {
     bool AddEntry(std::u16string_view path);
     // Own kind only.
     virtual bool Save();
+    // True when the own file is no longer the version the entries were last read from
+    // or written to: another program changed, replaced or deleted it. False before the
+    // entries were read.
+    bool ChangedOnDisk() const;
+    // Reads the own file again when another program changed it and the entries hold no
+    // change of this program.
+    void Refresh();
 
     // The number of entries when loaded, else the valid flag of creation (a file named
     // ".asx" is loaded to tell).
@@ -65,15 +74,27 @@ class PlaylistFile {
   protected:
     bool Load();  // entries_ exists
 
+    // What tells one version of the file from another; a chmod is not a new version.
+    struct DiskVersion {
+        bool exists = false;
+        int64_t size = 0;
+        int64_t modifiedNs = 0;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const DiskVersion&) const = default;
+    };
+    DiskVersion VersionOnDisk() const;
+
     const DeviceFileSystem& files_;
     int kind_;
     std::u16string path_;
     std::u16string name_;
     std::unique_ptr<KeyedList> entries_;
     bool valid_ = false;
-    bool validByEntries_ = false;  // an ".asx" name: valid when it has entries
-    bool changed_ = false;         // entries changed since they were read
-    bool toldReadOnly_ = false;    // the read-only message was given
+    bool validByEntries_ = false;       // an ".asx" name: valid when it has entries
+    bool changed_ = false;              // entries changed since they were read
+    bool toldReadOnly_ = false;         // the read-only message was given
+    std::optional<DiskVersion> known_;  // own kind: the version last read or written
 };
 
 }  // namespace melodeck

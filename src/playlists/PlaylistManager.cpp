@@ -11,6 +11,9 @@
 namespace melodeck {
 namespace {
 
+// The longest file name of the device's file systems.
+constexpr std::size_t kMaxFileNameBytes = 255;
+
 std::u16string_view FileName(std::u16string_view path) {
     const auto slash = path.rfind(u'\\');
     return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
@@ -35,10 +38,12 @@ PlaylistManager::~PlaylistManager() {
     SaveAll();
 }
 
-bool PlaylistManager::IsUsableName(std::u16string_view name) {
+bool PlaylistManager::IsUsableName(std::u16string_view name) const {
     return !name.empty() && name != u"." && name != u".." &&
            name.find_first_of(u"\\/") == std::u16string_view::npos &&
-           name.find(u'\0') == std::u16string_view::npos;
+           name.find(u'\0') == std::u16string_view::npos &&
+           ownFolder_.size() + 1 + name.size() <= text::kMaxText &&
+           text::ToUtf8(name).size() <= kMaxFileNameBytes;
 }
 
 PlaylistManager::Collection* PlaylistManager::CollectionOf(int kind) {

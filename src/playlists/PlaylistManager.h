@@ -8,8 +8,9 @@
 // playlist (17 or 19, 33, 65).
 //
 // A playlist name that could leave the own folder (holding "\" or "/", or "." or
-// "..") is refused by FindOrCreate and Rename. Rename keeps the old playlist when its
-// file cannot be renamed on disk.
+// "..") or that is too long for its file (a path of more than 259 characters, a file
+// name of more than 255 bytes in UTF-8) is refused by FindOrCreate and Rename. Rename
+// keeps the old playlist when its file cannot be renamed on disk.
 //
 // Threads: the UI thread only (the change intake of the library runs there too).
 #include <memory>
@@ -50,7 +51,8 @@ class PlaylistManager : public PlaylistTracker {
     void SaveAll();
 
     const std::u16string& OwnFolder() const { return ownFolder_; }
-    static bool IsUsableName(std::u16string_view name);
+    // True when an own playlist may have this name (see above).
+    bool IsUsableName(std::u16string_view name) const;
 
   private:
     struct Record {

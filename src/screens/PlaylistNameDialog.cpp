@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kTextCaption = 215;
 constexpr uint32_t kTextNameTaken = 225;
 constexpr uint32_t kTextNameUnusable = 319;
+constexpr uint32_t kTextRenameFailed = 321;
 constexpr uint32_t kTextRenamePrompt = 234;
 constexpr uint32_t kTextNewPrompt = 235;
 constexpr uint32_t kMenuBarOkCancel = 125;
@@ -61,13 +62,17 @@ bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& setting
             return true;
         }
         const bool taken = playlists.Exists(name);
-        if (taken || !PlaylistManager::IsUsableName(name)) {
+        if (taken || !playlists.IsUsableName(name)) {
             MessageBox(system, dialog, settings.Text(taken ? kTextNameTaken : kTextNameUnusable),
                        settings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-        done = rename ? playlists.Rename(PLAYLIST_OWN, oldName, name) != 0
-                      : playlists.FindOrCreate(PLAYLIST_OWN, name) != nullptr;
+        if (rename && playlists.Rename(PLAYLIST_OWN, oldName, name) == 0) {
+            MessageBox(system, dialog, settings.Text(kTextRenameFailed),
+                       settings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        done = rename || playlists.FindOrCreate(PLAYLIST_OWN, name) != nullptr;
         return true;
     };
     std::u16string result;

@@ -43,7 +43,8 @@ constexpr int kEnterFromPlaylistSongs = 3;
 constexpr int kEnterFromSelection = 4;
 constexpr uint32_t kTextSaved = 309;
 constexpr uint32_t kTextSaveFailed = 318;
-constexpr uint32_t kTextDiscardCaption = 245;
+constexpr uint32_t kTextChangedOnDisk = 320;
+constexpr uint32_t kTextDiscardCaption = 245;  // also of the changed-on-disk question
 constexpr uint32_t kTextDiscardText = 246;
 constexpr uint32_t kMenuEditor = 141;
 constexpr uint32_t kCmdMarkAll = 2000;
@@ -267,7 +268,10 @@ int PlaylistEditorView::Enter(int mode, intptr_t) {
         KeyedList entries;
         PlaylistFile* file =
             playlists && !name_.empty() ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
-        if (file) file->GetEntries(&entries);
+        if (file) {
+            file->Refresh();
+            file->GetEntries(&entries);
+        }
         edits_.Start(entries.Snapshot());
     }
     questionOpen_ = false;
@@ -347,9 +351,16 @@ void PlaylistEditorView::Reload(bool keepPosition) {
 }
 
 // A failed write leaves the playlist as it was and the editor open with the user's rows.
+// A file that another program changed or deleted since it was read is replaced (or made
+// again) only when the user says so; otherwise the editor stays with the user's rows.
 void PlaylistEditorView::Save() {
     PlaylistManager* playlists = library_->Playlists();
     PlaylistFile* file = playlists ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
+    if (file && file->ChangedOnDisk() &&
+        MessageBox(main_->System(), main_->Window(), settings_->Text(kTextChangedOnDisk),
+                   settings_->Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
     if (file) {
         KeyedList before;
         file->GetEntries(&before);

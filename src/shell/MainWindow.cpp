@@ -12,12 +12,14 @@
 #include "integration/ExternalCommands.h"
 #include "integration/HardwareConflict.h"
 #include "integration/HeadsetButtons.h"
+#include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
 #include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/mixer/Mixer.h"
+#include "platform/mpris/MprisService.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
@@ -58,7 +60,10 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
 
 MainWindow::~MainWindow() {
     if (notifierStart_.joinable()) notifierStart_.join();
-    // The parts that hold the controller go before the library that owns it.
+    // The parts that hold the controller go before the library that owns it; the
+    // media-player service hands nothing over once stopped.
+    if (services_.mpris) services_.mpris->Stop();
+    mpris_.reset();
     commands_.reset();
     remote_.reset();
     headset_.reset();
@@ -249,6 +254,20 @@ bool MainWindow::Build() {
 
     // 15.
     audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), *services_.registry);
+
+    // 16: the desktop's media-player service, which follows the published values.
+    if (services_.mpris) {
+        mpris_ =
+            std::make_unique<MprisBridge>(*controller_, *this, *commands_, *remote_,
+                                          *services_.files, system.GetClock(), *services_.mpris);
+        for (const char16_t* name : {u"volumn", u"setting", u"available"}) {
+            registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, name, &system,
+                                             Window(), kMsgMprisRefresh);
+        }
+        mpris_->Refresh();
+        services_.mpris->Start(
+            [bridge = mpris_.get()](const MprisCall& call) { return bridge->Submit(call); });
+    }
     return true;
 }
 
@@ -322,6 +341,7 @@ int MainWindow::OnClose() {
 int MainWindow::OnDestroy() {
     WindowSystem& system = System();
     // 1-2.
+    if (services_.mpris) services_.mpris->Stop();
     current_ = nullptr;
     if (library_) library_->Stop();
     if (controller_) controller_->Detach();

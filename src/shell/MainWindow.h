@@ -52,6 +52,7 @@ class HeadsetButtons;
 class LanguageModule;
 class LibraryManager;
 class MenuBar;
+class MprisBridge;
 class PlaybackController;
 class PlayerScreen;
 class RemoteMessages;
@@ -71,6 +72,9 @@ inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 e
 inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
 // The first activation's steps, run once the first frame is on the screen.
 inline constexpr uint32_t kMsgFirstActivation = 0x407;
+// The published values changed (volume, switches, available songs) or the player
+// screen moved the position: the media-player service's state follows.
+inline constexpr uint32_t kMsgMprisRefresh = 0x408;
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {
@@ -94,6 +98,7 @@ enum InternalAction : uint32_t {
     // browser when it is the current view, as 4115 does).
     ACTION_QUEUE_ENDED = 4125,
     ACTION_REENTER_BROWSER = 4126,
+    ACTION_MPRIS_CALLS = 4127,  // kActionMprisCalls
 };
 
 // Timers.
@@ -157,6 +162,7 @@ class MainWindow final : public AppWindow,
     void SetInCall(bool inCall) override;
     bool IsActive() override { return active_; }
     void SetPanelsActive(bool on) override;
+    void RaiseWindow() override;
     void CloseProgram() override;
     void SetTimer(uint32_t id, uint32_t periodMs) override { StartTimer(id, periodMs); }
     void KillTimer(uint32_t id) override { StopTimer(id); }
@@ -252,6 +258,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<StatePublisher> publisher_;
     std::unique_ptr<ExternalCommands> commands_;
     std::unique_ptr<RemoteMessages> remote_;
+    std::unique_ptr<MprisBridge> mpris_;  // with ShellServices::mpris
     std::unique_ptr<HeadsetButtons> headset_;
     std::unique_ptr<BluetoothRoute> bluetooth_;
     std::unique_ptr<CallPause> callPause_;

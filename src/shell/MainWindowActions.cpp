@@ -6,6 +6,7 @@
 #include "integration/CallPause.h"
 #include "integration/ExternalCommands.h"
 #include "integration/HeadsetButtons.h"
+#include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
 #include "integration/StatePublisher.h"
 #include "library/FileChangeRouter.h"
@@ -88,6 +89,7 @@ int MainWindow::OnTimer(uintptr_t id) {
             break;
         case TIMER_POSITION:
             publisher_->OnPositionTimer();
+            if (mpris_) mpris_->Refresh();
             break;
         case TIMER_PLAY_WHEN_READY:
             remote_->OnPlayAllNowTimer();
@@ -140,6 +142,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
                 SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
                 QueueMessage(kCaptionPlayback, kTextNoSongs, MB_ICONEXCLAMATION);
             }
+            if (mpris_) mpris_->Refresh();  // whether anything can play
             break;
         case ACTION_NOTHING_PLAYABLE:
             DismissOwnDialogs();
@@ -186,6 +189,9 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
         case ACTION_REENTER_BROWSER:
             if (current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
             break;
+        case ACTION_MPRIS_CALLS:
+            if (mpris_) mpris_->RunSubmitted();
+            break;
         default:
             break;
     }
@@ -214,7 +220,11 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         // Last: the player screen is made after the other sources report, so the
         // reports of other threads (controller, headset) must not look at it.
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
-        if (code == PLAYER_EVENT_SEEK && callPause_) callPause_->ForgetSavedPosition();
+        if (code == PLAYER_EVENT_SEEK) {
+            if (callPause_) callPause_->ForgetSavedPosition();
+            // After the screen's seek, which follows this report.
+            if (mpris_) System().PostMessage(Window(), kMsgMprisRefresh, 0, 0);
+        }
     }
     System().InvalidateRect(Window(), nullptr);
 }
@@ -338,6 +348,7 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
         default:
             break;
     }
+    if (mpris_) mpris_->OnControllerEvent(code);
 }
 
 // ---- calls and the headset ----

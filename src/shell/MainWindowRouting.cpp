@@ -7,6 +7,7 @@
 #include "integration/CallPause.h"
 #include "integration/ExternalCommands.h"
 #include "integration/HeadsetButtons.h"
+#include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/canvas/Bitmap.h"
@@ -56,6 +57,9 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
                 break;
             case kMsgHeadsetButton:
                 headset_->OnOperation(static_cast<uint32_t>(wParam));
+                break;
+            case kMsgMprisRefresh:
+                if (mpris_) mpris_->Refresh();
                 break;
             case kMsgFirstActivation:
                 FirstActivation();
@@ -158,6 +162,11 @@ void MainWindow::QueueMessage(uint32_t captionId, uint32_t textId, uint32_t styl
 
 void MainWindow::InvalidateAll() {
     System().InvalidateRect(Window(), nullptr);
+}
+
+void MainWindow::RaiseWindow() {
+    System().ShowWindow(Window(), SW_SHOWNORMAL);
+    System().SetForegroundWindow(Window());
 }
 
 void MainWindow::CloseProgram() {

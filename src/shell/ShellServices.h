@@ -21,6 +21,7 @@ class Registry;
 class SongInfoReader;
 class WindowSystem;
 class LanguageModule;
+class MprisService;
 
 struct ShellServices {
     // The platform services, made by the entry point (or a test); none may be null, and
@@ -49,6 +50,8 @@ struct ShellServices {
         messageBox;
     // The camera application's main window class (the hardware-conflict test).
     std::u16string cameraWindowClass = u"VelmorCameraMainWnd";
+    // The desktop's media-player service; null: none (tests).
+    MprisService* mpris = nullptr;
     // Watch the device and cards for file changes (off in tests that post changes).
     bool watchFiles = true;
 };

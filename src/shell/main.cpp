@@ -17,6 +17,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerFactory.h"
+#include "platform/mpris/MprisService.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
@@ -167,6 +168,8 @@ int Main(int argc, char** argv) {
     init.className = kMainWindowClass;
     init.title = MainWindow::TitleFrom(language.get());
     init.iconId = 101;
+    // The desktop's media-player service; the window starts and stops it.
+    MprisService mpris;
     ShellServices services;
     services.windows = &system;
     services.files = &files;
@@ -174,6 +177,7 @@ int Main(int argc, char** argv) {
     services.starter = &starter;
     services.clock = &clock;
     services.media = GstMediaPlayerFactory(files);
+    services.mpris = &mpris;
     services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
     if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;

@@ -23,6 +23,7 @@ class RecordingHost : public RemoteControlHost {
     void SetInCall(bool on) override { Log(on ? "incall on" : "incall off"); }
     bool IsActive() override { return active; }
     void SetPanelsActive(bool on) override { Log(on ? "panels on" : "panels off"); }
+    void RaiseWindow() override { Log("raise"); }
     void CloseProgram() override { Log("close"); }
     void SetTimer(uint32_t id, uint32_t periodMs) override {
         Log("timer " + std::to_string(id) + " " + std::to_string(periodMs));

@@ -93,8 +93,12 @@ TEST_F(RemoteMessagesTest, PlayPauseWithNothingPlayableWaitsForTheLibrary) {
     EXPECT_THAT(host_.Take(), ElementsAre("playall 1", "browser"));
     Queue(1);
     host_.Take();
+    // They play (or played and were paused since): not started over.
+    controller_.Pause();
+    Settle();
+    host_.Take();
     messages_.OnPlayAllNowTimer();
-    EXPECT_THAT(host_.Take(), ElementsAre("playall 1", "browser", "kill 4102"));
+    EXPECT_THAT(host_.Take(), ElementsAre("kill 4102"));
     // An idle library without content gives up and reports it.
     controller_.ClearQueue();
     Settle();

@@ -35,6 +35,12 @@ class Melodeck:
             "SDL_VIDEODRIVER": "offscreen",
             "SDL_AUDIODRIVER": "dummy",
         })
+        # A sanitizer build of melodeck: what its uninstrumented libraries do is not ours
+        # to report. ./test --tsan hands the same file to every process; this is for ctest
+        # run by hand.
+        self.env.setdefault("TSAN_OPTIONS", "suppressions=" + os.path.join(
+            os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tsan.supp") +
+            " second_deadlock_stack=1")
         self.app = None
 
     def start(self):
@@ -131,21 +137,22 @@ def run(m):
     assert rc == 1, "melodeckctl still finds Melodeck after quit"
 
 
-def main():
+def main_for(run, name):
+    """Runs `run(m)` on a Melodeck in a temporary folder (kept when it fails); the exit code."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--library", required=True)
     args = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="melodeck-remote-e2e-")
+    work = tempfile.mkdtemp(prefix=f"melodeck-{name}-e2e-")
     m = Melodeck(args, work)
     try:
         run(m)
-        print("remote e2e: passed")
+        print(f"{name} e2e: passed")
         shutil.rmtree(work, ignore_errors=True)
         return 0
     except (AssertionError, subprocess.TimeoutExpired) as failure:
         line = traceback.extract_tb(failure.__traceback__)[-1]
-        print(f"remote e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
+        print(f"{name} e2e: FAILED at line {line.lineno} ({line.line}): {failure}\n"
               f"  log in {work}")
         return 1
     finally:
@@ -153,4 +160,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_for(run, "remote"))

@@ -236,6 +236,46 @@ TEST_F(PlaybackControllerTest, NextWhilePausedLoadsSilentlyAndStaysPaused) {
     EXPECT_EQ(window_.Count(kPlaying), 0);
 }
 
+TEST_F(PlaybackControllerTest, AVolumeSetDuringASilentSwitchIsTheOneGivenBack) {
+    // Before the new song plays, and after it plays but before its pause.
+    for (bool afterPlaying : {false, true}) {
+        SCOPED_TRACE(afterPlaying);
+        Queue(3, 0);
+        controller_.Pause();
+        Settle();
+        const int volume = afterPlaying ? 20 : 30;
+        ASSERT_EQ(controller_.NextSong(), 1);
+        if (afterPlaying) {
+            // Until the song plays (the switch is over); its pause still waits.
+            for (int i = 0; i < 100 && controller_.IsSwitching(); ++i) {
+                if (!fake_->Pump(1)) window_.RunLater();
+            }
+            ASSERT_FALSE(controller_.IsSwitching());
+        }
+        EXPECT_EQ(controller_.SetVolume(volume), 1);
+        if (!afterPlaying) {
+            EXPECT_EQ(controller_.Adapter()->OutputVolume(), 0);  // still silent
+        }
+        Settle();
+        EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
+        EXPECT_EQ(controller_.GetVolume(), volume);
+        EXPECT_EQ(controller_.Adapter()->OutputVolume(), volume);
+    }
+}
+
+TEST_F(PlaybackControllerTest, PlayDuringASilentSwitchPlaysTheNewSongAloud) {
+    Queue(3, 0);
+    controller_.Pause();
+    Settle();
+    ASSERT_EQ(controller_.NextSong(), 1);
+    ASSERT_TRUE(controller_.IsSwitching());
+    controller_.Play();
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 75);
+}
+
 TEST_F(PlaybackControllerTest, AOneSongQueueEndsIntoASilentSwitch) {
     Queue(1, 0);
     window_.TakeCodes();

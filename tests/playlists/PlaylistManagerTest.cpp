@@ -130,9 +130,16 @@ TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
     EXPECT_FALSE(Has("Application Data/Velmor/Melodeck/playlists/gym"));
     EXPECT_FALSE(m.Delete(PLAYLIST_OWN, u"gym"));
 
-    // Names that would leave the own folder are refused.
-    for (auto bad : {u"..", u"..\\..\\x", u"a/b", u""})
+    // Names that would leave the own folder, or are too long for their file, are refused.
+    const std::size_t longest = 259 - kOwn.size() - 1;
+    for (const std::u16string& bad :
+         {std::u16string(u".."), std::u16string(u"..\\..\\x"), std::u16string(u"a/b"),
+          std::u16string(), std::u16string(longest + 1, u'x'), std::u16string(200, u'\u00e4')}) {
         EXPECT_EQ(m.FindOrCreate(PLAYLIST_OWN, bad), nullptr);
+    }
+    ASSERT_NE(m.FindOrCreate(PLAYLIST_OWN, std::u16string(longest, u'x')), nullptr);
+    ASSERT_TRUE(m.FindOrCreate(PLAYLIST_OWN, std::u16string(longest, u'x'))->Save());
+    ASSERT_TRUE(m.Delete(PLAYLIST_OWN, std::u16string(longest, u'x')));
     ASSERT_NE(m.FindOrCreate(PLAYLIST_OWN, u"Keep"), nullptr);
     EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"..\\Keep"), 0);
     // A rename onto an existing file keeps the old playlist and its file.

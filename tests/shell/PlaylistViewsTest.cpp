@@ -2,10 +2,12 @@
 // and without a remembered playlist, and what each mode adds where.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
+#include "playlists/OwnPlaylistFormat.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistManager.h"
 #include "screens/BrowserPanel.h"
@@ -257,6 +259,77 @@ TEST_F(PlaylistViews, EditorSavesItsEditsAndADiscardLeavesTheFileAsItWas) {
     EXPECT_EQ(files, 1u);
 }
 
+// Another program rewrites (a new file renamed over it) or deletes the playlist while
+// the editor has it open: Save asks first; No keeps the editor and the other version.
+TEST_F(PlaylistViews, EditorAsksBeforeSavingOverAPlaylistAnotherProgramChanged) {
+    ThreeSongs();
+    Start();
+    const std::u16string a = u"\\My Documents\\a.mp3", b = u"\\My Documents\\b.mp3",
+                         c = u"\\My Documents\\c.mp3";
+    PlaylistFile* mine = Playlists().FindOrCreate(PLAYLIST_OWN, u"mine");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->AddEntry(a));
+    ASSERT_TRUE(mine->Save());
+    const std::filesystem::path file = OwnFile("mine");
+    ASSERT_FALSE(file.empty());
+    const auto otherProgramWrites = [&](const std::vector<std::u16string>& paths) {
+        const std::filesystem::path next = file.string() + ".new";
+        std::ofstream(next, std::ios::binary) << SerializeOwnPlaylist(paths);
+        std::filesystem::rename(next, file);
+    };
+    const auto openEditor = [&] {
+        ASSERT_TRUE(ChoosePlaylistRow(0));
+        ASSERT_TRUE(window_->SwitchToView(WORK_VIEW_PLAYLIST_EDITOR, true, 0, 0));
+        Settle();
+    };
+
+    // Changed before the editor opened: the editor shows it as it is now, and saves
+    // without a question.
+    otherProgramWrites({b, c});
+    openEditor();
+    EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Beta", u"Gamma"}));
+    Command(140);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+
+    struct Case {
+        const char* name;
+        bool deleted;
+        std::vector<uint32_t> answer;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"changed, No", false, {VK_RIGHT, VK_RETURN}, false},
+        {"changed, Yes", false, {VK_RETURN}, true},
+        {"deleted, Yes", true, {VK_RETURN}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        openEditor();
+        Command(2015);  // the first row removed: Gamma stays
+        if (k.deleted) {
+            std::filesystem::remove(file);
+        } else {
+            otherProgramWrites({a, a, a});
+        }
+        for (uint32_t key : k.answer) {
+            system_->InjectKey(key, true);
+            system_->InjectKey(key, false);
+        }
+        Command(140);
+        if (k.saved) {
+            EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+            EXPECT_EQ(FileBytes(file), SerializeOwnPlaylist({c}));
+            otherProgramWrites({b, c});  // for the next case
+        } else {
+            EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYLIST_EDITOR);
+            EXPECT_EQ(EditorRows(), std::vector<std::u16string>{u"Gamma"});
+            EXPECT_EQ(FileBytes(file), SerializeOwnPlaylist({a, a, a}));
+            BackAnswering({VK_RETURN});  // leave without saving
+            otherProgramWrites({b, c});
+        }
+    }
+}
+
 TEST_F(PlaylistViews, SongSelectionInsertsTheTickedSongsAtTheEditorsRow) {
     ThreeSongs();
     Start();
@@ -293,6 +366,8 @@ TEST_F(PlaylistViews, SongSelectionInsertsTheTickedSongsAtTheEditorsRow) {
 TEST_F(PlaylistViews, NameDialogRefusesTakenUnusableAndBlankNames) {
     Start();
     ASSERT_NE(Playlists().FindOrCreate(PLAYLIST_OWN, u"mine"), nullptr);
+    // A file the playlists do not know of, in the way of a rename.
+    dir_.Write("root/Application Data/Velmor/Melodeck/playlists/stray", "");
     struct Case {
         const char* name;
         std::u16string typed;
@@ -311,6 +386,13 @@ TEST_F(PlaylistViews, NameDialogRefusesTakenUnusableAndBlankNames) {
         {"trimmed", u"  spaced  ", u"", {VK_F1}, true, u"spaced"},
         {"rename to itself", u"mine", u"mine", {VK_F1}, true, u"mine"},
         {"rename to a taken name", u"spaced", u"mine", {VK_F1, VK_RETURN, VK_F2}, false, u""},
+        {"too long for its file",
+         std::u16string(259, u'x'),
+         u"",
+         {VK_F1, VK_RETURN, VK_F2},
+         false,
+         u""},
+        {"rename that the disk refuses", u"stray", u"mine", {VK_F1, VK_RETURN, VK_F2}, false, u""},
         {"rename", u"yours", u"mine", {VK_F1}, true, u"yours"},
     };
     for (const Case& c : cases) {

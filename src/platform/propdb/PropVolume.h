@@ -67,6 +67,15 @@ class PropVolume {
     std::unique_ptr<PropCursor> OpenCursor(std::u16string_view name, int sortOrder,
                                            bool sequential = false);
 
+    // A bulk load (filling an empty database): until EndBulkLoad the sort orders other
+    // than unique ones have no index, so that records go in several times faster and
+    // each index is built once, sorted, at the end. Queries still answer in sort order
+    // (sorting as they read). A crash before the end leaves the volume sound; the next
+    // use of the database after a mount builds the missing indexes.
+    bool BeginBulkLoad(std::u16string_view name);
+    // Builds the indexes and commits.
+    bool EndBulkLoad(std::u16string_view name);
+
     // Commits the writes batched so far.
     bool Flush();
     void SetBatchLimit(std::size_t writes);

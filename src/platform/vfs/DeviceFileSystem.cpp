@@ -13,10 +13,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
@@ -132,13 +134,29 @@ bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segm
 // The lookup key of split segments: each folded, joined by "\\" ("" for the root).
 // Folding maps every character on its own and never makes a "\\", so the key of a
 // path's first n segments is the key of the path cut before its (n+1)th "\\".
-std::u16string FoldedKey(const std::vector<std::u16string>& segments) {
+// Only the first `count` segments are taken (no mount lies deeper).
+std::u16string FoldedKey(const std::vector<std::u16string>& segments,
+                         std::size_t count = std::numeric_limits<std::size_t>::max()) {
     std::u16string joined;
-    for (const auto& s : segments) {
+    for (std::size_t i = 0; i < segments.size() && i < count; ++i) {
         joined += u'\\';
-        joined += s;
+        joined += segments[i];
     }
     return text::FoldCase(joined);
+}
+
+DirEntry EntryOf(std::u16string name, const struct stat& st) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {std::move(name),
+            S_ISDIR(st.st_mode),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtime),
+            static_cast<uint64_t>(st.st_dev),
+            static_cast<uint64_t>(st.st_ino),
+            ns(st.st_mtim),
+            ns(st.st_ctim)};
 }
 
 struct KeyHash {
@@ -209,6 +227,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (std::string music = XdgMusicDir(); IsHostFolder(music))
         mounts.push_back({u"\\Music", music});
 
+    // A mount of a device path already mounted (ignoring case) replaces it; found by the
+    // folded path, so that a tool mounting thousands of folders stays linear.
+    std::unordered_map<std::u16string, std::size_t> mountIndex;
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        mountIndex.emplace(text::FoldCase(mounts[i].devicePath), i);
     for (const auto& m : merged.mounts) {
         DeviceMount mount{NormalizeMountPath(m.devicePath), m.hostPath};
         if (!HostExists(mount.hostPath)) {
@@ -216,13 +239,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
                      mount.hostPath + " does not exist; mount skipped");
             continue;
         }
-        auto same = std::find_if(mounts.begin(), mounts.end(), [&](const DeviceMount& d) {
-            return text::EqualsNoCase(d.devicePath, mount.devicePath);
-        });
-        if (same != mounts.end()) {
-            *same = mount;
+        auto [at, added] = mountIndex.emplace(text::FoldCase(mount.devicePath), mounts.size());
+        if (added) {
+            mounts.push_back(std::move(mount));
         } else {
-            mounts.push_back(mount);
+            mounts[at->second] = std::move(mount);
         }
     }
 
@@ -258,19 +279,20 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     std::vector<std::u16string> segments;
     if (!SplitDevicePath(devicePath, &segments)) return false;
 
+    std::shared_lock lock(impl_->mutex);
     // The segment ends in the folded path: the key of the first n segments ends at
     // ends[n].
-    const std::u16string key = FoldedKey(segments);
+    const std::size_t deepest = std::min(segments.size(), impl_->deepestMount);
+    const std::u16string key = FoldedKey(segments, deepest);
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < key.size(); ++i)
         if (key[i] == u'\\') ends.push_back(i);
     ends.push_back(key.size());
 
-    std::shared_lock lock(impl_->mutex);
     // Longest matching prefix among the mounts, then the cards (one segment deep).
     const DeviceMount* best = nullptr;
     std::size_t bestDepth = 0;
-    for (std::size_t depth = std::min(segments.size(), impl_->deepestMount) + 1; depth-- > 0;) {
+    for (std::size_t depth = deepest + 1; depth-- > 0;) {
         auto found = impl_->mountByKey.find(std::u16string_view(key).substr(0, ends[depth]));
         if (found != impl_->mountByKey.end()) {
             best = &impl_->mounts[found->second];
@@ -361,6 +383,16 @@ bool DeviceFileSystem::IsReadOnly(std::u16string_view path) const {
 bool DeviceFileSystem::IsFolder(std::u16string_view path) const {
     std::string host;
     return ToHostPath(path, &host) && IsHostFolder(host);
+}
+
+bool DeviceFileSystem::Stat(std::u16string_view path, DirEntry* entry) const {
+    std::string host;
+    struct stat st {};
+    if (!ToHostPath(path, &host) || ::stat(host.c_str(), &st) != 0) return false;
+    const std::size_t slash = path.rfind(u'\\');
+    *entry = EntryOf(
+        std::u16string(path.substr(slash == std::u16string_view::npos ? 0 : slash + 1)), st);
+    return true;
 }
 
 int64_t DeviceFileSystem::FileSize(std::u16string_view path) const {
@@ -454,13 +486,7 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
                 continue;
             }
         }
-        const auto ns = [](const timespec& t) {
-            return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-        };
-        entries->push_back({text::FromUtf8(name), S_ISDIR(st.st_mode),
-                            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtime),
-                            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                            ns(st.st_mtim), ns(st.st_ctim)});
+        entries->push_back(EntryOf(text::FromUtf8(name), st));
     }
     ::closedir(dir);
 

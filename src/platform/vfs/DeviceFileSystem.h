@@ -132,6 +132,8 @@ class DeviceFileSystem {
     // mode (which a process of root could override).
     bool IsReadOnly(std::u16string_view path) const;
     bool IsFolder(std::u16string_view path) const;
+    // What Enumerate tells of the file or folder at `path`; false when it is missing.
+    bool Stat(std::u16string_view path, DirEntry* entry) const;
     // -1 when missing or a folder.
     int64_t FileSize(std::u16string_view path) const;
     bool CreateFolder(std::u16string_view path) const;  // one level; true when it exists
