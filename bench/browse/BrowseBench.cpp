@@ -3,11 +3,13 @@
 // derives from their names, scanned once by the real library worker into a real volume.
 // Measures the root refresh (unchanged and stale), the artists list, one artist's
 // albums, all songs, and the select that hands 50,000 songs to the player (on the
-// scripted control: the player's own work, not audio). Targets: category lists under
-// 1 ms, all songs under 50 ms, the hand-over under 100 ms.
+// scripted control: the player's own work, not audio). Goals, printed in the goal_ms
+// column beside each figure: a category list under 0.2 ms, all songs under 20 ms, the
+// hand-over under 40 ms. The machine's load is printed before and after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,7 @@ void BM_ArtistsList(benchmark::State& state) {
         artists->Refresh(path);
         if (artists->Items().Count() != kArtists) state.SkipWithError("wrong artist count");
     }
+    state.counters["goal_ms"] = 0.2;
 }
 BENCHMARK(BM_ArtistsList)->Unit(benchmark::kMicrosecond);
 
@@ -173,6 +176,7 @@ void BM_OneArtistsAlbums(benchmark::State& state) {
         artist->Refresh(path);
         if (artist->Items().Count() != 1 + kAlbums) state.SkipWithError("wrong album count");
     }
+    state.counters["goal_ms"] = 0.2;
 }
 BENCHMARK(BM_OneArtistsAlbums)->Unit(benchmark::kMicrosecond);
 
@@ -186,6 +190,7 @@ void BM_AllSongs(benchmark::State& state) {
             state.SkipWithError("wrong song count");
         }
     }
+    state.counters["goal_ms"] = 20;
 }
 BENCHMARK(BM_AllSongs)->Unit(benchmark::kMillisecond);
 
@@ -209,18 +214,32 @@ void BM_SelectHandsAllSongsToThePlayer(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    state.counters["goal_ms"] = 40;
 }
 BENCHMARK(BM_SelectHandsAllSongsToThePlayer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace melodeck
 
+namespace {
+
+void PrintLoad(const char* when) {
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("load %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    PrintLoad("at start");
     const double scan = melodeck::TheWorld().scanSeconds;
     std::printf("library of %d songs scanned in %.1f s\n",
                 melodeck::kArtists * melodeck::kAlbums * melodeck::kSongsPerAlbum, scan);
     benchmark::RunSpecifiedBenchmarks();
+    PrintLoad("at end");
     melodeck::TheWorld().manager.reset();
     benchmark::Shutdown();
     return 0;

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Library scan benchmark against MPD, in one run on one generated tree.
 
-bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--keep DIR]
+bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--runs 3] [--keep DIR]
 
 Builds 10,000 tagged MP3 files (about 500 artists, 1,000 albums, 40 genres, 200
-composers; nested folders; 2 cards), then times melodeck-scan's cold scan (no
-volume), warm rescan (nothing changed) and rescan after 1% of the files got new
-tags, and MPD's database update of the same tree (initial update, update with
-nothing changed, update after the same 1% change; null audio output). Prints files
-per second, the ratios and peak memory. Targets: cold scan at least 2x MPD's rate;
-warm rescan under 1.5 s.
+composers; nested folders; 2 cards) and lets their times settle (a rescan keeps only
+records of files changed more than 2 s before it looked). Both sides are timed process
+to process, page cache warm:
+- cold scan: melodeck-scan on a new volume, exec until exit (every song stored and
+  committed); MPD without a database, exec of mpd until its first update has stored
+  the last song (one client connection waits on MPD's idle events: no polling);
+- warm rescan, nothing changed: melodeck-scan against `mpc update --wait` and
+  `mpc rescan --wait` (exec until exit); melodeck-scan --full (every file read again)
+  is shown beside MPD's rescan;
+- rescan after 1% of the files got new tags: melodeck-scan against `mpc update --wait`.
+Each figure is the median of --runs runs; both sides must find the same number of
+songs. Prints the machine load, the figures, the goals and peak memory.
 """
 import argparse
 import os
@@ -22,9 +28,18 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SETTLE_S = 2.5
+GOAL_COLD = 10.0  # melodeck at least 10x MPD's initial update
+GOAL_WARM = 2.0  # the warm rescan at least 2x faster than MPD's update
+GOAL_PEAK_KB = 20 * 1024
+
+
+def load():
+    return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
 def run_scan(scan, tree, extra=()):
+    """(songs, seconds from exec to exit, peak KB)."""
     args = [scan, "--device-root", os.path.join(tree, "device"),
             "--cards-dir", os.path.join(tree, "cards"),
             "--mount", "\\Music=" + os.path.join(tree, "device", "Music"),
@@ -33,15 +48,36 @@ def run_scan(scan, tree, extra=()):
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
     wall = time.monotonic() - start
     songs = sum(int(m) for m in re.findall(r"songs\s+(\d+)", out))
-    scan_time = float(re.search(r"^time ([\d.]+) s", out, re.M).group(1))
     peak = int(re.search(r"^peak memory (\d+) KB", out, re.M).group(1))
-    return songs, scan_time, wall, peak
+    return songs, wall, peak
 
 
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class MpdClient:
+    """One connection speaking MPD's protocol."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port))
+        self.file = self.sock.makefile("rb")
+        self.file.readline()  # "OK MPD <version>"
+
+    def command(self, line):
+        self.sock.sendall(line.encode() + b"\n")
+        answer = {}
+        while True:
+            reply = self.file.readline().decode()
+            if not reply or reply.startswith("OK") or reply.startswith("ACK"):
+                return answer
+            key, _, value = reply.rstrip("\n").partition(": ")
+            answer.setdefault(key, value)
+
+    def close(self):
+        self.sock.close()
 
 
 class Mpd:
@@ -60,9 +96,10 @@ class Mpd:
 
     def mpc(self, *args):
         return subprocess.run(["mpc", "-p", str(self.port), *args], capture_output=True,
-                              text=True).stdout
+                              text=True, check=True).stdout
 
-    def start_and_wait_initial_update(self, expected):
+    def cold_start(self):
+        """Seconds from the exec of mpd without a database until its update is done."""
         for f in ("db_file", "state_file"):
             try:
                 os.remove(os.path.join(self.dir, f))
@@ -71,20 +108,24 @@ class Mpd:
         start = time.monotonic()
         self.proc = subprocess.Popen(["mpd", "--no-daemon", self.conf],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Refused connections cost MPD nothing; once it listens, one connection waits.
         while True:
             try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=0.05).close()
+                client = MpdClient(self.port)
                 break
             except OSError:
-                time.sleep(0.005)
-        # A missing database makes MPD update the whole tree at start.
-        while "Updating DB" in self.mpc("status") or self.songs() < expected:
-            time.sleep(0.01)
-        return time.monotonic() - start
+                time.sleep(0.001)
+        # A missing database makes MPD update the whole tree at start. Idle events
+        # accumulate from the connection on, so none is missed between the calls.
+        while "updating_db" in client.command("status"):
+            client.command("idle update database")
+        took = time.monotonic() - start
+        client.close()
+        return took
 
-    def update(self):
+    def timed(self, *args):
         start = time.monotonic()
-        self.mpc("update", "--wait")
+        self.mpc(*args)
         return time.monotonic() - start
 
     def songs(self):
@@ -99,6 +140,17 @@ class Mpd:
         if self.proc:
             self.proc.terminate()
             self.proc.wait()
+            self.proc = None
+
+
+def median(values):
+    return sorted(values)[len(values) // 2]
+
+
+def check_counts(what, melodeck, mpd, expected):
+    if melodeck != expected or mpd != expected:
+        sys.exit("%s: melodeck stored %d songs, MPD %d, the tree has %d"
+                 % (what, melodeck, mpd, expected))
 
 
 def main():
@@ -112,58 +164,63 @@ def main():
         sys.exit("mpd and mpc are needed (scripts/packages-bench.txt)")
     work = a.keep or tempfile.mkdtemp(prefix="melodeck-bench-")
     tree = os.path.join(work, "tree")
+    n = a.files
+    mpd = Mpd(work, tree)
     try:
         shutil.rmtree(tree, ignore_errors=True)
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree,
-                        "--files", str(a.files)], check=True)
-        # Page-cache the tree for both.
+                        "--files", str(n)], check=True)
         subprocess.run(["cat"] + [os.path.join(d, f) for d, _, fs in os.walk(tree) for f in fs],
                        stdout=subprocess.DEVNULL, check=False)
-        n = a.files
+        time.sleep(SETTLE_S)
+        print("load at the start: %s" % load())
         data = os.path.join(tree, "device", "Application Data")
-        # Each figure is the median of --runs runs (the machine may be shared).
-        colds, warms, mpd_colds, mpd_warms = [], [], [], []
-        mpd = Mpd(work, tree)
-        mpd_peak = 0
+        cold, warm, full, peak = [], [], [], 0
+        mpd_cold, mpd_update, mpd_rescan, mpd_peak = [], [], [], 0
         for _ in range(a.runs):
             shutil.rmtree(data, ignore_errors=True)
-            colds.append(run_scan(a.scan, tree))
-            warms.append(run_scan(a.scan, tree))
-            mpd_colds.append(mpd.start_and_wait_initial_update(n))
-            mpd_songs = mpd.songs()
-            mpd_warms.append(mpd.update())
+            songs, took, kb = run_scan(a.scan, tree)
+            cold.append(took)
+            peak = max(peak, kb)
+            mpd_cold.append(mpd.cold_start())
+            check_counts("cold scan", songs, mpd.songs(), n)
+            songs, took, _ = run_scan(a.scan, tree)
+            warm.append(took)
+            mpd_update.append(mpd.timed("update", "--wait"))
+            check_counts("warm rescan", songs, mpd.songs(), n)
+            songs, took, _ = run_scan(a.scan, tree, ["--full"])
+            full.append(took)
+            mpd_rescan.append(mpd.timed("rescan", "--wait"))
+            check_counts("full rescan", songs, mpd.songs(), n)
             mpd_peak = max(mpd_peak, mpd.peak_kb())
             mpd.stop()
-        mpd.start_and_wait_initial_update(n)
+        mpd.cold_start()
         time.sleep(1.1)  # a new modification time for MPD's change test
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree,
                         "--files", str(n), "--retag", "1"], check=True)
-        changed = run_scan(a.scan, tree)
-        mpd_changed = mpd.update()
+        songs, changed, _ = run_scan(a.scan, tree)
+        mpd_changed = mpd.timed("update", "--wait")
+        check_counts("rescan after the retag", songs, mpd.songs(), n)
         mpd.stop()
 
-        def median(values, key=lambda v: v):
-            return sorted(values, key=key)[len(values) // 2]
-
-        cold = median(colds, key=lambda r: r[1])
-        warm = median(warms, key=lambda r: r[1])
-        mpd_cold = median(mpd_colds)
-        mpd_warm = median(mpd_warms)
-
-        def rate(seconds):
-            return n / seconds if seconds > 0 else float("inf")
-
-        print("files: %d (melodeck stored %d, MPD %d); medians of %d runs" % (n, cold[0], mpd_songs, a.runs))
-        print("%-28s %10s %12s %10s" % ("", "seconds", "files/s", "peak KB"))
-        print("%-28s %10.3f %12.0f %10d" % ("melodeck cold scan", cold[1], rate(cold[1]), cold[3]))
-        print("%-28s %10.3f %12.0f %10d" % ("melodeck warm rescan", warm[1], rate(warm[1]), warm[3]))
-        print("%-28s %10.3f %12.0f %10d" % ("melodeck rescan, 1% retag", changed[1], rate(changed[1]), changed[3]))
-        print("%-28s %10.3f %12.0f %10d" % ("MPD initial update", mpd_cold, rate(mpd_cold), mpd_peak))
-        print("%-28s %10.3f %12.0f" % ("MPD update, no change", mpd_warm, rate(mpd_warm)))
-        print("%-28s %10.3f %12.0f" % ("MPD update, 1% retag", mpd_changed, rate(mpd_changed)))
-        print("cold scan ratio melodeck/MPD: %.2fx (target >= 2x)" % (rate(cold[1]) / rate(mpd_cold)))
-        print("warm rescan: %.3f s (target < 1.5 s); process wall time %.3f s" % (warm[1], warm[2]))
+        cold, warm, full = median(cold), median(warm), median(full)
+        mpd_cold, mpd_update, mpd_rescan = median(mpd_cold), median(mpd_update), median(mpd_rescan)
+        print("files: %d, stored by both; medians of %d runs, process to process" % (n, a.runs))
+        print("%-34s %9s %9s %8s" % ("", "melodeck", "MPD", "ratio"))
+        rows = [
+            ("cold scan (MPD: first update)", cold, mpd_cold, "goal >= %.0fx" % GOAL_COLD),
+            ("warm rescan vs MPD update", warm, mpd_update, "goal >= %.0fx" % GOAL_WARM),
+            ("warm rescan vs MPD rescan", warm, mpd_rescan, ""),
+            ("--full rescan vs MPD rescan", full, mpd_rescan, ""),
+            ("rescan after 1% retag vs update", changed, mpd_changed, ""),
+        ]
+        for name, mine, theirs, goal in rows:
+            print("%-34s %8.3fs %8.3fs %7.2fx  %s" % (name, mine, theirs, theirs / mine, goal))
+        print("peak memory: melodeck cold scan %d KB (goal < %d KB), MPD %d KB"
+              % (peak, GOAL_PEAK_KB, mpd_peak))
+        print("load at the end: %s" % load())
     finally:
+        mpd.stop()
         if not a.keep:
             shutil.rmtree(work, ignore_errors=True)
 

@@ -1,6 +1,9 @@
 // The media-information benchmark, TagLib side: reads the same corpus with TagLib
-// (audio properties off) and prints files per second in the same form.
+// (audio properties off) and prints files per second in the same form; or, as the
+// end-to-end peer of melodeck-tags, prints the tags of each FILE.
 //   mediainfo_taglib_peer DIR ROUNDS
+//   mediainfo_taglib_peer --print FILE...   "FILE\n  title: ...\n  album: ...\n
+//                                           artist: ...\n  genre: ...\n" per file
 #include <taglib/fileref.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
@@ -29,20 +32,42 @@ std::size_t Texts(const TagLib::Tag* tag, bool* titleAndArtist) {
            tag->genre().toWString().size();
 }
 
-std::size_t ReadOne(const std::string& path, bool* titleAndArtist) {
+// Calls `use` with the tag of the file (null when it has none).
+template <typename Use>
+auto WithTag(const std::string& path, const Use& use) {
     // FileRef does not know ".aac": those are opened as the MPEG streams with ID3 tags
     // that they are, so that both sides read every file.
     if (path.ends_with(".aac")) {
         TagLib::MPEG::File file(path.c_str(), false);
-        return Texts(file.tag(), titleAndArtist);
+        return use(file.tag());
     }
     TagLib::FileRef file(path.c_str(), false);
-    return Texts(file.isNull() ? nullptr : file.tag(), titleAndArtist);
+    return use(file.isNull() ? nullptr : file.tag());
+}
+
+std::size_t ReadOne(const std::string& path, bool* titleAndArtist) {
+    return WithTag(path, [&](const TagLib::Tag* tag) { return Texts(tag, titleAndArtist); });
+}
+
+// The four texts of the tag interface (TagLib keeps the composer only in its property
+// map, which would cost it more), as UTF-8.
+int Print(int count, char** files) {
+    for (int i = 0; i < count; ++i) {
+        std::printf("%s\n", files[i]);
+        WithTag(files[i], [](const TagLib::Tag* tag) {
+            if (!tag) return;
+            std::printf("  title: %s\n  album: %s\n  artist: %s\n  genre: %s\n",
+                        tag->title().toCString(true), tag->album().toCString(true),
+                        tag->artist().toCString(true), tag->genre().toCString(true));
+        });
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--print") return Print(argc - 2, argv + 2);
     if (argc != 3) {
         std::fprintf(stderr, "usage: mediainfo_taglib_peer DIR ROUNDS\n");
         return 2;

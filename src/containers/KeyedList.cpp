@@ -25,12 +25,18 @@ void LockPair(SemaphoreLock& a, SemaphoreLock& b) {
 // CompareNoCase(a, b) is the code unit order of the folded texts, so a sort folds each
 // key once instead of in every comparison. ASCII folds to lower case without ICU.
 void FoldInto(std::u16string_view s, std::u16string* out) {
-    const bool ascii = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
-    if (!ascii) {
-        *out += text::FoldCase(s);
-        return;
+    const std::size_t at = out->size();
+    out->resize(at + s.size());
+    char16_t* folded = out->data() + at;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80) {
+            out->resize(at);
+            *out += text::FoldCase(s);
+            return;
+        }
+        folded[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
     }
-    for (char16_t c : s) out->push_back(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
 }
 
 bool IsBlank(std::u16string_view s) {
@@ -187,43 +193,110 @@ void KeyedList::Sort() {
     std::lock_guard lock(opLock_);
     if (entries_.size() < 2) return;
     // All folded keys in one buffer; views are taken once it stops growing.
+    std::size_t units = 0;
+    for (const Entry& e : entries_) units += e.key.size;
     std::u16string folded;
-    std::vector<std::size_t> ends(entries_.size());
+    folded.reserve(units);
+    std::vector<std::size_t> starts(entries_.size() + 1);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        starts[i] = folded.size();
         FoldInto(entries_[i].key.View(), &folded);
-        ends[i] = folded.size();
     }
-    // The first eight folded units, packed so that integer order is their order (a
-    // shorter text pads with 0): most comparisons end there without touching the texts.
+    starts.back() = folded.size();
+    const auto fold = [&](uint32_t i) {
+        return std::u16string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+    };
+    // The order: folded key, then value (a missing value as empty), then exact key.
+    const auto before = [&](uint32_t a, uint32_t b) {
+        if (const int c = fold(a).compare(fold(b))) return c < 0;
+        const Entry& x = entries_[a];
+        const Entry& y = entries_[b];
+        if (const int c = x.value.View().compare(y.value.View())) return c < 0;
+        return x.key.View() < y.key.View();
+    };
+
+    // Sorted by sixteen folded units at a time, packed so that integer order is their
+    // order (a shorter text pads with 0): the entries are ordered by their first sixteen
+    // units, each run that shares them by the next sixteen, and so on; entries whose keys
+    // all end within the units compared and still tie are ordered by the whole
+    // comparison. The packed units are most of the work of a comparison and lie in the
+    // entries being sorted, not in the texts.
+    constexpr std::size_t kWords = 4;
+    constexpr std::size_t kUnits = kWords * 4;
     struct Keyed {
-        uint64_t head[2];
-        std::u16string_view fold;
-        Entry entry;
+        uint64_t head[kWords];
+        uint32_t index;
     };
-    const auto pack = [](std::u16string_view f, std::size_t from) {
-        uint64_t v = 0;
-        for (std::size_t i = from; i < from + 4; ++i) v = (v << 16) | (i < f.size() ? f[i] : 0);
-        return v;
+    const auto pack = [](Keyed& k, std::u16string_view f, std::size_t from) {
+        for (std::size_t w = 0; w < kWords; ++w) {
+            uint64_t v = 0;
+            for (std::size_t i = from + 4 * w; i < from + 4 * w + 4; ++i) {
+                v = (v << 16) | (i < f.size() ? f[i] : 0);
+            }
+            k.head[w] = v;
+        }
     };
-    const auto before = [](const Keyed& a, const Keyed& b) {
-        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-        if (const int c = a.fold.compare(b.fold)) return c < 0;
-        if (const int c = a.entry.value.View().compare(b.entry.value.View())) return c < 0;
-        return a.entry.key.View() < b.entry.key.View();
+    const auto headBefore = [](const Keyed& a, const Keyed& b) {
+        for (std::size_t w = 0; w < kWords; ++w) {
+            if (a.head[w] != b.head[w]) return a.head[w] < b.head[w];
+        }
+        return false;
+    };
+    const auto sameHead = [](const Keyed& a, const Keyed& b) {
+        return std::equal(std::begin(a.head), std::end(a.head), std::begin(b.head));
     };
     std::vector<Keyed> keyed(entries_.size());
+    bool longer = false;
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        keyed[i].index = i;
+        const std::u16string_view f = fold(i);
+        pack(keyed[i], f, 0);
+        longer = longer || f.size() > kUnits;
+    }
     bool ascending = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::size_t begin = i ? ends[i - 1] : 0;
-        const std::u16string_view fold = std::u16string_view(folded).substr(begin, ends[i] - begin);
-        keyed[i] = {{pack(fold, 0), pack(fold, 4)}, fold, entries_[i]};
-        if (i && !before(keyed[i - 1], keyed[i])) ascending = false;
+    for (uint32_t i = 1; i < entries_.size() && ascending; ++i) {
+        ascending = headBefore(keyed[i - 1], keyed[i]) ||
+                    (sameHead(keyed[i - 1], keyed[i]) && before(i - 1, i));
     }
     // Already in order (a value list of one storage): nothing to move.
     if (ascending) return;
-    std::sort(keyed.begin(), keyed.end(), before);
-    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i] = keyed[i].entry;
+
+    struct Run {
+        std::size_t begin, end, offset;
+        bool longer;  // a key of the run has units past offset + kUnits
+    };
+    std::vector<Run> runs{{0, keyed.size(), 0, longer}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        std::sort(keyed.begin() + run.begin, keyed.begin() + run.end, headBefore);
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && sameHead(keyed[i], keyed[j])) ++j;
+            if (j - i > 1 && run.longer) {
+                // The next sixteen units of the run.
+                const std::size_t offset = run.offset + kUnits;
+                bool next = false;
+                for (std::size_t k = i; k < j; ++k) {
+                    const std::u16string_view f = fold(keyed[k].index);
+                    pack(keyed[k], f, offset);
+                    next = next || f.size() > offset + kUnits;
+                }
+                runs.push_back({i, j, offset, next});
+            } else if (j - i > 1) {
+                std::sort(keyed.begin() + i, keyed.begin() + j,
+                          [&](const Keyed& x, const Keyed& y) { return before(x.index, y.index); });
+            }
+            i = j;
+        }
+    }
+    std::vector<Entry> sorted(entries_.size());
+    constexpr std::size_t kAhead = 16;  // entries fetched ahead of the copy
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i + kAhead < keyed.size()) __builtin_prefetch(&entries_[keyed[i + kAhead].index]);
+        sorted[i] = entries_[keyed[i].index];
+    }
+    entries_ = std::move(sorted);
 }
 
 std::size_t KeyedList::RemoveDuplicates() {

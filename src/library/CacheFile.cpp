@@ -27,6 +27,20 @@ bool GetU32(std::string_view bytes, std::size_t* at, uint32_t* v) {
     return true;
 }
 
+// The whole file; false when it cannot be opened.
+bool ReadBytes(const DeviceFileSystem& files, std::u16string_view path, std::string* bytes) {
+    DeviceFile file = files.Open(path, OpenMode::Read);
+    if (!file) return false;
+    bytes->clear();
+    char buffer[65536];
+    for (;;) {
+        const int64_t n = file.Read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes->append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 CacheFile::ReadResult CacheFile::Parse(std::string_view bytes,
@@ -76,21 +90,21 @@ std::string CacheFile::Serialize(const std::array<StringList*, 4>& lists) {
 CacheFile::ReadResult CacheFile::Read(const DeviceFileSystem& files, std::u16string_view path,
                                       const std::array<StringList*, 4>& lists) {
     for (StringList* list : lists) list->Clear();
-    DeviceFile file = files.Open(path, OpenMode::Read);
-    if (!file) return ReadResult::Missing;
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const int64_t n = file.Read(buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (!ReadBytes(files, path, &bytes)) return ReadResult::Missing;
     return Parse(bytes, lists);
 }
 
 bool CacheFile::Write(const DeviceFileSystem& files, std::u16string_view path,
                       const std::array<StringList*, 4>& lists) {
-    const bool ok = FileReplacement::WriteWhole(files, path, Serialize(lists));
+    const std::string bytes = Serialize(lists);
+    // A cache that would not change is left as it is (no new file, no flush to disk).
+    std::string stored;
+    if (files.FileSize(path) == static_cast<int64_t>(bytes.size()) &&
+        ReadBytes(files, path, &stored) && stored == bytes) {
+        return true;
+    }
+    const bool ok = FileReplacement::WriteWhole(files, path, bytes);
     if (!ok) diag::Report("CacheFile::Write: %s not written", text::ToUtf8(path).c_str());
     return ok;
 }

@@ -12,7 +12,8 @@
 // that is odd, below 2 or above 520 bytes cannot come from the writer: the file is
 // damaged, every list is left empty and the next scan rebuilds them.
 // Writing is a FileReplacement (a temporary file beside it, renamed over it), so that a
-// crash or a full disk never leaves a truncated cache.
+// crash or a full disk never leaves a truncated cache; a file that already holds the
+// bytes is left alone.
 //
 // Threads: the caller holds the table lock over the lists.
 #include <array>

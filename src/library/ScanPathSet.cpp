@@ -1,32 +1,24 @@
 #include "library/ScanPathSet.h"
 
-#include <algorithm>
-
-#include "platform/text/Text.h"
-
 namespace melodeck {
 
 void ScanPathSet::Add(std::u16string_view path, const FileStamp& stamp) {
-    entries_.push_back({text::FoldCase(path), std::u16string(path), stamp});
+    entries_.push_back({std::u16string(path), stamp});
 }
 
-void ScanPathSet::Sort() {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.path < b.path;
-    });
+void ScanPathSet::Index() {
+    index_.clear();
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].path, i);
 }
 
 const FileStamp* ScanPathSet::MarkSeen(std::u16string_view path) {
-    const std::u16string key = text::FoldCase(path);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, const std::u16string& k) { return e.key < k; });
-    for (; it != entries_.end() && it->key == key; ++it) {
-        if (it->path != path) continue;
-        if (it->seen) return nullptr;
-        it->seen = true;
-        return &it->stamp;
-    }
-    return nullptr;
+    const auto it = index_.find(path);
+    if (it == index_.end()) return nullptr;
+    Entry& entry = entries_[it->second];
+    if (entry.seen) return nullptr;
+    entry.seen = true;
+    return &entry.stamp;
 }
 
 }  // namespace melodeck

@@ -2,14 +2,14 @@
 // The paths a table held when its rescan began with the stamps of their records, each
 // marked when the walk finds it again; the unmarked ones are gone from the storage.
 //
-// Paths are looked up by their case-folded key (folded once per path), then matched
-// exactly among the paths of that key: host file names are case-sensitive, so "A.mp3"
-// and "a.mp3" are two files.
+// Paths match exactly (host file names are case-sensitive, so "A.mp3" and "a.mp3" are
+// two files), which a hash of the exact text answers in one step per lookup.
 //
 // Threads: the library worker's only (one full scan at a time).
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "library/FileStamp.h"
@@ -20,7 +20,7 @@ class ScanPathSet {
   public:
     void Add(std::u16string_view path, const FileStamp& stamp = {});
     // Call once after the last Add, before MarkSeen.
-    void Sort();
+    void Index();
     // When the path is in the set and was not marked yet: marks it and returns the
     // stamp of its record. Null otherwise.
     const FileStamp* MarkSeen(std::u16string_view path);
@@ -31,12 +31,13 @@ class ScanPathSet {
 
   private:
     struct Entry {
-        std::u16string key;  // the path case-folded
         std::u16string path;
         FileStamp stamp;
         bool seen = false;
     };
     std::vector<Entry> entries_;
+    // Views of the entries' paths (built by Index, when the entries stop moving).
+    std::unordered_map<std::u16string_view, std::size_t> index_;
 };
 
 }  // namespace melodeck

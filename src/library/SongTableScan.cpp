@@ -7,6 +7,7 @@
 #include "library/StorageCardSet.h"
 #include "mediainfo/MediaType.h"
 #include "platform/propdb/PropCursor.h"
+#include "platform/propdb/PropVolume.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
 namespace melodeck {
@@ -39,7 +40,10 @@ void SongTable::RebuildFromScratch(std::u16string_view root) {
     }
     if (!alive_.load()) return;
     walkMode_ = kWalkAdd;
+    // The sort orders' indexes are built once the records are in.
+    volume_->BeginBulkLoad(databaseName_);
     WalkFrom(root);
+    volume_->EndBulkLoad(databaseName_);
 }
 
 void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
@@ -60,7 +64,7 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
             return alive_.load();
         },
         propdb::PropCursor::RowOrder::Any);
-    pathSet_->Sort();
+    pathSet_->Index();
     if (alive_.load()) {
         walkMode_ = kWalkUpdate;
         reads_ = reads;

@@ -5,10 +5,11 @@
 
 namespace melodeck {
 
+// Flags only: the texts of 10,000 rows are not copied after every mark.
 bool PlaylistEditList::AnyMarked() const {
-    KeyedEntry e;
-    for (std::size_t i = 0; rows_.GetEntry(i, &e); ++i) {
-        if (e.flags & kRowMarked) return true;
+    uint32_t flags = 0;
+    for (std::size_t i = 0; rows_.Get(i, nullptr, nullptr, &flags); ++i) {
+        if (flags & kRowMarked) return true;
     }
     return false;
 }

@@ -218,23 +218,23 @@ TEST(KeyedList, ConcurrentAddsAndOppositeMovesNeitherLoseNorDeadlock) {
     EXPECT_EQ(a.Count() + b.Count(), 4000u);
 }
 
-// Sort folds each key once and compares the folded texts: the order must be exactly
-// CompareNoCase's, ties by value then exact key, whatever the order of arrival.
+// Sort folds each key once and compares the folded texts a few units at a time: the
+// order must be exactly CompareNoCase's, ties by value then exact key, whatever the
+// order of arrival.
 TEST(KeyedList, SortIsCompareNoCaseOrderWithValueThenKeyForTies) {
     const std::u16string pieces[] = {
-        u"a",      u"A",          u"b",          u"Z",
-        u"_",      u"0",          u" ",          u"\u00df",
-        u"ss",     u"SS",         u"\u1e9e",     u"\u03a3",
-        u"\u03c3", u"\u03c2",     u"\u212a",     u"k",
-        u"\u0130", u"i",          u"\u0131",     u"\ufb01",
-        u"fi",     u"\U00010400", u"\U00010428", std::u16string(1, char16_t{0xd800}),
-        u"\uffff", u"\u00e9",     u"E\u0301",    u"\u00c9",
-        u"song ",  u"song 1",     u"Song 12-3-4"};
+        u"a", u"A", u"b", u"Z", u"_", u"0", u" ", u"\u00df", u"ss", u"SS", u"\u1e9e", u"\u03a3",
+        u"\u03c3", u"\u03c2", u"\u212a", u"k", u"\u0130", u"i", u"\u0131", u"\ufb01", u"fi",
+        u"\U00010400", u"\U00010428", std::u16string(1, char16_t{0xd800}), u"\uffff", u"\u00e9",
+        u"E\u0301", u"\u00c9", u"song ", u"song 1", u"Song 12-3-4",
+        // Keys that share their first 16 or 32 units, and a U+0000 where a shorter key
+        // ends.
+        u"The Long Common Beginning Of ", std::u16string(1, char16_t{0})};
     std::mt19937 random(7);
     std::vector<KeyedEntry> entries;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         KeyedEntry e;
-        const int parts = static_cast<int>(random() % 4);
+        const int parts = static_cast<int>(random() % 5);
         for (int p = 0; p < parts; ++p) e.key += pieces[random() % std::size(pieces)];
         if (random() % 3) e.value = std::u16string(1, static_cast<char16_t>(u'a' + random() % 3));
         entries.push_back(e);

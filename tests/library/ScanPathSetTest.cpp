@@ -15,7 +15,7 @@ TEST(ScanPathSet, MarksExactPathsAmongThoseEqualIgnoringCase) {
                    u"\\Music\\Stra\u00dfe.mp3", u"\\Music\\STRASSE.mp3"}) {
         set.Add(p);
     }
-    set.Sort();
+    set.Index();
     const std::pair<std::u16string, bool> cases[] = {
         {u"\\Music\\a.mp3", true},       {u"\\Music\\a.mp3", false},  // once only
         {u"\\MUSIC\\A.MP3", false},      {u"\\Music\\A.mp3", true},

@@ -49,6 +49,39 @@ TEST(ShuffleOrderTest, FollowsTheProbingRule) {
               (std::vector<int>{2, 3, 1, 0}));
 }
 
+TEST(ShuffleOrderTest, LongQueuesFollowTheProbingRuleStepByStep) {
+    // The rule as stated, one slot at a time, against the built order: queues long
+    // enough for long runs of taken slots, and random values that crowd the last slots
+    // so that the search wraps.
+    for (const int count : {7, 1000, 5000}) {
+        for (const bool crowded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (crowded ? " crowded" : ""));
+            std::mt19937 random(11);
+            std::vector<uint32_t> values;
+            for (int i = 0; i < count; ++i) {
+                const auto r = static_cast<uint32_t>(random());
+                values.push_back(crowded ? static_cast<uint32_t>(count) - 1 - r % 3 : r);
+            }
+            const int first = count / 3;
+            std::vector<int> expected(static_cast<std::size_t>(count), -1);
+            expected.at(0) = first;
+            std::size_t k = 0;
+            for (int i = count - 1; i >= 0; --i) {
+                if (i == first) continue;
+                auto s = values[k++] % static_cast<uint32_t>(count);
+                while (expected[s] != -1) s = (s + 1) % static_cast<uint32_t>(count);
+                expected[s] = i;
+            }
+            k = 0;
+            ShuffleOrder order;
+            order.Build(count, first, [&] { return values[k++]; });
+            std::vector<int> built;
+            for (int p = 0; p < order.Count(); ++p) built.push_back(order.At(p));
+            EXPECT_EQ(built, expected);
+        }
+    }
+}
+
 TEST(PendingRequestsTest, NewestWinsAndTheStackIsBounded) {
     PendingRequests pending;
     EXPECT_EQ(pending.Peek(), -1);

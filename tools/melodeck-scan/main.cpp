@@ -60,9 +60,27 @@ void CreateWithParents(const DeviceFileSystem& fs, std::u16string_view folder) {
     fs.CreateFolder(folder);
 }
 
+// The process's own peak (the kernel's high-water mark of this image): getrusage keeps
+// the peak of the process before exec, so a tool started by a large parent would report
+// the parent's.
+long PeakMemoryKb() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (kb < 0 && std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1) kb = -1;
+        }
+        std::fclose(status);
+        if (kb >= 0) return kb;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 void WaitIdle(LibraryDatabase& db) {
     while (!(db.IsIdle() && db.PendingWork() == 0 && db.QueuedChanges() == 0)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 
@@ -136,9 +154,7 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     tools::PrintScanReport(db, stdout);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("time %.3f s\npeak memory %ld KB\n", seconds, usage.ru_maxrss);
+    std::printf("time %.3f s\npeak memory %ld KB\n", seconds, PeakMemoryKb());
     db.Stop();
     return 0;
 }

@@ -121,13 +121,18 @@ int main(int argc, char** argv) {
             std::error_code ec;
             const std::filesystem::path host = std::filesystem::absolute(arg, ec);
             const std::string folder = host.parent_path().string();
-            if (!ec && std::filesystem::is_directory(folder, ec)) {
-                auto [it, added] = folders.try_emplace(folder);
-                if (added) {
-                    it->second = u"\\Host" + text::FromUtf8(std::to_string(folders.size()));
-                    options.mounts.push_back({it->second, folder});
-                }
-                target.devicePath = it->second + u"\\" + text::FromUtf8(host.filename().string());
+            // Each folder is looked at once, however many of its files are named.
+            auto found = folders.find(folder);
+            if (!ec && found == folders.end() && std::filesystem::is_directory(folder, ec)) {
+                found = folders
+                            .emplace(folder,
+                                     u"\\Host" + text::FromUtf8(std::to_string(folders.size() + 1)))
+                            .first;
+                options.mounts.push_back({found->second, folder});
+            }
+            if (!ec && found != folders.end()) {
+                target.devicePath =
+                    found->second + u"\\" + text::FromUtf8(host.filename().string());
             }
         }
         targets.push_back(std::move(target));

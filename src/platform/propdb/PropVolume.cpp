@@ -112,6 +112,35 @@ int OpenChecked(const std::string& path, sqlite3** out) {
     return SQLITE_OK;
 }
 
+std::string IndexName(const std::string& table, std::size_t number) {
+    return table + "_s" + std::to_string(number);
+}
+
+// The index of sort order `number`; `ifNotExists` is "" or "IF NOT EXISTS ".
+std::string IndexSql(const std::string& table, std::size_t number, const SortOrderDesc& so,
+                     const std::vector<PropertyDesc>& properties, const char* ifNotExists) {
+    std::string sql = std::string("CREATE ") + ((so.flags & kSortUnique) ? "UNIQUE " : "") +
+                      "INDEX " + ifNotExists + IndexName(table, number) + " ON " + table + "(";
+    for (std::size_t k = 0; k < so.keys.size(); ++k) {
+        if (k) sql += ", ";
+        for (std::size_t i = 0; i < properties.size(); ++i) {
+            if (properties[i].id == so.keys[k]) sql += ColumnName(static_cast<int>(i));
+        }
+    }
+    return sql + ")";
+}
+
+// Builds the sort order indexes a database lacks (all but the unique ones during a
+// bulk load, or after a crash in one). False when one cannot be built.
+bool EnsureIndexes(VolumeState& s, const DatabaseInfo& info) {
+    for (std::size_t n = 0; n < info.sortOrders.size(); ++n) {
+        const std::string sql =
+            IndexSql(info.table, n, info.sortOrders[n], info.properties, "IF NOT EXISTS ");
+        if (!ExecSql(s.db, sql.c_str())) return false;
+    }
+    return true;
+}
+
 // A table of a volume made before records had stamps gets its column (every stamp
 // empty). False when it has none and cannot get one.
 bool EnsureStampColumn(VolumeState& s, const std::string& table) {
@@ -160,6 +189,8 @@ std::shared_ptr<const DatabaseInfo> LoadInfo(VolumeState& s, std::u16string_view
     }
     sorts->Reset();
     info->hasStamp = EnsureStampColumn(s, info->table);
+    // A bulk load that a crash cut short left indexes out.
+    EnsureIndexes(s, *info);
     s.databases[std::u16string(name)] = info;
     return info;
 }
@@ -319,14 +350,7 @@ bool PropVolume::CreateDatabase(std::u16string_view name, uint32_t type,
         p.BindInt(4, so.flags);
         ok = p.Run();
         if (!ok) break;
-        std::string sql = std::string("CREATE ") + ((so.flags & kSortUnique) ? "UNIQUE " : "") +
-                          "INDEX " + table + "_s" + std::to_string(n) + " ON " + table + "(";
-        for (std::size_t k = 0; k < so.keys.size(); ++k) {
-            if (k) sql += ", ";
-            sql += ColumnName(position(so.keys[k]));
-        }
-        sql += ")";
-        ok = ExecSql(s.db, sql.c_str());
+        ok = ExecSql(s.db, IndexSql(table, n, so, properties, "").c_str());
     }
     if (ok) ok = ExecSql(s.db, "COMMIT");
     if (!ok) ExecSql(s.db, "ROLLBACK");
@@ -355,6 +379,30 @@ std::unique_ptr<PropCursor> PropVolume::OpenCursor(std::u16string_view name, int
     }
     if (!info) return nullptr;
     return std::make_unique<PropCursor>(state_, info, sortOrder);
+}
+
+bool PropVolume::BeginBulkLoad(std::u16string_view name) {
+    std::lock_guard lock(state_->mutex);
+    VolumeState& s = *state_;
+    const auto info = LoadInfo(s, name);
+    if (!info || !s.BeginWrite()) return false;
+    bool ok = true;
+    for (std::size_t n = 0; ok && n < info->sortOrders.size(); ++n) {
+        if (info->sortOrders[n].flags & kSortUnique) continue;
+        ok = ExecSql(s.db, ("DROP INDEX IF EXISTS " + IndexName(info->table, n)).c_str());
+    }
+    s.statements.clear();  // the schema changed
+    return ok;
+}
+
+bool PropVolume::EndBulkLoad(std::u16string_view name) {
+    std::lock_guard lock(state_->mutex);
+    VolumeState& s = *state_;
+    const auto info = LoadInfo(s, name);
+    if (!info || !s.BeginWrite()) return false;
+    const bool ok = EnsureIndexes(s, *info);
+    s.statements.clear();
+    return s.CommitLocked() && ok;
 }
 
 bool PropVolume::Flush() {

@@ -6,8 +6,8 @@
 // ("d<id>", its name kept in a catalog table so that no name ever reaches SQL text), a
 // property a TEXT column, a sort order an index over its keys in binary order (the
 // unique flag makes it a UNIQUE index), and the record stamp a TEXT column "stamp"
-// (added to the tables of older volumes when they are first used). Texts are stored as UTF-8 and compare as
-// stored. Writes are batched into transactions of up to BatchLimit() writes; Flush and
+// (added to the tables of older volumes when they are first used). Texts are stored as UTF-8 and
+// compare as stored. Writes are batched into transactions of up to BatchLimit() writes; Flush and
 // Unmount commit them. A crash loses at most the open batch, never the volume.
 //
 // Mount creates a missing file. A file that is not a sound SQLite database (damaged,
@@ -66,6 +66,15 @@ class PropVolume {
     // `sequential` is a hint only.
     std::unique_ptr<PropCursor> OpenCursor(std::u16string_view name, int sortOrder,
                                            bool sequential = false);
+
+    // A bulk load (filling an empty database): until EndBulkLoad the sort orders other
+    // than unique ones have no index, so that records go in several times faster and
+    // each index is built once, sorted, at the end. Queries still answer in sort order
+    // (sorting as they read). A crash before the end leaves the volume sound; the next
+    // use of the database after a mount builds the missing indexes.
+    bool BeginBulkLoad(std::u16string_view name);
+    // Builds the indexes and commits.
+    bool EndBulkLoad(std::u16string_view name);
 
     // Commits the writes batched so far.
     bool Flush();

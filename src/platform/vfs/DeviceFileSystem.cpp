@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -133,11 +134,13 @@ bool SplitDevicePath(std::u16string_view path, std::vector<std::u16string>* segm
 // The lookup key of split segments: each folded, joined by "\\" ("" for the root).
 // Folding maps every character on its own and never makes a "\\", so the key of a
 // path's first n segments is the key of the path cut before its (n+1)th "\\".
-std::u16string FoldedKey(const std::vector<std::u16string>& segments) {
+// Only the first `count` segments are taken (no mount lies deeper).
+std::u16string FoldedKey(const std::vector<std::u16string>& segments,
+                         std::size_t count = std::numeric_limits<std::size_t>::max()) {
     std::u16string joined;
-    for (const auto& s : segments) {
+    for (std::size_t i = 0; i < segments.size() && i < count; ++i) {
         joined += u'\\';
-        joined += s;
+        joined += segments[i];
     }
     return text::FoldCase(joined);
 }
@@ -224,6 +227,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     if (std::string music = XdgMusicDir(); IsHostFolder(music))
         mounts.push_back({u"\\Music", music});
 
+    // A mount of a device path already mounted (ignoring case) replaces it; found by the
+    // folded path, so that a tool mounting thousands of folders stays linear.
+    std::unordered_map<std::u16string, std::size_t> mountIndex;
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        mountIndex.emplace(text::FoldCase(mounts[i].devicePath), i);
     for (const auto& m : merged.mounts) {
         DeviceMount mount{NormalizeMountPath(m.devicePath), m.hostPath};
         if (!HostExists(mount.hostPath)) {
@@ -231,13 +239,11 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
                      mount.hostPath + " does not exist; mount skipped");
             continue;
         }
-        auto same = std::find_if(mounts.begin(), mounts.end(), [&](const DeviceMount& d) {
-            return text::EqualsNoCase(d.devicePath, mount.devicePath);
-        });
-        if (same != mounts.end()) {
-            *same = mount;
+        auto [at, added] = mountIndex.emplace(text::FoldCase(mount.devicePath), mounts.size());
+        if (added) {
+            mounts.push_back(std::move(mount));
         } else {
-            mounts.push_back(mount);
+            mounts[at->second] = std::move(mount);
         }
     }
 
@@ -273,19 +279,20 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     std::vector<std::u16string> segments;
     if (!SplitDevicePath(devicePath, &segments)) return false;
 
+    std::shared_lock lock(impl_->mutex);
     // The segment ends in the folded path: the key of the first n segments ends at
     // ends[n].
-    const std::u16string key = FoldedKey(segments);
+    const std::size_t deepest = std::min(segments.size(), impl_->deepestMount);
+    const std::u16string key = FoldedKey(segments, deepest);
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < key.size(); ++i)
         if (key[i] == u'\\') ends.push_back(i);
     ends.push_back(key.size());
 
-    std::shared_lock lock(impl_->mutex);
     // Longest matching prefix among the mounts, then the cards (one segment deep).
     const DeviceMount* best = nullptr;
     std::size_t bestDepth = 0;
-    for (std::size_t depth = std::min(segments.size(), impl_->deepestMount) + 1; depth-- > 0;) {
+    for (std::size_t depth = deepest + 1; depth-- > 0;) {
         auto found = impl_->mountByKey.find(std::u16string_view(key).substr(0, ends[depth]));
         if (found != impl_->mountByKey.end()) {
             best = &impl_->mounts[found->second];

@@ -217,6 +217,49 @@ TEST_F(PropVolumeTest, RecordStampsAndAVolumeFromBeforeThem) {
     EXPECT_EQ(Cursor()->Count({{kRecordStamp, u"4 5 6"}}), 1);
 }
 
+int IndexCount(const std::string& file) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(file.c_str(), &raw) != SQLITE_OK) return -1;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master WHERE type = 'index'", -1, &stmt,
+                       nullptr);
+    const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return n;
+}
+
+// During a bulk load the unique order still refuses a second path and queries still
+// come in sort order; a load that never ended (a crash) gets its indexes back at the
+// next use after a mount.
+TEST_F(PropVolumeTest, BulkLoadKeepsUniquenessAndOrderAndHealsAfterACrash) {
+    const int indexes = IndexCount(file_);
+    ASSERT_TRUE(volume_.BeginBulkLoad(u"device"));
+    Add(u"\\c.mp3", u"B", u"Y");
+    Add(u"\\a.mp3", u"C", u"X");
+    Add(u"\\b.mp3", u"A", u"Z");
+    EXPECT_FALSE(Cursor()->Append({{kPath, u"\\a.mp3"}}));
+    std::vector<std::u16string> byArtist;
+    ASSERT_TRUE(Cursor(1)->ReadAll({kPath}, {}, [&](const auto* v) {
+        byArtist.emplace_back(v[0]);
+        return true;
+    }));
+    EXPECT_EQ(byArtist, (std::vector<std::u16string>{u"\\b.mp3", u"\\c.mp3", u"\\a.mp3"}));
+    volume_.Unmount();  // commits what was loaded, as a crash after a batch would
+    EXPECT_EQ(IndexCount(file_), indexes - 2);  // the two orders that are not unique
+
+    ASSERT_TRUE(volume_.Mount(file_, nullptr));
+    EXPECT_EQ(Cursor()->Count({}), 3);
+    volume_.Unmount();
+    EXPECT_EQ(IndexCount(file_), indexes);
+
+    ASSERT_TRUE(volume_.Mount(file_, nullptr));
+    ASSERT_TRUE(volume_.BeginBulkLoad(u"device"));
+    ASSERT_TRUE(volume_.EndBulkLoad(u"device"));
+    volume_.Unmount();
+    EXPECT_EQ(IndexCount(file_), indexes);
+}
+
 TEST(PropVolumeDamaged, DamagedFileIsMovedAsideAndANewVolumeMade) {
     test::TempDir dir;
     const auto file = dir.Write("music.vol", std::string(4096, 'x'));
