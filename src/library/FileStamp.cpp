@@ -27,9 +27,8 @@ std::u16string FileStamp::ToText() const {
 FileStamp FileStamp::FromText(std::u16string_view text) {
     if (text.size() >= 72) return {};
     char buffer[72];
-    std::transform(text.begin(), text.end(), buffer, [](char16_t c) {
-        return c < 0x80 ? static_cast<char>(c) : '?';
-    });
+    std::transform(text.begin(), text.end(), buffer,
+                   [](char16_t c) { return c < 0x80 ? static_cast<char>(c) : '?'; });
     const char* at = buffer;
     const char* const end = buffer + text.size();
     FileStamp out;

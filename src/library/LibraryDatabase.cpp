@@ -47,9 +47,10 @@ bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
     return true;
 }
 
-void LibraryDatabase::AddWork(uint32_t bits) {
+void LibraryDatabase::AddWork(uint32_t bits, bool readEveryFile) {
     {
         std::lock_guard lock(wakeMutex_);
+        if (readEveryFile) readEveryFile_.store(true);
         work_.fetch_or(bits);
         idle_.store(false);
     }
@@ -58,7 +59,6 @@ void LibraryDatabase::AddWork(uint32_t bits) {
 
 void LibraryDatabase::RequestDeviceScan(RescanReads reads) {
     if (!open_) return;
-    if (reads == RescanReads::EveryFile) readEveryFile_.store(true);
     if (Wait(0) != kStillActive) {
         // A worker stopped earlier may be started again.
         std::lock_guard lock(wakeMutex_);
@@ -68,9 +68,15 @@ void LibraryDatabase::RequestDeviceScan(RescanReads reads) {
             for (SongTable* t : cards_->PresentTables()) t->Enable(true);
         }
     }
-    AddWork(WORK_SCAN_DEVICE);
+    const bool everyFile = reads == RescanReads::EveryFile;
+    const bool cardsToo = everyFile && cards_->RescanPresent();
+    AddWork(cardsToo ? WORK_SCAN_DEVICE | WORK_SCAN_CARDS : uint32_t{WORK_SCAN_DEVICE}, everyFile);
     Start();  // does nothing while the worker runs
     SetPriority(kWorkerPriority);
+}
+
+RescanReads LibraryDatabase::ScanReads() const {
+    return readEveryFile_.load() ? RescanReads::EveryFile : RescanReads::ChangedFiles;
 }
 
 void LibraryDatabase::MediaChanged() {
@@ -110,9 +116,7 @@ uint32_t LibraryDatabase::Step() {
         // Cleared before the scan, so that a request made meanwhile is served later.
         work_.fetch_and(~uint32_t{WORK_SCAN_DEVICE});
         Report(LIBRARY_UPDATE_STARTED);
-        cardReads_ = readEveryFile_.exchange(false) ? RescanReads::EveryFile
-                                                    : RescanReads::ChangedFiles;
-        deviceTable_->FullScan(config_.scanRoot, cardReads_);
+        deviceTable_->FullScan(config_.scanRoot, ScanReads());
         MarkAllStale();
         return 1;
     }
@@ -141,7 +145,10 @@ uint32_t LibraryDatabase::Step() {
         Report(LIBRARY_UPDATE_FINISHED);
     }
     std::unique_lock lock(wakeMutex_);
-    if (work_.load() == 0) idle_.store(true);
+    if (work_.load() == 0) {
+        idle_.store(true);
+        readEveryFile_.store(false);
+    }
     wake_.wait(lock, [this] { return stopping_ || work_.load() != 0; });
     return 1;
 }
@@ -150,13 +157,12 @@ void LibraryDatabase::ScanCards() {
     const int slot = cards_->FirstWaiting();
     if (slot >= 0) {
         SongTable* table = cards_->Table(slot);
-        table->FullScan(u"", cardReads_);
+        table->FullScan(u"", ScanReads());
         cards_->MarkScanned(slot);
     }
     if (cards_->FirstWaiting() >= 0) {
         work_.fetch_or(WORK_SCAN_CARDS);
     } else {
-        cardReads_ = RescanReads::ChangedFiles;
         MarkAllStale();
     }
 }

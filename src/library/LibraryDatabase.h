@@ -68,8 +68,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     bool Open(LibraryHost* host, PlaylistTracker* playlists);
     bool IsOpen() const { return open_; }
 
-    // EveryFile: this device scan and the card scans that follow it read every file
-    // again, whatever the stamps of their records say.
+    // EveryFile: the present cards are scanned again too, and every scan from this
+    // request until the worker is next idle reads every file, whatever the stamps of
+    // the records say (a card whose scan is running already ends it as it began).
     void RequestDeviceScan(RescanReads reads = RescanReads::ChangedFiles);
     // The card refresh: at start-up and on every media or drive event.
     void MediaChanged();
@@ -100,7 +101,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     uint32_t Step() override;
 
   private:
-    void AddWork(uint32_t bits);
+    void AddWork(uint32_t bits, bool readEveryFile = false);
+    RescanReads ScanReads() const;
     void Report(uint32_t code) { Notify(code); }
     void ScanCards();
     void ApplyChanges();
@@ -126,8 +128,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     std::atomic<uint32_t> work_{0};
     std::atomic<bool> idle_{true};
     bool idleReportDue_ = false;  // worker only
-    std::atomic<bool> readEveryFile_{false};  // set by a request, taken by the device scan
-    RescanReads cardReads_ = RescanReads::ChangedFiles;  // worker only
+    // Set with the work bits of a request, cleared when the worker goes idle (both
+    // under wakeMutex_, so that a request is never cleared before its scans ran).
+    std::atomic<bool> readEveryFile_{false};
     bool open_ = false;
 
     std::mutex wakeMutex_;

@@ -126,7 +126,7 @@ class SongTable final : public WalkVisitor {
     ValueLists lists_;                                 // guarded by lock_
     std::unique_ptr<ScanPathSet> pathSet_;             // worker only, during a full scan
     bool ready_ = false;
-    int walkMode_ = kWalkAdd;  // worker only
+    int walkMode_ = kWalkAdd;                        // worker only
     RescanReads reads_ = RescanReads::ChangedFiles;  // worker only, during a full scan
     std::atomic<bool> alive_{true};
     bool isCard_ = false;

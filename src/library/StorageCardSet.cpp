@@ -89,6 +89,16 @@ bool StorageCardSet::MarkScanned(int slot) {
                                                                                 CARD_SCANNED);
 }
 
+bool StorageCardSet::RescanPresent() {
+    bool any = false;
+    for (int i = 0; i < Count(); ++i) {
+        int expected = CARD_SCANNED;
+        slots_[static_cast<std::size_t>(i)].state.compare_exchange_strong(expected, CARD_WAITING);
+        any = any || State(i) == CARD_WAITING;
+    }
+    return any;
+}
+
 int StorageCardSet::FirstWaiting() const {
     for (int i = 0; i < Count(); ++i) {
         if (State(i) == CARD_WAITING) return i;

@@ -65,6 +65,9 @@ class StorageCardSet {
     bool IsPresent(int slot) const;
     // 2 -> 1 after a scan; false when the card went meanwhile.
     bool MarkScanned(int slot);
+    // 1 -> 2 for every present card (main thread): each is scanned again. True when a
+    // card waits for a scan.
+    bool RescanPresent();
     int FirstWaiting() const;
 
     bool IsPresentCardRoot(std::u16string_view path) const;

@@ -80,6 +80,9 @@ class Session:
             "MELODECK_AUDIO_SINK": "fakesink",
             "MELODECK_SCREENSHOT_DIR": os.path.join(work, "shots"),
             "SDL_AUDIODRIVER": "dummy",
+            # A headset queue of this session's own: other programs of this user (tests
+            # run side by side) press no buttons in it.
+            "MELODECK_QUEUE_TAG": "e2e-" + os.path.basename(work),
             # The screen bitmap goes to the X window without OpenGL (Xvfb has no GPU).
             "SDL_RENDER_DRIVER": "software",
         })

@@ -22,7 +22,8 @@ TEST(FileStamp, KnownOnlyOnceSettledAndUnknownNeverMatches) {
     const FileStamp settled = FileStamp::Of(e, 103 * kSecond, 2 * kSecond);
     ASSERT_TRUE(settled.IsKnown());
     EXPECT_TRUE(settled.Matches(FileStamp::Of(e, 200 * kSecond, 2 * kSecond)));
-    for (int64_t DirEntry::*field : {&DirEntry::size, &DirEntry::modifiedNs, &DirEntry::changedNs}) {
+    for (int64_t DirEntry::*field :
+         {&DirEntry::size, &DirEntry::modifiedNs, &DirEntry::changedNs}) {
         DirEntry other = e;
         other.*field -= 1;
         EXPECT_FALSE(settled.Matches(FileStamp::Of(other, 200 * kSecond, 2 * kSecond)));

@@ -275,19 +275,22 @@ void RetagKeepingTime(const std::filesystem::path& file, const std::string& tags
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     ASSERT_EQ(static_cast<std::size_t>(before.st_size), tags.size());
     const auto modified = std::filesystem::last_write_time(file);
-    for (struct stat after {}; ::stat(file.c_str(), &after) == 0;) {
-        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
-            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) {
-            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-            return;
-        }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::FILE* f = std::fopen(file.c_str(), "r+b");
         ASSERT_NE(f, nullptr);
         std::fwrite(tags.data(), 1, tags.size(), f);
         std::fclose(f);
         std::filesystem::last_write_time(file, modified);
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) {
+            return;
+        }
     }
+    FAIL() << "the status change time of " << file << " never moved";
 }
 
 // A rescan reads only the files changed since their records were written (one
@@ -325,7 +328,8 @@ TEST_F(LibraryDatabaseTest, RescanReadsChangedFilesOnlyAndEndsAsAFullReadWould) 
         Outcome o;
         reader_.reads = 0;
         const std::size_t before = rec_.Codes().size();
-        db_->MediaChanged();
+        // Reading every file scans the present cards again by itself.
+        if (reads == RescanReads::ChangedFiles) db_->MediaChanged();
         db_->RequestDeviceScan(reads);
         WaitIdle();
         db_->SaveCaches();

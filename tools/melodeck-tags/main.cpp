@@ -124,8 +124,9 @@ int main(int argc, char** argv) {
             // Each folder is looked at once, however many of its files are named.
             auto found = folders.find(folder);
             if (!ec && found == folders.end() && std::filesystem::is_directory(folder, ec)) {
-                found = folders.emplace(folder, u"\\Host" + text::FromUtf8(std::to_string(
-                                                                 folders.size() + 1)))
+                found = folders
+                            .emplace(folder,
+                                     u"\\Host" + text::FromUtf8(std::to_string(folders.size() + 1)))
                             .first;
                 options.mounts.push_back({found->second, folder});
             }

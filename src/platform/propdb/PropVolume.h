@@ -6,8 +6,8 @@
 // ("d<id>", its name kept in a catalog table so that no name ever reaches SQL text), a
 // property a TEXT column, a sort order an index over its keys in binary order (the
 // unique flag makes it a UNIQUE index), and the record stamp a TEXT column "stamp"
-// (added to the tables of older volumes when they are first used). Texts are stored as UTF-8 and compare as
-// stored. Writes are batched into transactions of up to BatchLimit() writes; Flush and
+// (added to the tables of older volumes when they are first used). Texts are stored as UTF-8 and
+// compare as stored. Writes are batched into transactions of up to BatchLimit() writes; Flush and
 // Unmount commit them. A crash loses at most the open batch, never the volume.
 //
 // Mount creates a missing file. A file that is not a sound SQLite database (damaged,
