@@ -25,12 +25,18 @@ void LockPair(SemaphoreLock& a, SemaphoreLock& b) {
 // CompareNoCase(a, b) is the code unit order of the folded texts, so a sort folds each
 // key once instead of in every comparison. ASCII folds to lower case without ICU.
 void FoldInto(std::u16string_view s, std::u16string* out) {
-    const bool ascii = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
-    if (!ascii) {
-        *out += text::FoldCase(s);
-        return;
+    const std::size_t at = out->size();
+    out->resize(at + s.size());
+    char16_t* folded = out->data() + at;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80) {
+            out->resize(at);
+            *out += text::FoldCase(s);
+            return;
+        }
+        folded[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
     }
-    for (char16_t c : s) out->push_back(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
 }
 
 bool IsBlank(std::u16string_view s) {
@@ -187,29 +193,27 @@ void KeyedList::Sort() {
     std::lock_guard lock(opLock_);
     if (entries_.size() < 2) return;
     // All folded keys in one buffer; views are taken once it stops growing.
+    std::size_t units = 0;
+    for (const Entry& e : entries_) units += e.key.size;
     std::u16string folded;
-    std::vector<std::size_t> ends(entries_.size());
+    folded.reserve(units);
+    std::vector<std::size_t> starts(entries_.size() + 1);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        starts[i] = folded.size();
         FoldInto(entries_[i].key.View(), &folded);
-        ends[i] = folded.size();
     }
-    std::vector<std::u16string_view> folds(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::size_t begin = i ? ends[i - 1] : 0;
-        folds[i] = std::u16string_view(folded).substr(begin, ends[i] - begin);
-    }
+    starts.back() = folded.size();
+    const auto fold = [&](uint32_t i) {
+        return std::u16string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
+    };
     // The order: folded key, then value (a missing value as empty), then exact key.
     const auto before = [&](uint32_t a, uint32_t b) {
-        if (const int c = folds[a].compare(folds[b])) return c < 0;
+        if (const int c = fold(a).compare(fold(b))) return c < 0;
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
         if (const int c = x.value.View().compare(y.value.View())) return c < 0;
         return x.key.View() < y.key.View();
     };
-    bool ascending = true;
-    for (uint32_t i = 1; i < entries_.size() && ascending; ++i) ascending = before(i - 1, i);
-    // Already in order (a value list of one storage): nothing to move.
-    if (ascending) return;
 
     // Sorted by sixteen folded units at a time, packed so that integer order is their
     // order (a shorter text pads with 0): the entries are ordered by their first sixteen
@@ -242,26 +246,43 @@ void KeyedList::Sort() {
         return std::equal(std::begin(a.head), std::end(a.head), std::begin(b.head));
     };
     std::vector<Keyed> keyed(entries_.size());
-    for (uint32_t i = 0; i < entries_.size(); ++i) keyed[i].index = i;
+    bool longer = false;
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        keyed[i].index = i;
+        const std::u16string_view f = fold(i);
+        pack(keyed[i], f, 0);
+        longer = longer || f.size() > kUnits;
+    }
+    bool ascending = true;
+    for (uint32_t i = 1; i < entries_.size() && ascending; ++i) {
+        ascending = headBefore(keyed[i - 1], keyed[i]) ||
+                    (sameHead(keyed[i - 1], keyed[i]) && before(i - 1, i));
+    }
+    // Already in order (a value list of one storage): nothing to move.
+    if (ascending) return;
+
     struct Run {
         std::size_t begin, end, offset;
+        bool longer;  // a key of the run has units past offset + kUnits
     };
-    std::vector<Run> runs{{0, keyed.size(), 0}};
+    std::vector<Run> runs{{0, keyed.size(), 0, longer}};
     while (!runs.empty()) {
         const Run run = runs.back();
         runs.pop_back();
-        bool longer = false;
-        for (std::size_t i = run.begin; i < run.end; ++i) {
-            const std::u16string_view f = folds[keyed[i].index];
-            pack(keyed[i], f, run.offset);
-            longer = longer || f.size() > run.offset + kUnits;
-        }
         std::sort(keyed.begin() + run.begin, keyed.begin() + run.end, headBefore);
         for (std::size_t i = run.begin; i < run.end;) {
             std::size_t j = i + 1;
             while (j < run.end && sameHead(keyed[i], keyed[j])) ++j;
-            if (j - i > 1 && longer) {
-                runs.push_back({i, j, run.offset + kUnits});
+            if (j - i > 1 && run.longer) {
+                // The next sixteen units of the run.
+                const std::size_t offset = run.offset + kUnits;
+                bool next = false;
+                for (std::size_t k = i; k < j; ++k) {
+                    const std::u16string_view f = fold(keyed[k].index);
+                    pack(keyed[k], f, offset);
+                    next = next || f.size() > offset + kUnits;
+                }
+                runs.push_back({i, j, offset, next});
             } else if (j - i > 1) {
                 std::sort(keyed.begin() + i, keyed.begin() + j,
                           [&](const Keyed& x, const Keyed& y) { return before(x.index, y.index); });
@@ -270,7 +291,11 @@ void KeyedList::Sort() {
         }
     }
     std::vector<Entry> sorted(entries_.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = entries_[keyed[i].index];
+    constexpr std::size_t kAhead = 16;  // entries fetched ahead of the copy
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i + kAhead < keyed.size()) __builtin_prefetch(&entries_[keyed[i + kAhead].index]);
+        sorted[i] = entries_[keyed[i].index];
+    }
     entries_ = std::move(sorted);
 }
 

@@ -77,11 +77,18 @@ bool MprisBridge::Submit(const MprisCall& call) {
 }
 
 void MprisBridge::RunSubmitted() {
-    std::deque<MprisCall> calls;
+    std::vector<MprisCall> calls;
+    bool more = false;
     {
         std::lock_guard lock(mutex_);
-        calls.swap(waiting_);
+        const auto end = waiting_.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(waiting_.size(), kMprisCallsPerTurn));
+        calls.assign(waiting_.begin(), end);
+        waiting_.erase(waiting_.begin(), end);
+        more = !waiting_.empty();
     }
+    // The rest after what the window has waiting meanwhile (input, painting).
+    if (more) host_.PostAction(kActionMprisCalls, 0);
     for (const MprisCall& call : calls) Run(call);
     Refresh();
 }
@@ -97,7 +104,7 @@ void MprisBridge::Run(const MprisCall& call) {
             break;
         case Kind::Play:
             if (controller_.GetPlayState() == PlayState::Playing) break;
-            if (controller_.HasPlayableSongs()) {
+            if (controller_.HasPlayableSongs(true)) {
                 commands_.Run(kCommandPlay, 0);
             } else {
                 remote_.Handle(RemoteMessage::PlayPause);

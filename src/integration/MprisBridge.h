@@ -26,6 +26,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/mpris/MprisCall.h"
 #include "platform/mpris/MprisStateSink.h"
@@ -39,8 +40,10 @@ class PlaybackController;
 class RemoteControlHost;
 class RemoteMessages;
 
-// Requests that may wait for the UI thread before more are refused.
+// Requests that may wait for the UI thread before more are refused, and how many one
+// turn of the UI thread's loop carries out (a flood must not hold the window up).
 inline constexpr std::size_t kMprisMaxWaiting = 4096;
+inline constexpr std::size_t kMprisCallsPerTurn = 16;
 
 class MprisBridge {
   public:
@@ -51,7 +54,8 @@ class MprisBridge {
     // Queues a request and, when it is the first waiting, posts kActionMprisCalls.
     // False when kMprisMaxWaiting wait already.
     bool Submit(const MprisCall& call);
-    // kActionMprisCalls: carries out the waiting requests in order, then publishes.
+    // kActionMprisCalls: carries out the oldest waiting requests in order (at most
+    // kMprisCallsPerTurn, posting the action again for the rest), then publishes.
     void RunSubmitted();
     void Run(const MprisCall& call);
 

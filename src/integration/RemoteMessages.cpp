@@ -53,7 +53,9 @@ void RemoteMessages::Handle(RemoteMessage which) {
             controller_.PreviousSong();
             break;
         case RemoteMessage::PlayPause:
-            if (controller_.HasPlayableSongs()) {
+            // Asked waiting: a busy controller must not make the queue look empty, which
+            // would replace it with every song.
+            if (controller_.HasPlayableSongs(true)) {
                 host_.PlayerPlayPause();
             } else if (!playAllRunning_) {
                 playAllRunning_ = true;

@@ -1,5 +1,6 @@
 #include "library/LibraryDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "mediainfo/MediaType.h"
@@ -238,7 +239,8 @@ void LibraryDatabase::ApplyEntry(const KeyedEntry& entry, bool* audioChange) {
 void LibraryDatabase::Query(int sortOrder, int displayColumn, const ColumnFilters& filters,
                             KeyedList* out) {
     if (!open_ || !out) return;
-    KeyedList gathered(TextStorage::Pooled, 256, 8192);
+    // Room for as many entries as the list had: a list read again is as long as before.
+    KeyedList gathered(TextStorage::Pooled, std::max<std::size_t>(256, out->Capacity()), 8192);
     std::vector<SongTable*> tables{deviceTable_.get()};
     for (SongTable* t : cards_->PresentTables()) tables.push_back(t);
     for (SongTable* t : tables) {

@@ -13,7 +13,8 @@
 // reports on the control's event thread (volume requests on the adapter's worker).
 // lock_ (an auto-reset event used as a mutex) guards the queue state below: the queue,
 // its marks and shuffle order, and the positions into them, which must agree with the
-// queue and with each other; HasNext, HasPrevious and HasPlayableSongs only try it. The
+// queue and with each other; HasNext, HasPrevious and HasPlayableSongs only try it
+// (HasPlayableSongs waits when asked to). The
 // player state after it is a set of independent values that both threads read and
 // write without a lock. publishMutex_ guards the published values and their registry
 // key. Notifications are sent with no lock held.
@@ -73,7 +74,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int SkipPrevious();
     int HasNext();
     int HasPrevious();
-    int HasPlayableSongs();
+    // Without `wait`, 0 while another thread holds the queue.
+    int HasPlayableSongs(bool wait = false);
     int Play();
     int Pause();
     int Stop(bool keepPosition);

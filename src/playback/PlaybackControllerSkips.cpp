@@ -209,9 +209,13 @@ int PlaybackController::AnswerHas(int step, bool wait) {
     return answer;
 }
 
-int PlaybackController::HasPlayableSongs() {
-    std::unique_lock lock(lock_, std::try_to_lock);
-    if (!lock.owns_lock()) return 0;
+int PlaybackController::HasPlayableSongs(bool wait) {
+    std::unique_lock lock(lock_, std::defer_lock);
+    if (wait) {
+        lock.lock();
+    } else if (!lock.try_lock()) {
+        return 0;
+    }
     for (uint8_t mark : unavailable_) {
         if (!mark) return 1;
     }

@@ -17,8 +17,10 @@
 // tolerates) is left out of the table, so that a piece reaching the end still copies.
 // Positioning by the table of contents needs the whole table's frame count and end: they
 // come from the Xing header when its byte count agrees with the frames at the end of the
-// file and every frame count the header may mean gives the same piece; otherwise the
-// whole file is walked. The pieces are those of a walk of the whole file.
+// file and every frame count the header may mean (its own, one less, up to two more:
+// encoders differ on whether the header frame counts) gives the same piece; otherwise
+// the whole file is walked. A header whose byte count is right but whose frame count is
+// further off than that gives the piece the header describes.
 //
 // Threads: an engine is used by one thread at a time (the trim dialog's); every call
 // runs on the caller's thread and returns when done. There is no internal lock.

@@ -234,12 +234,21 @@ TEST_F(MprisBridgeTest, SubmittedRequestsWaitForTheUiThreadInOrder) {
     bridge_.RunSubmitted();
     EXPECT_FALSE(controller_.GetShuffle());
     EXPECT_EQ(sink_.published, published + 1);
-    // A flood beyond what may wait is refused, not queued.
-    for (std::size_t i = 0; i < kMprisMaxWaiting; ++i) ASSERT_TRUE(bridge_.Submit(on));
-    EXPECT_FALSE(bridge_.Submit(on));
-    bridge_.RunSubmitted();
-    EXPECT_TRUE(controller_.GetShuffle());
+    // A flood beyond what may wait is refused, not queued; what waits is carried out a
+    // slice a turn, each turn asking for the next.
+    for (std::size_t i = 0; i < kMprisMaxWaiting - 1; ++i) ASSERT_TRUE(bridge_.Submit(on));
     EXPECT_TRUE(bridge_.Submit(off));
+    EXPECT_FALSE(bridge_.Submit(on));
+    host_.Take();
+    std::size_t turns = 0;
+    do {
+        bridge_.RunSubmitted();
+        ++turns;
+        EXPECT_TRUE(controller_.GetShuffle() || turns == kMprisMaxWaiting / kMprisCallsPerTurn);
+    } while (testing::Value(host_.Take(), Contains("action 4127 0")));
+    EXPECT_EQ(turns, kMprisMaxWaiting / kMprisCallsPerTurn);
+    EXPECT_FALSE(controller_.GetShuffle());  // the last one
+    EXPECT_TRUE(bridge_.Submit(on));
 }
 
 TEST_F(MprisBridgeTest, UnexplainedPositionJumpsAreSignalled) {

@@ -1,6 +1,7 @@
-// mpris-flood N: sends N requests to the media-player service at once over one session
-// bus connection (a mix of Next, Previous, Seek, PlayPause, Volume writes and Position
-// reads), waits for every answer and prints "answers A errors E ms T" ("errors" counts
+// mpris-flood N [MIX]: sends N requests to the media-player service at once over one
+// session bus connection, taken in turn from MIX (digits: 0 Next, 1 Previous, 2 Seek by
+// 1 ms, 3 PlayPause, 4 a Volume write, 5 a Position read; default 012345), waits for every
+// answer and prints "answers A errors E ms T" ("errors" counts
 // D-Bus errors, by name, after it). Exit 0 when every request was answered.
 #include <gio/gio.h>
 
@@ -43,6 +44,7 @@ void OnAnswer(GObject* source, GAsyncResult* result, gpointer data) {
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const std::string mix = argc > 2 && *argv[2] ? argv[2] : "012345";
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
         const char* interface = kPlayer;
         const char* method = nullptr;
         GVariant* arguments = nullptr;
-        switch (i % 6) {
+        switch (mix[static_cast<std::size_t>(i) % mix.size()] - '0') {
             case 0:
                 method = "Next";
                 break;

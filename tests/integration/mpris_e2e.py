@@ -19,6 +19,7 @@ from remote_e2e import main_for
 BUS = "org.mpris.MediaPlayer2.melodeck"
 PATH = "/org/mpris/MediaPlayer2"
 PLAYER = "org.mpris.MediaPlayer2.Player"
+INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
 
 
 def run_tool(m, *command, check=True):
@@ -214,9 +215,12 @@ def run(m):
     # A thousand requests at once: each answered, the player consistent afterwards.
     flood = run_tool(m, os.path.join(m.bin, "mpris-flood"), "1000").stdout.strip()
     assert flood.startswith("answers 1000 errors 0 "), flood
-    set_property(m, "Volume", "variant:double:0.25")
-    m.wait_for(lambda: m.ctl("volume") == "25" and pc(m, "volume") == "0.250000",
-               "the volume after the flood")
+    # Requests are carried out in order: a volume the flood never sets marks its end.
+    started = time.time()
+    set_property(m, "Volume", "variant:double:0.33")
+    m.wait_for(lambda: m.ctl("volume") == "33" and pc(m, "volume") == "0.330000",
+               "the volume after the flood", 20)
+    drained_ms = (time.time() - started) * 1000
     pc(m, "play")
     m.wait_for(lambda: pc(m, "status") == "Playing" and m.status_is("Playing"),
                "playing after the flood")
@@ -226,20 +230,26 @@ def run(m):
 
     ok, output = gdbus(m, "org.mpris.MediaPlayer2.Raise")
     assert ok, output
+    # Quit closes as the window does: the queue and its song are saved, and the next
+    # start comes back to the song last published.
     ok, output = gdbus(m, "org.mpris.MediaPlayer2.Quit")
     assert ok, output
     m.app.wait(20)
     assert m.app.returncode == 0, f"melodeck ended with {m.app.returncode}"
     assert m.tool("melodeckctl", "status")[0] == 1, "melodeckctl still finds Melodeck"
+    rc, published = m.tool("melodeck-reg", "query", INFO_KEY, "/v", "title")
+    assert rc == 0 and "REG_SZ" in published, published
+    song = published.split("REG_SZ", 1)[1].strip()
     print(f"mpris e2e: playerctl median: volume read {timings['volume read']:.1f} ms, play "
           f"{timings['play']:.1f} ms; next to PropertiesChanged {signalled_ms:.0f} ms; "
-          f"flood: {flood}")
+          f"flood: {flood}, carried out {drained_ms:.0f} ms later")
 
     # No session bus: the program runs all the same and says so once.
     for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
         m.env.pop(name, None)
     m.start()
     m.wait_for(lambda: m.status_is("Stopped", "Playing", "Paused"), "a start without a bus", 20)
+    m.wait_for(lambda: m.value("title") == song, "the song saved at quit")
     m.ctl("quit")
     m.app.wait(20)
     assert m.app.returncode == 0, f"melodeck without a bus ended with {m.app.returncode}"
