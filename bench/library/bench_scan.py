@@ -15,7 +15,9 @@ to process, page cache warm:
   is shown beside MPD's rescan;
 - rescan after 1% of the files got new tags: melodeck-scan against `mpc update --wait`.
 Each figure is the median of --runs runs; both sides must find the same number of
-songs. Prints the machine load, the figures, the goals and peak memory.
+songs. Prints the machine load, the figures, the goals and peak memory, and beside the
+wall-clock times the CPU time each side spent (melodeck-scan's process; MPD's process
+over the same span plus mpc's), which a loaded machine disturbs less.
 """
 import argparse
 import os
@@ -38,18 +40,38 @@ def load():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
+class Timed:
+    """Wall and CPU seconds of one run of a command (exec until exit)."""
+
+    def __init__(self, args):
+        start = time.monotonic()
+        proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.out = proc.stdout.read().decode()
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        self.wall = time.monotonic() - start
+        self.cpu = usage.ru_utime + usage.ru_stime
+        if proc.returncode != 0:
+            sys.exit("%s failed with %d" % (args[0], proc.returncode))
+
+
 def run_scan(scan, tree, extra=()):
-    """(songs, seconds from exec to exit, peak KB)."""
+    """(songs, (wall, cpu) seconds from exec to exit, peak KB)."""
     args = [scan, "--device-root", os.path.join(tree, "device"),
             "--cards-dir", os.path.join(tree, "cards"),
             "--mount", "\\Music=" + os.path.join(tree, "device", "Music"),
             "--config", "/dev/null", *extra]
-    start = time.monotonic()
-    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
-    wall = time.monotonic() - start
-    songs = sum(int(m) for m in re.findall(r"songs\s+(\d+)", out))
-    peak = int(re.search(r"^peak memory (\d+) KB", out, re.M).group(1))
-    return songs, wall, peak
+    run = Timed(args)
+    songs = sum(int(m) for m in re.findall(r"songs\s+(\d+)", run.out))
+    peak = int(re.search(r"^peak memory (\d+) KB", run.out, re.M).group(1))
+    return songs, (run.wall, run.cpu), peak
+
+
+def process_cpu(pid):
+    """CPU seconds a running process has used."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def free_port():
@@ -99,7 +121,8 @@ class Mpd:
                               text=True, check=True).stdout
 
     def cold_start(self):
-        """Seconds from the exec of mpd without a database until its update is done."""
+        """(wall, cpu) seconds from the exec of mpd without a database until its update
+        is done."""
         for f in ("db_file", "state_file"):
             try:
                 os.remove(os.path.join(self.dir, f))
@@ -120,13 +143,15 @@ class Mpd:
         while "updating_db" in client.command("status"):
             client.command("idle update database")
         took = time.monotonic() - start
+        cpu = process_cpu(self.proc.pid)
         client.close()
-        return took
+        return took, cpu
 
     def timed(self, *args):
-        start = time.monotonic()
-        self.mpc(*args)
-        return time.monotonic() - start
+        """(wall, cpu) seconds of an mpc command, MPD's CPU over it included."""
+        before = process_cpu(self.proc.pid)
+        run = Timed(["mpc", "-p", str(self.port), *args])
+        return run.wall, run.cpu + process_cpu(self.proc.pid) - before
 
     def songs(self):
         m = re.search(r"Songs:\s+(\d+)", self.mpc("stats"))
@@ -144,7 +169,9 @@ class Mpd:
 
 
 def median(values):
-    return sorted(values)[len(values) // 2]
+    """The median wall time and the median CPU time of (wall, cpu) pairs."""
+    return (sorted(v[0] for v in values)[len(values) // 2],
+            sorted(v[1] for v in values)[len(values) // 2])
 
 
 def check_counts(what, melodeck, mpd, expected):
@@ -206,7 +233,8 @@ def main():
         cold, warm, full = median(cold), median(warm), median(full)
         mpd_cold, mpd_update, mpd_rescan = median(mpd_cold), median(mpd_update), median(mpd_rescan)
         print("files: %d, stored by both; medians of %d runs, process to process" % (n, a.runs))
-        print("%-34s %9s %9s %8s" % ("", "melodeck", "MPD", "ratio"))
+        print("%-34s %9s %9s %8s   %9s %9s %8s" % ("", "melodeck", "MPD", "ratio", "CPU mel.",
+                                                  "CPU MPD", "ratio"))
         rows = [
             ("cold scan (MPD: first update)", cold, mpd_cold, "goal >= %.0fx" % GOAL_COLD),
             ("warm rescan vs MPD update", warm, mpd_update, "goal >= %.0fx" % GOAL_WARM),
@@ -215,7 +243,9 @@ def main():
             ("rescan after 1% retag vs update", changed, mpd_changed, ""),
         ]
         for name, mine, theirs, goal in rows:
-            print("%-34s %8.3fs %8.3fs %7.2fx  %s" % (name, mine, theirs, theirs / mine, goal))
+            print("%-34s %8.3fs %8.3fs %7.2fx   %8.3fs %8.3fs %7.2fx  %s"
+                  % (name, mine[0], theirs[0], theirs[0] / mine[0], mine[1], theirs[1],
+                     theirs[1] / max(mine[1], 1e-9), goal))
         print("peak memory: melodeck cold scan %d KB (goal < %d KB), MPD %d KB"
               % (peak, GOAL_PEAK_KB, mpd_peak))
         print("load at the end: %s" % load())

@@ -25,10 +25,11 @@ void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
 }
 
 void DirectoryWalker::WalkMore(std::u16string_view folder, WalkVisitor& visitor) {
-    WalkFolder(folder, {0, 0}, visitor);
+    WalkFolder(folder, {0, 0}, nullptr, {}, visitor);
 }
 
-void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, WalkVisitor& visitor) {
+void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
+                                 std::u16string_view name, WalkVisitor& visitor) {
     if (IsCancelled() || foldersMet_.count(id)) return;
     const int32_t mode = visitor.EnterFolder(folder);
     if (mode == WALK_SKIP) return;
@@ -36,15 +37,16 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, WalkVisi
     // still be walked by another.
     if (id != FileId{0, 0}) foldersMet_.insert(id);
     std::vector<DirEntry> entries;
-    const std::u16string_view where = folder.empty() ? std::u16string_view(u"\\") : folder;
-    if (files_.Enumerate(where, &entries)) {
+    // A subfolder is opened from its open parent (no second resolution from the root).
+    DeviceFolder open = parent ? parent->OpenFolder(name) : files_.OpenFolder(folder);
+    if (open.Enumerate(&entries)) {
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;
             if (e.isFolder) {
                 if (mode == WALK_FILES_ONLY) continue;
                 const std::u16string sub = Join(folder, e.name);
                 if (sub.size() > text::kMaxText) continue;
-                WalkFolder(sub, {e.device, e.inode}, visitor);
+                WalkFolder(sub, {e.device, e.inode}, &open, e.name, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
                 if (!FirstTime(filesMet_, {e.device, e.inode})) continue;

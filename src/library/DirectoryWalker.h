@@ -24,6 +24,7 @@
 namespace melodeck {
 
 class DeviceFileSystem;
+class DeviceFolder;
 struct DirEntry;
 
 class WalkVisitor {
@@ -55,7 +56,10 @@ class DirectoryWalker {
   private:
     using FileId = std::pair<uint64_t, uint64_t>;  // host device, inode; {0, 0} unknown
 
-    void WalkFolder(std::u16string_view folder, FileId id, WalkVisitor& visitor);
+    // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
+    // root), `name` its name there.
+    void WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
+                    std::u16string_view name, WalkVisitor& visitor);
     // True the first time an id is met; an unknown id is always new.
     static bool FirstTime(std::set<FileId>& met, FileId id);
 

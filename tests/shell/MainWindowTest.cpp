@@ -63,6 +63,22 @@ TEST_F(Shell, EnterOnASongPlaysItAndPublishesIt) {
     EXPECT_TRUE(window_->TimerRunning(TIMER_POSITION));
 }
 
+TEST_F(Shell, EnterHeldOnASongKeepsItPlaying) {
+    ThreeSongs();
+    Start();
+    Key(VK_RETURN);
+    system_->InjectKey(VK_RETURN, true);
+    Settle();
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYER);
+    for (int i = 0; i < 3; ++i) system_->InjectKey(VK_RETURN, true, true);
+    system_->InjectKey(VK_RETURN, false);
+    Settle();
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    // A press that starts in the player still pauses.
+    Key(VK_RETURN);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+}
+
 TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
     ThreeSongs();
     Start();

@@ -453,10 +453,84 @@ bool DeviceFileSystem::Copy(std::u16string_view from, std::u16string_view to,
 }
 
 bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const {
-    std::string host;
-    if (!ToHostPath(folder, &host)) return false;
-    DIR* dir = ::opendir(host.c_str());
-    if (!dir) return false;
+    DeviceFolder open = OpenFolder(folder);
+    return open.Enumerate(entries);
+}
+
+DeviceFolder DeviceFileSystem::OpenFolder(std::u16string_view folder) const {
+    DeviceFolder out;
+    std::vector<std::u16string> segments;
+    if (!SplitDevicePath(folder.empty() ? std::u16string_view(u"\\") : folder, &segments) ||
+        !ToHostPath(folder.empty() ? std::u16string_view(u"\\") : folder, &out.host_)) {
+        return out;
+    }
+    out.dir_ = ::opendir(out.host_.c_str());
+    if (!out.dir_) return out;
+    out.files_ = this;
+    out.path_ = segments.empty() ? std::u16string() : std::u16string(folder);
+    std::shared_lock lock(impl_->mutex);
+    out.relativeBelow_ = !segments.empty() && segments.size() >= impl_->deepestMount;
+    return out;
+}
+
+DeviceFolder::DeviceFolder(DeviceFolder&& other) noexcept
+    : files_(other.files_),
+      path_(std::move(other.path_)),
+      host_(std::move(other.host_)),
+      dir_(std::exchange(other.dir_, nullptr)),
+      relativeBelow_(other.relativeBelow_) {}
+
+DeviceFolder& DeviceFolder::operator=(DeviceFolder&& other) noexcept {
+    if (this != &other) {
+        Close();
+        files_ = other.files_;
+        path_ = std::move(other.path_);
+        host_ = std::move(other.host_);
+        dir_ = std::exchange(other.dir_, nullptr);
+        relativeBelow_ = other.relativeBelow_;
+    }
+    return *this;
+}
+
+DeviceFolder::~DeviceFolder() {
+    Close();
+}
+
+void DeviceFolder::Close() {
+    if (dir_) ::closedir(static_cast<DIR*>(dir_));
+    dir_ = nullptr;
+}
+
+DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
+    if (!dir_) return {};
+    std::u16string child = path_;
+    child += u'\\';
+    child += name;
+    const bool plainName = !name.empty() && name != u"." && name != u".." &&
+                           name.find_first_of(u"\\/") == std::u16string_view::npos &&
+                           name.find(u'\0') == std::u16string_view::npos;
+    if (!relativeBelow_ || !plainName) return files_->OpenFolder(child);
+    DeviceFolder out;
+    const std::string hostName = text::ToUtf8(name);
+    const int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), hostName.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return out;
+    out.dir_ = ::fdopendir(fd);
+    if (!out.dir_) {
+        ::close(fd);
+        return out;
+    }
+    out.files_ = files_;
+    out.path_ = std::move(child);
+    out.host_ = host_ + "/" + hostName;
+    out.relativeBelow_ = true;
+    return out;
+}
+
+bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
+    if (!dir_) return false;
+    DIR* dir = static_cast<DIR*>(dir_);
+    ::rewinddir(dir);
     // The folder's real path, worked out at the first link to a folder only.
     std::string self;
     entries->clear();
@@ -474,9 +548,9 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
             // A link to this folder or one above it would make walkers circle forever.
             if (self.empty()) {
                 char real[PATH_MAX];
-                self = ::realpath(host.c_str(), real) ? real : host;
+                self = ::realpath(host_.c_str(), real) ? real : host_;
             }
-            const std::string child = host + "/" + name;
+            const std::string child = host_ + "/" + name;
             char target[PATH_MAX];
             if (!::realpath(child.c_str(), target)) continue;
             const std::string t = target;
@@ -488,22 +562,19 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
         }
         entries->push_back(EntryOf(text::FromUtf8(name), st));
     }
-    ::closedir(dir);
 
     // The root also shows the mount points and the cards as folders.
-    std::vector<std::u16string> segments;
-    SplitDevicePath(folder, &segments);
-    if (segments.empty()) {
+    if (path_.empty()) {
         auto has = [&](const std::u16string& n) {
             return std::any_of(entries->begin(), entries->end(),
                                [&](const DirEntry& d) { return text::EqualsNoCase(d.name, n); });
         };
-        for (const auto& m : Mounts()) {
+        for (const auto& m : files_->Mounts()) {
             std::vector<std::u16string> mseg;
             SplitDevicePath(m.devicePath, &mseg);
             if (!mseg.empty() && !has(mseg[0])) entries->push_back({mseg[0], true, 0, 0});
         }
-        for (const auto& c : Cards()) {
+        for (const auto& c : files_->Cards()) {
             if (!has(c.name)) entries->push_back({c.name, true, 0, 0});
         }
     }

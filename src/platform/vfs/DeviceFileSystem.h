@@ -106,6 +106,39 @@ class DeviceFile {
     int fd_ = -1;
 };
 
+class DeviceFileSystem;
+
+// An open folder, for walking a tree: its entries as Enumerate gives them, and its
+// subfolders opened from it. Below the depth of the deepest mount no mount or card can
+// change where a subfolder lies, so a subfolder is opened relative to the open folder
+// without resolving its path again from the root; nearer the root it is resolved as
+// any path. Move-only; closed on destruction. Used by one thread at a time.
+class DeviceFolder {
+  public:
+    DeviceFolder() = default;
+    DeviceFolder(DeviceFolder&& other) noexcept;
+    DeviceFolder& operator=(DeviceFolder&& other) noexcept;
+    DeviceFolder(const DeviceFolder&) = delete;
+    DeviceFolder& operator=(const DeviceFolder&) = delete;
+    ~DeviceFolder();
+
+    bool IsOpen() const { return dir_ != nullptr; }
+    // As DeviceFileSystem::Enumerate of this folder (read once).
+    bool Enumerate(std::vector<DirEntry>* entries);
+    // The subfolder `name` (one of the entries); not open when it cannot be.
+    DeviceFolder OpenFolder(std::u16string_view name) const;
+
+  private:
+    friend class DeviceFileSystem;
+    void Close();
+
+    const DeviceFileSystem* files_ = nullptr;
+    std::u16string path_;  // device path, "" for the root
+    std::string host_;
+    void* dir_ = nullptr;         // DIR*
+    bool relativeBelow_ = false;  // subfolders may be opened relative to this one
+};
+
 class DeviceFileSystem {
   public:
     // Parses and removes --device-root DIR, --mount DEV=HOST (repeatable),
@@ -151,6 +184,8 @@ class DeviceFileSystem {
     // folder itself or to a folder above it is skipped too. False when the folder
     // cannot be read.
     bool Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const;
+    // The folder opened for a walk (not open when it cannot be read).
+    DeviceFolder OpenFolder(std::u16string_view folder) const;
 
     // Cards present now, in name order.
     std::vector<StorageCard> Cards() const;

@@ -91,6 +91,46 @@ TEST_F(DeviceFileSystemTest, NestedMountsMatchSegmentsIgnoringCase) {
     }
 }
 
+// A walk that opens each folder from its parent lands where the paths resolve: in a
+// mount lying below a walked folder (not in the host folder it hides), and relative to
+// the open folder below the deepest mount.
+TEST_F(DeviceFileSystemTest, FoldersOpenedFromTheirParentsFollowTheMounts) {
+    test::TempDir live;
+    fs::create_directories(music.path() / "Jazz/Live");
+    std::FILE* hidden = std::fopen((music.path() / "Jazz/Live/hidden.mp3").c_str(), "w");
+    ASSERT_NE(hidden, nullptr);
+    std::fclose(hidden);
+    fs::create_directories(live.path() / "Set 1/Encore");
+    live.Write("Set 1/Encore/deep.mp3", "x");
+    DeviceLayoutOptions options;
+    options.deviceRoot = (root.path() / "dev").string();
+    options.mounts = {{u"\\Music", music.str()}, {u"\\Music\\Jazz\\Live", live.str()}};
+    options.configFile = (root.path() / "none.conf").string();
+    std::string err;
+    vfs.Configure(options, &err);
+    const auto names = [](DeviceFolder& folder) {
+        std::vector<DirEntry> entries;
+        EXPECT_TRUE(folder.Enumerate(&entries));
+        std::vector<std::u16string> out;
+        for (const auto& e : entries) out.push_back(e.name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    DeviceFolder top = vfs.OpenFolder(u"\\");
+    DeviceFolder musicFolder = top.OpenFolder(u"Music");
+    DeviceFolder jazz = musicFolder.OpenFolder(u"Jazz");
+    DeviceFolder mounted = jazz.OpenFolder(u"Live");
+    EXPECT_EQ(names(mounted), std::vector<std::u16string>{u"Set 1"});
+    DeviceFolder set = mounted.OpenFolder(u"Set 1");
+    DeviceFolder encore = set.OpenFolder(u"Encore");
+    EXPECT_EQ(names(encore), std::vector<std::u16string>{u"deep.mp3"});
+    std::vector<DirEntry> byPath;
+    ASSERT_TRUE(vfs.Enumerate(u"\\Music\\Jazz\\Live\\Set 1\\Encore", &byPath));
+    EXPECT_EQ(byPath.size(), 1u);
+    EXPECT_FALSE(encore.OpenFolder(u"missing").IsOpen());
+    EXPECT_FALSE(vfs.OpenFolder(u"\\..").IsOpen());
+}
+
 TEST_F(DeviceFileSystemTest, CreatesTheDefaultFoldersAndReportsMissingMounts) {
     for (auto f : {u"\\My Documents", u"\\Playlists", u"\\Application Data", u"\\Windows\\Rings"}) {
         EXPECT_TRUE(vfs.IsFolder(f));

@@ -1,5 +1,6 @@
 // Message routing, timers on the manual clock, painting and input of the window system.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -387,13 +388,16 @@ TEST_F(WindowTest, ScrollBarStripTurnsTapsIntoScrollMessages) {
 TEST_F(WindowTest, TapAndHoldIsRecognisedOnTheClock) {
     Recorder main(system_);
     TopLevel(main);
+    // The clock moves on until the gesture is decided, however late the wait begins.
+    std::atomic<bool> decided = false;
     std::thread holder([&] {
-        while (clock_.TickCount() < 600) {
+        while (!decided) {
             clock_.Advance(50);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     EXPECT_EQ(system_.RecognizeGesture({10, 10}, 500), 1000u);
+    decided = true;
     holder.join();
     system_.InjectStylus({10, 10}, WM_LBUTTONUP);
     EXPECT_EQ(system_.RecognizeGesture({10, 10}, 500), 0u);
