@@ -173,7 +173,6 @@ class Session:
         made = self.wait_for(lambda: [f for f in os.listdir(shots)
                                       if f.startswith("melodeck-") and f not in before],
                              5, "the saved screen")
-        time.sleep(0.2)  # written whole
         path = os.path.join(shots, name + ".png")
         os.replace(os.path.join(shots, made[0]), path)
         return path
