@@ -51,6 +51,9 @@ bool MediaPlayerAdapter::Stop() {
 
 bool MediaPlayerAdapter::Pause() {
     if (!control_) return false;
+    // A pause asked for is always reported. The restart's own pause may never have been
+    // (a play right behind it overtakes it), which would leave the flag to hide this one.
+    suppressPause_ = false;
     if (control_->PlayState() != ControlPlayState::Paused) control_->Pause();
     return true;
 }
@@ -265,7 +268,9 @@ uint32_t MediaPlayerAdapter::Step() {
     }
     if (work_.fetch_and(~kWorkRestart) & kWorkRestart) {
         if (!SleepUnlessQuitting(1000)) return 0;
-        if (GetPosition() == verifyPosition_) {
+        // Only a playing control is expected to move: a paused one stays paused.
+        if (control_->PlayState() == ControlPlayState::Playing &&
+            GetPosition() == verifyPosition_) {
             suppressPause_ = true;
             control_->Pause();
             control_->Play();

@@ -196,6 +196,40 @@ TEST_F(AdapterTest, AStalledSeekIsRepeatedThenRestartedWithoutReportingThePause)
     EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"playing"}));  // the pause is hidden
 }
 
+// A pause that comes while the worker waits to restart a stalled seek: the restart
+// would play again and leave its hiding of a pause to swallow the next real one.
+TEST_F(AdapterTest, APauseDuringTheRestartCheckStaysAndTheNextPauseIsReported) {
+    Load(1);
+    adapter_->PlayItem(0);
+    fake_->Pump();
+    adapter_->Seek(42.0);  // never moves, as above
+    fake_->Pump();
+    reports_.Take();
+    fake_->ClearCalls();
+    WaitForWorkerSleep();
+    clock_.Advance(100);
+    WaitForCalls(1);
+    WaitForWorkerSleep();  // in the 1000 ms wait
+    fake_->Pump();         // the repeated seek
+    reports_.Take();
+    adapter_->Pause();
+    fake_->Pump();
+    EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"paused"}));
+    fake_->ClearCalls();
+    clock_.Advance(1000);
+    for (int i = 0; i < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fake_->Calls().empty());
+    fake_->Pump();
+    EXPECT_EQ(fake_->PlayState(), S::Paused);
+    EXPECT_TRUE(reports_.Take().empty());
+
+    adapter_->Play();
+    fake_->Pump();
+    adapter_->Pause();
+    fake_->Pump();
+    EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"playing", "paused"}));
+}
+
 TEST_F(AdapterTest, AMovingSeekIsLeftAlone) {
     Load(1);
     adapter_->PlayItem(0);
