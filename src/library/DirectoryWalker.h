@@ -31,9 +31,10 @@ class WalkVisitor {
   public:
     virtual ~WalkVisitor() = default;
     virtual int32_t EnterFolder(std::u16string_view path) = 0;  // a WalkModeValue
-    // `entry` as enumerated (its name, size and times). False stops the enumeration of
-    // this folder.
-    virtual bool File(std::u16string_view folder, const DirEntry& entry) = 0;
+    // `entry` as enumerated (its name, size and times) in the open folder `in`. False
+    // stops the enumeration of this folder.
+    virtual bool File(std::u16string_view folder, const DirEntry& entry,
+                      const DeviceFolder& in) = 0;
     virtual void LeaveFolder(std::u16string_view path) = 0;
 };
 

@@ -132,9 +132,9 @@ void SongTable::Enable(bool on) {
     }
 }
 
-bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info) {
+bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in) {
     info->Clear();
-    if (reader_->Read(path, info)) return true;
+    if (in ? reader_->ReadIn(*in, path, info) : reader_->Read(path, info)) return true;
     // A file that vanished since it was enumerated is not stored with empty tags.
     return files_.Exists(path);
 }
@@ -146,10 +146,10 @@ void SongTable::AddValues(const SongInfo& info) {
     if (!info.composer.empty()) lists_.composers->InsertSortedUnique(info.composer);
 }
 
-bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
+bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp, const DeviceFolder* in) {
     if (!ready_) return false;
     SongInfo info;
-    if (!ReadInfo(path, &info)) return false;
+    if (!ReadInfo(path, &info, in)) return false;
     const SongRecord r = SongRecord::From(text::Cut(path), info);
     {
         std::lock_guard lock(lock_);
@@ -165,17 +165,18 @@ bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
                                  {kStampId, stamp.ToText()}});
 }
 
-void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp) {
+void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp,
+                                const DeviceFolder* in) {
     if (!ready_ || !IsAudio(path)) return;
     writeCursor_->SetQuery({kTitleId, kAlbumId, kArtistId, kGenreId, kComposerId, kStampId},
                            {{kPathId, std::u16string(path)}});
     propdb::PropRecord record;
     if (!writeCursor_->Next(&record)) {
-        AddSong(path, stamp ? *stamp : FileStamp());
+        AddSong(path, stamp ? *stamp : FileStamp(), in);
         return;
     }
     SongInfo info;
-    if (!ReadInfo(path, &info)) return;
+    if (!ReadInfo(path, &info, in)) return;
     const std::pair<uint32_t, const std::u16string*> fields[] = {{kTitleId, &info.title},
                                                                  {kAlbumId, &info.album},
                                                                  {kArtistId, &info.artist},

@@ -87,21 +87,21 @@ int32_t SongTable::EnterFolder(std::u16string_view path) {
     return ClassifyDeviceFolder(path, config_->rule);
 }
 
-bool SongTable::File(std::u16string_view folder, const DirEntry& entry) {
+bool SongTable::File(std::u16string_view folder, const DirEntry& entry, const DeviceFolder& in) {
     if (!alive_.load()) return false;
     if (!(GetMediaType(entry.name) & MEDIA_SONG_MASK)) return true;
     const std::u16string path = DirectoryWalker::Join(folder, entry.name);
     const FileStamp stamp = FileStamp::Of(entry, WallClockNs(), config_->stampSettleNs);
     if (walkMode_ == kWalkAdd) {
-        AddSong(path, stamp);
+        AddSong(path, stamp, &in);
     } else if (pathSet_) {
         // A path found is marked seen rather than erased, which keeps the lookup
         // cheap for large sets; the sweep removes the unseen ones.
         if (const FileStamp* stored = pathSet_->MarkSeen(path)) {
             if (reads_ == RescanReads::ChangedFiles && stored->Matches(stamp)) return true;
-            UpdateOrAddSong(path, &stamp);
+            UpdateOrAddSong(path, &stamp, &in);
         } else {
-            AddSong(path, stamp);
+            AddSong(path, stamp, &in);
         }
     }
     return true;
