@@ -14,7 +14,7 @@ std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_
     return out;
 }
 
-bool DirectoryWalker::FirstTime(std::set<FileId>& met, FileId id) {
+bool DirectoryWalker::FirstTime(FileIdSet& met, FileId id) {
     return id == FileId{0, 0} || met.insert(id).second;
 }
 

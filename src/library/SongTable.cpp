@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <unordered_set>
 
 #include "library/CacheFile.h"
 #include "library/FolderClassifier.h"
@@ -57,13 +56,6 @@ propdb::PropValues ToFilters(const ColumnFilters& filters) {
 bool IsAudio(std::u16string_view path) {
     return (GetMediaType(path) & MEDIA_SONG_MASK) != 0;
 }
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view s) const {
-        return std::hash<std::u16string_view>{}(s);
-    }
-};
 
 const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {
     static const std::u16string kEmpty;
@@ -237,28 +229,21 @@ void SongTable::RemoveFolder(std::optional<std::u16string_view> oldFolder,
 
 void SongTable::RebuildValueLists() {
     if (!ready_) return;
-    ValueLists fresh = ValueLists::ForRebuild();
     auto cursor = Cursor(0);
     if (!cursor) return;
-    StringList* const lists[] = {fresh.artists.get(), fresh.albums.get(), fresh.genres.get(),
-                                 fresh.composers.get()};
-    // Most records repeat values met before: only a text not met exactly yet can be new
-    // to its list, so the others skip the list's search ignoring case. The records come
-    // in path order, which decides the spelling a list keeps of values equal ignoring
-    // case.
-    std::unordered_set<std::u16string, TextHash, std::equal_to<>> met[4];
+    ValueListsRebuild fresh;
     cursor->ReadAll({kArtistId, kAlbumId, kGenreId, kComposerId}, {},
                     [&](const std::u16string_view* v) {
-                        for (std::size_t i = 0; i < 4; ++i) {
-                            if (met[i].find(v[i]) != met[i].end()) continue;
-                            met[i].emplace(v[i]);
-                            lists[i]->InsertSortedUnique(v[i]);
-                        }
+                        fresh.Add(v);
                         return alive_.load();
                     });
+    SwapInLists(&fresh);
+}
+
+void SongTable::SwapInLists(ValueListsRebuild* fresh) {
     if (!alive_.load()) return;  // the old lists stay
     std::lock_guard lock(lock_);
-    std::swap(lists_, fresh);
+    std::swap(lists_, fresh->Lists());
 }
 
 bool SongTable::SaveCache() {

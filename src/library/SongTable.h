@@ -116,6 +116,8 @@ class SongTable final : public WalkVisitor {
   private:
     bool ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in = nullptr);
     void AddValues(const SongInfo& info);  // lock_ held
+    // The rebuilt lists replace the table's, unless the table stopped being alive.
+    void SwapInLists(ValueListsRebuild* fresh);
     void WalkFrom(std::u16string_view root);
     void RebuildFromScratch(std::u16string_view root);
     std::unique_ptr<propdb::PropCursor> Cursor(int sortOrder) const;
