@@ -7,6 +7,7 @@ values, read with melodeck-reg).
 usage: e2e.py --bin BUILD_BIN --library DEMO_DIR --assets ASSETS TEST
 """
 import argparse
+import ctypes
 import os
 import re
 import shutil
@@ -138,6 +139,10 @@ class Session:
         try:
             self.stop(signal.SIGKILL)
         finally:
+            # A killed program leaves its headset queue behind, and the system allows
+            # few of them.
+            name = f"/Avrcp10MsgQ-{os.getuid()}-{self.env['MELODECK_QUEUE_TAG']}"
+            ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
             if self.xvfb:
                 self.xvfb.terminate()
                 self.xvfb.wait()
@@ -168,7 +173,6 @@ class Session:
         made = self.wait_for(lambda: [f for f in os.listdir(shots)
                                       if f.startswith("melodeck-") and f not in before],
                              5, "the saved screen")
-        time.sleep(0.2)  # written whole
         path = os.path.join(shots, name + ".png")
         os.replace(os.path.join(shots, made[0]), path)
         return path

@@ -200,9 +200,31 @@ void Impl::Run() {
     g_main_context_pop_thread_default(context);
 }
 
+namespace {
+
+// The session's bus: the address it gives, or its socket in the runtime folder. Never
+// one started for the player, as GLib's autolaunch would (a daemon left behind).
+gchar* SessionBusAddress() {
+    const char* given = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (given && *given) return g_strdup(given);
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return nullptr;
+    gchar* socket = g_build_filename(runtime, "bus", nullptr);
+    gchar* address = nullptr;
+    if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
+        gchar* escaped = g_dbus_address_escape_value(socket);
+        address = g_strconcat("unix:path=", escaped, nullptr);
+        g_free(escaped);
+    }
+    g_free(socket);
+    return address;
+}
+
+}  // namespace
+
 bool Impl::Connect() {
     GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancel, &error);
+    gchar* address = SessionBusAddress();
     if (address) {
         connection = g_dbus_connection_new_for_address_sync(
             address,

@@ -19,8 +19,9 @@
 // Properties are read from the last published state; Position moves on from the
 // published position by the time passed since, while playing.
 //
-// Without a session bus, or when another process holds the name, the service says so
-// once on stderr and stays idle.
+// The bus is the one DBUS_SESSION_BUS_ADDRESS names, else $XDG_RUNTIME_DIR/bus; none is
+// started for the player. Without a session bus, or when another process holds the
+// name, the service says so once on stderr and stays idle.
 //
 // Threads: Start, Stop and the destructor on the thread that owns the service (the UI
 // thread); Publish, EmitSeeked and IsOwned on any thread; `calls` runs on the service's

@@ -40,9 +40,19 @@ void WindowSystem::InjectFocus(bool focused) {
 void WindowSystem::Impl::SaveScreenshot() {
     const char* dir = std::getenv("MELODECK_SCREENSHOT_DIR");
     if (dir == nullptr || *dir == '\0') dir = std::getenv("HOME");
-    std::string path = std::string(dir != nullptr ? dir : ".") + "/melodeck-" +
-                       std::to_string(clock->TickCount()) + ".png";
-    if (self->SaveScreen(path)) diag::Report("Screen saved as %s", path.c_str());
+    const std::string folder = std::string(dir != nullptr ? dir : ".") + "/";
+    const std::string name = "melodeck-" + std::to_string(clock->TickCount()) + ".png";
+    // Written under a hidden name and renamed, so whoever watches the folder never reads
+    // half a picture.
+    const std::string part = folder + "." + name + ".part";
+    const std::string path = folder + name;
+    if (!self->SaveScreen(part)) return;
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        diag::Report("Screen not saved as %s", path.c_str());
+        return;
+    }
+    diag::Report("Screen saved as %s", path.c_str());
 }
 
 void WindowSystem::SendHotKeyToFocus(intptr_t hotKeyLParam) {
