@@ -13,6 +13,8 @@ class DeviceSongInfoReader final : public SongInfoReader {
     // `files` must outlive the reader.
     explicit DeviceSongInfoReader(const DeviceFileSystem& files) : source_(files) {}
     int Read(std::u16string_view path, SongInfo* info) override;
+    // Opened from the folder: the path is not resolved again.
+    int ReadIn(const DeviceFolder& in, std::u16string_view path, SongInfo* info) override;
 
   private:
     DeviceFileSource source_;

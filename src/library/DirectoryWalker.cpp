@@ -14,7 +14,7 @@ std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_
     return out;
 }
 
-bool DirectoryWalker::FirstTime(std::set<FileId>& met, FileId id) {
+bool DirectoryWalker::FirstTime(FileIdSet& met, FileId id) {
     return id == FileId{0, 0} || met.insert(id).second;
 }
 
@@ -50,7 +50,8 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const De
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
                 if (!FirstTime(filesMet_, {e.device, e.inode})) continue;
-                if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e)) break;
+                if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e, open))
+                    break;
             }
         }
     }

@@ -14,9 +14,9 @@
 // what was met); Cancel and Rearm may come from any thread.
 #include <atomic>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "library/LibraryConfig.h"
@@ -31,9 +31,10 @@ class WalkVisitor {
   public:
     virtual ~WalkVisitor() = default;
     virtual int32_t EnterFolder(std::u16string_view path) = 0;  // a WalkModeValue
-    // `entry` as enumerated (its name, size and times). False stops the enumeration of
-    // this folder.
-    virtual bool File(std::u16string_view folder, const DirEntry& entry) = 0;
+    // `entry` as enumerated (its name, size and times) in the open folder `in`. False
+    // stops the enumeration of this folder.
+    virtual bool File(std::u16string_view folder, const DirEntry& entry,
+                      const DeviceFolder& in) = 0;
     virtual void LeaveFolder(std::u16string_view path) = 0;
 };
 
@@ -55,18 +56,24 @@ class DirectoryWalker {
 
   private:
     using FileId = std::pair<uint64_t, uint64_t>;  // host device, inode; {0, 0} unknown
+    struct FileIdHash {
+        std::size_t operator()(const FileId& id) const {
+            return std::hash<uint64_t>{}(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+        }
+    };
+    using FileIdSet = std::unordered_set<FileId, FileIdHash>;
 
     // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
     // root), `name` its name there.
     void WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
                     std::u16string_view name, WalkVisitor& visitor);
     // True the first time an id is met; an unknown id is always new.
-    static bool FirstTime(std::set<FileId>& met, FileId id);
+    static bool FirstTime(FileIdSet& met, FileId id);
 
     const DeviceFileSystem& files_;
     std::atomic<bool> cancelled_{false};
-    std::set<FileId> foldersMet_;
-    std::set<FileId> filesMet_;
+    FileIdSet foldersMet_;
+    FileIdSet filesMet_;
 };
 
 }  // namespace melodeck

@@ -10,12 +10,20 @@
 
 namespace melodeck {
 
+class DeviceFolder;
+
 class SongInfoReader {
   public:
     virtual ~SongInfoReader() = default;
     // As ReadMediaInfo: 0 for a missing file (info untouched) or a file without tag
     // information; nonzero when tags were obtained.
     virtual int Read(std::u16string_view path, SongInfo* info) = 0;
+    // The same for a file a walk found in the open folder `in` (the last segment of
+    // `path` is its name there), which may open it from the folder.
+    virtual int ReadIn(const DeviceFolder& in, std::u16string_view path, SongInfo* info) {
+        (void)in;
+        return Read(path, info);
+    }
 };
 
 }  // namespace melodeck

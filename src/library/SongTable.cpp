@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <unordered_set>
 
 #include "library/CacheFile.h"
 #include "library/FolderClassifier.h"
@@ -57,13 +56,6 @@ propdb::PropValues ToFilters(const ColumnFilters& filters) {
 bool IsAudio(std::u16string_view path) {
     return (GetMediaType(path) & MEDIA_SONG_MASK) != 0;
 }
-
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view s) const {
-        return std::hash<std::u16string_view>{}(s);
-    }
-};
 
 const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {
     static const std::u16string kEmpty;
@@ -132,9 +124,9 @@ void SongTable::Enable(bool on) {
     }
 }
 
-bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info) {
+bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in) {
     info->Clear();
-    if (reader_->Read(path, info)) return true;
+    if (in ? reader_->ReadIn(*in, path, info) : reader_->Read(path, info)) return true;
     // A file that vanished since it was enumerated is not stored with empty tags.
     return files_.Exists(path);
 }
@@ -146,10 +138,10 @@ void SongTable::AddValues(const SongInfo& info) {
     if (!info.composer.empty()) lists_.composers->InsertSortedUnique(info.composer);
 }
 
-bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
+bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp, const DeviceFolder* in) {
     if (!ready_) return false;
     SongInfo info;
-    if (!ReadInfo(path, &info)) return false;
+    if (!ReadInfo(path, &info, in)) return false;
     const SongRecord r = SongRecord::From(text::Cut(path), info);
     {
         std::lock_guard lock(lock_);
@@ -165,17 +157,18 @@ bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp) {
                                  {kStampId, stamp.ToText()}});
 }
 
-void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp) {
+void SongTable::UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp,
+                                const DeviceFolder* in) {
     if (!ready_ || !IsAudio(path)) return;
     writeCursor_->SetQuery({kTitleId, kAlbumId, kArtistId, kGenreId, kComposerId, kStampId},
                            {{kPathId, std::u16string(path)}});
     propdb::PropRecord record;
     if (!writeCursor_->Next(&record)) {
-        AddSong(path, stamp ? *stamp : FileStamp());
+        AddSong(path, stamp ? *stamp : FileStamp(), in);
         return;
     }
     SongInfo info;
-    if (!ReadInfo(path, &info)) return;
+    if (!ReadInfo(path, &info, in)) return;
     const std::pair<uint32_t, const std::u16string*> fields[] = {{kTitleId, &info.title},
                                                                  {kAlbumId, &info.album},
                                                                  {kArtistId, &info.artist},
@@ -236,28 +229,21 @@ void SongTable::RemoveFolder(std::optional<std::u16string_view> oldFolder,
 
 void SongTable::RebuildValueLists() {
     if (!ready_) return;
-    ValueLists fresh = ValueLists::ForRebuild();
     auto cursor = Cursor(0);
     if (!cursor) return;
-    StringList* const lists[] = {fresh.artists.get(), fresh.albums.get(), fresh.genres.get(),
-                                 fresh.composers.get()};
-    // Most records repeat values met before: only a text not met exactly yet can be new
-    // to its list, so the others skip the list's search ignoring case. The records come
-    // in path order, which decides the spelling a list keeps of values equal ignoring
-    // case.
-    std::unordered_set<std::u16string, TextHash, std::equal_to<>> met[4];
+    ValueListsRebuild fresh;
     cursor->ReadAll({kArtistId, kAlbumId, kGenreId, kComposerId}, {},
                     [&](const std::u16string_view* v) {
-                        for (std::size_t i = 0; i < 4; ++i) {
-                            if (met[i].find(v[i]) != met[i].end()) continue;
-                            met[i].emplace(v[i]);
-                            lists[i]->InsertSortedUnique(v[i]);
-                        }
+                        fresh.Add(v);
                         return alive_.load();
                     });
+    SwapInLists(&fresh);
+}
+
+void SongTable::SwapInLists(ValueListsRebuild* fresh) {
     if (!alive_.load()) return;  // the old lists stay
     std::lock_guard lock(lock_);
-    std::swap(lists_, fresh);
+    std::swap(lists_, fresh->Lists());
 }
 
 bool SongTable::SaveCache() {

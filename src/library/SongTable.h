@@ -83,10 +83,13 @@ class SongTable final : public WalkVisitor {
     bool IsAlive() const { return alive_.load(); }
 
     // Worker operations (no-ops returning failure when not ready).
-    // `stamp`: of the file as the walk found it (unknown outside a walk).
-    bool AddSong(std::u16string_view path, const FileStamp& stamp = {});
+    // `stamp`: of the file as the walk found it (unknown outside a walk); `in`: the open
+    // folder the walk found it in (null: the path is resolved).
+    bool AddSong(std::u16string_view path, const FileStamp& stamp = {},
+                 const DeviceFolder* in = nullptr);
     // With a stamp, it is stored too; without one the record's stamp stays.
-    void UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp = nullptr);
+    void UpdateOrAddSong(std::u16string_view path, const FileStamp* stamp = nullptr,
+                         const DeviceFolder* in = nullptr);
     void RenameSong(std::u16string_view oldPath, std::u16string_view newPath);
     void RemoveSong(std::u16string_view path);
     void RemoveFolder(std::optional<std::u16string_view> oldFolder,
@@ -107,12 +110,14 @@ class SongTable final : public WalkVisitor {
 
     // WalkVisitor.
     int32_t EnterFolder(std::u16string_view path) override;
-    bool File(std::u16string_view folder, const DirEntry& entry) override;
+    bool File(std::u16string_view folder, const DirEntry& entry, const DeviceFolder& in) override;
     void LeaveFolder(std::u16string_view /*path*/) override {}
 
   private:
-    bool ReadInfo(std::u16string_view path, SongInfo* info);
+    bool ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in = nullptr);
     void AddValues(const SongInfo& info);  // lock_ held
+    // The rebuilt lists replace the table's, unless the table stopped being alive.
+    void SwapInLists(ValueListsRebuild* fresh);
     void WalkFrom(std::u16string_view root);
     void RebuildFromScratch(std::u16string_view root);
     std::unique_ptr<propdb::PropCursor> Cursor(int sortOrder) const;

@@ -56,15 +56,20 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
         RebuildFromScratch(root);
         return;
     }
+    // One pass in path order gives the path set and the value lists of the records as
+    // they are; a scan that changes no record keeps those lists.
     pathSet_ = std::make_unique<ScanPathSet>();
+    ValueListsRebuild lists;
     cursor->ReadAll(
-        {kPathId, propdb::kRecordStamp}, {},
-        [&](const std::u16string_view* v) {
+        {kPathId, propdb::kRecordStamp, propdb::PropId(COLUMN_ARTIST), propdb::PropId(COLUMN_ALBUM),
+         propdb::PropId(COLUMN_GENRE), propdb::PropId(COLUMN_COMPOSER)},
+        {}, [&](const std::u16string_view* v) {
             pathSet_->Add(v[0], FileStamp::FromText(v[1]));
+            lists.Add(v + 2);
             return alive_.load();
-        },
-        propdb::PropCursor::RowOrder::Any);
+        });
     pathSet_->Index();
+    const uint64_t writes = volume_->WriteCount();
     if (alive_.load()) {
         walkMode_ = kWalkUpdate;
         reads_ = reads;
@@ -78,7 +83,12 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
     }
     pathSet_.reset();
     cursor.reset();
-    RebuildValueLists();
+    // The worker is the volume's only writer: no write since the pass, no record changed.
+    if (volume_->WriteCount() == writes) {
+        SwapInLists(&lists);
+    } else {
+        RebuildValueLists();
+    }
 }
 
 int32_t SongTable::EnterFolder(std::u16string_view path) {
@@ -87,21 +97,21 @@ int32_t SongTable::EnterFolder(std::u16string_view path) {
     return ClassifyDeviceFolder(path, config_->rule);
 }
 
-bool SongTable::File(std::u16string_view folder, const DirEntry& entry) {
+bool SongTable::File(std::u16string_view folder, const DirEntry& entry, const DeviceFolder& in) {
     if (!alive_.load()) return false;
     if (!(GetMediaType(entry.name) & MEDIA_SONG_MASK)) return true;
     const std::u16string path = DirectoryWalker::Join(folder, entry.name);
     const FileStamp stamp = FileStamp::Of(entry, WallClockNs(), config_->stampSettleNs);
     if (walkMode_ == kWalkAdd) {
-        AddSong(path, stamp);
+        AddSong(path, stamp, &in);
     } else if (pathSet_) {
         // A path found is marked seen rather than erased, which keeps the lookup
         // cheap for large sets; the sweep removes the unseen ones.
         if (const FileStamp* stored = pathSet_->MarkSeen(path)) {
             if (reads_ == RescanReads::ChangedFiles && stored->Matches(stamp)) return true;
-            UpdateOrAddSong(path, &stamp);
+            UpdateOrAddSong(path, &stamp, &in);
         } else {
-            AddSong(path, stamp);
+            AddSong(path, stamp, &in);
         }
     }
     return true;

@@ -41,4 +41,14 @@ void ValueLists::ClearAll() {
     }
 }
 
+void ValueListsRebuild::Add(const std::u16string_view* v) {
+    StringList* const lists[] = {lists_.artists.get(), lists_.albums.get(), lists_.genres.get(),
+                                 lists_.composers.get()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (met_[i].find(v[i]) != met_[i].end()) continue;
+        met_[i].emplace(v[i]);
+        lists[i]->InsertSortedUnique(v[i]);
+    }
+}
+
 }  // namespace melodeck

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "containers/StringList.h"
 #include "library/LibraryColumn.h"
@@ -31,6 +34,27 @@ struct ValueLists {
     // Column 3 artists, 1 albums, 4 genres, 5 composers; null for any other.
     StringList* ForColumn(int column) const;
     void ClearAll();
+};
+
+// A rebuild of the four lists from records read in path order (which decides the
+// spelling a list keeps of values equal ignoring case). Most records repeat values met
+// before: only a text not met exactly yet can be new to its list, so the others skip
+// the list's search ignoring case.
+class ValueListsRebuild {
+  public:
+    // The artist, album, genre and composer of the next record.
+    void Add(const std::u16string_view* artistAlbumGenreComposer);
+    ValueLists& Lists() { return lists_; }
+
+  private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view s) const {
+            return std::hash<std::u16string_view>{}(s);
+        }
+    };
+    ValueLists lists_ = ValueLists::ForRebuild();
+    std::unordered_set<std::u16string, TextHash, std::equal_to<>> met_[4];
 };
 
 }  // namespace melodeck

@@ -24,7 +24,10 @@ bool DeviceFileSource::Exists(std::u16string_view path) const {
 }
 
 std::unique_ptr<ByteStream> DeviceFileSource::Open(std::u16string_view path) const {
-    DeviceFile file = files_.Open(path, OpenMode::Read);
+    return Stream(files_.Open(path, OpenMode::Read));
+}
+
+std::unique_ptr<ByteStream> DeviceFileSource::Stream(DeviceFile file) {
     if (!file) return nullptr;
     return std::make_unique<DeviceFileStream>(std::move(file));
 }

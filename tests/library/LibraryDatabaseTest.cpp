@@ -335,7 +335,15 @@ TEST_F(LibraryDatabaseTest, RescanReadsChangedFilesOnlyAndEndsAsAFullReadWould) 
         db_->SaveCaches();
         o.reads = reader_.reads.load();
         const auto codes = rec_.Codes();
-        o.reports.assign(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end());
+        // The card scan and the device scan run in one go or, when the worker went idle
+        // between the two requests, with a finished report between them: the same work.
+        for (auto c = codes.begin() + static_cast<std::ptrdiff_t>(before); c != codes.end(); ++c) {
+            if (*c == LIBRARY_UPDATE_STARTED && !o.reports.empty() &&
+                o.reports.back() == LIBRARY_UPDATE_FINISHED) {
+                o.reports.pop_back();
+            }
+            o.reports.push_back(*c);
+        }
         KeyedList songs;
         db_->Query(0, COLUMN_TITLE, {}, &songs);
         for (const auto& e : songs.Snapshot()) o.songs.emplace_back(e.key, e.value.value_or(u""));

@@ -340,23 +340,35 @@ int OpenFlags(OpenMode mode) {
     }
     return O_RDONLY;
 }
-}  // namespace
 
-DeviceFile DeviceFileSystem::Open(std::u16string_view path, OpenMode mode) const {
-    std::string host;
-    if (!ToHostPath(path, &host)) return DeviceFile();
-    // Opening a device node can act on the device: anything but a regular file is left
-    // alone. O_NONBLOCK covers a FIFO put in its place meanwhile (a regular file
-    // ignores it).
+// `host` opened as a regular file only (relative to the folder `at`, or AT_FDCWD).
+// Opening a device node can act on the device: anything but a regular file is left
+// alone. O_NONBLOCK covers a FIFO put in its place meanwhile (a regular file ignores it).
+DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DeviceFile();
-    int fd = ::open(host.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (::fstatat(at, host, &st, 0) == 0 && !S_ISREG(st.st_mode)) return DeviceFile();
+    int fd = ::openat(at, host, OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return DeviceFile();
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return DeviceFile();
     }
     return DeviceFile(fd);
+}
+
+// A name that stands for itself inside a folder (no "." or "..", no separator).
+bool IsPlainName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/") == std::u16string_view::npos &&
+           name.find(u'\0') == std::u16string_view::npos;
+}
+
+}  // namespace
+
+DeviceFile DeviceFileSystem::Open(std::u16string_view path, OpenMode mode) const {
+    std::string host;
+    if (!ToHostPath(path, &host)) return DeviceFile();
+    return OpenRegular(AT_FDCWD, host.c_str(), mode);
 }
 
 bool DeviceFileSystem::Exists(std::u16string_view path) const {
@@ -506,10 +518,7 @@ DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
     std::u16string child = path_;
     child += u'\\';
     child += name;
-    const bool plainName = !name.empty() && name != u"." && name != u".." &&
-                           name.find_first_of(u"\\/") == std::u16string_view::npos &&
-                           name.find(u'\0') == std::u16string_view::npos;
-    if (!relativeBelow_ || !plainName) return files_->OpenFolder(child);
+    if (!relativeBelow_ || !IsPlainName(name)) return files_->OpenFolder(child);
     DeviceFolder out;
     const std::string hostName = text::ToUtf8(name);
     const int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), hostName.c_str(),
@@ -525,6 +534,18 @@ DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
     out.host_ = host_ + "/" + hostName;
     out.relativeBelow_ = true;
     return out;
+}
+
+DeviceFile DeviceFolder::OpenFile(std::u16string_view name) const {
+    if (!dir_) return {};
+    if (!relativeBelow_ || !IsPlainName(name)) {
+        std::u16string path = path_;
+        path += u'\\';
+        path += name;
+        return files_->Open(path, OpenMode::Read);
+    }
+    return OpenRegular(::dirfd(static_cast<DIR*>(dir_)), text::ToUtf8(name).c_str(),
+                       OpenMode::Read);
 }
 
 bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {

@@ -109,7 +109,7 @@ class DeviceFile {
 class DeviceFileSystem;
 
 // An open folder, for walking a tree: its entries as Enumerate gives them, and its
-// subfolders opened from it. Below the depth of the deepest mount no mount or card can
+// subfolders and files opened from it. Below the depth of the deepest mount no mount or card can
 // change where a subfolder lies, so a subfolder is opened relative to the open folder
 // without resolving its path again from the root; nearer the root it is resolved as
 // any path. Move-only; closed on destruction. Used by one thread at a time.
@@ -127,6 +127,8 @@ class DeviceFolder {
     bool Enumerate(std::vector<DirEntry>* entries);
     // The subfolder `name` (one of the entries); not open when it cannot be.
     DeviceFolder OpenFolder(std::u16string_view name) const;
+    // The file `name` of this folder for reading, as DeviceFileSystem::Open.
+    DeviceFile OpenFile(std::u16string_view name) const;
 
   private:
     friend class DeviceFileSystem;
