@@ -54,6 +54,7 @@ bool MediaPlayerAdapter::Pause() {
     // A pause asked for is always reported. The restart's own pause may never have been
     // (a play right behind it overtakes it), which would leave the flag to hide this one.
     suppressPause_ = false;
+    pauseAsked_ = true;
     if (control_->PlayState() != ControlPlayState::Paused) control_->Pause();
     return true;
 }
@@ -190,7 +191,10 @@ void MediaPlayerAdapter::PlayStateChange(ControlPlayState state) {
             }
             break;
         case ControlPlayState::Paused:
-            if (hasPlayed_ && mediaOpen_) {
+            // An item that never played is reported paused only when the pause was asked
+            // for while it opened: otherwise the owner would go on taking it for playing.
+            if (mediaOpen_ && (hasPlayed_ || pauseAsked_)) {
+                pauseAsked_ = false;
                 lastState_ = 2;
                 if (suppressPause_.exchange(false)) break;  // our own restart
                 owner->OnPaused();
@@ -199,6 +203,7 @@ void MediaPlayerAdapter::PlayStateChange(ControlPlayState state) {
         case ControlPlayState::Playing:
             if (!mediaOpen_) break;
             lastState_ = 3;
+            pauseAsked_ = false;  // a play since overtook it
             if (buffering_.exchange(false)) {
                 const double seek = requestedSeek_.load();
                 if (seek >= 0) {

@@ -101,6 +101,7 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     std::atomic<uint32_t> work_{0};
     std::atomic<int> volume_{0};
     std::atomic<bool> suppressPause_{false};
+    std::atomic<bool> pauseAsked_{false};  // Pause was called; its report is not out yet
 
     std::mutex selectMutex_;
     std::mutex wakeMutex_;

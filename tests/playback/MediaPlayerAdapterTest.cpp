@@ -117,6 +117,27 @@ TEST_F(AdapterTest, FiltersTheControlsEvents) {
     }
 }
 
+// The next song is opening when the pause comes: it opens paused, and the owner must
+// hear so, or it takes the song for playing and every later pause finds nothing to do.
+TEST_F(AdapterTest, APauseWhileTheNextItemOpensIsReported) {
+    Load(2);
+    adapter_->PlayItem(0);
+    fake_->Pump();
+    reports_.Take();
+    adapter_->PlayItem(1);
+    adapter_->Pause();
+    fake_->Pump();
+    EXPECT_EQ(fake_->PlayState(), S::Paused);
+    EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"open", "paused"}));
+
+    // A play asked after the pause overtakes it: nothing paused is reported then.
+    adapter_->PlayItem(0);
+    adapter_->Pause();
+    adapter_->Play();
+    fake_->Pump();
+    EXPECT_EQ(reports_.Take(), (std::vector<std::string>{"open", "playing"}));
+}
+
 TEST_F(AdapterTest, AnErrorStopsTheControlBeforeTheOwnerHears) {
     Load(1);
     fake_->SetPlayStateQuietly(S::Playing);
