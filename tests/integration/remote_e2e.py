@@ -115,10 +115,11 @@ def run(m):
                and int(m.value("position") or 0) >= 1, "the next song")
     m.ctl("pause")
     m.wait_for(m.stays_paused, "a settled pause")
+    # A setting is carried out on the program's next turn and then published.
     m.ctl("volume", "30")
-    assert m.ctl("volume") == "30"
+    m.wait_for(lambda: m.ctl("volume") == "30", "the volume")
     m.ctl("shuffle", "on")
-    assert m.ctl("shuffle") == "on"
+    m.wait_for(lambda: m.ctl("shuffle") == "on", "shuffle")
 
     # A headset button through the real queue toggles play and pause.
     assert m.tool("melodeck-phone", "headset", "play")[0] == 0
