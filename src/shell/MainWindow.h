@@ -270,6 +270,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<AudioFocusClient> audioFocus_;
 
     WorkView* current_ = nullptr;
+    WorkView* pressView_ = nullptr;  // the view that took the first press of a held key
     std::u16string title_;
     int titleHeight_ = 20;
     int width_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/Messages.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
@@ -197,6 +198,13 @@ int MainWindow::OnCommand(uint32_t id, uint32_t code, intptr_t) {
 
 int MainWindow::OnKeyDown(uint32_t key, intptr_t data) {
     if (!current_) return 0;
+    // A key held across a view switch (Enter on a song opens the player) belongs to the
+    // view it was pressed in: its repeats, and so its key-up, do not reach the new one.
+    if ((data & kKeyRepeatBit) == 0) {
+        pressView_ = current_;
+    } else if (pressView_ != current_) {
+        return 0;
+    }
     if (!current_->OnKeyDown(key, data)) return 0;
     InvalidateAll();
     return 1;

@@ -1,6 +1,5 @@
 #include "shell/PlayerView.h"
 
-#include "platform/window/Messages.h"
 #include "screens/PlayerViewHandler.h"
 #include "shell/MainWindow.h"
 
@@ -25,9 +24,6 @@ void PlayerView::RefreshMenu(uint32_t) {
 }
 
 int PlayerView::OnKeyDown(uint32_t key, intptr_t data) {
-    // Enter held on a song in the browser opens this view; the key's repeats and its
-    // key-up belong to that press, not to the play/pause button.
-    if ((data & kKeyRepeatBit) != 0 && !keyWentDownHere_) return 0;
     const KeyResult result = handler_->OnKeyDown(key, data);
     if (!result.handled) return WorkView::OnKeyDown(key, data);
     keyWentDownHere_ = true;
