@@ -42,6 +42,7 @@ namespace melodeck {
 namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
+constexpr int kMaxClosesPutOff = 8;
 
 }  // namespace
 
@@ -326,7 +327,14 @@ void MainWindow::FirstActivation() {
 }
 
 int MainWindow::OnClose() {
-    DismissOwnDialogs();
+    // An open dialog means a view's handler waits below in the dialog's loop: the window
+    // may not be destroyed under it. The dialog ends, the handler returns, then the
+    // close comes round again (a dialog that will not end gives way after a few rounds).
+    if (EndOwnDialogs() && closesPutOff_ < kMaxClosesPutOff) {
+        ++closesPutOff_;
+        System().PostMessage(Window(), WM_CLOSE, 0, 0);
+        return 1;
+    }
     if (!abandon_ && library_) {
         library_->SaveCaches();
         if (controller_ && settings_) {

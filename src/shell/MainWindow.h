@@ -219,6 +219,7 @@ class MainWindow final : public AppWindow,
 
   private:
     bool Build();
+    bool EndOwnDialogs();  // true when one was open
     void FailStart();
     void FirstActivation();
     void LayOutTitleBar();
@@ -289,6 +290,7 @@ class MainWindow final : public AppWindow,
     int seekTarget_ = 0;
     std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
     bool closing_ = false;
+    int closesPutOff_ = 0;  // closes posted again until a view's dialog had unwound
     bool abandon_ = false;
     bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;

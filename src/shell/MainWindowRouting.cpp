@@ -143,13 +143,20 @@ MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
 }
 
 void MainWindow::DismissOwnDialogs() {
+    EndOwnDialogs();
+}
+
+bool MainWindow::EndOwnDialogs() {
     WindowSystem& system = System();
+    bool any = false;
     for (WindowHandle window : system.EnumTopLevelWindows()) {
         if (window == Window() || system.GetClassName(window) != kDialogClass) continue;
+        any = true;
         system.SendMessage(window, WM_COMMAND, kDismissCancel, 0);
         if (system.IsWindow(window)) system.SendMessage(window, WM_COMMAND, kDismissNo, 0);
         if (system.IsWindow(window)) system.SendMessage(window, WM_CLOSE, 0, 0);
     }
+    return any;
 }
 
 void MainWindow::PostAction(uint32_t action, intptr_t argument) {
