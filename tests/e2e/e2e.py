@@ -370,6 +370,15 @@ def test_make_ringtone(s, skin):
     assert s.stop() == 0
 
 
+def test_close_in_dialog(s, skin):
+    # SIGTERM while the picker waits in the "added" message: the program ends cleanly.
+    s.start_x()
+    s.start()
+    s.key("Return", "Down", "5", "Return", "F1")
+    s.screenshot("added")
+    assert s.stop(signal.SIGTERM) == 0, f"melodeck ended with {s.app.returncode}"
+
+
 def test_edit_playlist(s, skin):
     # Keys of a modal window that a key opens are queued behind it in order: only the
     # scan and playback need waiting for.
@@ -436,7 +445,8 @@ def test_german(s, skin):
 
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
-         "edit_playlist": test_edit_playlist, "german": test_german}
+         "edit_playlist": test_edit_playlist, "german": test_german,
+         "close_in_dialog": test_close_in_dialog}
 
 
 def main():

@@ -363,19 +363,6 @@ TEST_F(PlaylistViews, SongSelectionInsertsTheTickedSongsAtTheEditorsRow) {
     EXPECT_EQ(EditorRows(), (std::vector<std::u16string>{u"Alpha", u"Beta"}));
 }
 
-// A close (the window's, SIGTERM's) arriving while the picker waits in the name dialog
-// ends the dialog and lets the picker return before the window and its views go.
-TEST_F(PlaylistViews, ClosingWhileTheNameDialogIsOpenEndsTheDialogFirst) {
-    ThreeSongs();
-    Start();
-    PickSong(1);
-    window_->Browser()->Select(0);
-    system_->InjectKey(VK_RETURN, true);
-    system_->PostMessage(window_->Window(), WM_CLOSE, 0, 0);
-    Settle();
-    EXPECT_FALSE(system_->IsWindow(window_->Window()));
-}
-
 TEST_F(PlaylistViews, NameDialogRefusesTakenUnusableAndBlankNames) {
     Start();
     ASSERT_NE(Playlists().FindOrCreate(PLAYLIST_OWN, u"mine"), nullptr);
