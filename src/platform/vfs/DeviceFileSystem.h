@@ -115,10 +115,11 @@ class DeviceFile {
 class DeviceFileSystem;
 
 // An open folder, for walking a tree: its entries as Enumerate gives them, and its
-// subfolders and files opened from it. Below the depth of the deepest mount no mount or card can
-// change where a subfolder lies, so a subfolder is opened relative to the open folder
-// without resolving its path again from the root; nearer the root it is resolved as
-// any path. Move-only; closed on destruction. Used by one thread at a time.
+// subfolders and files opened from it. In a folder with no mount below it (and not the
+// root, where the cards are decided) nothing can change where a subfolder or file lies,
+// so they are opened relative to the open folder without resolving their paths again
+// from the root; elsewhere they are resolved as any path. Move-only; closed on
+// destruction. Used by one thread at a time.
 class DeviceFolder {
   public:
     DeviceFolder() = default;
