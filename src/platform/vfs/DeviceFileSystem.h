@@ -122,8 +122,8 @@ class DeviceFolder {
     DeviceFolder& operator=(const DeviceFolder&) = delete;
     ~DeviceFolder();
 
-    bool IsOpen() const { return dir_ != nullptr; }
-    // As DeviceFileSystem::Enumerate of this folder (read once).
+    bool IsOpen() const { return fd_ >= 0; }
+    // As DeviceFileSystem::Enumerate of this folder (read from the start at every call).
     bool Enumerate(std::vector<DirEntry>* entries);
     // The subfolder `name` (one of the entries); not open when it cannot be.
     DeviceFolder OpenFolder(std::u16string_view name) const;
@@ -137,7 +137,8 @@ class DeviceFolder {
     const DeviceFileSystem* files_ = nullptr;
     std::u16string path_;  // device path, "" for the root
     std::string host_;
-    void* dir_ = nullptr;         // DIR*
+    int fd_ = -1;                 // the host folder, read with getdents64
+    bool read_ = false;           // an Enumerate moved the read position
     bool relativeBelow_ = false;  // subfolders may be opened relative to this one
 };
 
