@@ -359,7 +359,7 @@ DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
         ::close(fd);
         return DeviceFile();
     }
-    return DeviceFile(fd);
+    return DeviceFile(fd, mode == OpenMode::Read ? static_cast<int64_t>(st.st_size) : -1);
 }
 
 // A name that stands for itself inside a folder (no "." or "..", no separator).

@@ -82,7 +82,8 @@ enum class SeekOrigin { Begin, Current, End };
 class DeviceFile {
   public:
     DeviceFile() = default;
-    explicit DeviceFile(int fd) : fd_(fd) {}
+    // `openedSize`: the file's size when it was opened, for a file opened to be read.
+    explicit DeviceFile(int fd, int64_t openedSize = -1) : fd_(fd), openedSize_(openedSize) {}
     DeviceFile(DeviceFile&& other) noexcept;
     DeviceFile& operator=(DeviceFile&& other) noexcept;
     DeviceFile(const DeviceFile&) = delete;
@@ -98,12 +99,16 @@ class DeviceFile {
     int64_t Seek(int64_t offset, SeekOrigin origin);
     int64_t Tell();
     int64_t Size();
+    // The size when Open or OpenFile opened the file for reading (-1 otherwise): a reader
+    // that takes the file as it was then need not ask again.
+    int64_t OpenedSize() const { return openedSize_; }
     bool Truncate(int64_t size);
     bool Flush();  // fsync
     void Close();
 
   private:
     int fd_ = -1;
+    int64_t openedSize_ = -1;
 };
 
 class DeviceFileSystem;
