@@ -103,6 +103,12 @@ class DeviceFile {
     // that takes the file as it was then need not ask again.
     int64_t OpenedSize() const { return openedSize_; }
     bool Truncate(int64_t size);
+    // Copies `bytes` bytes of `source` from `offset` to this file's position inside the
+    // kernel, without passing them through this process; this file's position moves on
+    // past them, `source`'s stays. Returns how many were copied: fewer at the end of
+    // `source`, on an error, or where the kernel cannot copy between the two files (0
+    // when it cannot at all); the caller copies the rest itself.
+    int64_t CopyFrom(const DeviceFile& source, int64_t offset, int64_t bytes);
     bool Flush();  // fsync
     void Close();
 
