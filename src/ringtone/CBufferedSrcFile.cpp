@@ -127,6 +127,11 @@ bool CBufferedSrcFile::ReadView(uint32_t bytes, const uint8_t** view) {
     return true;
 }
 
+int64_t CBufferedSrcFile::CopyTo(DeviceFile& destination, uint32_t offset, uint32_t bytes) {
+    if (!open_ || uint64_t{offset} + bytes > length_) return 0;
+    return destination.CopyFrom(file_, offset, bytes);
+}
+
 bool CBufferedSrcFile::Read(void* buffer, uint32_t size, uint32_t count) {
     const uint64_t total = uint64_t{size} * count;
     if (!Admit(total)) return false;

@@ -63,6 +63,12 @@ class CBufferedSrcFile : public CFile {
     // instead of copying them; the pointer stays valid until the next read or Close.
     bool ReadView(uint32_t bytes, const uint8_t** view);
 
+    // Copies the `bytes` bytes at `offset` to `destination`'s position inside the kernel
+    // (DeviceFile::CopyFrom); the bytes are neither read into the window nor counted as
+    // a refill, and the position stays. Returns how many were copied (0 past the length
+    // taken at Open).
+    int64_t CopyTo(DeviceFile& destination, uint32_t offset, uint32_t bytes);
+
     // How often the window was filled from the file (the first fill at Open included).
     uint32_t RefillCount() const { return refills_; }
 

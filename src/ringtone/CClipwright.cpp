@@ -240,7 +240,7 @@ bool CClipwright::HeaderTotals(uint32_t* lastOffset, uint32_t* lastFrameDropped)
 bool CClipwright::WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                              int32_t durationSeconds) {
     // The Xing frame and the repaired frames are gathered and written at once; the
-    // unchanged bulk follows straight from the source's read buffer.
+    // unchanged bulk follows, copied file to file (see CopyUnchanged).
     std::vector<uint8_t> lead;
     if (xing_->hasXing) {
         const double secondsPerFrame =
@@ -277,7 +277,9 @@ uint32_t CClipwright::RepairLeadingFrames(std::vector<uint8_t>* out, uint32_t st
 }
 
 bool CClipwright::CopyUnchanged(DeviceFile& destination, uint32_t from, uint32_t to) {
-    // Chunks go from the source's buffer straight to the destination.
+    // The kernel copies what it can; the rest goes in chunks from the source's buffer
+    // straight to the destination.
+    from += static_cast<uint32_t>(source_->CopyTo(destination, from, to - from));
     if (!source_->Seek(from, CFile::kOriginBegin)) return false;
     for (uint32_t remaining = to - from; remaining > 0;) {
         const uint32_t chunk = std::min(CBufferedSrcFile::kChunk, remaining);

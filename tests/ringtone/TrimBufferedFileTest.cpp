@@ -124,6 +124,27 @@ TEST_F(TrimBufferedFileTest, SeeksStayInsideTheFileAndFailuresKeepThePosition) {
     }
 }
 
+TEST_F(TrimBufferedFileTest, CopiesOutRangesWithoutMovingOrRefilling) {
+    WriteNumbered("c.bin", 200000);
+    CBufferedSrcFile file(device.Files());
+    ASSERT_TRUE(file.Open(u"\\c.bin", CFile::kModeRead));
+    uint32_t word = 0;
+    ASSERT_TRUE(file.ReadWordAt(100, &word));
+    DeviceFile out = device.Files().Open(u"\\out.bin", OpenMode::CreateAlways);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(file.CopyTo(out, 150000, 50000), 50000);
+    WriteNumbered("c.bin", 300000);  // grown since Open: still only its length then
+    EXPECT_EQ(file.CopyTo(out, 150000, 50001), 0);
+    EXPECT_EQ(file.Tell(), 104);
+    EXPECT_EQ(file.RefillCount(), 1u);
+    out.Close();
+    const std::string copied = device.Get("out.bin");
+    ASSERT_EQ(copied.size(), 50000u);
+    for (std::size_t i = 0; i < copied.size(); i += 4999) {
+        EXPECT_EQ(static_cast<uint8_t>(copied[i]), (150000 + i) % 251) << i;
+    }
+}
+
 TEST_F(TrimBufferedFileTest, OpensExistingFilesForReadingOnly) {
     WriteNumbered("r.bin", 10);
     CBufferedSrcFile file(device.Files());

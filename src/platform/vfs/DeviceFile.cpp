@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -9,12 +11,14 @@
 
 namespace melodeck {
 
-DeviceFile::DeviceFile(DeviceFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+DeviceFile::DeviceFile(DeviceFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), openedSize_(std::exchange(other.openedSize_, -1)) {}
 
 DeviceFile& DeviceFile::operator=(DeviceFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        openedSize_ = std::exchange(other.openedSize_, -1);
     }
     return *this;
 }
@@ -70,6 +74,29 @@ int64_t DeviceFile::Size() {
 
 bool DeviceFile::Truncate(int64_t size) {
     return fd_ >= 0 && ::ftruncate(fd_, size) == 0;
+}
+
+int64_t DeviceFile::CopyFrom(const DeviceFile& source, int64_t offset, int64_t bytes) {
+    if (fd_ < 0 || source.fd_ < 0 || offset < 0) return 0;
+    // copy_file_range copies on the server for network file systems and shares blocks
+    // where the file system can; between file systems it is refused, and sendfile
+    // copies from the page cache instead.
+    bool bySendfile = false;
+    off_t from = offset;
+    int64_t done = 0;
+    while (done < bytes) {
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(bytes - done, 1 << 30));
+        const ssize_t n = bySendfile ? ::sendfile(fd_, source.fd_, &from, want)
+                                     : ::copy_file_range(source.fd_, &from, fd_, nullptr, want, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && !bySendfile && done == 0) {
+            bySendfile = true;
+            continue;
+        }
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
 }
 
 bool DeviceFile::Flush() {

@@ -18,6 +18,7 @@
 #include <set>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/diagnostics/Diagnostics.h"
@@ -175,6 +176,8 @@ struct DeviceFileSystem::Impl {
     // keys), and the most segments of any mount.
     std::unordered_map<std::u16string, std::size_t, KeyHash, std::equal_to<>> mountByKey;
     std::size_t deepestMount = 0;
+    // Folded keys of the folders that hold a mount somewhere below them.
+    std::unordered_set<std::u16string, KeyHash, std::equal_to<>> aboveMounts;
     std::vector<std::string> cardsDirs;
     mutable std::set<std::u16string> reportedCardClashes;  // guarded by mutex (unique lock)
 };
@@ -260,12 +263,15 @@ bool DeviceFileSystem::Configure(const DeviceLayoutOptions& options, std::string
     {
         std::unique_lock lock(impl_->mutex);
         impl_->mountByKey.clear();
+        impl_->aboveMounts.clear();
         impl_->deepestMount = 0;
         for (std::size_t m = 0; m < mounts.size(); ++m) {
             std::vector<std::u16string> segments;
             SplitDevicePath(mounts[m].devicePath, &segments);
             impl_->mountByKey.emplace(FoldedKey(segments), m);
             impl_->deepestMount = std::max(impl_->deepestMount, segments.size());
+            for (std::size_t depth = 1; depth < segments.size(); ++depth)
+                impl_->aboveMounts.insert(FoldedKey(segments, depth));
         }
         impl_->mounts = std::move(mounts);
         impl_->cardsDirs = std::move(cards);
@@ -353,7 +359,7 @@ DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
         ::close(fd);
         return DeviceFile();
     }
-    return DeviceFile(fd);
+    return DeviceFile(fd, mode == OpenMode::Read ? static_cast<int64_t>(st.st_size) : -1);
 }
 
 // The entries of an open host folder from its start, straight from the kernel: a DIR
@@ -510,7 +516,10 @@ DeviceFolder DeviceFileSystem::OpenFolder(std::u16string_view folder) const {
     out.files_ = this;
     out.path_ = segments.empty() ? std::u16string() : std::u16string(folder);
     std::shared_lock lock(impl_->mutex);
-    out.relativeBelow_ = !segments.empty() && segments.size() >= impl_->deepestMount;
+    // A folder with no mount below it (at least one segment deep, where the cards are
+    // decided) holds only what its host folder holds.
+    out.relativeBelow_ = !segments.empty() && (segments.size() >= impl_->deepestMount ||
+                                               !impl_->aboveMounts.contains(FoldedKey(segments)));
     return out;
 }
 

@@ -82,7 +82,8 @@ enum class SeekOrigin { Begin, Current, End };
 class DeviceFile {
   public:
     DeviceFile() = default;
-    explicit DeviceFile(int fd) : fd_(fd) {}
+    // `openedSize`: the file's size when it was opened, for a file opened to be read.
+    explicit DeviceFile(int fd, int64_t openedSize = -1) : fd_(fd), openedSize_(openedSize) {}
     DeviceFile(DeviceFile&& other) noexcept;
     DeviceFile& operator=(DeviceFile&& other) noexcept;
     DeviceFile(const DeviceFile&) = delete;
@@ -98,21 +99,32 @@ class DeviceFile {
     int64_t Seek(int64_t offset, SeekOrigin origin);
     int64_t Tell();
     int64_t Size();
+    // The size when Open or OpenFile opened the file for reading (-1 otherwise): a reader
+    // that takes the file as it was then need not ask again.
+    int64_t OpenedSize() const { return openedSize_; }
     bool Truncate(int64_t size);
+    // Copies `bytes` bytes of `source` from `offset` to this file's position inside the
+    // kernel, without passing them through this process; this file's position moves on
+    // past them, `source`'s stays. Returns how many were copied: fewer at the end of
+    // `source`, on an error, or where the kernel cannot copy between the two files (0
+    // when it cannot at all); the caller copies the rest itself.
+    int64_t CopyFrom(const DeviceFile& source, int64_t offset, int64_t bytes);
     bool Flush();  // fsync
     void Close();
 
   private:
     int fd_ = -1;
+    int64_t openedSize_ = -1;
 };
 
 class DeviceFileSystem;
 
 // An open folder, for walking a tree: its entries as Enumerate gives them, and its
-// subfolders and files opened from it. Below the depth of the deepest mount no mount or card can
-// change where a subfolder lies, so a subfolder is opened relative to the open folder
-// without resolving its path again from the root; nearer the root it is resolved as
-// any path. Move-only; closed on destruction. Used by one thread at a time.
+// subfolders and files opened from it. In a folder with no mount below it (and not the
+// root, where the cards are decided) nothing can change where a subfolder or file lies,
+// so they are opened relative to the open folder without resolving their paths again
+// from the root; elsewhere they are resolved as any path. Move-only; closed on
+// destruction. Used by one thread at a time.
 class DeviceFolder {
   public:
     DeviceFolder() = default;

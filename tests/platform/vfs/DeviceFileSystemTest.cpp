@@ -1,5 +1,6 @@
 #include "platform/vfs/DeviceFileSystem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/text/Text.h"
@@ -251,6 +253,40 @@ TEST_F(DeviceFileSystemTest, SpecialFilesNeitherOpenNorBlock) {
     EXPECT_FALSE(vfs.Copy(u"\\My Documents\\x.mp3", u"\\y.mp3", false));
     EXPECT_FALSE(vfs.Exists(u"\\y.mp3"));
     EXPECT_TRUE(fs::is_fifo(docs / "x.mp3"));
+}
+
+// Into a folder beside the source and, where the system has one, into memory (another
+// file system, which copy_file_range refuses).
+TEST(DeviceFileCopy, CopiesARangeToTheFilesPositionInsideTheKernel) {
+    test::TempDir disk;
+    disk.Write("in.bin", "0123456789");
+    std::vector<fs::path> places = {disk.path()};
+    if (fs::is_directory("/dev/shm")) places.push_back("/dev/shm");
+    for (const fs::path& place : places) {
+        SCOPED_TRACE(place);
+        const fs::path outPath = place / ("melodeck-copy-" + std::to_string(::getpid()));
+        DeviceFile in(::open((disk.path() / "in.bin").c_str(), O_RDONLY));
+        DeviceFile out(::open(outPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600));
+        ASSERT_TRUE(in && out);
+        ASSERT_EQ(in.Seek(1, SeekOrigin::Begin), 1);
+        EXPECT_EQ(out.Write("ab", 2), 2);
+        EXPECT_EQ(out.CopyFrom(in, 3, 4), 4);
+        EXPECT_EQ(out.Write("z", 1), 1);
+        EXPECT_EQ(out.CopyFrom(in, 8, 5), 2);  // the source ends first
+        EXPECT_EQ(out.CopyFrom(in, 10, 1), 0);
+        EXPECT_EQ(in.Tell(), 1);
+        char back[16] = {};
+        ASSERT_EQ(out.Seek(0, SeekOrigin::Begin), 0);
+        EXPECT_EQ(std::string(back, out.Read(back, sizeof back)), "ab3456z89");
+        fs::remove(outPath);
+    }
+    // A destination the kernel will not copy into (opened to append): nothing is copied
+    // and the caller writes the bytes itself.
+    DeviceFile in(::open((disk.path() / "in.bin").c_str(), O_RDONLY));
+    DeviceFile appending(
+        ::open((disk.path() / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
+    EXPECT_EQ(appending.CopyFrom(in, 0, 4), 0);
+    EXPECT_EQ(DeviceFile().CopyFrom(in, 0, 4), 0);
 }
 
 TEST_F(DeviceFileSystemTest, SameFileComparesWhatPathsResolveTo) {
