@@ -107,7 +107,7 @@ def main():
                                            ("open+read only", floor)):
             print("  %-13s  %.3f s  %6.0f files/s   user %.3f s  system %.3f s"
                   % (name, wall, len(files) / wall, user, system))
-        print("  ratio %.2fx (goal >= %.0fx), user time %.2fx; TagLib / cat %.2fx (no tool"
+        print("  ratio %.2fx (goal >= %.0fx), user time %.2fx; TagLib / open+read only %.2fx (no tool"
               " reading every file can pass it)"
               % (peer[0] / mel[0], GOAL, peer[1] / max(mel[1], 1e-9), peer[0] / floor[0]))
     finally:
