@@ -14,28 +14,24 @@ std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_
     return out;
 }
 
-bool DirectoryWalker::FirstTime(FileIdSet& met, FileId id) {
-    return id == FileId{0, 0} || met.insert(id).second;
-}
-
 void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
-    foldersMet_.clear();
-    filesMet_.clear();
+    foldersMet_.Clear();
+    filesMet_.Clear();
     WalkMore(folder, visitor);
 }
 
 void DirectoryWalker::WalkMore(std::u16string_view folder, WalkVisitor& visitor) {
-    WalkFolder(folder, {0, 0}, nullptr, {}, visitor);
+    WalkFolder(folder, {}, nullptr, {}, visitor);
 }
 
 void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
                                  std::u16string_view name, WalkVisitor& visitor) {
-    if (IsCancelled() || foldersMet_.count(id)) return;
+    if (IsCancelled() || foldersMet_.Contains(id)) return;
     const int32_t mode = visitor.EnterFolder(folder);
     if (mode == WALK_SKIP) return;
     // Only a folder walked counts: one that a path reached but its mode skipped may
     // still be walked by another.
-    if (id != FileId{0, 0}) foldersMet_.insert(id);
+    foldersMet_.Insert(id);
     std::vector<DirEntry> entries;
     // A subfolder is opened from its open parent (no second resolution from the root).
     DeviceFolder open = parent ? parent->OpenFolder(name) : files_.OpenFolder(folder);
@@ -49,7 +45,7 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const De
                 WalkFolder(sub, {e.device, e.inode}, &open, e.name, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
-                if (!FirstTime(filesMet_, {e.device, e.inode})) continue;
+                if (!filesMet_.Insert({e.device, e.inode})) continue;
                 if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e, open))
                     break;
             }

@@ -16,9 +16,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <utility>
 
+#include "library/FileIdSet.h"
 #include "library/LibraryConfig.h"
 
 namespace melodeck {
@@ -55,20 +54,10 @@ class DirectoryWalker {
     static std::u16string Join(std::u16string_view folder, std::u16string_view name);
 
   private:
-    using FileId = std::pair<uint64_t, uint64_t>;  // host device, inode; {0, 0} unknown
-    struct FileIdHash {
-        std::size_t operator()(const FileId& id) const {
-            return std::hash<uint64_t>{}(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
-        }
-    };
-    using FileIdSet = std::unordered_set<FileId, FileIdHash>;
-
     // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
     // root), `name` its name there.
     void WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
                     std::u16string_view name, WalkVisitor& visitor);
-    // True the first time an id is met; an unknown id is always new.
-    static bool FirstTime(FileIdSet& met, FileId id);
 
     const DeviceFileSystem& files_;
     std::atomic<bool> cancelled_{false};

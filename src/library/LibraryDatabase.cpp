@@ -89,6 +89,13 @@ void LibraryDatabase::MediaChanged() {
     MarkAllStale();
 }
 
+void LibraryDatabase::WaitUntilIdle() {
+    std::unique_lock lock(wakeMutex_);
+    idleWake_.wait(lock, [this] {
+        return stopping_ || (idle_.load() && work_.load() == 0 && changes_.Count() == 0);
+    });
+}
+
 void LibraryDatabase::Stop() {
     {
         std::lock_guard lock(wakeMutex_);
@@ -96,6 +103,7 @@ void LibraryDatabase::Stop() {
     }
     RequestStop();
     wake_.notify_all();
+    idleWake_.notify_all();
     if (deviceTable_) deviceTable_->Enable(false);
     if (cards_) cards_->DisableAll();
     work_.store(0);
@@ -149,6 +157,7 @@ uint32_t LibraryDatabase::Step() {
     if (work_.load() == 0) {
         idle_.store(true);
         readEveryFile_.store(false);
+        idleWake_.notify_all();
     }
     wake_.wait(lock, [this] { return stopping_ || work_.load() != 0; });
     return 1;

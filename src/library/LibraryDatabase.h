@@ -18,7 +18,8 @@
 // Query, GetSongInfo and SaveCaches run on the main thread; Step on the worker. The
 // change queue is guarded by its own lock, the work bits are one atomic bit set
 // (every change a read-modify-write, so no request is lost), wakeMutex_ guards
-// stopping_ and pairs with wake_.
+// stopping_ and pairs with wake_ (the worker's wait for work) and idleWake_ (the waits
+// for the worker's idle).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -97,6 +98,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // True while the worker has nothing to do (tests and tools wait for it).
     bool IsIdle() const { return idle_.load(); }
     std::size_t QueuedChanges() const { return changes_.Count(); }
+    // Blocks until the worker is idle with no work and no change queued, or is stopped.
+    // Any thread but the worker's.
+    void WaitUntilIdle();
 
     uint32_t Step() override;
 
@@ -135,6 +139,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;
+    std::condition_variable idleWake_;
     bool stopping_ = false;  // guarded by wakeMutex_
 };
 

@@ -1,5 +1,8 @@
 #include "library/ScanPathSet.h"
 
+#include <cstring>
+#include <functional>
+
 namespace melodeck {
 
 void ScanPathSet::Add(std::u16string_view path, const FileStamp& stamp) {
@@ -7,18 +10,36 @@ void ScanPathSet::Add(std::u16string_view path, const FileStamp& stamp) {
 }
 
 void ScanPathSet::Index() {
-    index_.clear();
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].path, i);
+    std::size_t slots = 16;
+    while (slots < entries_.size() * 2) slots *= 2;
+    index_.assign(slots, kNoEntry);
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& entry = entries_[i];
+        entry.hash = std::hash<std::u16string_view>{}(entry.path);
+        std::size_t slot = entry.hash & mask;
+        while (index_[slot] != kNoEntry) slot = (slot + 1) & mask;
+        index_[slot] = static_cast<uint32_t>(i);
+    }
 }
 
 const FileStamp* ScanPathSet::MarkSeen(std::u16string_view path) {
-    const auto it = index_.find(path);
-    if (it == index_.end()) return nullptr;
-    Entry& entry = entries_[it->second];
-    if (entry.seen) return nullptr;
-    entry.seen = true;
-    return &entry.stamp;
+    if (index_.empty()) return nullptr;
+    const std::size_t hash = std::hash<std::u16string_view>{}(path);
+    const std::size_t mask = index_.size() - 1;
+    // Of equal paths the first added is found (it took the earlier slot).
+    for (std::size_t slot = hash & mask; index_[slot] != kNoEntry; slot = (slot + 1) & mask) {
+        Entry& entry = entries_[index_[slot]];
+        // Equal bytes are the test (the traits' compare goes unit by unit).
+        if (entry.hash != hash || entry.path.size() != path.size() ||
+            std::memcmp(entry.path.data(), path.data(), path.size() * sizeof(char16_t)) != 0) {
+            continue;
+        }
+        if (entry.seen) return nullptr;
+        entry.seen = true;
+        return &entry.stamp;
+    }
+    return nullptr;
 }
 
 }  // namespace melodeck

@@ -3,13 +3,15 @@
 // marked when the walk finds it again; the unmarked ones are gone from the storage.
 //
 // Paths match exactly (host file names are case-sensitive, so "A.mp3" and "a.mp3" are
-// two files), which a hash of the exact text answers in one step per lookup.
+// two files), which a hash of the exact text answers in one step per lookup. The index
+// is one array of entry numbers with open addressing, each entry keeping its path's
+// hash: a lookup reads one slot and the entry, no chain of nodes.
 //
 // Threads: the library worker's only (one full scan at a time).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "library/FileStamp.h"
@@ -30,14 +32,17 @@ class ScanPathSet {
     const std::u16string& At(std::size_t index) const { return entries_[index].path; }
 
   private:
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
+
     struct Entry {
         std::u16string path;
         FileStamp stamp;
+        std::size_t hash = 0;  // of the path, set by Index
         bool seen = false;
     };
     std::vector<Entry> entries_;
-    // Views of the entries' paths (built by Index, when the entries stop moving).
-    std::unordered_map<std::u16string_view, std::size_t> index_;
+    // Entry numbers by path hash (a power of two of slots, at most half used).
+    std::vector<uint32_t> index_;
 };
 
 }  // namespace melodeck

@@ -5,16 +5,35 @@
 namespace melodeck {
 namespace {
 
+// The readers ask for the size and seek to the start of every song: the size is the one
+// the file had when it was opened (when known; the readers take a song as it was then),
+// and the position is kept here (the handle is this stream's own), so that neither
+// costs a call into the system.
 class DeviceFileStream : public ByteStream {
   public:
-    explicit DeviceFileStream(DeviceFile file) : file_(std::move(file)) {}
-    int64_t Read(void* buffer, std::size_t bytes) override { return file_.Read(buffer, bytes); }
-    int64_t Seek(int64_t offset, SeekOrigin origin) override { return file_.Seek(offset, origin); }
-    int64_t Tell() override { return file_.Tell(); }
-    int64_t Size() override { return file_.Size(); }
+    explicit DeviceFileStream(DeviceFile file)
+        : file_(std::move(file)), size_(file_.OpenedSize()) {}
+    int64_t Read(void* buffer, std::size_t bytes) override {
+        const int64_t n = file_.Read(buffer, bytes);
+        if (n > 0) position_ += n;
+        return n;
+    }
+    int64_t Seek(int64_t offset, SeekOrigin origin) override {
+        if ((origin == SeekOrigin::Begin && offset == position_) ||
+            (origin == SeekOrigin::Current && offset == 0)) {
+            return position_;
+        }
+        const int64_t at = file_.Seek(offset, origin);
+        if (at >= 0) position_ = at;
+        return at;
+    }
+    int64_t Tell() override { return position_; }
+    int64_t Size() override { return size_ >= 0 ? size_ : file_.Size(); }
 
   private:
     DeviceFile file_;
+    const int64_t size_;
+    int64_t position_ = 0;  // a file is opened at its start
 };
 
 }  // namespace

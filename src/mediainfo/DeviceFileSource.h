@@ -16,7 +16,7 @@ class DeviceFileSource : public FileSource {
 
     bool Exists(std::u16string_view path) const override;
     std::unique_ptr<ByteStream> Open(std::u16string_view path) const override;
-    // An open device file as a stream (null when it is not open).
+    // A device file just opened (at its start) as a stream; null when it is not open.
     static std::unique_ptr<ByteStream> Stream(DeviceFile file);
 
   private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace melodeck {
 namespace {
@@ -30,6 +31,27 @@ TEST(ScanPathSet, MarksExactPathsAmongThoseEqualIgnoringCase) {
     std::sort(unseen.begin(), unseen.end());
     EXPECT_EQ(unseen, (std::vector<std::u16string>{u"\\Music\\Stra\u00dfe.mp3", u"\\Music\\b.mp3",
                                                    u"\\music\\a.mp3"}));
+}
+
+// A large set (paths sharing long prefixes, as a library's do) finds each path once,
+// and of a path added twice the first record's stamp.
+TEST(ScanPathSet, FindsEveryPathOfALargeSet) {
+    ScanPathSet set;
+    const auto path = [](int i) {
+        const std::string p = "\\My Documents\\Music\\Artist " + std::to_string(i % 26) + "\\" +
+                              std::string(i % 7 + 1, 'x') + "\\song " + std::to_string(i) + ".mp3";
+        return std::u16string(p.begin(), p.end());
+    };
+    for (int i = 0; i < 5000; ++i) set.Add(path(i), {i, 0, 0});
+    set.Add(path(3), {99999, 0, 0});
+    set.Index();
+    for (int i = 0; i < 5000; ++i) {
+        const FileStamp* stamp = set.MarkSeen(path(i));
+        ASSERT_NE(stamp, nullptr) << i;
+        EXPECT_EQ(stamp->size, i);
+    }
+    EXPECT_EQ(set.MarkSeen(path(3)), nullptr);
+    EXPECT_FALSE(set.Seen(5000));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "QueryArguments.h"
@@ -76,12 +75,6 @@ long PeakMemoryKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-void WaitIdle(LibraryDatabase& db) {
-    while (!(db.IsIdle() && db.PendingWork() == 0 && db.QueuedChanges() == 0)) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
 }
 
 }  // namespace
@@ -150,7 +143,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     db.RequestDeviceScan(reads);
-    WaitIdle(db);
+    db.WaitUntilIdle();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     tools::PrintScanReport(db, stdout);

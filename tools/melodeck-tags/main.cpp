@@ -7,8 +7,8 @@
 // (--device-root, --mount, --cards-dir, --config) apply.
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mediainfo/DeviceFileSource.h"
@@ -38,6 +38,10 @@ const char* TypeName(uint32_t type) {
 struct Target {
     std::string shown;          // as given on the command line
     std::u16string devicePath;  // empty when it cannot be reached
+    // A host file: the mount of its folder and its name there, so that the files of one
+    // folder are opened from the folder, not each by its whole path.
+    std::u16string folder;
+    std::u16string name;
 };
 
 constexpr const char* kUsage =
@@ -49,8 +53,9 @@ std::string Shown(std::u16string_view value) {
     return text::ToUtf8(text::EscapeControls(value));
 }
 
-// False (with a line on stderr) when the file is missing or cannot be read.
-bool Print(const DeviceFileSystem& fs, const Target& target) {
+// False (with a line on stderr) when the file is missing or cannot be read. `file` is
+// the target opened for reading, or not open when it could not be.
+bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     std::printf("%s\n", target.shown.c_str());
     if (target.devicePath.empty()) {
         std::printf("  not a device path and not a host file\n");
@@ -60,9 +65,7 @@ bool Print(const DeviceFileSystem& fs, const Target& target) {
     const uint32_t type = GetMediaType(target.devicePath);
     std::printf("  device path: %s\n", Shown(target.devicePath).c_str());
     std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
-    // Opened once; why it cannot be is asked only then.
-    const DeviceFileSource source(fs);
-    std::unique_ptr<ByteStream> file = source.Open(target.devicePath);
+    // Why the file cannot be read is asked only when it could not be opened.
     if (!file) {
         const char* problem = !fs.Exists(target.devicePath)    ? "no such file"
                               : fs.IsFolder(target.devicePath) ? "a folder, not a file"
@@ -72,7 +75,9 @@ bool Print(const DeviceFileSystem& fs, const Target& target) {
         return false;
     }
     SongInfo info;
-    const int result = ReadMediaInfo(target.devicePath, &info, source, std::move(file));
+    const DeviceFileSource source(fs);
+    const int result =
+        ReadMediaInfo(target.devicePath, &info, source, DeviceFileSource::Stream(std::move(file)));
     std::printf("  result:      %d\n", result);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
@@ -112,27 +117,32 @@ int main(int argc, char** argv) {
     if (files.empty()) return UsageError("no FILE given");
 
     std::vector<Target> targets;
-    std::map<std::string, std::u16string> folders;  // host folder -> its device mount
+    std::unordered_map<std::string, std::u16string> folders;  // host folder -> its mount
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
     for (const std::string& arg : files) {
-        Target target{arg, {}};
+        Target target{arg, {}, {}, {}};
         if (!arg.empty() && arg[0] == '\\') {
             target.devicePath = text::FromUtf8(arg);
-        } else {
-            std::error_code ec;
-            const std::filesystem::path host = std::filesystem::absolute(arg, ec);
-            const std::string folder = host.parent_path().string();
+        } else if (!arg.empty() && (arg[0] == '/' || !ec)) {
+            // Split as text: thousands of names cost no path objects.
+            const std::string host = arg[0] == '/' ? arg : cwd + "/" + arg;
+            const std::size_t slash = host.rfind('/');
+            const std::string folder = slash == 0 ? "/" : host.substr(0, slash);
             // Each folder is looked at once, however many of its files are named.
             auto found = folders.find(folder);
-            if (!ec && found == folders.end() && std::filesystem::is_directory(folder, ec)) {
+            std::error_code notFolder;
+            if (found == folders.end() && std::filesystem::is_directory(folder, notFolder)) {
                 found = folders
                             .emplace(folder,
                                      u"\\Host" + text::FromUtf8(std::to_string(folders.size() + 1)))
                             .first;
                 options.mounts.push_back({found->second, folder});
             }
-            if (!ec && found != folders.end()) {
-                target.devicePath =
-                    found->second + u"\\" + text::FromUtf8(host.filename().string());
+            if (found != folders.end()) {
+                target.folder = found->second;
+                target.name = text::FromUtf8(host.substr(slash + 1));
+                target.devicePath = target.folder + u"\\" + target.name;
             }
         }
         targets.push_back(std::move(target));
@@ -142,6 +152,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());
     }
     bool allRead = true;
-    for (const Target& target : targets) allRead = Print(fs, target) && allRead;
+    // One folder open at a time (a long list of folders must not run out of handles);
+    // files named together are usually of one folder.
+    DeviceFolder folder;
+    std::u16string folderPath;
+    for (const Target& target : targets) {
+        if (!target.folder.empty() && target.folder != folderPath) {
+            folder = fs.OpenFolder(target.folder);
+            folderPath = target.folder;
+        }
+        DeviceFile file = target.devicePath.empty() ? DeviceFile()
+                          : !target.folder.empty() && folder.IsOpen()
+                              ? folder.OpenFile(target.name)
+                              : fs.Open(target.devicePath, OpenMode::Read);
+        allRead = Print(fs, target, std::move(file)) && allRead;
+    }
     return allRead ? 0 : 1;
 }

@@ -11,12 +11,14 @@
 
 namespace melodeck {
 
-DeviceFile::DeviceFile(DeviceFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+DeviceFile::DeviceFile(DeviceFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), openedSize_(std::exchange(other.openedSize_, -1)) {}
 
 DeviceFile& DeviceFile::operator=(DeviceFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        openedSize_ = std::exchange(other.openedSize_, -1);
     }
     return *this;
 }

@@ -361,8 +361,37 @@ DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
         ::close(fd);
         return DeviceFile();
     }
-    return DeviceFile(fd);
+    return DeviceFile(fd, mode == OpenMode::Read ? static_cast<int64_t>(st.st_size) : -1);
 }
+
+// The entries of an open host folder from its start, straight from the kernel: a DIR
+// would cost a status call and flag calls for every folder of a walk. A read error ends
+// the list as its end would.
+class HostFolderReader {
+  public:
+    explicit HostFolderReader(int fd) : fd_(fd) {}
+    const dirent64* Next() {
+        if (at_ == got_) {
+            got_ = done_ ? 0 : ::getdents64(fd_, buffer_, sizeof buffer_);
+            at_ = 0;
+            if (got_ <= 0) {
+                done_ = true;
+                got_ = 0;
+                return nullptr;
+            }
+        }
+        const auto* e = reinterpret_cast<const dirent64*>(buffer_ + at_);
+        at_ += e->d_reclen;
+        return e;
+    }
+
+  private:
+    int fd_;
+    bool done_ = false;
+    ssize_t got_ = 0;
+    ssize_t at_ = 0;
+    alignas(dirent64) char buffer_[32 * 1024];
+};
 
 // A name that stands for itself inside a folder (no "." or "..", no separator).
 bool IsPlainName(std::u16string_view name) {
@@ -484,8 +513,8 @@ DeviceFolder DeviceFileSystem::OpenFolder(std::u16string_view folder) const {
         !ToHostPath(folder.empty() ? std::u16string_view(u"\\") : folder, &out.host_)) {
         return out;
     }
-    out.dir_ = ::opendir(out.host_.c_str());
-    if (!out.dir_) return out;
+    out.fd_ = ::open(out.host_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (out.fd_ < 0) return out;
     out.files_ = this;
     out.path_ = segments.empty() ? std::u16string() : std::u16string(folder);
     std::shared_lock lock(impl_->mutex);
@@ -500,7 +529,8 @@ DeviceFolder::DeviceFolder(DeviceFolder&& other) noexcept
     : files_(other.files_),
       path_(std::move(other.path_)),
       host_(std::move(other.host_)),
-      dir_(std::exchange(other.dir_, nullptr)),
+      fd_(std::exchange(other.fd_, -1)),
+      read_(other.read_),
       relativeBelow_(other.relativeBelow_) {}
 
 DeviceFolder& DeviceFolder::operator=(DeviceFolder&& other) noexcept {
@@ -509,7 +539,8 @@ DeviceFolder& DeviceFolder::operator=(DeviceFolder&& other) noexcept {
         files_ = other.files_;
         path_ = std::move(other.path_);
         host_ = std::move(other.host_);
-        dir_ = std::exchange(other.dir_, nullptr);
+        fd_ = std::exchange(other.fd_, -1);
+        read_ = other.read_;
         relativeBelow_ = other.relativeBelow_;
     }
     return *this;
@@ -520,26 +551,20 @@ DeviceFolder::~DeviceFolder() {
 }
 
 void DeviceFolder::Close() {
-    if (dir_) ::closedir(static_cast<DIR*>(dir_));
-    dir_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
-    if (!dir_) return {};
+    if (fd_ < 0) return {};
     std::u16string child = path_;
     child += u'\\';
     child += name;
     if (!relativeBelow_ || !IsPlainName(name)) return files_->OpenFolder(child);
     DeviceFolder out;
     const std::string hostName = text::ToUtf8(name);
-    const int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), hostName.c_str(),
-                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return out;
-    out.dir_ = ::fdopendir(fd);
-    if (!out.dir_) {
-        ::close(fd);
-        return out;
-    }
+    out.fd_ = ::openat(fd_, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (out.fd_ < 0) return out;
     out.files_ = files_;
     out.path_ = std::move(child);
     out.host_ = host_ + "/" + hostName;
@@ -548,33 +573,33 @@ DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
 }
 
 DeviceFile DeviceFolder::OpenFile(std::u16string_view name) const {
-    if (!dir_) return {};
+    if (fd_ < 0) return {};
     if (!relativeBelow_ || !IsPlainName(name)) {
         std::u16string path = path_;
         path += u'\\';
         path += name;
         return files_->Open(path, OpenMode::Read);
     }
-    return OpenRegular(::dirfd(static_cast<DIR*>(dir_)), text::ToUtf8(name).c_str(),
-                       OpenMode::Read);
+    return OpenRegular(fd_, text::ToUtf8(name).c_str(), OpenMode::Read);
 }
 
 bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
-    if (!dir_) return false;
-    DIR* dir = static_cast<DIR*>(dir_);
-    ::rewinddir(dir);
+    if (fd_ < 0) return false;
+    if (read_ && ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    read_ = true;
+    HostFolderReader reader(fd_);
     // The folder's real path, worked out at the first link to a folder only.
     std::string self;
     entries->clear();
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        if (name == "." || name == ".." || name.find('\\') != std::string::npos ||
+    while (const dirent64* e = reader.Next()) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == ".." || name.find('\\') != std::string_view::npos ||
             !text::IsValidUtf8(name)) {
             continue;
         }
         // Relative to the open folder: the kernel does not walk the folder's path again.
         struct stat st {};
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, 0) != 0) continue;  // dangling link or loop
+        if (::fstatat(fd_, e->d_name, &st, 0) != 0) continue;  // dangling link or loop
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         if (S_ISDIR(st.st_mode) && e->d_type == DT_LNK) {
             // A link to this folder or one above it would make walkers circle forever.
@@ -582,7 +607,7 @@ bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
                 char real[PATH_MAX];
                 self = ::realpath(host_.c_str(), real) ? real : host_;
             }
-            const std::string child = host_ + "/" + name;
+            const std::string child = host_ + "/" + e->d_name;
             char target[PATH_MAX];
             if (!::realpath(child.c_str(), target)) continue;
             const std::string t = target;

@@ -82,7 +82,8 @@ enum class SeekOrigin { Begin, Current, End };
 class DeviceFile {
   public:
     DeviceFile() = default;
-    explicit DeviceFile(int fd) : fd_(fd) {}
+    // `openedSize`: the file's size when it was opened, for a file opened to be read.
+    explicit DeviceFile(int fd, int64_t openedSize = -1) : fd_(fd), openedSize_(openedSize) {}
     DeviceFile(DeviceFile&& other) noexcept;
     DeviceFile& operator=(DeviceFile&& other) noexcept;
     DeviceFile(const DeviceFile&) = delete;
@@ -98,6 +99,9 @@ class DeviceFile {
     int64_t Seek(int64_t offset, SeekOrigin origin);
     int64_t Tell();
     int64_t Size();
+    // The size when Open or OpenFile opened the file for reading (-1 otherwise): a reader
+    // that takes the file as it was then need not ask again.
+    int64_t OpenedSize() const { return openedSize_; }
     bool Truncate(int64_t size);
     // Copies `bytes` bytes of `source` from `offset` to this file's position inside the
     // kernel, without passing them through this process; this file's position moves on
@@ -110,6 +114,7 @@ class DeviceFile {
 
   private:
     int fd_ = -1;
+    int64_t openedSize_ = -1;
 };
 
 class DeviceFileSystem;
@@ -129,8 +134,8 @@ class DeviceFolder {
     DeviceFolder& operator=(const DeviceFolder&) = delete;
     ~DeviceFolder();
 
-    bool IsOpen() const { return dir_ != nullptr; }
-    // As DeviceFileSystem::Enumerate of this folder (read once).
+    bool IsOpen() const { return fd_ >= 0; }
+    // As DeviceFileSystem::Enumerate of this folder (read from the start at every call).
     bool Enumerate(std::vector<DirEntry>* entries);
     // The subfolder `name` (one of the entries); not open when it cannot be.
     DeviceFolder OpenFolder(std::u16string_view name) const;
@@ -144,7 +149,8 @@ class DeviceFolder {
     const DeviceFileSystem* files_ = nullptr;
     std::u16string path_;  // device path, "" for the root
     std::string host_;
-    void* dir_ = nullptr;         // DIR*
+    int fd_ = -1;                 // the host folder, read with getdents64
+    bool read_ = false;           // an Enumerate moved the read position
     bool relativeBelow_ = false;  // subfolders may be opened relative to this one
 };
 

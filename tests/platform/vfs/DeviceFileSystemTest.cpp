@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -202,6 +203,44 @@ TEST_F(DeviceFileSystemTest, EnumerationSkipsLoopsAndShowsMountsAndCardsAtTheRoo
     EXPECT_TRUE(has(u"Storage Card"));
     EXPECT_TRUE(has(u"My Documents"));
     EXPECT_FALSE(vfs.Enumerate(u"\\nope", &entries));
+}
+
+// A folder longer than one read of the kernel's list comes whole, with each file's
+// size, at every Enumerate of one open folder; names no device path can hold are left out.
+TEST_F(DeviceFileSystemTest, LargeFoldersEnumerateWholeEveryTime) {
+    const fs::path big = root.path() / "dev" / "My Documents" / "big";
+    fs::create_directories(big / "sub");
+    const std::string pad(60, 'n');
+    for (int i = 0; i < 1500; ++i) {
+        std::FILE* f = std::fopen((big / (pad + std::to_string(i) + ".mp3")).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fwrite("abc", 1, i % 3, f);
+        std::fclose(f);
+    }
+    for (const char* odd : {"back\\slash.mp3", "bad\xff.mp3"}) {
+        std::FILE* f = std::fopen((big / odd).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    DeviceFolder folder = vfs.OpenFolder(u"\\My Documents\\big");
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<DirEntry> entries;
+        ASSERT_TRUE(folder.Enumerate(&entries));
+        ASSERT_EQ(entries.size(), 1501u) << pass;
+        int files = 0;
+        for (const DirEntry& e : entries) {
+            if (e.isFolder) {
+                EXPECT_EQ(e.name, u"sub");
+                continue;
+            }
+            const std::string name = text::ToUtf8(e.name);
+            const int i = std::stoi(name.substr(pad.size()));
+            EXPECT_EQ(name, pad + std::to_string(i) + ".mp3");
+            EXPECT_EQ(e.size, i % 3);
+            ++files;
+        }
+        EXPECT_EQ(files, 1500);
+    }
 }
 
 TEST_F(DeviceFileSystemTest, SpecialFilesNeitherOpenNorBlock) {
