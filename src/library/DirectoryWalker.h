@@ -55,8 +55,8 @@ class DirectoryWalker {
 
   private:
     // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
-    // root), `name` its name there.
-    void WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
+    // root and counts as not met), `name` its name there.
+    void WalkFolder(std::u16string_view folder, const DeviceFolder* parent,
                     std::u16string_view name, WalkVisitor& visitor);
 
     const DeviceFileSystem& files_;
