@@ -25,9 +25,8 @@ bool CBufferedSrcFile::Open(std::u16string_view path, int mode) {
     if (mode != kModeRead) return false;
     file_ = files_.Open(path, OpenMode::Read);
     if (!file_) return false;
-    const int64_t end = file_.Seek(0, SeekOrigin::End);
-    if (end < 0 || end > std::numeric_limits<uint32_t>::max() ||
-        file_.Seek(0, SeekOrigin::Begin) != 0) {
+    const int64_t end = file_.Size();
+    if (end < 0 || end > std::numeric_limits<uint32_t>::max()) {
         Close();
         return false;
     }

@@ -99,6 +99,14 @@ TEST_F(TrimCommandTest, RefusesADestinationThatIsTheSourceByAnyName) {
         EXPECT_EQ(dir_.Read("dev/My Documents/song.mp3"), song_);
         EXPECT_EQ(Files("dev/My Documents"), (std::vector<std::string>{"song.mp3"}));
     }
+    // Said so for a source that is no MP3 file as well.
+    const std::string aac = AdtsStream();
+    dir_.Write("dev/Windows/tune.mp3", aac);
+    EXPECT_EQ(Run({"\\Windows\\tune.mp3", Host("dev/Windows/tune.mp3"), "0", "1"}, layout_),
+              TrimCommand::kFailed);
+    EXPECT_NE(messages_.find("DEST must not be SOURCE"), std::string::npos) << messages_;
+    EXPECT_EQ(messages_.find("not an MP3 file"), std::string::npos) << messages_;
+    EXPECT_EQ(dir_.Read("dev/Windows/tune.mp3"), aac);
 }
 
 TEST_F(TrimCommandTest, AFailedCutRemovesOnlyWhatItWrote) {

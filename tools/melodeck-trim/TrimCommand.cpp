@@ -69,7 +69,7 @@ bool TrimCommand::ParseArguments(const std::vector<std::string>& args, std::ostr
 
 // Host paths reach the engine through two extra mounts: the source's folder and the
 // destination's folder.
-bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
+void TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
     namespace fs = std::filesystem;
     deviceSource_ = text::FromUtf8(source_);
     deviceDestination_ = text::FromUtf8(destination_);
@@ -88,11 +88,13 @@ bool TrimCommand::MapPaths(DeviceLayoutOptions& layout, std::ostream& err) {
         // A missing config file is no reason to stop; a missing folder shows up below.
         if (!error.empty()) err << "melodeck-trim: note: " << error << "\n";
     }
-    // By the file both resolve to: the engine refuses it too, this says why.
-    if (files_.SameFile(deviceSource_, deviceDestination_)) {
-        err << "melodeck-trim: DEST must not be SOURCE\n";
-        return false;
-    }
+}
+
+// By the file both resolve to. The engine refuses such a cut; this says why. Asked only
+// once a cut has failed: a cut that succeeds was not one.
+bool TrimCommand::DestinationIsSource(std::ostream& err) const {
+    if (!files_.SameFile(deviceSource_, deviceDestination_)) return false;
+    err << "melodeck-trim: DEST must not be SOURCE\n";
     return true;
 }
 
@@ -105,15 +107,17 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
         }
     }
     if (!ParseArguments(args, err)) return kUsage;
-    if (!MapPaths(layout, err)) return kFailed;
+    MapPaths(layout, err);
     CClipwright engine(files_);
     if (!engine.Open(deviceSource_)) {
+        if (DestinationIsSource(err)) return kFailed;
         err << "melodeck-trim: " << source_
             << ": not an MP3 file (no run of MPEG audio frames fills it), or it cannot be read\n";
         return kFailed;
     }
     if (useToc_) engine.SetUseToc(1);
     if (!engine.Trim(deviceDestination_, start_, end_)) {
+        if (DestinationIsSource(err)) return kFailed;
         const auto frames = engine.FrameOffsets().size() - 1;
         const Mp3FrameInfo& first = *engine.FirstFrame();
         const double songSeconds =

@@ -31,7 +31,9 @@ class TrimCommand {
 
   private:
     bool ParseArguments(const std::vector<std::string>& args, std::ostream& err);
-    bool MapPaths(DeviceLayoutOptions& layout, std::ostream& err);
+    void MapPaths(DeviceLayoutOptions& layout, std::ostream& err);
+    // Says so and returns true when DEST is SOURCE.
+    bool DestinationIsSource(std::ostream& err) const;
 
     std::string source_;
     std::string destination_;

@@ -349,10 +349,12 @@ int OpenFlags(OpenMode mode) {
 
 // `host` opened as a regular file only (relative to the folder `at`, or AT_FDCWD).
 // Opening a device node can act on the device: anything but a regular file is left
-// alone. O_NONBLOCK covers a FIFO put in its place meanwhile (a regular file ignores it).
+// alone (a new file only is created: it opens nothing that exists). O_NONBLOCK covers a
+// FIFO put in its place meanwhile (a regular file ignores it).
 DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
     struct stat st {};
-    if (::fstatat(at, host, &st, 0) == 0 && !S_ISREG(st.st_mode)) return DeviceFile();
+    if (mode != OpenMode::CreateNew && ::fstatat(at, host, &st, 0) == 0 && !S_ISREG(st.st_mode))
+        return DeviceFile();
     int fd = ::openat(at, host, OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return DeviceFile();
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -50,7 +50,12 @@ bool FileReplacement::Begin(std::u16string_view destination, std::u16string_view
         problem_ = kNotAFile;
         return false;
     }
-    if (exists && !source.empty() && fs_.SameFile(source, destination)) {
+    // The same file as the source: the same inode, by whatever name (as SameFile).
+    std::string sourceHost;
+    struct stat sourceSt {};
+    if (exists && !source.empty() && fs_.ToHostPath(source, &sourceHost) &&
+        ::stat(sourceHost.c_str(), &sourceSt) == 0 && sourceSt.st_dev == st.st_dev &&
+        sourceSt.st_ino == st.st_ino) {
         problem_ = kSameAsSource;
         return false;
     }
@@ -64,8 +69,9 @@ bool FileReplacement::Begin(std::u16string_view destination, std::u16string_view
             break;
         }
         temporary_ = name;
+        temporaryHost_ = std::move(hostName);
         // The new version is as private (or as open) as the file it replaces.
-        if (exists && ::chmod(hostName.c_str(), st.st_mode & 07777) != 0) {
+        if (exists && ::chmod(temporaryHost_.c_str(), st.st_mode & 07777) != 0) {
             Abandon();
             break;
         }
@@ -74,7 +80,7 @@ bool FileReplacement::Begin(std::u16string_view destination, std::u16string_view
         problem_ = kCannotCreate;
         return false;
     }
-    destination_ = std::u16string(destination);
+    destinationHost_ = std::move(host);
     return true;
 }
 
@@ -82,12 +88,14 @@ bool FileReplacement::Commit(CommitMode mode) {
     if (!file_) return false;
     const bool written = file_.Flush();
     file_.Close();
-    std::string from, to;
+    // By the host paths Begin resolved: the temporary file was created there.
+    const char* from = temporaryHost_.c_str();
+    const char* to = destinationHost_.c_str();
     bool renamed = false;
-    if (written && fs_.ToHostPath(temporary_, &from) && fs_.ToHostPath(destination_, &to)) {
-        renamed = mode == kKeepExisting ? ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                                                      RENAME_NOREPLACE) == 0
-                                        : ::rename(from.c_str(), to.c_str()) == 0;
+    if (written) {
+        renamed = mode == kKeepExisting
+                      ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0
+                      : ::rename(from, to) == 0;
     }
     if (!renamed) {
         problem_ = kCannotRename;

@@ -52,8 +52,9 @@ class FileReplacement {
   private:
     const DeviceFileSystem& fs_;
     DeviceFile file_;
-    std::u16string destination_;
+    std::string destinationHost_;
     std::u16string temporary_;  // empty when there is none
+    std::string temporaryHost_;
     Problem problem_ = kNone;
 };
 
