@@ -8,10 +8,16 @@
 namespace melodeck {
 
 std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_view name) {
-    std::u16string out(folder == u"\\" ? std::u16string_view(u"") : folder);
-    out += u'\\';
-    out += name;
+    std::u16string out;
+    JoinInto(folder, name, &out);
     return out;
+}
+
+void DirectoryWalker::JoinInto(std::u16string_view folder, std::u16string_view name,
+                               std::u16string* out) {
+    out->assign(folder == u"\\" ? std::u16string_view(u"") : folder);
+    *out += u'\\';
+    *out += name;
 }
 
 void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
@@ -39,6 +45,7 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, const DeviceFolder*
     // still be walked by another.
     foldersMet_.Insert(id);
     std::vector<DirEntry> entries;
+    entries.reserve(16);  // most folders of a library: one allocation
     if (open.Enumerate(&entries)) {
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;

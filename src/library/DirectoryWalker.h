@@ -52,6 +52,8 @@ class DirectoryWalker {
 
     // folder + "\" + name, with "" and "\" as the device root.
     static std::u16string Join(std::u16string_view folder, std::u16string_view name);
+    // The same into `out`, reusing its storage.
+    static void JoinInto(std::u16string_view folder, std::u16string_view name, std::u16string* out);
 
   private:
     // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
