@@ -8,10 +8,16 @@
 namespace melodeck {
 
 std::u16string DirectoryWalker::Join(std::u16string_view folder, std::u16string_view name) {
-    std::u16string out(folder == u"\\" ? std::u16string_view(u"") : folder);
-    out += u'\\';
-    out += name;
+    std::u16string out;
+    JoinInto(folder, name, &out);
     return out;
+}
+
+void DirectoryWalker::JoinInto(std::u16string_view folder, std::u16string_view name,
+                               std::u16string* out) {
+    out->assign(folder == u"\\" ? std::u16string_view(u"") : folder);
+    *out += u'\\';
+    *out += name;
 }
 
 void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
@@ -21,20 +27,25 @@ void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
 }
 
 void DirectoryWalker::WalkMore(std::u16string_view folder, WalkVisitor& visitor) {
-    WalkFolder(folder, {}, nullptr, {}, visitor);
+    WalkFolder(folder, nullptr, {}, visitor);
 }
 
-void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
+void DirectoryWalker::WalkFolder(std::u16string_view folder, const DeviceFolder* parent,
                                  std::u16string_view name, WalkVisitor& visitor) {
-    if (IsCancelled() || foldersMet_.Contains(id)) return;
+    if (IsCancelled()) return;
+    // A subfolder is opened from its open parent (no second resolution from the root),
+    // and the open folder tells which host folder it is.
+    DeviceFolder open = parent ? parent->OpenFolder(name) : files_.OpenFolder(folder);
+    FileId id;
+    if (parent) open.Id(&id.device, &id.inode);
+    if (foldersMet_.Contains(id)) return;
     const int32_t mode = visitor.EnterFolder(folder);
     if (mode == WALK_SKIP) return;
     // Only a folder walked counts: one that a path reached but its mode skipped may
     // still be walked by another.
     foldersMet_.Insert(id);
     std::vector<DirEntry> entries;
-    // A subfolder is opened from its open parent (no second resolution from the root).
-    DeviceFolder open = parent ? parent->OpenFolder(name) : files_.OpenFolder(folder);
+    entries.reserve(16);  // most folders of a library: one allocation
     if (open.Enumerate(&entries)) {
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;
@@ -42,7 +53,7 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, FileId id, const De
                 if (mode == WALK_FILES_ONLY) continue;
                 const std::u16string sub = Join(folder, e.name);
                 if (sub.size() > text::kMaxText) continue;
-                WalkFolder(sub, {e.device, e.inode}, &open, e.name, visitor);
+                WalkFolder(sub, &open, e.name, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
                 if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
                 if (!filesMet_.Insert({e.device, e.inode})) continue;

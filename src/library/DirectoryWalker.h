@@ -52,11 +52,13 @@ class DirectoryWalker {
 
     // folder + "\" + name, with "" and "\" as the device root.
     static std::u16string Join(std::u16string_view folder, std::u16string_view name);
+    // The same into `out`, reusing its storage.
+    static void JoinInto(std::u16string_view folder, std::u16string_view name, std::u16string* out);
 
   private:
     // `parent`: the open folder `folder` lies in (null: `folder` is resolved from the
-    // root), `name` its name there.
-    void WalkFolder(std::u16string_view folder, FileId id, const DeviceFolder* parent,
+    // root and counts as not met), `name` its name there.
+    void WalkFolder(std::u16string_view folder, const DeviceFolder* parent,
                     std::u16string_view name, WalkVisitor& visitor);
 
     const DeviceFileSystem& files_;

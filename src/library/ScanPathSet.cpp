@@ -6,7 +6,12 @@
 namespace melodeck {
 
 void ScanPathSet::Add(std::u16string_view path, const FileStamp& stamp) {
-    entries_.push_back({std::u16string(path), stamp});
+    entries_.push_back({text_.size(), path.size(), std::hash<std::u16string_view>{}(path), stamp});
+    text_ += path;
+}
+
+std::u16string_view ScanPathSet::At(std::size_t index) const {
+    return std::u16string_view(text_).substr(entries_[index].begin, entries_[index].size);
 }
 
 void ScanPathSet::Index() {
@@ -15,9 +20,7 @@ void ScanPathSet::Index() {
     index_.assign(slots, kNoEntry);
     const std::size_t mask = slots - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        entry.hash = std::hash<std::u16string_view>{}(entry.path);
-        std::size_t slot = entry.hash & mask;
+        std::size_t slot = entries_[i].hash & mask;
         while (index_[slot] != kNoEntry) slot = (slot + 1) & mask;
         index_[slot] = static_cast<uint32_t>(i);
     }
@@ -31,8 +34,9 @@ const FileStamp* ScanPathSet::MarkSeen(std::u16string_view path) {
     for (std::size_t slot = hash & mask; index_[slot] != kNoEntry; slot = (slot + 1) & mask) {
         Entry& entry = entries_[index_[slot]];
         // Equal bytes are the test (the traits' compare goes unit by unit).
-        if (entry.hash != hash || entry.path.size() != path.size() ||
-            std::memcmp(entry.path.data(), path.data(), path.size() * sizeof(char16_t)) != 0) {
+        if (entry.hash != hash || entry.size != path.size() ||
+            std::memcmp(text_.data() + entry.begin, path.data(), path.size() * sizeof(char16_t)) !=
+                0) {
             continue;
         }
         if (entry.seen) return nullptr;

@@ -20,6 +20,8 @@ namespace melodeck {
 
 class ScanPathSet {
   public:
+    // Room for `count` paths (the table's record count), so that adding moves nothing.
+    void Reserve(std::size_t count) { entries_.reserve(count); }
     void Add(std::u16string_view path, const FileStamp& stamp = {});
     // Call once after the last Add, before MarkSeen.
     void Index();
@@ -29,17 +31,19 @@ class ScanPathSet {
 
     std::size_t Count() const { return entries_.size(); }
     bool Seen(std::size_t index) const { return entries_[index].seen; }
-    const std::u16string& At(std::size_t index) const { return entries_[index].path; }
+    std::u16string_view At(std::size_t index) const;
 
   private:
     static constexpr uint32_t kNoEntry = UINT32_MAX;
 
     struct Entry {
-        std::u16string path;
+        std::size_t begin = 0;  // the path in text_
+        std::size_t size = 0;
+        std::size_t hash = 0;
         FileStamp stamp;
-        std::size_t hash = 0;  // of the path, set by Index
         bool seen = false;
     };
+    std::u16string text_;  // the paths one after another (in the order added)
     std::vector<Entry> entries_;
     // Entry numbers by path hash (a power of two of slots, at most half used).
     std::vector<uint32_t> index_;

@@ -133,6 +133,7 @@ class SongTable final : public WalkVisitor {
     bool ready_ = false;
     int walkMode_ = kWalkAdd;                        // worker only
     RescanReads reads_ = RescanReads::ChangedFiles;  // worker only, during a full scan
+    std::u16string scanPath_;                        // worker only: the walk's file path
     std::atomic<bool> alive_{true};
     bool isCard_ = false;
     DirectoryWalker walker_;

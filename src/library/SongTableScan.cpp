@@ -52,13 +52,15 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
     if (isCard_) root = cardRoot;
     auto cursor = Cursor(0);
     if (!cursor) return;
-    if (cursor->Count({}) <= 0) {
+    const int64_t records = cursor->Count({});
+    if (records <= 0) {
         RebuildFromScratch(root);
         return;
     }
     // One pass in path order gives the path set and the value lists of the records as
     // they are; a scan that changes no record keeps those lists.
     pathSet_ = std::make_unique<ScanPathSet>();
+    pathSet_->Reserve(static_cast<std::size_t>(records));
     ValueListsRebuild lists;
     cursor->ReadAll(
         {kPathId, propdb::kRecordStamp, propdb::PropId(COLUMN_ARTIST), propdb::PropId(COLUMN_ALBUM),
@@ -79,7 +81,8 @@ void SongTable::FullScan(std::u16string_view root, RescanReads reads) {
     // A card pulled out during its walk left its files unseen, not gone: keep them.
     const bool rootGone = isCard_ && !files_.IsFolder(cardRoot);
     for (std::size_t i = pathSet_->Count(); i-- > 0 && alive_.load() && !rootGone;) {
-        if (!pathSet_->Seen(i)) cursor->DeleteMatching({{kPathId, pathSet_->At(i)}});
+        if (!pathSet_->Seen(i))
+            cursor->DeleteMatching({{kPathId, std::u16string(pathSet_->At(i))}});
     }
     pathSet_.reset();
     cursor.reset();
@@ -100,7 +103,8 @@ int32_t SongTable::EnterFolder(std::u16string_view path) {
 bool SongTable::File(std::u16string_view folder, const DirEntry& entry, const DeviceFolder& in) {
     if (!alive_.load()) return false;
     if (!(GetMediaType(entry.name) & MEDIA_SONG_MASK)) return true;
-    const std::u16string path = DirectoryWalker::Join(folder, entry.name);
+    DirectoryWalker::JoinInto(folder, entry.name, &scanPath_);
+    const std::u16string& path = scanPath_;
     const FileStamp stamp = FileStamp::Of(entry, WallClockNs(), config_->stampSettleNs);
     if (walkMode_ == kWalkAdd) {
         AddSong(path, stamp, &in);

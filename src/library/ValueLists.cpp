@@ -45,10 +45,13 @@ void ValueListsRebuild::Add(const std::u16string_view* v) {
     StringList* const lists[] = {lists_.artists.get(), lists_.albums.get(), lists_.genres.get(),
                                  lists_.composers.get()};
     for (std::size_t i = 0; i < 4; ++i) {
+        if (hasLast_ && v[i] == last_[i]) continue;
+        last_[i].assign(v[i]);
         if (met_[i].find(v[i]) != met_[i].end()) continue;
         met_[i].emplace(v[i]);
         lists[i]->InsertSortedUnique(v[i]);
     }
+    hasLast_ = true;
 }
 
 }  // namespace melodeck

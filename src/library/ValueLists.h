@@ -55,6 +55,9 @@ class ValueListsRebuild {
     };
     ValueLists lists_ = ValueLists::ForRebuild();
     std::unordered_set<std::u16string, TextHash, std::equal_to<>> met_[4];
+    // The record before: records of one folder mostly repeat its artist and album.
+    std::u16string last_[4];
+    bool hasLast_ = false;
 };
 
 }  // namespace melodeck

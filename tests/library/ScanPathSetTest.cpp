@@ -27,7 +27,7 @@ TEST(ScanPathSet, MarksExactPathsAmongThoseEqualIgnoringCase) {
 
     std::vector<std::u16string> unseen;
     for (std::size_t i = 0; i < set.Count(); ++i)
-        if (!set.Seen(i)) unseen.push_back(set.At(i));
+        if (!set.Seen(i)) unseen.emplace_back(set.At(i));
     std::sort(unseen.begin(), unseen.end());
     EXPECT_EQ(unseen, (std::vector<std::u16string>{u"\\Music\\Stra\u00dfe.mp3", u"\\Music\\b.mp3",
                                                    u"\\music\\a.mp3"}));

@@ -1,5 +1,6 @@
 #include "platform/clock/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,12 +17,31 @@ void SystemClock::Sleep(uint32_t ms) {
 }
 
 bool SystemClock::WaitFor(uint32_t ms, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(ms);
+    for (;;) {
+        uint64_t seen = 0;
+        {
+            std::lock_guard lock(mutex_);
+            seen = generation_;
+        }
+        // Tested without the lock: `done` may take locks of its own.
+        if (done()) return true;
+        const auto now = steady_clock::now();
+        if (now >= deadline) return done();
+        // A condition whose owner never calls Notify is still seen within a poll.
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, std::min(deadline, now + milliseconds(2)),
+                            [&] { return generation_ != seen; });
     }
-    return true;
+}
+
+void SystemClock::Notify() {
+    {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+    }
+    changed_.notify_all();
 }
 
 uint32_t ManualClock::TickCount() {

@@ -17,11 +17,10 @@ class Clock {
     virtual uint32_t TickCount() = 0;
     virtual void Sleep(uint32_t ms) = 0;
     // Waits until `done` returns true or `ms` have passed on this clock; returns done().
-    // `done` is polled (the real clock polls every few ms, the manual one on Advance or
-    // on Notify).
+    // `done` is tested again on Notify, and besides every few ms on the real clock and
+    // on Advance on the manual one.
     virtual bool WaitFor(uint32_t ms, const std::function<bool()>& done) = 0;
-    // Tells WaitFor callers that their condition may have changed (the system clock
-    // polls, so it needs nothing).
+    // Tells WaitFor callers that their condition may have changed.
     virtual void Notify() {}
 };
 
@@ -35,6 +34,12 @@ class SystemClock final : public Clock {
     uint32_t TickCount() override;
     void Sleep(uint32_t ms) override;
     bool WaitFor(uint32_t ms, const std::function<bool()>& done) override;
+    void Notify() override;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t generation_ = 0;  // guarded by mutex_; bumped by Notify
 };
 
 // Time moves only when Advance is called. Sleep and WaitFor block the calling thread

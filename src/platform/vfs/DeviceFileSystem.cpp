@@ -555,6 +555,14 @@ void DeviceFolder::Close() {
     fd_ = -1;
 }
 
+bool DeviceFolder::Id(uint64_t* device, uint64_t* inode) const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    *device = static_cast<uint64_t>(st.st_dev);
+    *inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
 DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
     if (fd_ < 0) return {};
     std::u16string child = path_;
@@ -595,6 +603,10 @@ bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
         const std::string_view name = e->d_name;
         if (name == "." || name == ".." || name.find('\\') != std::string_view::npos ||
             !text::IsValidUtf8(name)) {
+            continue;
+        }
+        if (e->d_type == DT_DIR) {
+            entries->push_back({text::FromUtf8(name), true});
             continue;
         }
         // Relative to the open folder: the kernel does not walk the folder's path again.

@@ -137,6 +137,8 @@ class DeviceFolder {
     bool IsOpen() const { return fd_ >= 0; }
     // As DeviceFileSystem::Enumerate of this folder (read from the start at every call).
     bool Enumerate(std::vector<DirEntry>* entries);
+    // The host folder it is (as DirEntry's device and inode); false when not open.
+    bool Id(uint64_t* device, uint64_t* inode) const;
     // The subfolder `name` (one of the entries); not open when it cannot be.
     DeviceFolder OpenFolder(std::u16string_view name) const;
     // The file `name` of this folder for reading, as DeviceFileSystem::Open.
@@ -197,7 +199,9 @@ class DeviceFileSystem {
     // Entries of a folder without "." and ".."; names that cannot be device names, and
     // entries that are neither folders nor regular files, are skipped. A link to the
     // folder itself or to a folder above it is skipped too. False when the folder
-    // cannot be read.
+    // cannot be read. A file's entry tells its size, times and id; a folder's may leave
+    // them 0 (the folder opened tells its id: DeviceFolder::Id), which spares a walk a
+    // status call per folder.
     bool Enumerate(std::u16string_view folder, std::vector<DirEntry>* entries) const;
     // The folder opened for a walk (not open when it cannot be read).
     DeviceFolder OpenFolder(std::u16string_view folder) const;
