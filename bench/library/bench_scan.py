@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Library scan benchmark against MPD, in one run on one generated tree.
 
-bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--runs 3] [--keep DIR]
+bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--runs 3] [--warm-turns 5]
+              [--keep DIR]
 
 Builds 10,000 tagged MP3 files (about 500 artists, 1,000 albums, 40 genres, 200
 composers; nested folders; 2 cards) and lets their times settle (a rescan keeps only
@@ -10,14 +11,15 @@ to process, page cache warm:
 - cold scan: melodeck-scan on a new volume, exec until exit (every song stored and
   committed); MPD without a database, exec of mpd until its first update has stored
   the last song (one client connection waits on MPD's idle events: no polling);
-- warm rescan, nothing changed: melodeck-scan against `mpc update --wait` and
-  `mpc rescan --wait` (exec until exit); melodeck-scan --full (every file read again)
-  is shown beside MPD's rescan;
+- warm rescan, nothing changed: melodeck-scan against `mpc update --wait` (taking
+  turns --warm-turns times in each run) and `mpc rescan --wait` (exec until exit);
+  melodeck-scan --full (every file read again) is shown beside MPD's rescan;
 - rescan after 1% of the files got new tags: melodeck-scan against `mpc update --wait`.
-Each figure is the median of --runs runs; both sides must find the same number of
-songs. Prints the machine load, the figures, the goals and peak memory, and beside the
-wall-clock times the CPU time each side spent (melodeck-scan's process; MPD's process
-over the same span plus mpc's), which a loaded machine disturbs less.
+Each figure is the median of --runs runs (of runs x --warm-turns for the warm rescan
+against MPD's update); both sides must find the same number of songs. Prints the
+machine load, the figures, the goals and peak memory, and beside the wall-clock times
+the CPU time each side spent (melodeck-scan's process; MPD's process over the same span
+plus mpc's), which a loaded machine disturbs less.
 """
 import argparse
 import os
@@ -186,6 +188,7 @@ def main():
     p.add_argument("--files", type=int, default=10000)
     p.add_argument("--keep")
     p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--warm-turns", type=int, default=5)
     a = p.parse_args()
     if not shutil.which("mpd") or not shutil.which("mpc"):
         sys.exit("mpd and mpc are needed (scripts/packages-bench.txt)")
@@ -211,10 +214,13 @@ def main():
             peak = max(peak, kb)
             mpd_cold.append(mpd.cold_start())
             check_counts("cold scan", songs, mpd.songs(), n)
-            songs, took, _ = run_scan(a.scan, tree)
-            warm.append(took)
-            mpd_update.append(mpd.timed("update", "--wait"))
-            check_counts("warm rescan", songs, mpd.songs(), n)
+            # The short warm runs take turns several times, so that the machine's speed
+            # changing meanwhile meets both sides alike.
+            for _ in range(a.warm_turns):
+                songs, took, _ = run_scan(a.scan, tree)
+                warm.append(took)
+                mpd_update.append(mpd.timed("update", "--wait"))
+                check_counts("warm rescan", songs, mpd.songs(), n)
             songs, took, _ = run_scan(a.scan, tree, ["--full"])
             full.append(took)
             mpd_rescan.append(mpd.timed("rescan", "--wait"))
@@ -232,7 +238,8 @@ def main():
 
         cold, warm, full = median(cold), median(warm), median(full)
         mpd_cold, mpd_update, mpd_rescan = median(mpd_cold), median(mpd_update), median(mpd_rescan)
-        print("files: %d, stored by both; medians of %d runs, process to process" % (n, a.runs))
+        print("files: %d, stored by both; medians of %d runs (warm rescan vs update: %d),"
+              " process to process" % (n, a.runs, a.runs * a.warm_turns))
         print("%-34s %9s %9s %8s   %9s %9s %8s" % ("", "melodeck", "MPD", "ratio", "CPU mel.",
                                                   "CPU MPD", "ratio"))
         rows = [
