@@ -161,10 +161,12 @@ int main(int argc, char** argv) {
             folder = fs.OpenFolder(target.folder);
             folderPath = target.folder;
         }
-        DeviceFile file = target.devicePath.empty() ? DeviceFile()
-                          : !target.folder.empty() && folder.IsOpen()
-                              ? folder.OpenFile(target.name)
-                              : fs.Open(target.devicePath, OpenMode::Read);
+        DeviceFile file;
+        if (!target.folder.empty() && folder.IsOpen()) {
+            file = folder.OpenFile(target.name);
+        } else if (!target.devicePath.empty()) {
+            file = fs.Open(target.devicePath, OpenMode::Read);
+        }
         allRead = Print(fs, target, std::move(file)) && allRead;
     }
     return allRead ? 0 : 1;

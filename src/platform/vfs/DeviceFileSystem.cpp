@@ -508,11 +508,9 @@ bool DeviceFileSystem::Enumerate(std::u16string_view folder, std::vector<DirEntr
 
 DeviceFolder DeviceFileSystem::OpenFolder(std::u16string_view folder) const {
     DeviceFolder out;
+    const std::u16string_view path = folder.empty() ? std::u16string_view(u"\\") : folder;
     std::vector<std::u16string> segments;
-    if (!SplitDevicePath(folder.empty() ? std::u16string_view(u"\\") : folder, &segments) ||
-        !ToHostPath(folder.empty() ? std::u16string_view(u"\\") : folder, &out.host_)) {
-        return out;
-    }
+    if (!SplitDevicePath(path, &segments) || !ToHostPath(path, &out.host_)) return out;
     out.fd_ = ::open(out.host_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (out.fd_ < 0) return out;
     out.files_ = this;
