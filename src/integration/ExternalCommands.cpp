@@ -90,7 +90,7 @@ void ExternalCommands::Execute(uint32_t code, uint32_t argument) {
 
 void ExternalCommands::OnPlayAllPreparedTimer() {
     if (host_.HasAnySongs()) {
-        host_.PlayAll(0);
+        host_.PlayAll(1);
         host_.ReenterBrowser();
         publisher_.StopPlayAllPrepared();
     } else if (!host_.IsLibraryBusy()) {

@@ -6,7 +6,7 @@
 // does nothing more; otherwise the command is consumed ("command" := sequence << 16,
 // the sequence moves on) and carried out:
 //   1 Play, 2 play everything as soon as the library has songs (timer 4098; the first
-//   song ends paused), 3 Pause, 4 Stop, 5 NextSong (only when a next track exists),
+//   song plays), 3 Pause, 4 Stop, 5 NextSong (only when a next track exists),
 //   6 SkipNext, 7 PreviousSong and 8 SkipPrevious (past 3 seconds: restart the track;
 //   then "position" 0), 9 mute, 10 shuffle, 11 repeat ("command_value" nonzero = on),
 //   12 close, 13 volume := "command_value" (refused above 100), 14 music portal,

@@ -41,17 +41,25 @@ void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* dat
             values_.WritePosition(controller_.GetPosition());
             break;
         case kStopped:
+            // Readers take "nothing queued" for stopped; the position is where the next
+            // play starts (the start, unless the stop kept it).
             StopPositionTimer();
+            WriteIdleStatus();
+            values_.WritePosition(controller_.GetPosition());
             break;
         case kScanWhilePaused:
             StartPositionTimer();
             break;
         case kQueueCleared:
-            values_.WriteStatus(host_.HasAnySongs() ? kStatusNothingQueued : kStatusNoSongs);
+            WriteIdleStatus();
             break;
         default:
             break;
     }
+}
+
+void StatePublisher::WriteIdleStatus() {
+    values_.WriteStatus(host_.HasAnySongs() ? kStatusNothingQueued : kStatusNoSongs);
 }
 
 void StatePublisher::OnPositionTimer() {

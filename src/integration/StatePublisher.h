@@ -8,7 +8,7 @@
 //   8 playing             -> status 4; the prepared play-all timer stops; the
 //                            position timer starts
 //   9 paused              -> position timer stops; status 5, position
-//  10 stopped             -> position timer stops (no status)
+//  10 stopped             -> position timer stops; status as for 16, position
 //  12 scan while paused   -> position timer starts
 //  16 queue cleared       -> status 2 when the library has songs, else 3
 // The position timer runs every 300 ms, every 100 ms while a fast seek runs.
@@ -45,6 +45,8 @@ class StatePublisher {
     bool IsPlayAllPreparedRunning() const { return playAllRunning_; }
 
   private:
+    // Nothing plays: status 2 when the library has songs, else 3.
+    void WriteIdleStatus();
     void StartPositionTimer();
     void StopPositionTimer();
 

@@ -66,6 +66,9 @@ int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* sett
     SetRepeat(settings->LoopMode() != 0);
     volume_ = std::clamp(settings->Volume(), 0, 100);
     shuffle_ = settings->Shuffle() != 0;
+    // The published bits start at 0 with each run: a stored shuffle is published here,
+    // or readers would see it off until it is switched again.
+    PublishSettingBit(kSettingShuffle, shuffle_);
     repeat_ = settings->LoopMode() != 0;
     fastRate_ = settings->FastRate();
     SetMute(settings->Mute() != 0);  // refused before the player exists
@@ -154,6 +157,7 @@ int PlaybackController::SetMute(bool on) {
 }
 
 int PlaybackController::SetRepeat(bool on) {
+    ClearCaches();  // with repeat the queue goes round: the answers change
     PublishSettingBit(kSettingRepeat, on);
     repeat_ = on;
     return 1;

@@ -133,6 +133,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     bool Probe(int entry);
     int Search(int start, int step, bool wrap, bool shuffleMode);
     int SingleCheck(int index);
+    // A new shuffle order for the next pass.
+    void NewShufflePassLocked();
     void EmptyQueueLocked();
     int StepLocked(int step, bool wrap, Notes* notes);
 

@@ -49,6 +49,20 @@ int PlaybackController::Search(int start, int step, bool wrap, bool shuffleMode)
     }
 }
 
+// Each pass through the queue in shuffle mode has an order of its own, and it starts
+// with a random song other than the current one, so that no song plays twice in a row
+// at the seam. (The current song, not a pending request: a newer request replaces that
+// one unheard.)
+void PlaybackController::NewShufflePassLocked() {
+    const int n = Count();
+    int first = 0;
+    if (n > 1) {
+        first = static_cast<int>(NextRandom() % static_cast<uint32_t>(n - 1));
+        if (first >= current_) ++first;
+    }
+    order_.Build(n, first, [this] { return NextRandom(); });
+}
+
 int PlaybackController::SingleCheck(int index) {
     if (index < 0 || index >= Count()) return -1;
     return Probe(index) ? index : -1;
@@ -89,9 +103,7 @@ int PlaybackController::StepLocked(int step, bool wrap, Notes* notes) {
         int p = shufflePos_ + step;
         if (outOfRange(p) && !wrap && lastGoodPos_ != -1) return 0;
         p = (p + n) % n;
-        if (forward && p == 0 && shufflePos_ != 0) {
-            order_.Build(n, -1, [this] { return NextRandom(); });
-        }
+        if (forward && p == 0 && shufflePos_ != 0) NewShufflePassLocked();
         if (pending_.Peek() == order_.At(p)) return 1;
         int f = Search(p, step, wrap, true);
         if (f == -1) {
@@ -196,7 +208,10 @@ int PlaybackController::AnswerHas(int step, bool wait) {
     // Whether a position has a neighbour in this direction.
     auto hasRoom = [&](int p) { return forward ? p < n - 1 : p >= 1; };
     if (c >= 0 && n > 0) {
-        if (shuffle_) {
+        if (repeat_) {
+            // The queue goes round: any playable song is a next and a previous one.
+            answer = Search(0, 1, true, false) != -1;
+        } else if (shuffle_) {
             answer = hasRoom(shufflePos_) && Search(shufflePos_ + step, step, false, true) != -1;
         } else {
             const int b = (pending_.Count() ? lastRequested_.load() : c) + step;
@@ -248,7 +263,7 @@ void PlaybackController::OnMediaEnded() {
         } else if (hasPrevious && Count() > 0) {
             BeginSwitch();
             if (shuffle_) {
-                order_.Build(Count(), -1, [this] { return NextRandom(); });
+                NewShufflePassLocked();
                 shufflePos_ = 0;
                 notes.push_back({kStartIndex, static_cast<uintptr_t>(order_.At(0))});
             } else {

@@ -133,7 +133,7 @@ TEST_F(ExternalCommandsTest, PlayEverythingWaitsForTheLibrary) {
     EXPECT_TRUE(host_.Take().empty());
     host_.songs = true;
     commands_.OnPlayAllPreparedTimer();
-    EXPECT_THAT(host_.Take(), ElementsAre("playall 0", "browser", "kill 4098"));
+    EXPECT_THAT(host_.Take(), ElementsAre("playall 1", "browser", "kill 4098"));
     EXPECT_FALSE(publisher_.IsPlayAllPreparedRunning());
     // An idle library that stays empty: give up.
     host_.songs = false;

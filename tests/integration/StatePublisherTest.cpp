@@ -36,9 +36,25 @@ TEST_F(StatePublisherTest, PlayPauseStopAndExit) {
     EXPECT_THAT(host_.Take(), Contains("kill 4100"));
     EXPECT_FALSE(publisher_.IsPositionTimerRunning());
 
+    // Stopped: readers see "nothing queued" and the start, where the next play begins.
+    controller_.Play();
+    Settle();
+    fake_->SetPosition(51.0);
+    publisher_.OnPositionTimer();
+    host_.Take();
     controller_.Stop(false);
     Settle();
-    EXPECT_EQ(Dword(u"status"), kStatusPaused);  // a stop writes no status
+    EXPECT_EQ(Dword(u"status"), kStatusNothingQueued);
+    EXPECT_EQ(Dword(u"position"), 0u);
+    EXPECT_THAT(host_.Take(), Contains("kill 4100"));
+    // A stop that keeps the position (a call, a new audio route) publishes it.
+    controller_.Play();
+    Settle();
+    fake_->SetPosition(20.5);
+    controller_.Stop(true);
+    Settle();
+    EXPECT_EQ(Dword(u"status"), kStatusNothingQueued);
+    EXPECT_EQ(Dword(u"position"), 20u);
 
     values_.WriteExit();
     EXPECT_EQ(Dword(u"status"), kStatusExited);

@@ -12,7 +12,25 @@ namespace {
 using namespace playback;
 using test::ControllerFixture;
 
-class PlaybackControllerTest : public ControllerFixture {};
+class PlaybackControllerTest : public ControllerFixture {
+  protected:
+    // The songs of one shuffled pass from the current one on, `NextSong` after each.
+    std::vector<int> Pass(int n) {
+        std::vector<int> songs = {controller_.GetCurrentIndex()};
+        for (int i = 1; i < n; ++i) {
+            EXPECT_EQ(controller_.NextSong(), 1) << "song " << i << " of the pass";
+            Settle();
+            songs.push_back(controller_.GetCurrentIndex());
+        }
+        return songs;
+    }
+    static bool HoldsEachOnce(std::vector<int> songs) {
+        std::sort(songs.begin(), songs.end());
+        std::vector<int> all(songs.size());
+        std::iota(all.begin(), all.end(), 0);
+        return songs == all;
+    }
+};
 
 TEST_F(PlaybackControllerTest, EndOfQueueWithoutRepeat) {
     Queue(3, 2);
@@ -313,6 +331,78 @@ TEST_F(PlaybackControllerTest, AnUnexpectedOpenCountsAsAnError) {
     Settle();
     // 1, then the marked 0 is never tried again: the search falls back to the last good.
     EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+}
+
+TEST_F(PlaybackControllerTest, ShuffleWithRepeatGoesOnIntoANewOrderEachPass) {
+    constexpr int kSongs = 6;
+    controller_.SetRepeat(true);
+    Queue(kSongs, 0);
+    ASSERT_TRUE(controller_.SetShuffle(true));
+    std::vector<std::vector<int>> passes = {Pass(kSongs)};
+    for (int i = 1; i < 4; ++i) {
+        // On the last song of a pass there is a next one, by skip or by the song's end.
+        EXPECT_EQ(controller_.HasNext(), 1) << "pass " << i;
+        EXPECT_EQ(controller_.PublishedAvailable() & 1, 1u) << "pass " << i;
+        if (i % 2) {
+            ASSERT_EQ(controller_.NextSong(), 1) << "pass " << i;
+            Settle();
+        } else {
+            EndSong();
+        }
+        passes.push_back(Pass(kSongs));
+    }
+    bool startsDiffer = false;
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(HoldsEachOnce(passes[i]));
+        if (i == 0) continue;
+        EXPECT_NE(passes[i], passes[i - 1]);                 // a new order
+        EXPECT_NE(passes[i].front(), passes[i - 1].back());  // no song twice in a row
+        startsDiffer = startsDiffer || passes[i].front() != passes[1].front();
+    }
+    EXPECT_TRUE(startsDiffer) << "every pass starts with the same song";
+}
+
+TEST_F(PlaybackControllerTest, PreviousInShuffleModeRetracesTheOrder) {
+    Queue(5, 0);
+    ASSERT_TRUE(controller_.SetShuffle(true));
+    EXPECT_EQ(controller_.HasPrevious(), 0);  // the order starts here
+    const std::vector<int> songs = Pass(4);
+    for (int i = 2; i >= 0; --i) {
+        ASSERT_EQ(controller_.PreviousSong(), 1) << i;
+        Settle();
+        EXPECT_EQ(controller_.GetCurrentIndex(), songs[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(controller_.PreviousSong(), 0);
+}
+
+// Songs are missing after the current one and only earlier ones could play: there is
+// a next song only with repeat.
+TEST_F(PlaybackControllerTest, ANextSongBehindTheEndNeedsRepeat) {
+    for (const bool shuffle : {false, true}) {
+        for (const bool repeat : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shuffle " << shuffle << " repeat " << repeat);
+            controller_.SetRepeat(false);
+            controller_.SetShuffle(false);
+            Queue(4, 0);
+            std::vector<int> order = {0, 1, 2, 3};
+            if (shuffle) {
+                ASSERT_TRUE(controller_.SetShuffle(true));
+                order = Pass(4);
+            }
+            controller_.PlayIndex(order[1], false);
+            Settle();
+            RemoveSong(order[2]);
+            RemoveSong(order[3]);
+            controller_.SetRepeat(repeat);
+            EXPECT_EQ(controller_.HasNext(), repeat ? 1 : 0);
+            EXPECT_EQ(controller_.PublishedAvailable() & 1, repeat ? 1u : 0u);
+            EXPECT_EQ(controller_.NextSong(), repeat ? 1 : 0);
+            Settle();
+            const int expected = repeat ? order[0] : order[1];
+            EXPECT_EQ(controller_.GetCurrentIndex(), expected);
+        }
+    }
 }
 
 TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {

@@ -348,5 +348,31 @@ TEST_F(Shell, TurningTheScreenSwitchesTheSkin) {
     EXPECT_FALSE(window_->GetSettings()->IsLandscape());
 }
 
+TEST_F(Shell, ARestartPublishesTheStoredPlayModes) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    ASSERT_TRUE(Controller()->SetShuffle(true));
+    ASSERT_TRUE(Controller()->SetRepeat(true));
+    ASSERT_EQ(Published(u"setting"), 6u);
+    Close();
+    window_.reset();
+    fake_ = nullptr;
+    Start();
+    EXPECT_TRUE(Controller()->GetShuffle());
+    EXPECT_EQ(Published(u"setting"), 6u);
+}
+
+TEST_F(Shell, PlayEverythingAtAFreshStartPlays) {
+    ThreeSongs();
+    Start();
+    ASSERT_EQ(Controller()->QueueCount(), 0);
+    system_->SendMessage(window_->Window(), kMsgCommandChanged, 2, 0);  // command 2
+    Advance(500);
+    EXPECT_EQ(Controller()->QueueCount(), 3);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(Published(u"status"), kStatusPlaying);
+}
+
 }  // namespace
 }  // namespace melodeck::test
