@@ -274,10 +274,10 @@ bool LibraryDatabase::GetSongInfo(std::u16string_view path, SongInfo* info) {
     return reader_ && reader_->Read(path, info) != 0;
 }
 
-void LibraryDatabase::SaveCaches() {
-    if (!open_) return;
-    deviceTable_->SaveCache();
-    cards_->SaveCaches();
+bool LibraryDatabase::SaveCaches() {
+    if (!open_) return false;
+    const bool device = deviceTable_->SaveCache();
+    return cards_->SaveCaches() && device;
 }
 
 }  // namespace melodeck

@@ -88,7 +88,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out);
     // The stored tags of a path, else what the file gives.
     bool GetSongInfo(std::u16string_view path, SongInfo* info);
-    void SaveCaches();
+    // False when a table's cache file could not be written (stderr says which).
+    bool SaveCaches();
 
     SongTable& DeviceTable() { return *deviceTable_; }
     StorageCardSet& Cards() { return *cards_; }
