@@ -68,6 +68,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // table. No scanning. `host` and `playlists` may be null (tools, tests).
     bool Open(LibraryHost* host, PlaylistTracker* playlists);
     bool IsOpen() const { return open_; }
+    // The volume could not be written (a full disk, a read-only folder) and was opened
+    // as stored: queries answer, scans and changes are not applied, no cache is written.
+    bool IsReadOnly() const { return readOnly_; }
 
     // EveryFile: the present cards are scanned again too, and every scan from this
     // request until the worker is next idle reads every file, whatever the stamps of
@@ -137,6 +140,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // under wakeMutex_, so that a request is never cleared before its scans ran).
     std::atomic<bool> readEveryFile_{false};
     bool open_ = false;
+    bool readOnly_ = false;
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;

@@ -43,6 +43,8 @@ namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
 constexpr int kMaxClosesPutOff = 8;
+constexpr uint32_t kTextTitle = 200;
+constexpr uint32_t kTextLibraryNotWritable = 330;
 
 }  // namespace
 
@@ -346,6 +348,11 @@ void MainWindow::FirstActivation() {
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
         PostAction(ACTION_NOTHING_TO_PLAY);
         SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+    }
+    // A library that cannot be written is shown as stored; the user hears why it does
+    // not take in new songs.
+    if (LibraryDatabase* database = library_->Database(); database && database->IsReadOnly()) {
+        QueueMessage(kTextTitle, kTextLibraryNotWritable, MB_ICONEXCLAMATION);
     }
 }
 

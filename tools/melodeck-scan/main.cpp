@@ -141,6 +141,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (db.IsReadOnly()) {
+        std::fprintf(stderr, "melodeck-scan: %s cannot be written; nothing was scanned\n",
+                     volume.c_str());
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     db.RequestDeviceScan(reads);
     db.WaitUntilIdle();
