@@ -35,9 +35,20 @@ bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
     if (!reader_) return false;
     std::string hostPath;
     std::string error;
-    if (!files_.ToHostPath(config_.VolumeFile(), &hostPath) || !volume_.Mount(hostPath, &error)) {
-        diag::Report("LibraryDatabase::Open: cannot mount the volume: %s", error.c_str());
+    if (!files_.ToHostPath(config_.VolumeFile(), &hostPath)) {
+        diag::Report("LibraryDatabase::Open: the volume has no host path");
         return false;
+    }
+    if (!volume_.Mount(hostPath, &error)) {
+        // What is stored stays readable while nothing can be written.
+        std::string stored;
+        if (!volume_.MountStored(hostPath, &stored)) {
+            diag::Report("LibraryDatabase::Open: cannot mount the volume: %s", error.c_str());
+            return false;
+        }
+        diag::Report("LibraryDatabase::Open: %s; the stored library is read and not updated",
+                     error.c_str());
+        readOnly_ = true;
     }
     cards_ = std::make_unique<StorageCardSet>(files_, &volume_, reader_, &config_);
     deviceTable_ = std::make_unique<SongTable>(files_, &volume_, reader_, &config_, cards_.get());
@@ -49,6 +60,9 @@ bool LibraryDatabase::Open(LibraryHost* host, PlaylistTracker* playlists) {
 }
 
 void LibraryDatabase::AddWork(uint32_t bits, bool readEveryFile) {
+    // A volume that cannot be written takes no scans and no changes; the listener still
+    // hears that the (empty) update is done.
+    if (readOnly_) bits = WORK_REPORT_IDLE;
     {
         std::lock_guard lock(wakeMutex_);
         if (readEveryFile) readEveryFile_.store(true);
@@ -274,10 +288,11 @@ bool LibraryDatabase::GetSongInfo(std::u16string_view path, SongInfo* info) {
     return reader_ && reader_->Read(path, info) != 0;
 }
 
-void LibraryDatabase::SaveCaches() {
-    if (!open_) return;
-    deviceTable_->SaveCache();
-    cards_->SaveCaches();
+bool LibraryDatabase::SaveCaches() {
+    if (!open_) return false;
+    if (readOnly_) return true;  // the caches on the disk still hold what was stored
+    const bool device = deviceTable_->SaveCache();
+    return cards_->SaveCaches() && device;
 }
 
 }  // namespace melodeck

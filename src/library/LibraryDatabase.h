@@ -68,6 +68,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // table. No scanning. `host` and `playlists` may be null (tools, tests).
     bool Open(LibraryHost* host, PlaylistTracker* playlists);
     bool IsOpen() const { return open_; }
+    // The volume could not be written (a full disk, a read-only folder) and was opened
+    // as stored: queries answer, scans and changes are not applied, no cache is written.
+    bool IsReadOnly() const { return readOnly_; }
 
     // EveryFile: the present cards are scanned again too, and every scan from this
     // request until the worker is next idle reads every file, whatever the stamps of
@@ -88,7 +91,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out);
     // The stored tags of a path, else what the file gives.
     bool GetSongInfo(std::u16string_view path, SongInfo* info);
-    void SaveCaches();
+    // False when a table's cache file could not be written (stderr says which).
+    bool SaveCaches();
 
     SongTable& DeviceTable() { return *deviceTable_; }
     StorageCardSet& Cards() { return *cards_; }
@@ -136,6 +140,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // under wakeMutex_, so that a request is never cleared before its scans ran).
     std::atomic<bool> readEveryFile_{false};
     bool open_ = false;
+    bool readOnly_ = false;
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;

@@ -76,7 +76,7 @@ SongTable::SongTable(const DeviceFileSystem& files, propdb::PropVolume* volume,
       walker_(files) {}
 
 SongTable::~SongTable() {
-    if (ready_) SaveCache();
+    if (ready_ && !(volume_ && volume_->IsReadOnly())) SaveCache();
 }
 
 std::unique_ptr<propdb::PropCursor> SongTable::Cursor(int sortOrder) const {

@@ -137,8 +137,12 @@ void StorageCardSet::DisableAll() {
     for (int i = 0; i < Count(); ++i) Table(i)->Enable(false);
 }
 
-void StorageCardSet::SaveCaches() {
-    for (int i = 0; i < Count(); ++i) Table(i)->SaveCache();
+bool StorageCardSet::SaveCaches() {
+    bool all = true;
+    for (int i = 0; i < Count(); ++i) {
+        if (!Table(i)->SaveCache()) all = false;
+    }
+    return all;
 }
 
 }  // namespace melodeck

@@ -77,7 +77,8 @@ class StorageCardSet {
     std::vector<SongTable*> PresentTables() const;
     // Disables every card table (stop).
     void DisableAll();
-    void SaveCaches();
+    // False when a card's cache could not be written.
+    bool SaveCaches();
 
   private:
     struct Slot {

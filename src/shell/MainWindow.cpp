@@ -43,6 +43,8 @@ namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
 constexpr int kMaxClosesPutOff = 8;
+constexpr uint32_t kTextTitle = 200;
+constexpr uint32_t kTextLibraryNotWritable = 330;
 
 }  // namespace
 
@@ -94,8 +96,24 @@ std::u16string MainWindow::Text(uint32_t id) const {
 // Start-up cannot go on: no view becomes current, and the window closes through the
 // normal path (the destructor still saves the settings, abandon not being set).
 void MainWindow::FailStart() {
+    if (startFailure_.empty()) {
+        StartFails(
+            u"Melodeck cannot start: its window could not be set up.\n\n"
+            u"Start Melodeck again; if this stays, reinstall it.");
+    }
     current_ = nullptr;
     System().PostMessage(Window(), WM_CLOSE, 0, 0);
+}
+
+bool MainWindow::StartFails(std::u16string reason) {
+    if (startFailure_.empty()) startFailure_ = std::move(reason);
+    return false;
+}
+
+std::u16string MainWindow::HostFolderName(std::u16string_view deviceFolder) const {
+    std::string host;
+    if (!services_.files->ToHostPath(deviceFolder, &host)) return std::u16string(deviceFolder);
+    return text::FromUtf8(host);
 }
 
 int MainWindow::OnCreate() {
@@ -117,7 +135,9 @@ bool MainWindow::Build() {
     }
     if (!language_) {
         diag::Report("melodeck: no language module: %s", error.c_str());
-        return false;
+        return StartFails(u"Melodeck cannot start: its texts and menus cannot be read (" +
+                          text::FromUtf8(error) +
+                          u").\n\nReinstall Melodeck to repair its program folder.");
     }
     // The device's user-interface language, which the trimmer's fonts and the toolkit's
     // buttons follow, is the one the texts are in.
@@ -132,11 +152,12 @@ bool MainWindow::Build() {
         return ScreenSize{size.width, size.height};
     });
     if (!settings_->LoadSettings(language_.get())) {
-        diag::Report(
-            "melodeck: the skin file %s in the program folder cannot be read or "
-            "parsed",
-            system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
-        return false;
+        const char16_t* skinFile = system.IsLandscape() ? u"mmr_skin.xml" : u"mm_skin.xml";
+        diag::Report("melodeck: the skin file %s in the program folder cannot be read or parsed",
+                     text::ToUtf8(skinFile).c_str());
+        return StartFails(u"Melodeck cannot start: its skin " + std::u16string(skinFile) + u" in " +
+                          HostFolderName(services_.files->ProgramFolder()) +
+                          u" cannot be read.\n\nReinstall Melodeck to repair it.");
     }
     titleHeight_ = 20;
     LibraryManager::Options options;
@@ -145,7 +166,11 @@ bool MainWindow::Build() {
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
         diag::Report("melodeck: the library in the data folder cannot be opened");
-        return false;
+        return StartFails(u"Melodeck cannot start: its library in " +
+                          HostFolderName(settings_->DataFolder()) +
+                          u" cannot be opened.\n\nThe disk may be full or the folder "
+                          u"read-only: free some space or make the folder writable, then "
+                          u"start Melodeck again.");
     }
     library_->AttachListener(this);
     controller_ = library_->Player();
@@ -323,6 +348,11 @@ void MainWindow::FirstActivation() {
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
         PostAction(ACTION_NOTHING_TO_PLAY);
         SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+    }
+    // A library that cannot be written is shown as stored; the user hears why it does
+    // not take in new songs.
+    if (LibraryDatabase* database = library_->Database(); database && database->IsReadOnly()) {
+        QueueMessage(kTextTitle, kTextLibraryNotWritable, MB_ICONEXCLAMATION);
     }
 }
 

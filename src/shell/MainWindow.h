@@ -182,6 +182,10 @@ class MainWindow final : public AppWindow,
     BrowserPanel* Browser() const { return browser_.get(); }
     bool InCall() const { return inCall_; }
     bool IsAbandoned() const { return abandon_; }
+    // Why the window could not start, for a user who sees no window otherwise; empty
+    // after a good start. In English: the texts of the language module may be the
+    // very thing that is missing.
+    const std::u16string& StartFailure() const { return startFailure_; }
     InformationValues& Published() { return values_; }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
@@ -221,6 +225,9 @@ class MainWindow final : public AppWindow,
     bool Build();
     bool EndOwnDialogs();  // true when one was open
     void FailStart();
+    // Keeps the first reason of a failed start; returns false for Build to return.
+    bool StartFails(std::u16string reason);
+    std::u16string HostFolderName(std::u16string_view deviceFolder) const;
     void FirstActivation();
     void LayOutTitleBar();
     void RunAction(uint32_t action, intptr_t argument);
@@ -292,6 +299,7 @@ class MainWindow final : public AppWindow,
     bool closing_ = false;
     int closesPutOff_ = 0;  // closes posted again until a view's dialog had unwound
     bool abandon_ = false;
+    std::u16string startFailure_;
     bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;
 

@@ -24,6 +24,7 @@
 #include "platform/resources/LanguageChoice.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/window/Dialogs.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/BrowserPanel.h"
 #include "shell/CommandLine.h"
@@ -40,7 +41,8 @@ void PrintUsage() {
 }
 
 // Waits for the closing signals on a thread of its own (they are blocked everywhere
-// else) and asks the main window to close; SIGUSR2 ends the wait.
+// else) and asks the main window to close (without one, the loop to quit); SIGUSR2
+// ends the wait.
 class SignalCloser {
   public:
     SignalCloser() {
@@ -56,7 +58,11 @@ class SignalCloser {
                 int signal = 0;
                 if (sigwait(&set_, &signal) != 0) continue;
                 if (signal == SIGUSR2 || stop_) return;
-                system->PostMessage(window, WM_CLOSE, 0, 0);
+                if (window) {
+                    system->PostMessage(window, WM_CLOSE, 0, 0);
+                } else {
+                    system->PostQuitMessage(1);
+                }
             }
         });
     }
@@ -104,6 +110,14 @@ void ReportStartup(MainWindow& window) {
                      rows ? rows->Count() : std::size_t{0});
         std::fclose(f);
     }
+}
+
+// A start that failed is told in a plain box of the toolkit's, which needs neither the
+// skin nor the language module, so that a user who started Melodeck from the menu sees
+// why nothing came up.
+void ShowStartFailure(WindowSystem& system, std::u16string reason) {
+    if (reason.empty()) reason = u"Melodeck cannot start.";
+    MessageBox(system, 0, reason, u"Melodeck", MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 
 int Main(int argc, char** argv) {
@@ -178,13 +192,22 @@ int Main(int argc, char** argv) {
     services.clock = &clock;
     services.media = GstMediaPlayerFactory(files);
     services.mpris = &mpris;
-    services.language = [&language] { return std::move(language); };
+    // Without it, the window loads the module itself and can say what is wrong with it.
+    if (language) services.language = [&language] { return std::move(language); };
     MainWindow window(init, std::move(services));
-    if (!window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW)) return 0;
-    system.UpdateAll();  // the first frame, with the browser's list
-    ReportStartup(window);
-    closer.Start(&system, window.Window());
-    const int code = system.RunMessageLoop();
+    const bool created = window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW);
+    const bool started = created && window.StartFailure().empty();
+    if (started) {
+        system.UpdateAll();  // the first frame, with the browser's list
+        ReportStartup(window);
+    }
+    closer.Start(&system, started ? window.Window() : 0);
+    // A window that failed its start closes itself through this loop first.
+    int code = created ? system.RunMessageLoop() : 1;
+    if (!started) {
+        ShowStartFailure(system, window.StartFailure());
+        code = 1;
+    }
     closer.Stop();
     return code;
 }

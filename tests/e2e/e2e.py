@@ -443,10 +443,43 @@ def test_german(s, skin):
         assert changed > 100, f"{name} look the same in German ({changed} pixels differ)"
 
 
+def test_start_failure(s, skin):
+    """A start that cannot go on says why in a window and ends with a failure."""
+    s.start_x()
+    broken = os.path.join(s.work, "program")
+    shutil.copytree(s.args.assets, broken)
+    # What stderr says: the file, and why the texts could not be read.
+    cases = (("mm_skin.xml", r"skin file mm_skin\.xml"),
+             (os.path.join("lang", "0409.json"), r"no language module: \S"))
+    for name, reason in cases:
+        with open(os.path.join(broken, name), "w") as f:
+            f.write("<broken")
+        log_path = os.path.join(s.work, "failure.log")
+        with open(log_path, "wb") as log:
+            s.app = subprocess.Popen(s.melodeck("--mount", "\\Program Files\\Melodeck=" + broken),
+                                     env=s.env, stdout=log, stderr=log)
+        s.window = s.wait_for(s.find_window, SLOW, "the window of a failed start")
+        shot = s.screenshot("start-failure-" + os.path.basename(name))
+        # A box in the middle of the screen holds the text.
+        w, h = shot.width, shot.height
+        assert has_text(shot, w // 8, h // 3, w * 3 // 4, h // 3, shot.at(w // 2, h // 2)), \
+            "the failed start shows no message"
+        assert s.app.poll() is None, "melodeck ended without showing why"
+        subprocess.run(["xdotool", "windowfocus", "--sync", s.window], env=s.env, check=False,
+                       stderr=subprocess.DEVNULL)
+        s.key("Return")
+        code = s.app.wait(SLOW)
+        assert code != 0, "a failed start ends with exit status 0"
+        with open(log_path, errors="replace") as f:
+            log = f.read()
+        assert re.search(reason, log), log
+        shutil.copy(os.path.join(s.args.assets, name), os.path.join(broken, name))
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
-         "close_in_dialog": test_close_in_dialog}
+         "close_in_dialog": test_close_in_dialog, "start_failure": test_start_failure}
 
 
 def main():

@@ -107,6 +107,33 @@ TEST_F(LibraryDatabaseTest, StartScansDeviceThenCardsAndReportsIdleOnce) {
     EXPECT_EQ(db_->Cards().State(0), CARD_SCANNED);
 }
 
+// A full disk (here: a volume that cannot be written) leaves the stored library
+// readable; nothing is scanned into it and its cache stays as it was.
+TEST_F(LibraryDatabaseTest, AVolumeThatCannotBeWrittenIsReadAsStored) {
+    Song("My Documents/a.mp3", "Zed|Al|Ann|Pop|");
+    Start();
+    db_.reset();
+    std::string volume, cache;
+    ASSERT_TRUE(files_.ToHostPath(config_.VolumeFile(), &volume));
+    ASSERT_TRUE(files_.ToHostPath(config_.DeviceCacheFile(), &cache));
+    auto read = [&] { return dir_.Read(std::filesystem::relative(cache, dir_.path()).string()); };
+    const std::string cached = read();
+    std::filesystem::permissions(volume, std::filesystem::perms(0444));
+    Song("My Documents/b.mp3", "Bee|Al|Ann|Pop|");
+
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("read only"), std::string::npos);
+    EXPECT_TRUE(db_->IsReadOnly());
+    Start();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"Zed"}));
+    EXPECT_EQ(Query(0, COLUMN_ARTIST), U16({"Ann"}));
+    EXPECT_TRUE(db_->SaveCaches());
+    db_.reset();
+    EXPECT_EQ(read(), cached);
+}
+
 // Songs come by title ignoring case; equal titles (from any table) by path, so the list
 // never depends on the order in which records were stored.
 TEST_F(LibraryDatabaseTest, SongsByTitleThenPathAcrossTables) {

@@ -105,5 +105,19 @@ TEST_F(ToolsTest, ScanQueryNamesAndEscapedNames) {
     EXPECT_EQ(query({"--query", "artists"}), query({"--query", "artist", "artist"}));
 }
 
+// The player starts from the caches a scan leaves: a scan that could not write them
+// says so and fails.
+TEST_F(ToolsTest, AScanThatCannotKeepItsCacheFails) {
+    dir.Write("device/My Documents/plain.mp3", "not really audio");
+    std::filesystem::create_directories(dir.path() /
+                                        "device/Application Data/Velmor/Melodeck/device.cache/x");
+    ChildProcess scan(
+        Tool("melodeck-scan"),
+        {"--device-root", Path("device"), "--cards-dir", Path("cards"), "--config", "/dev/null"},
+        Path("config"), Options());
+    EXPECT_EQ(scan.Wait(), 1) << scan.Stdout();
+    EXPECT_NE(scan.Stderr().find("device.cache"), std::string::npos) << scan.Stderr();
+}
+
 }  // namespace
 }  // namespace melodeck::test

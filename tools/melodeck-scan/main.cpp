@@ -141,13 +141,25 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (db.IsReadOnly()) {
+        std::fprintf(stderr, "melodeck-scan: %s cannot be written; nothing was scanned\n",
+                     volume.c_str());
+        return 1;
+    }
     const auto start = std::chrono::steady_clock::now();
     db.RequestDeviceScan(reads);
     db.WaitUntilIdle();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The caches are what the player reads at its next start: a scan that could not
+    // keep them failed.
+    const bool cachesSaved = db.SaveCaches();
     tools::PrintScanReport(db, stdout);
     std::printf("time %.3f s\npeak memory %ld KB\n", seconds, PeakMemoryKb());
     db.Stop();
+    if (!cachesSaved) {
+        std::fprintf(stderr, "melodeck-scan: the library's caches could not be written\n");
+        return 1;
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/canvas/Canvas.h"
@@ -11,7 +12,19 @@
 namespace melodeck {
 namespace {
 
-// Greedy breaking at blanks; a word wider than the width stands on its own line.
+// Splits off the head of a word wider than the width: as much as fits, up to the last
+// path separator in it when there is one (a long path breaks between its folders).
+std::u16string_view FittingHead(const Font& font, std::u16string_view word, int width) {
+    std::size_t fit = font.FitCount(word, width);
+    if (fit == 0) fit = word.size() > 1 && word[0] >= 0xD800 && word[0] < 0xDC00 ? 2 : 1;
+    std::size_t separator = word.substr(0, fit).find_last_of(u"/\\");
+    if (separator != std::u16string_view::npos && separator > 0 && fit < word.size()) {
+        fit = separator + 1;
+    }
+    return word.substr(0, fit);
+}
+
+// Greedy breaking at blanks; a word wider than the width is broken across lines.
 void WrapParagraph(const Font& font, std::u16string_view paragraph, int width,
                    std::vector<std::u16string>* out) {
     std::u16string line;
@@ -22,11 +35,16 @@ void WrapParagraph(const Font& font, std::u16string_view paragraph, int width,
             pos, blank == std::u16string_view::npos ? std::u16string_view::npos : blank - pos);
         std::u16string candidate =
             line.empty() ? std::u16string(word) : line + u" " + std::u16string(word);
-        if (!line.empty() && font.Measure(candidate).width > width) {
-            out->push_back(std::move(line));
-            line = std::u16string(word);
-        } else {
+        if (font.Measure(candidate).width <= width) {
             line = std::move(candidate);
+        } else {
+            if (!line.empty()) out->push_back(std::move(line));
+            while (width > 0 && font.Measure(word).width > width) {
+                std::u16string_view head = FittingHead(font, word, width);
+                out->emplace_back(head);
+                word.remove_prefix(head.size());
+            }
+            line = std::u16string(word);
         }
         if (blank == std::u16string_view::npos) break;
         pos = blank + 1;

@@ -195,6 +195,44 @@ std::shared_ptr<const DatabaseInfo> LoadInfo(VolumeState& s, std::u16string_view
     return info;
 }
 
+// A file name as an SQLite URI path: the characters that would end it or escape are
+// percent-encoded.
+std::string UriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Opens the volume for reading; false unless its catalog can be read. Without room for
+// the shared-memory index a WAL volume only opens as immutable, which reads the main
+// file as the last checkpoint left it.
+bool OpenForReading(const std::string& path, sqlite3** out) {
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = UriPath(path) + mode;
+        if (sqlite3_open_v2(uri.c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            SqliteStatement check(db, "SELECT count(*) FROM catalog_databases");
+            if (check.IsValid() && check.Step()) {
+                *out = db;
+                return true;
+            }
+        }
+        if (db) sqlite3_close_v2(db);
+    }
+    return false;
+}
+
 }  // namespace
 
 SqliteStatement* VolumeState::Prepare(const std::string& sql) {
@@ -270,6 +308,32 @@ bool PropVolume::Mount(const std::string& hostPath, std::string* error, int wait
     return true;
 }
 
+bool PropVolume::MountStored(const std::string& hostPath, std::string* error) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->db) return true;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = hostPath + ": " + message;
+        return false;
+    };
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        return fail("no stored library to read");
+    }
+    posix::FileLock owner(hostPath + ".lock", 0);
+    if (!owner.held() && errno == EWOULDBLOCK) return fail("in use by another process");
+    sqlite3* db = nullptr;
+    if (!OpenForReading(hostPath, &db)) return fail("cannot be read");
+    state_->db = db;
+    state_->owner = std::move(owner);
+    state_->readOnly = true;
+    return true;
+}
+
+bool PropVolume::IsReadOnly() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->db != nullptr && state_->readOnly;
+}
+
 void PropVolume::Unmount() {
     std::lock_guard lock(state_->mutex);
     if (!state_->db) return;
@@ -279,6 +343,7 @@ void PropVolume::Unmount() {
     sqlite3_close_v2(state_->db);
     state_->db = nullptr;
     state_->owner = posix::FileLock();
+    state_->readOnly = false;
 }
 
 bool PropVolume::IsMounted() const {

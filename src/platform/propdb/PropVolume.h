@@ -17,6 +17,8 @@
 // A file that cannot be written fails to mount ("read only") rather than failing
 // every write later.
 //
+// MountStored opens a stored volume that cannot be written, for reading only.
+//
 // One mount at a time owns a volume: Mount holds the flock of "<file>.lock" until
 // Unmount, and waits up to `waitMs` for another owner (another process, or another
 // volume object) to let go; then it fails ("in use by another process"). Two scanners
@@ -50,6 +52,12 @@ class PropVolume {
     static constexpr int kMountWaitMs = 5000;
 
     bool Mount(const std::string& hostPath, std::string* error, int waitMs = kMountWaitMs);
+    // Mounts an existing volume for reading only, for when Mount cannot write it (a
+    // full disk, a read-only folder): its databases and cursors read as stored, every
+    // write fails. A volume whose lock file cannot be made there is mounted without
+    // it (no one can write that volume either); one owned by another mount is refused.
+    bool MountStored(const std::string& hostPath, std::string* error);
+    bool IsReadOnly() const;
     // Commits pending writes, then closes. Cursors still open fail from then on.
     void Unmount();
     bool IsMounted() const;

@@ -51,6 +51,7 @@ struct VolumeState {
     std::mutex mutex;  // guards everything below
     sqlite3* db = nullptr;
     posix::FileLock owner;  // "<file>.lock", held while mounted
+    bool readOnly = false;  // mounted by MountStored
     std::unordered_map<std::string, SqliteStatement> statements;
     std::map<std::u16string, std::shared_ptr<const DatabaseInfo>> databases;
     bool inTransaction = false;

@@ -5,8 +5,8 @@
 // its name (and a logarithm of the key count), so reading a hive is linear in its size.
 //
 // Limits (stated in HiveFile.h, the file format): a key path has at most kMaxKeyDepth
-// names and a key holds at most kMaxValuesPerKey values. Create and SetValue refuse to
-// go beyond them.
+// names, a key holds at most kMaxValuesPerKey values and a value at most kMaxValueBytes
+// of data. Create and SetValue refuse to go beyond them.
 //
 // Threads: a plain value type; callers share a Hive only as const or under their lock.
 #include <cstddef>
@@ -23,6 +23,10 @@ namespace melodeck {
 
 inline constexpr std::size_t kMaxKeyDepth = 512;
 inline constexpr std::size_t kMaxValuesPerKey = 16384;
+// A value's data (a text of 32,767 units and its terminator), and a whole hive file.
+// Larger ones are refused: every reader of the registry would pay for them.
+inline constexpr std::size_t kMaxValueBytes = 64 * 1024;
+inline constexpr std::size_t kMaxHiveFileBytes = 8 * 1024 * 1024;
 
 class HiveKey {
   public:

@@ -289,6 +289,10 @@ class Parser {
         if (line.empty() || line.front() != '=') return Problem("= is missing after the name");
         auto value = ReadData(TrimAscii(line.substr(1)), &why);
         if (!value) return Problem(why);
+        if (value->data.size() > kMaxValueBytes) {
+            return Problem("the value holds more than " + std::to_string(kMaxValueBytes >> 10) +
+                           " KiB of data; it is skipped");
+        }
         if (skipping_) return;
         if (!key_) return Problem("a value outside of a readable [key]");
         bool full = false;

@@ -16,6 +16,7 @@
 // Limits: a key path has at most 512 names (kMaxKeyDepth) and a key at most 16,384
 // values (kMaxValuesPerKey). A deeper [key] is skipped with its values; the values of
 // a key beyond the first 16,384 are skipped; both are reported as problems, once each.
+// A value of more than 64 KiB of data (kMaxValueBytes) is skipped as a problem.
 //
 // Parsing never fails as a whole: a line that cannot be read is skipped and described
 // in *problems ("line 7: ..."), and the rest is kept. Pure functions, thread-safe.

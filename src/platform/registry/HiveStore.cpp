@@ -30,16 +30,27 @@ std::string Errno() {
     return std::strerror(errno);
 }
 
-bool ReadAll(int fd, std::string* out) {
+// Reads at most `limit` + 1 bytes, so that a file that grew past the limit after its
+// size was looked at still shows as too large.
+bool ReadAll(int fd, std::size_t limit, std::string* out) {
     char buf[16384];
-    for (;;) {
+    while (out->size() <= limit) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         out->append(buf, static_cast<std::size_t>(n));
     }
+    return true;
 }
+
+// Names one version of a file, so that a report is made once per version.
+std::string Identity(const std::string& path, const struct stat& st) {
+    return path + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+constexpr std::size_t kProblemsShown = 5;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -112,36 +123,63 @@ std::string HiveStore::HivePath(RegRoot root) const {
     return Folder() + "/" + HiveFileName(root);
 }
 
+void HiveStore::ReportOnce(const std::string& identity, const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!reported_.insert(identity).second) return;
+    }
+    Report(message);
+}
+
 bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::string* bytes,
                      bool* damaged) {
     *damaged = false;
-    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO or a device put in the hive's place cannot hang the
+    // open; only a regular file is read.
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) return true;
-        Report("cannot read " + path + ": " + Errno());
+        ReportOnce("open:" + path + ":" + Errno(), "cannot read " + path + ": " + Errno());
         return false;
     }
     struct stat st {};
-    ::fstat(fd.get(), &st);
-    if (!ReadAll(fd.get(), bytes)) {
-        Report("cannot read " + path + ": " + Errno());
+    if (::fstat(fd.get(), &st) != 0) {
+        ReportOnce("stat:" + path + ":" + Errno(), "cannot read " + path + ": " + Errno());
+        return false;
+    }
+    const std::string identity = Identity(path, st);
+    if (!S_ISREG(st.st_mode)) {
+        ReportOnce(identity, path + " is not a regular file; it is neither read nor replaced");
+        return false;
+    }
+    bool tooLarge = st.st_size > static_cast<off_t>(kMaxHiveFileBytes);
+    if (!tooLarge) {
+        if (!ReadAll(fd.get(), kMaxHiveFileBytes, bytes)) {
+            ReportOnce(identity, "cannot read " + path + ": " + Errno());
+            return false;
+        }
+        tooLarge = bytes->size() > kMaxHiveFileBytes;
+    }
+    if (tooLarge) {
+        ReportOnce(identity, path + " is larger than the " +
+                                 std::to_string(kMaxHiveFileBytes >> 20) +
+                                 " MiB a hive may hold; it is neither read nor replaced");
         return false;
     }
     std::vector<std::string> problems;
     ParseHive(*bytes, root, hive, &problems);
     if (problems.empty()) return true;
     *damaged = true;
-    std::string identity = path + ":" + std::to_string(st.st_ino) + ":" +
-                           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
-                           "." + std::to_string(st.st_mtim.tv_nsec);
-    {
-        std::lock_guard lock(mutex_);
-        if (!reported_.insert(identity).second) return true;
-    }
     std::string message = path + " is damaged; its readable values are used, and the original" +
                           " is kept as " + path + ".damaged before it is next written:";
-    for (const auto& p : problems) message += "\n    " + p;
-    Report(message);
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
+        message += "\n    " + problems[i];
+    }
+    if (problems.size() > kProblemsShown) {
+        message += "\n    and " + std::to_string(problems.size() - kProblemsShown) +
+                   " more unreadable lines";
+    }
+    ReportOnce(identity, message);
     return true;
 }
 
@@ -205,7 +243,9 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     const std::string lockPath = folder + "/" + text::ToUtf8(RegRootName(root)) + ".lock";
     posix::FileLock lock(lockPath);
     if (!lock.held()) {
-        Report("cannot lock " + lockPath + ": " + Errno());
+        // Said once per cause: a process out of descriptors would otherwise repeat it
+        // at every write.
+        ReportOnce("lock:" + lockPath + ":" + Errno(), "cannot lock " + lockPath + ": " + Errno());
         return false;
     }
     RemoveStaleTemporaries(folder, root);

@@ -6,7 +6,10 @@
 // one whole version). Modify takes the exclusive flock of the hive, reads the file
 // afresh, lets the caller change the hive and, when anything changed, writes a
 // temporary file and renames it over the hive. A damaged file is reported on stderr
-// once per version and its original bytes are saved beside it before it is replaced.
+// once per version (its first few unreadable lines) and its original bytes are saved
+// beside it before it is replaced. Only a regular file of at most kMaxHiveFileBytes is
+// read (opened without blocking, so a FIFO in its place cannot hang a reader); anything
+// else is reported once, reads as an empty hive and is never replaced.
 // Files are created with mode 0600 and the folder with 0700. The first write of each
 // hive in a process removes the temporary files that killed writers left of it.
 //
@@ -48,6 +51,8 @@ class HiveStore {
   private:
     // Reads and parses one file; *damaged tells whether anything was unreadable.
     bool Load(const std::string& path, RegRoot root, Hive* hive, std::string* bytes, bool* damaged);
+    // Reports `message` unless a report of the same identity was made before.
+    void ReportOnce(const std::string& identity, const std::string& message);
     bool KeepDamaged(const std::string& path, const std::string& bytes);
     bool EnsureFolder(const std::string& folder, std::string* error);
     // Called with the hive's file lock held.
@@ -55,7 +60,7 @@ class HiveStore {
 
     mutable std::mutex mutex_;
     std::string folder_;
-    std::set<std::string> reported_;    // damaged file versions already reported
+    std::set<std::string> reported_;    // file versions and failures already reported
     std::bitset<kRegRootCount> swept_;  // hives whose stale temporaries were removed
 };
 

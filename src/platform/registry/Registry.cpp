@@ -119,6 +119,14 @@ bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string
         const RegValue* current = k ? k->FindValue(name) : nullptr;
         RegValue next;
         if (!change(current, &next)) return true;
+        if (next.data.size() > kMaxValueBytes) {
+            diag::Report(
+                "melodeck registry: %s \"%s\" is not written: its %zu bytes are more "
+                "than the %zu KiB a value may hold",
+                KeyName(root, path).c_str(), text::ToUtf8(name).c_str(), next.data.size(),
+                kMaxValueBytes >> 10);
+            return false;
+        }
         bool created = false, full = false;
         k = hive.Create(path, &created);
         if (!k) return TooDeep(root, path);

@@ -18,7 +18,10 @@
 // file and the line), the readable keys and values are used, and before the file is
 // next written its original is kept as "<hive>.reg.damaged" (".damaged.2", ... when that
 // exists). A hive that cannot be written: the operation returns false and stderr says
-// why.
+// why. Limits: a value holds at most 64 KiB of data (a larger one is not written, and
+// is skipped when a file holds it) and a hive file at most 8 MiB; a hive file that is
+// larger or is not a regular file (a FIFO, say) reads as empty and is never replaced.
+// Each such condition is reported once per file version and process.
 //
 // Results: every operation returns true on success; a failed query leaves *out
 // untouched, so a caller can preset its default. Keys are created with all their

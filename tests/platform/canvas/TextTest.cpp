@@ -2,6 +2,9 @@
 // clipping, compared pixel for pixel with hard-edged (non-antialiased) text.
 #include <gtest/gtest.h>
 
+#include "platform/canvas/TextLayout.h"
+#include "platform/text/Text.h"
+
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/canvas/Font.h"
 
@@ -169,6 +172,25 @@ TEST(TextTest, LinesBreakAtLineFeedsAndWordsAndCalcRectMeasures) {
                         DT_WORDBREAK | DT_CALCRECT, kBlack, &extent);
     EXPECT_EQ(h, 2 * font.Height());
     EXPECT_EQ(extent.Width(), words);
+
+    // A word wider than the width (a long path) is broken, between its folders where it
+    // can be, and nothing of it is clipped.
+    const std::u16string path = u"in /home/someone/.local/share/melodeck/device now";
+    const int width = font.Measure(u"/home/someone/").width + 2;
+    h = canvas.DrawText(font, path, {0, 0, width, 400}, DT_WORDBREAK | DT_CALCRECT, kBlack,
+                        &extent);
+    EXPECT_LE(extent.Width(), width);
+    EXPECT_GE(h, 4 * font.Height());
+    const TextLayout layout = LayoutText(font, path, {0, 0, width, 400}, DT_WORDBREAK);
+    std::u16string joined;
+    for (const auto& line : layout.lines) {
+        EXPECT_LE(font.Measure(line.text).width, width) << text::ToUtf8(line.text);
+        joined += line.text;
+    }
+    std::erase(joined, u' ');
+    EXPECT_EQ(joined, u"in/home/someone/.local/share/melodeck/devicenow");
+    ASSERT_GE(layout.lines.size(), 2u);
+    EXPECT_EQ(layout.lines[1].text, u"/home/someone/");
 }
 
 }  // namespace

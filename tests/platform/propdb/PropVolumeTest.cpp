@@ -312,6 +312,44 @@ TEST(PropVolumeOwner, AVolumeReadOnlyOrInUseFailsToMount) {
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
 }
 
+// A volume that cannot be written still reads as stored; no write gets through, and a
+// file that holds no volume, or one another mount owns, is refused.
+TEST(PropVolumeOwner, AStoredVolumeThatCannotBeWrittenMountsForReading) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "music?#%.vol").string();  // URI characters
+    PropVolume stored;
+    EXPECT_FALSE(stored.MountStored(file, nullptr));  // nothing stored yet
+    {
+        PropVolume first;
+        ASSERT_TRUE(first.Mount(file, nullptr));
+        ASSERT_TRUE(first.CreateDatabase(u"device", 0, Props(), Orders()));
+        ASSERT_TRUE(first.OpenCursor(u"device", 0)->Append({{kPath, u"\\a.mp3"}}));
+        std::string error;
+        EXPECT_FALSE(stored.MountStored(file, &error));
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    }
+    std::filesystem::permissions(file, std::filesystem::perms(0444));
+    ASSERT_FALSE(stored.Mount(file, nullptr));
+    ASSERT_TRUE(stored.MountStored(file, nullptr));
+    EXPECT_TRUE(stored.IsReadOnly());
+    auto cursor = stored.OpenCursor(u"device", 0);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->Count({}), 1);
+    EXPECT_FALSE(cursor->Append({{kPath, u"\\b.mp3"}}) && stored.Flush());
+    EXPECT_FALSE(stored.CreateDatabase(u"card", 0, Props(), Orders()));
+    stored.Unmount();
+    EXPECT_FALSE(stored.IsReadOnly());
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    PropVolume again;
+    ASSERT_TRUE(again.Mount(file, nullptr));
+    EXPECT_EQ(again.OpenCursor(u"device", 0)->Count({}), 1);
+
+    const std::string notAVolume = dir.Write("other.vol", "just text").string();
+    EXPECT_FALSE(again.MountStored(notAVolume, nullptr) && again.IsReadOnly());
+    PropVolume none;
+    EXPECT_FALSE(none.MountStored(notAVolume, nullptr));
+}
+
 TEST(PropVolumeDamaged, UnopenablePathFailsWithMessage) {
     PropVolume v;
     std::string error;

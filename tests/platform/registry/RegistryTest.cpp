@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "RegistryFixture.h"
+#include "platform/registry/Hive.h"
 
 namespace melodeck {
 namespace {
@@ -215,6 +218,68 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
     std::string error;
     EXPECT_FALSE(other.Configure(tmp.str() + "/file/registry", &error));
     EXPECT_NE(error.find("file"), std::string::npos) << error;
+}
+
+// Another program may put anything in a hive's place; no reader hangs or pays for it,
+// and each such file is reported once.
+TEST_F(RegistryTest, AHiveThatIsNoRegularFileOrTooLargeIsRefusedOnceAndKept) {
+    alarm(20);  // a FIFO opened for reading would block for ever
+    const std::string fifo = Folder() + "/HKEY_CURRENT_USER.reg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = Folder() + "/HKEY_CLASSES_ROOT.reg";
+    tmp.Write(HiveRelative("HKEY_CLASSES_ROOT"), "[HKEY_CLASSES_ROOT\\x]\n");
+    std::filesystem::resize_file(large, kMaxHiveFileBytes + 1);  // sparse: costs no disk
+
+    for (auto [root, path] :
+         {std::pair{RegRoot::CurrentUser, fifo}, {RegRoot::ClassesRoot, large}}) {
+        ::testing::internal::CaptureStderr();
+        uint32_t v = 5;
+        EXPECT_FALSE(reg.QueryDword(root, u"x", u"v", &v));
+        EXPECT_FALSE(reg.SetDword(root, u"x", u"v", 1));
+        EXPECT_FALSE(reg.KeyExists(root, u"x"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(v, 5u);
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::file_size(large), kMaxHiveFileBytes + 1);
+}
+
+TEST_F(RegistryTest, AValueLargerThanTheLimitIsNeitherWrittenNorRead) {
+    const std::u16string huge(kMaxValueBytes / 2, u'x');
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg.SetString(RegRoot::LocalMachine, u"Info", u"title", huge));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("title"), std::string::npos);
+    EXPECT_TRUE(reg.SetString(RegRoot::LocalMachine, u"Info", u"title", huge.substr(1)));
+
+    // Written into the file by another program: skipped, the rest is read.
+    tmp.Write(HiveRelative("HKEY_CURRENT_USER"), "[HKEY_CURRENT_USER\\Info]\n\"title\"=\"" +
+                                                     std::string(kMaxValueBytes, 'y') +
+                                                     "\"\n\"status\"=dword:00000002\n");
+    ::testing::internal::CaptureStderr();
+    std::u16string title = u"kept";
+    uint32_t status = 0;
+    EXPECT_FALSE(reg.QueryString(RegRoot::CurrentUser, u"Info", u"title", &title));
+    EXPECT_TRUE(reg.QueryDword(RegRoot::CurrentUser, u"Info", u"status", &status));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("64 KiB"), std::string::npos);
+    EXPECT_EQ(title, u"kept");
+    EXPECT_EQ(status, 2u);
+}
+
+// A badly damaged hive is named with a few of its faults, not with every line.
+TEST_F(RegistryTest, AHiveWithManyUnreadableLinesIsReportedInAFewLines) {
+    std::string damaged = "[HKEY_LOCAL_MACHINE\\Config]\n\"ok\"=dword:00000001\n";
+    for (int i = 0; i < 490; ++i) damaged += "garbage\n";
+    tmp.Write(HiveRelative("HKEY_LOCAL_MACHINE"), damaged);
+    ::testing::internal::CaptureStderr();
+    uint32_t ok = 0;
+    EXPECT_TRUE(reg.QueryDword(RegRoot::LocalMachine, u"Config", u"ok", &ok));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ok, 1u);
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 8) << err;
+    EXPECT_NE(err.find("485 more"), std::string::npos) << err;
 }
 
 TEST_F(RegistryTest, UpdateValueSeesTheCurrentValueAndMayLeaveIt) {

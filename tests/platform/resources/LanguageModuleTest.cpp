@@ -110,7 +110,7 @@ TEST_F(LanguageTest, EnglishModuleHasEveryTextAndMenuTheProgramUses) {
                                   229,  230,  231,  232,  234,  235,  239,  240,  241,  242,  244,
                                   245,  246,  250,  301,  302,  303,  304,  305,  306,  307,  308,
                                   309,  310,  311,  312,  313,  314,  316,  5200, 5201, 5202, 5203,
-                                  5204, 5205, 5206, 5207, 5208, 5209, 5210, 5211};
+                                  5204, 5205, 5206, 5207, 5208, 5209, 5210, 5211, 330};
     for (uint32_t id : stringIds) {
         const std::u16string* s = m->String(id);
         ASSERT_NE(s, nullptr) << id;
