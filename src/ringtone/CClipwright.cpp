@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <optional>
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
@@ -42,9 +41,6 @@ uint32_t AudioBytes(uint32_t leadingTag, uint32_t fileLength) {
 bool FramesFillTheFile(uint32_t leadingTag, uint32_t fileLength, uint32_t framedBytes) {
     return uint64_t{framedBytes} * 2 >= AudioBytes(leadingTag, fileLength);
 }
-
-// How much of the end of the source the check of a Xing header's totals reads.
-constexpr uint32_t kTailProbe = 65536;
 
 }  // namespace
 
@@ -125,14 +121,14 @@ bool CClipwright::OpenSource(std::u16string_view path) {
     xing_ = std::move(xing);
     table_ = std::move(table);
     sourcePath_ = std::u16string(path);
-    mode_ = ClipwrightSelection::kModeFrameRate;
+    mode_ = kModeFrameRate;
     opened_ = true;
     return true;
 }
 
 void CClipwright::SetUseToc(int flag) {
     if (xing_ && xing_->hasXing) {
-        mode_ = flag ? ClipwrightSelection::kModeToc : ClipwrightSelection::kModeFrameRate;
+        mode_ = flag ? kModeToc : kModeFrameRate;
     }
 }
 
@@ -141,7 +137,8 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
     ClipwrightSelection selection;
     bool selected = false;
     try {
-        selected = Select(startSeconds, endSeconds, &selection);
+        // Both modes count frames: see SetUseToc.
+        selected = selection.Compute(*firstFrame_, *table_, startSeconds, endSeconds);
     } catch (const std::bad_alloc&) {
         diag::Trace("CClipwright::Trim: out of memory");
     }
@@ -167,73 +164,6 @@ bool CClipwright::Trim(std::u16string_view destination, int32_t startSeconds, in
         diag::Trace("CClipwright::Trim: writing the piece failed, destination unchanged");
         return false;
     }
-    return true;
-}
-
-bool CClipwright::Select(int32_t startSeconds, int32_t endSeconds, ClipwrightSelection* selection) {
-    if (mode_ != ClipwrightSelection::kModeToc) {
-        // By frame rate the indices follow from the times: the walk goes as far as the end.
-        return selection->Compute(*firstFrame_, *xing_, *table_, {}, mode_, startSeconds,
-                                  endSeconds);
-    }
-    // The table of contents is read against the whole table's totals. When the Xing
-    // header gives them, every frame count it may mean must lead to the same frames;
-    // otherwise the whole source is walked.
-    ClipwrightSelection::Totals totals;
-    uint32_t lastFrameDropped = 0;
-    if (!table_->Finished() && HeaderTotals(&totals.lastOffset, &lastFrameDropped)) {
-        std::optional<ClipwrightSelection> agreed;
-        bool same = true;
-        // The header counts the frames after it (some encoders count itself too); the
-        // table holds one entry more, the end, less a last frame the walk leaves out.
-        // Counts one further either way are taken as well.
-        const double frames = xing_->FrameCount();
-        for (double count = frames - 1; same && count <= frames + 2; ++count) {
-            totals.count = count - lastFrameDropped;
-            if (totals.count < 2) continue;
-            ClipwrightSelection candidate;
-            if (!candidate.Compute(*firstFrame_, *xing_, *table_, totals, mode_, startSeconds,
-                                   endSeconds)) {
-                candidate = {};
-            }
-            if (agreed && !(*agreed == candidate)) same = false;
-            agreed = candidate;
-        }
-        if (same && agreed && !table_->Finished() && agreed->endIndex > agreed->startIndex) {
-            *selection = *agreed;
-            return true;
-        }
-    }
-    table_->WalkAll();
-    const auto& offsets = table_->Offsets();
-    totals = {static_cast<double>(offsets.size()), offsets.back()};
-    return selection->Compute(*firstFrame_, *xing_, *table_, totals, mode_, startSeconds,
-                              endSeconds);
-}
-
-bool CClipwright::HeaderTotals(uint32_t* lastOffset, uint32_t* lastFrameDropped) {
-    if (!xing_->framesPresent || !xing_->bytesPresent || xing_->FrameCount() == 0) return false;
-    const uint32_t length = source_->Length();
-    if (length - table_->WalkPosition() <= kTailProbe) return false;
-    // The header's byte count runs from its own frame to the end of the last one. The walk
-    // of the last frames (from a frame found near the end) must end there too, or just
-    // before a last frame that ends there and that the walk leaves out (a frame followed
-    // by a tag is only taken when it reaches the end of the file).
-    const uint64_t streamEnd = uint64_t{xing_->firstFramePosition} + xing_->ByteCount();
-    if (streamEnd > length) return false;
-    ClipwrightFrameTable tail(*source_, length - kTailProbe);
-    tail.WalkAll();
-    const uint32_t end = tail.Offsets().back();
-    uint32_t word;
-    if (end == streamEnd) {
-        *lastFrameDropped = 0;
-    } else if (end < streamEnd && source_->ReadWordAt(end, &word) &&
-               Mp3FrameInfo::FrameLengthOf(word) == streamEnd - end) {
-        *lastFrameDropped = 1;
-    } else {
-        return false;
-    }
-    *lastOffset = end;
     return true;
 }
 

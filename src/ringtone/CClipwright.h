@@ -15,12 +15,6 @@
 // walked as far as a cut needs it: the frames up to the end of the piece. A last frame
 // that is cut short by the end of the file (by more than the 3 bytes the frame walk
 // tolerates) is left out of the table, so that a piece reaching the end still copies.
-// Positioning by the table of contents needs the whole table's frame count and end: they
-// come from the Xing header when its byte count agrees with the frames at the end of the
-// file and every frame count the header may mean (its own, one less, up to two more:
-// encoders differ on whether the header frame counts) gives the same piece; otherwise
-// the whole file is walked. A header whose byte count is right but whose frame count is
-// further off than that gives the piece the header describes.
 //
 // Threads: an engine is used by one thread at a time (the trim dialog's); every call
 // runs on the caller's thread and returns when done. There is no internal lock.
@@ -33,7 +27,6 @@
 #include "ringtone/CBufferedSrcFile.h"
 #include "ringtone/CSrcFile.h"
 #include "ringtone/ClipwrightFrameTable.h"
-#include "ringtone/ClipwrightSelection.h"
 #include "ringtone/Mp3FrameInfo.h"
 #include "ringtone/Mp3XingInfo.h"
 
@@ -41,6 +34,10 @@ namespace melodeck {
 
 class CClipwright {
   public:
+    // Values of PositioningMode.
+    static constexpr int kModeFrameRate = 0;
+    static constexpr int kModeToc = 1;
+
     // `files` must outlive the engine.
     explicit CClipwright(const DeviceFileSystem& files) : files_(files) {}
     virtual ~CClipwright();
@@ -55,8 +52,12 @@ class CClipwright {
     // of it after a leading ID3v2 tag is no MP3 file: AAC and other formats hold a few
     // words that pass for MPEG audio headers.
     virtual bool Open(std::u16string_view path);
-    // Nonzero: position by the Xing table of contents (only when the source has a Xing
-    // header); zero: by the frame rate.
+    // Nonzero asks for positioning by the Xing table of contents (taken only when the
+    // source has a Xing header; PositioningMode shows it). Both modes place the cut by
+    // counting frames, within a frame of the marks: the table (100 entries in 256ths of
+    // the bytes) cannot place it that closely. A 256th of a 10-minute VBR song is over
+    // 2 s, read between its entries the table still puts 98 % of whole-second marks more
+    // than a frame away, and only the frame walk tells which frame lies at an offset.
     virtual void SetUseToc(int flag);
     // Writes the piece [startSeconds, endSeconds) to `destination` (created or
     // replaced). An end past the last frame is clamped to it.
@@ -80,11 +81,6 @@ class CClipwright {
     // table whole only when a frame in the second half does not already answer it.
     static bool FramesFillFrom(CBufferedSrcFile& source, const Mp3FrameInfo& first,
                                uint32_t leadingTag, ClipwrightFrameTable& table);
-    bool Select(int32_t startSeconds, int32_t endSeconds, ClipwrightSelection* selection);
-    // The end of the last frame as the Xing header's byte count gives it, checked against
-    // a walk of the file's last frames; `lastFrameDropped` is 1 when the whole walk leaves
-    // out the header's last frame. False when the header has no counts or they disagree.
-    bool HeaderTotals(uint32_t* lastOffset, uint32_t* lastFrameDropped);
     bool WritePiece(DeviceFile& destination, uint32_t startIndex, uint32_t endIndex,
                     int32_t durationSeconds);
     // Appends the repaired leading frames to `out`; returns how many there are.

@@ -1,6 +1,6 @@
 #include "ringtone/ClipwrightFrameTable.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -51,16 +51,6 @@ bool ClipwrightFrameTable::Reach(uint64_t index) {
     while (offsets_.size() <= index && Step()) {
     }
     return offsets_.size() > index;
-}
-
-uint32_t ClipwrightFrameTable::FirstAtOrAfter(double target) {
-    while ((offsets_.empty() || offsets_.back() < target) && Step()) {
-    }
-    const auto found =
-        std::lower_bound(offsets_.begin(), offsets_.end(), target,
-                         [](uint32_t offset, double value) { return offset < value; });
-    return static_cast<uint32_t>(
-        std::min<std::size_t>(found - offsets_.begin(), offsets_.size() - 1));
 }
 
 void ClipwrightFrameTable::WalkAll() {

@@ -28,16 +28,11 @@ class ClipwrightFrameTable {
 
     // Walks until entry `index` exists or the walk ends; true when it exists.
     bool Reach(uint64_t index);
-    // The first index whose offset is not below `target`, or the last index when there is
-    // none; walks until the answer is final.
-    uint32_t FirstAtOrAfter(double target);
     void WalkAll();
 
     bool Finished() const { return finished_; }
     // The entries walked so far (with the end entry once Finished).
     const std::vector<uint32_t>& Offsets() const { return offsets_; }
-    // Where the walk goes on.
-    uint32_t WalkPosition() const { return walk_; }
 
   private:
     // One frame further; false once the walk has ended.

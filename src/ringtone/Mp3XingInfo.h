@@ -41,11 +41,6 @@ struct Mp3XingInfo {
     uint32_t FramesOffset() const { return tagOffset + 8; }
     uint32_t BytesOffset() const { return tagOffset + 8 + (framesPresent ? 4 : 0); }
     uint32_t TocOffset() const { return BytesOffset() + (bytesPresent ? 4 : 0); }
-    // The frame and byte counts the source's header gives (each requires its flag).
-    uint32_t FrameCount() const { return BigEndianAt(FramesOffset()); }
-    uint32_t ByteCount() const { return BigEndianAt(BytesOffset()); }
-    // Entry p of the source's table of contents (requires tocPresent).
-    uint8_t TocEntry(uint32_t percent) const { return frameBytes[TocOffset() + percent]; }
 
     // The header frame for the piece of frames [start, end) of `offsets`: the frame count
     // becomes end - start + 1, the byte count the piece's bytes plus this frame, and the
@@ -57,12 +52,6 @@ struct Mp3XingInfo {
                                          int32_t durationSeconds) const;
 
     void Clear() { *this = Mp3XingInfo{}; }
-
-  private:
-    uint32_t BigEndianAt(uint32_t offset) const {
-        return uint32_t{frameBytes[offset]} << 24 | uint32_t{frameBytes[offset + 1]} << 16 |
-               uint32_t{frameBytes[offset + 2]} << 8 | frameBytes[offset + 3];
-    }
 };
 
 }  // namespace melodeck

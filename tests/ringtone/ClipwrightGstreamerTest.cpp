@@ -61,8 +61,7 @@ class ClipwrightGstreamerTest : public ::testing::Test {
         const double frames = static_cast<double>(engine.FrameOffsets().size() - 1);
         EXPECT_NEAR(seconds, frames * kFrame, kFrame) << source;
         // ... and the piece is the 10 s asked for: whole frames from floor(5 x fps) to
-        // before ceil(15 x fps) (by frame rate), or ceil(10 x fps) + 1 frames from the
-        // table's start (by table of contents), so up to two frames more than 10 s.
+        // before ceil(15 x fps), so up to two frames more than 10 s.
         EXPECT_NEAR(seconds, 10.0, 2 * kFrame) << source;
         RecordProperty(source + "_piece_seconds", std::to_string(seconds));
     }

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -157,20 +158,96 @@ TEST(ClipwrightTrimTest, RewritesTheXingHeaderForThePiece) {
     EXPECT_EQ(static_cast<uint8_t>(tail[52 + 61]), static_cast<uint8_t>(xingFrame[52 + 61]));
     EXPECT_EQ(static_cast<uint8_t>(tail[52 + 99]), static_cast<uint8_t>(xingFrame[52 + 99]));
 
-    // By the table of contents (0, 2, 5, ... 253 in the source): 2 s of 10.47 is 19 %,
-    // entry 48 -> the first frame at or after 48/256 of the bytes, frame 75.
+    // In the trim dialog's mode, by the table of contents, the piece is the same.
     engine.SetUseToc(1);
     EXPECT_EQ(engine.PositioningMode(), 1);
     ASSERT_TRUE(engine.Trim(u"\\toc.mp3", 2, 6));
-    const std::string byToc = device.Get("toc.mp3");
-    EXPECT_EQ(test::TrimReadBigEndian(byToc, 44), 155u + 1);  // 154 + 1 frames of audio
-    EXPECT_EQ(byToc.substr(417, 417), audio.substr(75 * 417, 417));
+    EXPECT_TRUE(device.Get("toc.mp3") == device.Get("piece.mp3"));
 }
 
-// A long song is walked only as far as a cut needs, with the Xing header's counts
-// standing in for the whole table where they can. Every piece must be the one a walk of
-// the whole file gives, also where the header is off by a frame, is followed by a tag,
-// or promises more bytes than the file holds.
+// A VBR song as an encoder writes it: a Xing frame, then frames whose bit rate changes
+// every few frames. Each frame carries its index at the start of its main data, so that
+// a piece's bytes show which frames of the song it holds.
+struct VbrSong {
+    std::string file;
+    std::vector<uint32_t> offsets;  // of every frame after the Xing frame, and the end
+};
+
+VbrSong MakeVbrSong(int frames, const test::TrimXingSpec& xing) {
+    const uint32_t rates[] = {32, 256, 64, 320, 128, 40, 192, 96};
+    const uint32_t xingLength = test::TrimFrameLength({});
+    std::string audio;
+    std::vector<uint32_t> offsets;
+    for (int i = 0; i < frames; ++i) {
+        offsets.push_back(xingLength + static_cast<uint32_t>(audio.size()));
+        std::string frame = test::TrimFrame({.bitRateKbps = rates[i / 3 % 8]});
+        frame[36] = static_cast<char>(i >> 8);
+        frame[37] = static_cast<char>(i);
+        audio += frame;
+    }
+    offsets.push_back(xingLength + static_cast<uint32_t>(audio.size()));
+    test::TrimXingSpec header = xing;
+    header.frameCount = static_cast<uint32_t>(frames);
+    header.byteCount = offsets.back();
+    if (header.toc && header.tocEntries.empty()) {
+        // The encoder's table: entry p is where the frame at p % of the time starts, in
+        // 256ths of the bytes from the Xing frame on.
+        for (int p = 0; p < 100; ++p) {
+            header.tocEntries.push_back(
+                static_cast<uint8_t>(uint64_t{offsets[p * frames / 100]} * 256 / header.byteCount));
+        }
+    }
+    return {test::TrimXingFrame({}, header) + audio, offsets};
+}
+
+// The user marks whole seconds and expects the piece to start and end there, whichever
+// mode the cut is made in and whatever the table of contents says.
+TEST(ClipwrightTrimTest, PiecesStartAndEndWithinAFrameOfTheMarks) {
+    std::vector<uint8_t> misleading(100);  // the first half of the time in a quarter of the bytes
+    for (int p = 0; p < 100; ++p)
+        misleading[p] = static_cast<uint8_t>(p < 50 ? p * 64 / 50 : 64 + (p - 50) * 192 / 50);
+    const struct {
+        const char* name;
+        test::TrimXingSpec xing;
+    } songs[] = {
+        {"table of contents", {}},
+        {"misleading table", {.tocEntries = misleading}},
+        {"no table", {.toc = false}},
+    };
+    const struct {
+        int32_t s, e;
+    } marks[] = {{0, 3}, {2, 6}, {10, 20}, {13, 16}, {19, 22}, {23, 26}};
+    constexpr double kFrame = 1152.0 / 44100;
+    for (const auto& song : songs) {
+        SCOPED_TRACE(song.name);
+        const VbrSong vbr = MakeVbrSong(1000, song.xing);  // 26.1 s
+        test::TrimDevice device;
+        CClipwright engine(device.Files());
+        ASSERT_TRUE(engine.Open(device.Put("song.mp3", vbr.file)));
+        for (int mode : {0, 1}) {
+            engine.SetUseToc(mode);
+            for (const auto& m : marks) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << m.s << ".." << m.e);
+                ASSERT_TRUE(engine.Trim(u"\\piece.mp3", m.s, m.e));
+                const std::string audio = device.Get("piece.mp3").substr(vbr.offsets[0]);
+                const std::size_t at = vbr.file.find(audio, vbr.offsets[0]);
+                ASSERT_NE(at, std::string::npos);
+                const auto frameAt = [&](std::size_t offset) {
+                    const auto found = std::find(vbr.offsets.begin(), vbr.offsets.end(), offset);
+                    EXPECT_NE(found, vbr.offsets.end()) << offset;
+                    return static_cast<double>(found - vbr.offsets.begin());
+                };
+                // The first frame starts, and the last one ends, within a frame of the marks.
+                EXPECT_NEAR(frameAt(at) * kFrame, m.s, kFrame);
+                EXPECT_NEAR(frameAt(at + audio.size()) * kFrame, m.e, kFrame);
+            }
+        }
+    }
+}
+
+// A long song is walked only as far as a cut needs. Every piece must be the one a walk
+// of the whole file gives, also where the Xing header is off by a frame, is followed by
+// a tag, or promises more bytes than the file holds.
 TEST(ClipwrightTrimTest, PiecesOfALongSongAreThoseOfAWholeWalk) {
     // 3,000 frames (78 s) at three bit rates, so that offsets and times do not run
     // in step.

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kUsageText =
     "usage: melodeck-trim [device options] SOURCE DEST START END [--toc]\n"
     "  cuts START..END (whole seconds) of the MP3 file SOURCE into DEST without\n"
-    "  re-encoding; --toc positions by the source's Xing table of contents\n";
+    "  re-encoding, starting and ending within a frame of them; --toc takes the trim\n"
+    "  dialog's mode (by the Xing table of contents), which gives the same piece\n";
 
 bool ParseSeconds(const std::string& s, int32_t* value) {
     if (s.empty() || s[0] < '0' || s[0] > '9') return false;

@@ -3,9 +3,10 @@
 // seconds) of an MP3 file into DEST without re-encoding it, as the ringtone maker does.
 // SOURCE and DEST are host paths, or device paths when they start with "\"; the device
 // layout options (--device-root, --mount, --cards-dir, --config) come first. --toc
-// positions by the source's Xing table of contents when it has one. On success it says
-// on `out` how long the piece is, and warns on `err` when END was past the end of the
-// song (the piece then ends with the song).
+// takes the trim dialog's mode (which asks for the Xing table of contents); the piece is
+// the same, within a frame of START and END either way. On success it says on `out` how
+// long the piece is, and warns on `err` when END was past the end of the song (the piece
+// then ends with the song).
 //
 // Threads: the main thread.
 #include <cstdint>
