@@ -6,6 +6,12 @@
 // Layout: a mount table maps device folders (or single files) to host folders (or
 // files); the longest matching device prefix wins (compared ignoring case), the rest of
 // the path has "\" turned into "/". Host file names themselves are case-sensitive.
+//
+// Every host name is a device name: one that is valid UTF-8 without "\" is its own
+// text; any other (a Latin-1 name from an old copy, "AC\DC - Back.mp3") holds escapes
+// for the bytes that cannot stand for themselves, which lead back to the same host
+// bytes in every run (DeviceName.h). Enumeration lists them all, and every operation
+// takes them.
 // Defaults (see Configure): "\" = $XDG_DATA_HOME/melodeck/device (created with
 // "My Documents", "Playlists", "Application Data", "Windows\Rings"), "\Music" = the XDG
 // music folder when it exists, "\Program Files\Melodeck" = the program's share folder
@@ -196,8 +202,8 @@ class DeviceFileSystem {
     // Writes the copy as a FileReplacement: `to` changes only when the whole copy is
     // written, and never when it is `from` itself or not a regular file.
     bool Copy(std::u16string_view from, std::u16string_view to, bool failIfExists) const;
-    // Entries of a folder without "." and ".."; names that cannot be device names, and
-    // entries that are neither folders nor regular files, are skipped. A link to the
+    // Entries of a folder without "." and ".." (names as DeviceName.h maps them);
+    // entries that are neither folders nor regular files are skipped. A link to the
     // folder itself or to a folder above it is skipped too. False when the folder
     // cannot be read. A file's entry tells its size, times and id; a folder's may leave
     // them 0 (the folder opened tells its id: DeviceFolder::Id), which spares a walk a
