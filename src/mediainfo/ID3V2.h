@@ -5,11 +5,10 @@
 // and are restored per frame (unsynchronisation undone, grouping byte and data length
 // indicator dropped); every other version byte takes the data size from header bytes
 // 5 to 7 (24 bits), and its unsynchronisation, when the tag header says so, is undone
-// over the whole tag. The walk ends at padding (a zero id
-// byte), a zero data size or a short read, keeping the frames read so far; a frame that
-// overruns the rest of the tag drops the whole tag. The extended header is skipped in
-// the 2.4 way (sync-safe size counting the whole header) for version byte 4 and in the
-// 2.3 way otherwise.
+// over the whole tag. The walk ends at padding (a zero id byte), a zero data size or a
+// short read, keeping the frames read so far; a frame that overruns the rest of the tag
+// drops the whole tag. The extended header is skipped in the 2.4 way (sync-safe size
+// counting the whole header) for version byte 4 and in the 2.3 way otherwise.
 //
 // Only frames that carry one of the five values are kept; the others are passed over.
 //

@@ -81,7 +81,8 @@ std::u16string FromHost(std::string_view hostName) {
             // Every byte of what cannot stand for itself, one escape each.
             length = std::max<std::size_t>(length, 1);
             for (std::size_t i = 0; i < length; ++i)
-                out.push_back(kEscapeBase + static_cast<unsigned char>(hostName[i]));
+                out.push_back(
+                    static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(hostName[i])));
         } else {
             Append(c, &out);
         }
