@@ -6,18 +6,19 @@
 // Layout: a mount table maps device folders (or single files) to host folders (or
 // files); the longest matching device prefix wins (compared ignoring case), the rest of
 // the path has "\" turned into "/". Host file names themselves are case-sensitive.
-//
-// Every host name is a device name: one that is valid UTF-8 without "\" is its own
-// text; any other (a Latin-1 name from an old copy, "AC\DC - Back.mp3") holds escapes
-// for the bytes that cannot stand for themselves, which lead back to the same host
-// bytes in every run (DeviceName.h). Enumeration lists them all, and every operation
-// takes them.
 // Defaults (see Configure): "\" = $XDG_DATA_HOME/melodeck/device (created with
 // "My Documents", "Playlists", "Application Data", "Windows\Rings"), "\Music" = the XDG
 // music folder when it exists, "\Program Files\Melodeck" = the program's share folder
 // (ProgramShareFolder), "\Windows\Clipwright.xml" = the shipped trimmer skin. Every
 // folder directly inside a cards folder (default /media/$USER and /run/media/$USER) is a
 // storage card "\<name>".
+//
+// Every host name has a device name, since a user sees every file in a file manager:
+// one that is valid UTF-8 without "\" is its own text; any other (a Latin-1 name from
+// an old copy, "AC\DC - Back.mp3") holds escapes for the bytes that cannot stand for
+// themselves, which lead back to the same host bytes in every run (DeviceName.h).
+// Enumeration lists such names too (it once skipped them), and every operation takes
+// them.
 //
 // A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
 // operation fails and ToHostPath returns false.
