@@ -33,6 +33,13 @@ std::vector<std::string> Id3Seeds() {
         Id3v2(3).ExtendedHeader(Be32(6) + std::string(6, '\0')).Text("TIT2", u"x", 4).Bytes(),
         Id3v2(3).Text("TIT2", u"Dropped").TagSize(12).Bytes() + Id3v1("T", "", "", 255),
         audio + Id3v1("Only v1", "", "", 71),
+        Id3v2(4).PlainFrameSizes()
+                .Text("TIT2", std::u16string(199, u'x'))
+                .Frame("TPE1", "\x01" + Utf16Be(u"No mark"))
+                .Text("TCON", u"Pop (80s)")
+                .Padding(8)
+                .Bytes() +
+            audio + Id3v1("v1 padded with blanks        "),
     };
 }
 

@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "mediainfo/MediaType.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/DeviceName.h"
 
 namespace melodeck {
 
@@ -18,6 +21,25 @@ void DirectoryWalker::JoinInto(std::u16string_view folder, std::u16string_view n
     out->assign(folder == u"\\" ? std::u16string_view(u"") : folder);
     *out += u'\\';
     *out += name;
+}
+
+bool DirectoryWalker::FitsLength(std::u16string_view folder, const DirEntry& entry) {
+    const std::size_t length = (folder == u"\\" ? 0 : folder.size()) + 1 + entry.name.size();
+    if (length <= text::kMaxText) return true;
+    if (entry.isFolder || (GetMediaType(entry.name) & MEDIA_SONG_MASK)) {
+        if (tooLong_++ == 0) firstTooLong_ = Join(folder, entry.name);
+    }
+    return false;
+}
+
+void DirectoryWalker::ReportTooLong() {
+    if (tooLong_ == 0) return;
+    diag::Report(
+        "melodeck: %zu song files or folders are left out of the library: their device paths "
+        "are longer than %zu characters (the first: %s)",
+        tooLong_, text::kMaxText, text::ToUtf8(devicename::Readable(firstTooLong_)).c_str());
+    tooLong_ = 0;
+    firstTooLong_.clear();
 }
 
 void DirectoryWalker::Walk(std::u16string_view folder, WalkVisitor& visitor) {
@@ -50,12 +72,10 @@ void DirectoryWalker::WalkFolder(std::u16string_view folder, const DeviceFolder*
         for (const DirEntry& e : entries) {
             if (IsCancelled()) break;
             if (e.isFolder) {
-                if (mode == WALK_FILES_ONLY) continue;
-                const std::u16string sub = Join(folder, e.name);
-                if (sub.size() > text::kMaxText) continue;
-                WalkFolder(sub, &open, e.name, visitor);
+                if (mode == WALK_FILES_ONLY || !FitsLength(folder, e)) continue;
+                WalkFolder(Join(folder, e.name), &open, e.name, visitor);
             } else if (mode == WALK_FILES_AND_DESCEND || mode == WALK_FILES_ONLY) {
-                if (folder.size() + 1 + e.name.size() > text::kMaxText) continue;
+                if (!FitsLength(folder, e)) continue;
                 if (!filesMet_.Insert({e.device, e.inode})) continue;
                 if (!visitor.File(folder == u"\\" ? std::u16string_view(u"") : folder, e, open))
                     break;

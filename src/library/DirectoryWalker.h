@@ -3,15 +3,17 @@
 // Entries come in the order the file system returns them; a subfolder is walked at
 // once unless the folder's mode is "files only"; files are offered in modes 1 and 3.
 // A folder that cannot be enumerated is left at once (LeaveFolder is still called).
-// Paths longer than 259 units cannot be stored and are skipped.
+// Paths longer than 259 units cannot be stored and are skipped; the song files and
+// folders skipped so are counted until ReportTooLong says so.
 //
 // Host links can make one folder or file reachable by many paths (folders linking to
 // each other, a link to a folder far above). A walk remembers the folders it entered
 // and the files it offered by host device and inode: a folder is walked once and a
 // file offered once, under the path that reached it first.
 //
-// Threads: Walk and WalkMore run on the library worker (which alone uses the sets of
-// what was met); Cancel and Rearm may come from any thread.
+// Threads: Walk, WalkMore and ReportTooLong run on the library worker (which alone uses
+// the sets of what was met and the count of what was too long); Cancel and Rearm may
+// come from any thread.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -46,6 +48,9 @@ class DirectoryWalker {
     void Walk(std::u16string_view folder, WalkVisitor& visitor);
     // Part of the last walk: what it met is not walked or offered again.
     void WalkMore(std::u16string_view folder, WalkVisitor& visitor);
+    // One line for the user when walks since the last report skipped song files or
+    // folders whose paths were too long (the owner calls it once per scan).
+    void ReportTooLong();
     void Cancel() { cancelled_.store(true); }
     void Rearm() { cancelled_.store(false); }
     bool IsCancelled() const { return cancelled_.load(); }
@@ -60,11 +65,16 @@ class DirectoryWalker {
     // root and counts as not met), `name` its name there.
     void WalkFolder(std::u16string_view folder, const DeviceFolder* parent,
                     std::u16string_view name, WalkVisitor& visitor);
+    // False (and counted when it is a folder or a song file) when folder + "\" + name
+    // is too long to be stored.
+    bool FitsLength(std::u16string_view folder, const DirEntry& entry);
 
     const DeviceFileSystem& files_;
     std::atomic<bool> cancelled_{false};
     FileIdSet foldersMet_;
     FileIdSet filesMet_;
+    std::size_t tooLong_ = 0;      // skipped since the last report
+    std::u16string firstTooLong_;  // the first of them
 };
 
 }  // namespace melodeck

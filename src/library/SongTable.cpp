@@ -224,6 +224,7 @@ void SongTable::RemoveFolder(std::optional<std::u16string_view> oldFolder,
         walkMode_ = kWalkAdd;
         walker_.Rearm();
         if (alive_.load()) walker_.Walk(*newFolder, *this);
+        walker_.ReportTooLong();
     }
 }
 

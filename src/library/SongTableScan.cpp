@@ -30,6 +30,7 @@ void SongTable::WalkFrom(std::u16string_view root) {
     // The music folder belongs to the device library wherever the scan root is; an
     // empty root walked it already.
     if (!isCard_ && !root.empty() && alive_.load()) walker_.WalkMore(kMusicFolder, *this);
+    walker_.ReportTooLong();
 }
 
 void SongTable::RebuildFromScratch(std::u16string_view root) {

@@ -4,6 +4,7 @@
 
 #include "library/LibraryDatabase.h"
 #include "platform/clock/Clock.h"
+#include "platform/vfs/DeviceName.h"
 #include "playlists/PlaylistManager.h"
 
 namespace melodeck {
@@ -132,6 +133,7 @@ void ContentView::FillFromPlaylists(const BrowsePathState& path) {
             title = slash == std::u16string::npos ? song : song.substr(slash + 1);
             const auto dot = title.rfind(u'.');
             if (dot != std::u16string::npos && dot > 0) title.resize(dot);
+            title = devicename::Readable(title);
         }
         items_.Add(title, song, 0);
     }

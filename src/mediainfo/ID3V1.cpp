@@ -6,6 +6,17 @@
 #include "mediainfo/Id3Text.h"
 
 namespace melodeck {
+namespace {
+
+// A text field without the blanks that pad it to its 30 bytes: they are no part of the
+// value (which would otherwise outgrow a shorter ID3v2 value).
+std::u16string Field(id3::Bytes bytes) {
+    std::u16string value = id3::AnsiText(bytes);
+    value.erase(value.find_last_not_of(u' ') + 1);
+    return value;
+}
+
+}  // namespace
 
 bool CID3V1::Read(TagFileReader& file) {
     constexpr int64_t kTagSize = sizeof raw_;
@@ -14,9 +25,9 @@ bool CID3V1::Read(TagFileReader& file) {
     if (file.ReadAt(offset, raw_, sizeof raw_) != sizeof raw_) return false;
     if (std::memcmp(raw_, "TAG", 3) != 0) return false;
     const id3::Bytes bytes(raw_);
-    title_ = id3::AnsiText(bytes.subspan(3, 30));
-    artist_ = id3::AnsiText(bytes.subspan(33, 30));
-    album_ = id3::AnsiText(bytes.subspan(63, 30));
+    title_ = Field(bytes.subspan(3, 30));
+    artist_ = Field(bytes.subspan(33, 30));
+    album_ = Field(bytes.subspan(63, 30));
     genre_ = raw_[127];
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The tag manager's ID3v1 tag: the last 128 bytes of the file.
+// The tag manager's ID3v1 tag: the last 128 bytes of the file. Text fields end at
+// their first zero byte and lose the blanks that pad them.
 //
 // Threads: one thread per object.
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "mediainfo/Frame24Size.h"
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/ResyncedTag.h"
@@ -18,6 +19,18 @@ constexpr std::string_view kKeptFrames[] = {"TIT2", "TPE1", "TALB", "TCON", "TCO
 bool Kept(const uint8_t* id) {
     return std::any_of(std::begin(kKeptFrames), std::end(kKeptFrames),
                        [id](std::string_view k) { return std::memcmp(id, k.data(), 4) == 0; });
+}
+
+// UTF-16 without a byte-order mark is little-endian unless more of its units read as
+// a character below U+0100 big-endian than little-endian ("\0A\0B" is "AB", not CJK).
+bool LooksBigEndian(id3::Bytes text) {
+    int big = 0;
+    int little = 0;
+    for (std::size_t i = 0; i + 1 < text.size() && (text[i] != 0 || text[i + 1] != 0); i += 2) {
+        big += text[i] == 0;
+        little += text[i + 1] == 0;
+    }
+    return big > little;
 }
 
 }  // namespace
@@ -49,11 +62,13 @@ bool CID3V2::ReadFrames(TagFileReader& file, uint8_t version, uint64_t remaining
         remaining = remaining > extended ? remaining - extended : 0;
     }
 
+    const uint64_t areaEnd = position + remaining;
     while (remaining > 0) {
         uint8_t frame[kHeaderSize];
         if (file.ReadAt(position, frame, sizeof frame) != sizeof frame) break;
         if (frame[0] == 0) break;  // padding
-        const uint32_t size = v24 ? id3::SyncSafe(frame + 4) : id3::BigEndian24(frame + 5);
+        const uint32_t size =
+            v24 ? id3::Frame24Size(file, frame, position, areaEnd) : id3::BigEndian24(frame + 5);
         if (size == 0) break;
         if (uint64_t{size} + kHeaderSize > remaining) {
             diag::Trace("CID3V2::Read -- frame of %u bytes overruns the tag, ID3v2 tag dropped",
@@ -107,9 +122,12 @@ std::optional<std::u16string> CID3V2::Text(std::string_view id) {
                 text_ = id3::AnsiText(text);
                 break;
             case 1:
-                // After the mark: big-endian for FE FF, little-endian for any other.
-                if (text.size() >= 2) {
-                    text_ = id3::Utf16Text(text.subspan(2), text[0] == 0xFE && text[1] == 0xFF);
+                if (text.size() >= 2 && text[0] == 0xFF && text[1] == 0xFE) {
+                    text_ = id3::Utf16Text(text.subspan(2), false);
+                } else if (text.size() >= 2 && text[0] == 0xFE && text[1] == 0xFF) {
+                    text_ = id3::Utf16Text(text.subspan(2), true);
+                } else {
+                    text_ = id3::Utf16Text(text, LooksBigEndian(text));
                 }
                 break;
             case 2:

@@ -1,14 +1,14 @@
 #pragma once
 // The tag manager's ID3v2 tag. Frames are read with 10-byte headers and 4-character
 // ids whatever the version byte says, so a 2.2 tag yields no values. Version 2.4 frames
-// have sync-safe sizes and are restored per frame (unsynchronisation undone, grouping
-// byte and data length indicator dropped); every other version byte takes the data
-// size from header bytes 5 to 7 (24 bits), and its unsynchronisation, when the tag
-// header says so, is undone over the whole tag. The walk ends at padding (a zero id
-// byte), a zero data size or a short read, keeping the frames read so far; a frame that
-// overruns the rest of the tag drops the whole tag. The extended header is skipped in
-// the 2.4 way (sync-safe size counting the whole header) for version byte 4 and in the
-// 2.3 way otherwise.
+// have sync-safe sizes (or plain ones, as some taggers write them: see Frame24Size)
+// and are restored per frame (unsynchronisation undone, grouping byte and data length
+// indicator dropped); every other version byte takes the data size from header bytes
+// 5 to 7 (24 bits), and its unsynchronisation, when the tag header says so, is undone
+// over the whole tag. The walk ends at padding (a zero id byte), a zero data size or a
+// short read, keeping the frames read so far; a frame that overruns the rest of the tag
+// drops the whole tag. The extended header is skipped in the 2.4 way (sync-safe size
+// counting the whole header) for version byte 4 and in the 2.3 way otherwise.
 //
 // Only frames that carry one of the five values are kept; the others are passed over.
 //
@@ -30,9 +30,10 @@ class CID3V2 {
     bool Read(TagFileReader& file);
 
     // The text of the first frame with this id; absent when there is no such frame.
-    // Encoding 0 is the system code page, 1 UTF-16 after a two-byte mark (big-endian
-    // for FE FF, little-endian for any other mark), 2 big-endian UTF-16, 3 UTF-8; any
-    // other encoding, or data shorter than two bytes, gives an empty text.
+    // Encoding 0 is the system code page, 1 UTF-16 after its byte-order mark (or from
+    // the first byte when the mark is missing: little-endian unless the text plainly
+    // reads big-endian), 2 big-endian UTF-16, 3 UTF-8; any other encoding, or data
+    // shorter than two bytes, gives an empty text.
     std::optional<std::u16string> Text(std::string_view id);
     // The "TCON" text with "(n)" replaced by the list name for 0 <= n <= 147.
     std::optional<std::u16string> Genre();

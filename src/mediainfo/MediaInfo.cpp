@@ -5,18 +5,20 @@
 #include "mediainfo/ID3Mng.h"
 #include "mediainfo/Mp3TagReader.h"
 #include "platform/text/Text.h"
+#include "platform/vfs/DeviceName.h"
 
 namespace melodeck {
 namespace {
 
-// "\a\Song.mp3" -> "Song"; empty without a "\" or without a "." after it.
+// "\a\Song.mp3" -> "Song"; empty without a "\" or without a "." after it. The escapes
+// of a host name that is not plain text are shown as the user reads that name.
 std::u16string TitleFromFileName(std::u16string_view path) {
     const std::size_t slash = path.rfind(u'\\');
     if (slash == std::u16string_view::npos) return {};
     const std::u16string_view name = path.substr(slash + 1);
     const std::size_t dot = name.rfind(u'.');
     if (dot == std::u16string_view::npos) return {};
-    return text::Cut(name.substr(0, dot));
+    return text::Cut(devicename::Readable(name.substr(0, dot)));
 }
 
 int ReadMp3(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {

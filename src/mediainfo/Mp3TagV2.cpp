@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "mediainfo/Frame24Size.h"
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/ResyncedTag.h"
@@ -34,12 +35,13 @@ constexpr std::array<FrameSlot, 5> kFrames22 = {{{"TT2", &Mp3TagValues::title},
                                                  {"TCO", &Mp3TagValues::genre},
                                                  {"TCM", &Mp3TagValues::composer}}};
 
-// Optional white space and sign, then at least one digit.
-bool HoldsNumber(std::u16string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && text::IsWhiteSpace(s[i])) ++i;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
-    return i < s.size() && s[i] >= u'0' && s[i] <= u'9';
+// A whole number: optional white space and sign, digits, optional white space, and
+// nothing else ("80s" in "Pop (80s)" is text).
+bool IsWholeNumber(std::u16string_view s) {
+    s = text::Trim(s);
+    if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) s.remove_prefix(1);
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 char LowerAscii(uint8_t c) {
@@ -94,9 +96,11 @@ std::u16string CMp3TagV2::Genre(std::u16string_view text) {
     const std::u16string_view inner = text.substr(open + 1, close - open - 1);
     if (text::EqualsNoCase(inner, u"RX")) return u"Remix";
     if (text::EqualsNoCase(inner, u"CR")) return u"Cover";
-    // "Rock (Live)" holds no code, and "(148)" one past the list: both stay text.
+    // "Rock (Live)" and "Pop (80s)" hold no code, and "(148)" one past the list: all
+    // stay text.
+    if (!IsWholeNumber(inner)) return std::u16string(text);
     const std::u16string_view name = Mp3GenreName(text::ToInt(inner));
-    if (!HoldsNumber(inner) || name.empty()) return std::u16string(text);
+    if (name.empty()) return std::u16string(text);
     return std::u16string(name);
 }
 
@@ -116,6 +120,7 @@ void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t ar
         area = area > extended ? area - extended : 0;
     }
 
+    const uint64_t areaEnd = position + area;
     const bool v22 = version == 2;
     const std::size_t headerLength = v22 ? 6 : 10;
     const std::size_t idLength = v22 ? 3 : 4;
@@ -126,7 +131,7 @@ void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t ar
         if (frame[0] == 0) break;  // padding
         const uint64_t size = v22            ? id3::BigEndian24(frame + 3)
                               : version == 3 ? id3::BigEndian32(frame + 4)
-                                             : id3::SyncSafe(frame + 4);
+                                             : id3::Frame24Size(file, frame, position, areaEnd);
         consumed += headerLength + size;
         position += headerLength;
         if (size == 0) continue;

@@ -7,7 +7,8 @@
 // appears twice, the later one wins. The unsynchronisation scheme is undone: over the
 // whole tag in 2.2 and 2.3, per frame in 2.4 (where the grouping byte and the data
 // length indicator are dropped too). Compression and encryption are not interpreted.
-// A 2.2 tag with its compression flag is ignored whole.
+// A 2.2 tag with its compression flag is ignored whole. Frame sizes of 2.4 tags are
+// sync-safe or, as some taggers write them, plain (see Frame24Size).
 //
 // Threads: one thread per object.
 #include <cstdint>

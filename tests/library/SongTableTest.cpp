@@ -72,6 +72,35 @@ TEST_F(SongTableTest, ScanTakesIncludedFoldersOnlyAndFallsBackToFileNames) {
     EXPECT_EQ(device_->ValueListCopy(COLUMN_GENRE), U16({"", "Pop", "Rock"}));
 }
 
+// Every file a file manager shows is scanned, under a path that leads back to it in
+// every run; paths too long to store are left out, and a scan says so once.
+TEST_F(SongTableTest, NamesThatAreNotPlainTextAreScannedAndTooLongPathsAreReported) {
+    Song("My Documents/caf\xE9.mp3", "Caf\u00E9");
+    Song("My Documents/AC\\DC - Back.mp3", "Back");
+    Song("My Documents/Alb\xFCm/x.mp3", "X");
+    const std::string deep = "My Documents/" + std::string(200, 'd') + "/";
+    Song(deep + std::string(60, 'a') + ".mp3", "A");
+    Song(deep + std::string(60, 'b') + ".mp3", "B");
+    Song(deep + std::string(60, 'c') + ".jpg", "not a song");
+    const std::vector<std::u16string> expected = {u"\\My Documents\\AC\uF75CDC - Back.mp3",
+                                                  u"\\My Documents\\Alb\uF7FCm\\x.mp3",
+                                                  u"\\My Documents\\caf\uF7E9.mp3"};
+    for (int scan = 0; scan < 2; ++scan) {
+        SCOPED_TRACE(scan);
+        const uint64_t writes = volume_.WriteCount();
+        testing::internal::CaptureStderr();
+        device_->FullScan(config_.scanRoot);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Songs(*device_), expected);
+        // The rescan finds every stored path again: nothing is removed or added.
+        if (scan == 1) {
+            EXPECT_EQ(volume_.WriteCount(), writes);
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("2 song files or folders"), std::string::npos) << said;
+    }
+}
+
 TEST_F(SongTableTest, RescanRemovesDeletedRewritesChangedAndLeavesTheRestAlone) {
     Song("My Documents/keep.mp3", "Keep|A|B|C|D");
     Song("My Documents/change.mp3", "Old|A|B|C|D");

@@ -66,14 +66,16 @@ TEST_F(LibraryManagerTest, PlaylistSongsComeFromThePlaylistFile) {
     Song("a.mp3", "Tune A|||");
     Song("b.mp3", "Tune B|||");
     const std::string own = "root/Application Data/Velmor/Melodeck/playlists/mix.txt";
-    dir_.Write(own, text::ToUtf16Le(u"\xFEFF\\My Documents\\b.mp3\r\n\\My Documents\\gone.mp3\r\n"
+    // The missing song's name is not plain text on the host: its title reads as the name.
+    dir_.Write(own, text::ToUtf16Le(u"\xFEFF\\My Documents\\b.mp3\r\n"
+                                    u"\\My Documents\\gone caf\uF7E9.mp3\r\n"
                                     u"\\My Documents\\a.mp3\r\n"));
     Start();
     ASSERT_TRUE(Choose(1, 0));
     ASSERT_EQ(manager_->CurrentItems()->Count(), 1u);
     ASSERT_TRUE(Choose(0, 0));
     EXPECT_EQ(manager_->CurrentKind(), VIEW_PLAYLIST_SONGS);
-    EXPECT_EQ(Keys(), test::U16({"Tune B", "gone", "Tune A"}));
+    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"Tune B", u"gone caf\u00E9", u"Tune A"}));
     // Handed over with the check: the missing song is marked, the others play.
     ASSERT_TRUE(Choose(1, 0));
     EXPECT_EQ(manager_->Player()->QueueCount(), 3);

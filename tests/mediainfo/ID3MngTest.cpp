@@ -40,6 +40,8 @@ Opened OpenBytes(const std::string& bytes) {
 
 TEST(ID3Mng, ReadsAndMergesTags) {
     const std::string audio = Audio(64);
+    // An ID3v1 text field padded with blanks to its 30 bytes.
+    const auto blanks = [](std::string s) { return s.append(30 - s.size(), ' '); };
     const struct {
         const char* name;
         std::string file;
@@ -65,6 +67,15 @@ TEST(ID3Mng, ReadsAndMergesTags) {
          Id3v2(3).Text("TIT2", u"v2v2").Bytes() + audio + Id3v1("v1v1"),
          ID3_OK,
          {u"v2v2", u"", u"", u"Other", {}}},
+        {"Id3v1BlankPaddingIsNoPartOfTheValue",
+         Id3v2(3).Text("TIT2", u"Twenty character v2!").Bytes() + audio +
+             Id3v1(blanks("Short v1"), blanks("Artist"), blanks("")),
+         ID3_OK,
+         {u"Twenty character v2!", u"Artist", u"", u"Other", {}}},
+        {"Id3v1OnlyWithBlankPadding",
+         audio + Id3v1(blanks("Title"), blanks("Artist"), "Album"),
+         ID3_OK,
+         {u"Title", u"Artist", u"Album", u"Other", {}}},
         {"Id3v2WithoutId3v1GivesEmptyValues",
          Id3v2(3).Text("TCOM", u"C").Bytes() + audio,
          ID3_OK,
@@ -119,6 +130,18 @@ TEST(ID3Mng, ReadsAndMergesTags) {
              audio,
          ID3_OK,
          {u"Caf\u00E9", u"After", std::u16string(200, u'x'), u"", {}}},
+        // Plain sizes in 2.4, as some taggers write them: the first cannot be sync-safe,
+        // the second could but would end inside its text.
+        {"Version24PlainFrameSizes",
+         Id3v2(4).PlainFrameSizes()
+                 .Text("TIT2", std::u16string(199, u'x'))
+                 .Text("TALB", std::u16string(255, u'y'))
+                 .Text("TPE1", u"After")
+                 .Padding(16)
+                 .Bytes() +
+             audio,
+         ID3_OK,
+         {std::u16string(199, u'x'), u"After", std::u16string(255, u'y'), u"", {}}},
         {"Utf16Encodings",
          Id3v2(3)
              .Frame("TIT2", std::string("\x01\xFE\xFF", 3) + Utf16Be(u"\u00C4rger"))
@@ -127,6 +150,16 @@ TEST(ID3Mng, ReadsAndMergesTags) {
              .Bytes(),
          ID3_OK,
          {u"\u00C4rger", u"\u00C5sa", u"\u0416", u"", {}}},
+        // Without a byte-order mark the text starts at once; little-endian unless it
+        // plainly is big-endian.
+        {"Utf16WithoutMark",
+         Id3v2(3)
+             .Frame("TIT2", "\x01" + Utf16Le(u"Title"))
+             .Frame("TPE1", "\x01" + Utf16Be(u"\u00C4rger"))
+             .Frame("TALB", "\x01" + Utf16Le(u"\u65E5\u672C"))
+             .Bytes(),
+         ID3_OK,
+         {u"Title", u"\u00C4rger", u"\u65E5\u672C", u"", {}}},
         {"Version23WholeTagUnsynchronised",
          Id3v2(3)
              .Unsynchronised()
@@ -205,6 +238,8 @@ TEST(ReaderDifferences, SameFileBothReaders) {
          &ID3Values::genre, u"(RX)"},
         {"GenreAboveList", Id3v2(3).Text("TCON", u"(200)").Bytes(), &Mp3TagValues::genre, u"(200)",
          &ID3Values::genre, u"(200)"},
+        {"GenreDecade", Id3v2(3).Text("TCON", u"Pop (80s)").Bytes(), &Mp3TagValues::genre,
+         u"Pop (80s)", &ID3Values::genre, u"Pop (80s)"},
         {"GenreSpelling", Id3v2(3).Text("TCON", u"(144)").Bytes(), &Mp3TagValues::genre,
          u"Thrash Metal", &ID3Values::genre, u"Trash Metal"},
         {"V1Genre255", audio + Id3v1("t", "", "", 255), &Mp3TagValues::genre, u"",

@@ -59,6 +59,12 @@ TEST(ReadMediaInfo, ResultsByType) {
          Id3v2(3).Text("TIT2", u"  Title\u00A0").Text("TPE1", u"\tArtist\r\n").Bytes() +
              Id3v1("", "", "  Album  ", 13),
          1, Info(u"Title", u"Album", u"Artist", u"Pop", {}, MEDIA_MP3)},
+        // Names of host files that are not plain text: the title shows the bytes as
+        // the code page reads them, and a backslash as itself.
+        {"TitleFromLatin1FileName", u"\\a\\Caf\uF7E9 \uF793Live\uF794.mp3", Audio(10), 1,
+         Info(u"Caf\u00E9 \u201CLive\u201D", {}, {}, {}, {}, MEDIA_MP3)},
+        {"TitleFromFileNameWithBackslash", u"\\a\\AC\uF75CDC - Back.aac", Audio(10), 0,
+         Info(u"AC\\DC - Back", {}, {}, {}, {}, MEDIA_AAC)},
         {"Mp3BlankTitleFallsBackToFileName", u"\\a\\Name.mp3",
          Id3v2(3).Text("TIT2", u"   ").Bytes(), 1, Info(u"Name", {}, {}, {}, {}, MEDIA_MP3)},
         {"Mp3LongValueCut", u"\\a\\s.mp3", Id3v2(3).Text("TPE1", longValue, 1).Bytes(), 1,

@@ -52,6 +52,23 @@ std::vector<Case> Cases() {
         {"Version24SyncSafeFrameSize",
          Id3v2(4).Text("TIT2", std::u16string(199, u'x')).Text("TPE1", u"After").Bytes(),
          {std::u16string(199, u'x'), u"After", {}, {}, {}}},
+        // Plain sizes in 2.4: 200 bytes (C8) cannot be sync-safe; 256 bytes (00 00 01 00)
+        // could be, but would end inside the text, where the plain reading ends at the
+        // next frame or at the padding.
+        {"Version24PlainFrameSizes",
+         Id3v2(4).PlainFrameSizes()
+                 .Text("TIT2", std::u16string(199, u'x'))
+                 .Text("TALB", std::u16string(255, u'y'))
+                 .Text("TPE1", u"After")
+                 .Text("TCOM", std::u16string(255, u'z'))
+                 .Padding(16)
+                 .Bytes() +
+             audio,
+         {std::u16string(199, u'x'),
+          u"After",
+          std::u16string(255, u'y'),
+          {},
+          std::u16string(255, u'z')}},
         {"Id3v2WinsUnlessEmpty",
          Id3v2(3).Text("TIT2", u"A").Text("TPE1", u"").Bytes() + audio +
              Id3v1("Abc", "V1 Artist", "V1 Album", 71),
@@ -202,6 +219,13 @@ TEST(Mp3TagV2, GenreForms) {
         {u"(-1)", u"(-1)"},
         {u"(abc)", u"(abc)"},
         {u"Rock (Live)", u"Rock (Live)"},
+        // Decades and other text that merely starts with digits.
+        {u"Pop (80s)", u"Pop (80s)"},
+        {u"Rock (70s)", u"Rock (70s)"},
+        {u"Hip-Hop (90's)", u"Hip-Hop (90's)"},
+        {u"Oldies (50s & 60s)", u"Oldies (50s & 60s)"},
+        {u"(17)Pop (80s)", u"Rock"},
+        {u"(+13 )", u"Pop"},
         {u"()", u"()"},
         {u"(147)", u"Synthpop"},
         {u"Techno", u"Techno"},

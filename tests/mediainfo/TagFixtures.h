@@ -99,7 +99,7 @@ class Id3v2 {
         if (version_ == 2) {
             header += Be24(size);
         } else {
-            header += version_ == 4 ? SyncSafe(size) : Be32(size);
+            header += version_ == 4 && !plainSizes_ ? SyncSafe(size) : Be32(size);
             header += '\0';
             header += static_cast<char>(formatFlags);
         }
@@ -130,6 +130,12 @@ class Id3v2 {
         flags_ |= 0x80;
         return *this;
     }
+    // Frames added after this get plain 32-bit sizes in a 2.4 tag too, as some taggers
+    // write them.
+    Id3v2& PlainFrameSizes() {
+        plainSizes_ = true;
+        return *this;
+    }
     Id3v2& TagSize(uint32_t size) {
         tagSize_ = size;
         sizeSet_ = true;
@@ -152,6 +158,7 @@ class Id3v2 {
     std::string body_;
     uint32_t tagSize_ = 0;
     bool sizeSet_ = false;
+    bool plainSizes_ = false;
 };
 
 // A 128-byte ID3v1 tag; text fields in windows-1252, zero padded.

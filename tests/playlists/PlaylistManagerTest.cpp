@@ -71,6 +71,25 @@ TEST_F(PlaylistTest, OwnFileValidityAndSaving) {
     EXPECT_TRUE(Has("new one"));
 }
 
+// Songs whose host names are not plain text are kept by their device paths, which
+// find the same files when the playlist is read again in a later run.
+TEST_F(PlaylistTest, OwnPlaylistsKeepSongsWhoseNamesAreNotPlainText) {
+    Put("My Documents/caf\xE9.mp3", "x");
+    Put("My Documents/AC\\DC - Back.mp3", "x");
+    const std::vector<std::u16string> songs = {u"\\My Documents\\caf\uF7E9.mp3",
+                                               u"\\My Documents\\AC\uF75CDC - Back.mp3"};
+    {
+        PlaylistFile f(files_, u"\\list", PLAYLIST_OWN);
+        ASSERT_TRUE(f.EnsureLoaded());
+        for (const auto& song : songs) f.AddEntry(song);
+        ASSERT_TRUE(f.Save());
+    }
+    PlaylistFile again(files_, u"\\list", PLAYLIST_OWN);
+    ASSERT_TRUE(again.EnsureLoaded());
+    EXPECT_EQ(again.Paths(), songs);
+    for (const auto& song : again.Paths()) EXPECT_TRUE(files_.Exists(song));
+}
+
 TEST_F(PlaylistTest, AsxKeepsExistingSongsOnly) {
     Put("My Documents/My Music/a.mp3", "x");
     Put("My Documents/Playlists/list.asx",

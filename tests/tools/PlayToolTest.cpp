@@ -38,6 +38,19 @@ TEST_F(PlayToolTest, EndsAfterTheOnlySong) {
     EXPECT_TRUE(PlayFolders().empty());
 }
 
+// A Latin-1 host name plays, and its title reads as the name does.
+TEST_F(PlayToolTest, PlaysAFileWhoseNameIsNotPlainText) {
+    const std::string plain = Song("plain.mp3", 1);
+    if (plain.empty()) GTEST_SKIP() << "no MP3 encoder";
+    const std::string song = Path("caf\xE9.mp3");
+    std::filesystem::rename(plain, song);
+    ChildProcess play(Tool("melodeck-play"), {song}, Path("config"), Options(Input::OpenPipe));
+    ASSERT_TRUE(play.WaitFor(20s)) << play.Stdout();
+    EXPECT_EQ(play.Wait(), 0) << play.Stderr();
+    EXPECT_NE(play.Stdout().find("now: 0 caf\xC3\xA9\n"), std::string::npos) << play.Stdout();
+    EXPECT_NE(play.Stdout().find("end of queue"), std::string::npos) << play.Stdout();
+}
+
 TEST_F(PlayToolTest, ClosedInputIsTheEndOfInput) {
     const std::string song = Song("long.mp3", 30);
     if (song.empty()) GTEST_SKIP() << "no MP3 encoder";

@@ -119,5 +119,24 @@ TEST_F(ToolsTest, AScanThatCannotKeepItsCacheFails) {
     EXPECT_NE(scan.Stderr().find("device.cache"), std::string::npos) << scan.Stderr();
 }
 
+// A Latin-1 name from an old copy and a name holding a backslash are read, given as host
+// paths or by the device paths the tool prints for them.
+TEST_F(ToolsTest, TagsReadsFilesWhoseNamesAreNotPlainText) {
+    dir.Write("songs/caf\xE9.mp3", "not really audio");
+    dir.Write("songs/AC\\DC - Back.mp3", "not really audio");
+    dir.Write("device/My Documents/caf\xE9.mp3", "not really audio");
+    ChildProcess tags(
+        Tool("melodeck-tags"),
+        {"--device-root", Path("device"), "--config", "/dev/null", Path("songs/caf\xE9.mp3"),
+         Path("songs/AC\\DC - Back.mp3"), "\\My Documents\\caf\xEF\x9F\xA9.mp3"},
+        Path("config"), Options());
+    EXPECT_EQ(tags.Wait(), 0) << tags.Stdout() << tags.Stderr();
+    const std::string out = tags.Stdout();
+    EXPECT_EQ(out.find("result:      0"), std::string::npos) << out;
+    const std::string cafe = "title:       \"caf\xC3\xA9\"\n";
+    EXPECT_NE(out.find(cafe), out.rfind(cafe)) << out;  // twice
+    EXPECT_NE(out.find("title:       \"AC\\DC - Back\"\n"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace melodeck::test

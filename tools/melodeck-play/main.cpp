@@ -32,6 +32,7 @@
 #include "platform/posix/ScratchFolder.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/DeviceName.h"
 #include "playback/ControllerAnswers.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
@@ -227,8 +228,8 @@ int Main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        const std::u16string device =
-            u"\\Play\\" + text::U(std::to_string(i)) + u"\\" + text::U(host.filename().string());
+        const std::u16string device = u"\\Play\\" + text::U(std::to_string(i)) + u"\\" +
+                                      devicename::FromHost(host.filename().string());
         layout.mounts.push_back({device, host.string()});
         songs.emplace_back(files[i], device);
     }

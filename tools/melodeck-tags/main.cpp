@@ -15,6 +15,7 @@
 #include "mediainfo/MediaInfo.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/DeviceName.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
             }
             if (found != folders.end()) {
                 target.folder = found->second;
-                target.name = text::FromUtf8(host.substr(slash + 1));
+                target.name = devicename::FromHost(host.substr(slash + 1));
                 target.devicePath = target.folder + u"\\" + target.name;
             }
         }

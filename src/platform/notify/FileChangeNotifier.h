@@ -8,9 +8,9 @@
 // a file renamed within the tree as FILE_CHANGE_NAME_CHANGED; a folder renamed as
 // FILE_CHANGE_FOLDER_NAME_CHANGED (an empty old path when it came from outside, an
 // empty new path when it left). A new folder is watched at once and the files already
-// in it are reported as updated, so that a copied folder is not missed. Host names that
-// cannot be device names are skipped, and host folders hidden by another mount are not
-// watched twice.
+// in it are reported as updated, so that a copied folder is not missed. Host names are
+// reported by their device names (DeviceName.h), and host folders hidden by another
+// mount are not watched twice.
 //
 // Threads: Start and Stop are called by the owner (the UI thread); the sink is called
 // on the notifier's own thread, one event at a time. The watch table is only touched

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/text/Text.h"
+#include "platform/vfs/DeviceName.h"
 
 namespace melodeck {
 namespace {
@@ -18,11 +18,10 @@ constexpr uint32_t kTreeMask = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED
                                IN_MOVED_TO | IN_DELETE_SELF | IN_EXCL_UNLINK | IN_ONLYDIR;
 constexpr uint32_t kCardsMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 
-// The device name of a host name, or false when it cannot be one.
+// The device name of a host name; false for an empty one.
 bool DeviceName(const std::string& host, std::u16string* name) {
-    if (host.empty() || !text::IsValidUtf8(host) || host.find('\\') != std::string::npos)
-        return false;
-    *name = text::FromUtf8(host);
+    if (host.empty()) return false;
+    *name = devicename::FromHost(host);
     return true;
 }
 
@@ -100,9 +99,13 @@ void InotifyWatches::RenameBelow(const std::u16string& from, const std::u16strin
         if (w.cardsFolder || !IsBelowOrSame(w.devicePath, from)) continue;
         const std::u16string rest = w.devicePath.substr(from.size());
         w.devicePath = to + rest;
-        w.hostPath = hostTo + text::ToUtf8(rest);
-        std::replace(w.hostPath.begin() + static_cast<std::ptrdiff_t>(hostTo.size()),
-                     w.hostPath.end(), '\\', '/');
+        w.hostPath = hostTo;
+        // `rest` is empty or "\name..."; each name maps on its own.
+        for (std::size_t at = 0; at < rest.size();) {
+            const std::size_t end = std::min(rest.find(u'\\', at + 1), rest.size());
+            w.hostPath += "/" + devicename::ToHost(rest.substr(at + 1, end - at - 1));
+            at = end;
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceConfigFile.h"
+#include "platform/vfs/DeviceName.h"
 #include "platform/vfs/FileReplacement.h"
 #include "platform/vfs/ProgramShareFolder.h"
 
@@ -310,7 +311,7 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     if (bestDepth == 0 && !segments.empty()) {
         // A card shadows nothing: a folder of the device root with its name wins. The
         // root is tested first, so the common path costs one stat.
-        const std::string first = text::ToUtf8(segments[0]);
+        const std::string first = devicename::ToHost(segments[0]);
         if (!HostExists(base + "/" + first)) {
             for (const auto& dir : impl_->cardsDirs) {
                 std::string card = dir + "/" + first;
@@ -325,7 +326,7 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
     if (base.empty()) return false;
     std::string host = base;
     for (std::size_t i = bestDepth; i < segments.size(); ++i)
-        host += "/" + text::ToUtf8(segments[i]);
+        host += "/" + devicename::ToHost(segments[i]);
     *hostPath = host;
     return true;
 }
@@ -568,7 +569,7 @@ DeviceFolder DeviceFolder::OpenFolder(std::u16string_view name) const {
     child += name;
     if (!relativeBelow_ || !IsPlainName(name)) return files_->OpenFolder(child);
     DeviceFolder out;
-    const std::string hostName = text::ToUtf8(name);
+    const std::string hostName = devicename::ToHost(name);
     out.fd_ = ::openat(fd_, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (out.fd_ < 0) return out;
     out.files_ = files_;
@@ -586,7 +587,7 @@ DeviceFile DeviceFolder::OpenFile(std::u16string_view name) const {
         path += name;
         return files_->Open(path, OpenMode::Read);
     }
-    return OpenRegular(fd_, text::ToUtf8(name).c_str(), OpenMode::Read);
+    return OpenRegular(fd_, devicename::ToHost(name).c_str(), OpenMode::Read);
 }
 
 bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
@@ -599,12 +600,9 @@ bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
     entries->clear();
     while (const dirent64* e = reader.Next()) {
         const std::string_view name = e->d_name;
-        if (name == "." || name == ".." || name.find('\\') != std::string_view::npos ||
-            !text::IsValidUtf8(name)) {
-            continue;
-        }
+        if (name == "." || name == "..") continue;
         if (e->d_type == DT_DIR) {
-            entries->push_back({text::FromUtf8(name), true});
+            entries->push_back({devicename::FromHost(name), true});
             continue;
         }
         // Relative to the open folder: the kernel does not walk the folder's path again.
@@ -627,7 +625,7 @@ bool DeviceFolder::Enumerate(std::vector<DirEntry>* entries) {
                 continue;
             }
         }
-        entries->push_back(EntryOf(text::FromUtf8(name), st));
+        entries->push_back(EntryOf(devicename::FromHost(name), st));
     }
 
     // The root also shows the mount points and the cards as folders.
@@ -669,13 +667,10 @@ std::vector<StorageCard> DeviceFileSystem::Cards() const {
         if (!d) continue;
         while (dirent* e = ::readdir(d)) {
             std::string name = e->d_name;
-            if (name == "." || name == ".." || name.find('\\') != std::string::npos ||
-                !text::IsValidUtf8(name)) {
-                continue;
-            }
+            if (name == "." || name == "..") continue;
             std::string host = dir + "/" + name;
             if (!IsHostFolder(host)) continue;
-            std::u16string wide = text::FromUtf8(name);
+            std::u16string wide = devicename::FromHost(name);
             bool clash =
                 HostExists(root + "/" + name) ||
                 std::any_of(mountNames.begin(), mountNames.end(),
@@ -696,7 +691,7 @@ std::vector<StorageCard> DeviceFileSystem::Cards() const {
             if (impl_->reportedCardClashes.insert(c).second) {
                 diag::Report(
                     "melodeck: the card \"%s\" has the name of a device folder and is not shown",
-                    text::ToUtf8(c).c_str());
+                    text::ToUtf8(devicename::Readable(c)).c_str());
             }
         }
     }

@@ -13,6 +13,13 @@
 // folder directly inside a cards folder (default /media/$USER and /run/media/$USER) is a
 // storage card "\<name>".
 //
+// Every host name has a device name, since a user sees every file in a file manager:
+// one that is valid UTF-8 without "\" is its own text; any other (a Latin-1 name from
+// an old copy, "AC\DC - Back.mp3") holds escapes for the bytes that cannot stand for
+// themselves, which lead back to the same host bytes in every run (DeviceName.h).
+// Enumeration lists such names too (it once skipped them), and every operation takes
+// them.
+//
 // A path that leaves the device ("..", above "\", a host symlink loop) is refused: the
 // operation fails and ToHostPath returns false.
 //
@@ -196,8 +203,8 @@ class DeviceFileSystem {
     // Writes the copy as a FileReplacement: `to` changes only when the whole copy is
     // written, and never when it is `from` itself or not a regular file.
     bool Copy(std::u16string_view from, std::u16string_view to, bool failIfExists) const;
-    // Entries of a folder without "." and ".."; names that cannot be device names, and
-    // entries that are neither folders nor regular files, are skipped. A link to the
+    // Entries of a folder without "." and ".." (names as DeviceName.h maps them);
+    // entries that are neither folders nor regular files are skipped. A link to the
     // folder itself or to a folder above it is skipped too. False when the folder
     // cannot be read. A file's entry tells its size, times and id; a folder's may leave
     // them 0 (the folder opened tells its id: DeviceFolder::Id), which spares a walk a

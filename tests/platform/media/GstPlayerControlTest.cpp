@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -171,6 +172,20 @@ TEST_P(GstPlayerFormatTest, PlaysToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, GstPlayerFormatTest,
                          ::testing::Values(AudioFormat::Mp3, AudioFormat::Wma, AudioFormat::Aac));
+
+// A Latin-1 host name with a backslash in it: its device path reaches the same bytes,
+// and the engine's URI holds them.
+TEST_F(GstPlayerControlTest, PlaysAFileWhoseNameIsNotPlainText) {
+    Tone("plain", AudioFormat::Mp3, 1.0);
+    const std::string docs = dir_.str() + "/My Documents/";
+    ASSERT_EQ(std::rename((docs + "plain.mp3").c_str(), (docs + "caf\xE9 AC\\DC.mp3").c_str()), 0);
+    Load({u"\\My Documents\\caf\uF7E9 AC\uF75CDC.mp3"});
+    control_->Play();
+    ASSERT_TRUE(events_.WaitFor("p3"));
+    ASSERT_TRUE(events_.WaitFor("p8"));  // played to its end
+    EXPECT_EQ(events_.Count("error"), 0);
+    EXPECT_EQ(events_.Count("media-error"), 0);
+}
 
 TEST_F(GstPlayerControlTest, LoopModeRestartsTheOnlyItemEvenWhenStoppedAtTheEnd) {
     const auto path = Tone("l", AudioFormat::Mp3, 1.0);

@@ -87,12 +87,25 @@ TEST_F(NotifierTest, FoldersRenameCreateAndCards) {
     EXPECT_FALSE(notifier_.IsRunning());
 }
 
-TEST_F(NotifierTest, HostNamesThatCannotBeDeviceNamesAreSkipped) {
+// Names that are not plain text come with their device names, also below a folder
+// renamed meanwhile (whose watches must still find their host folders).
+TEST_F(NotifierTest, HostNamesThatAreNotPlainTextComeWithTheirDeviceNames) {
     Write("root/My Documents/back\\slash.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\back\uF75Cslash.mp3", u""}));
     Write("root/My Documents/bad\xff.mp3");
-    Write("root/My Documents/ok.mp3");
-    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\ok.mp3", u""}));
-    for (const auto& c : sink_.Take()) EXPECT_EQ(c.path, u"\\My Documents\\ok.mp3");
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_UPDATED, u"\\My Documents\\bad\uF7FF.mp3", u""}));
+
+    // Moved in whole: watched once the move is reported.
+    fs::create_directories(Host("staging/Odd/Alb\xFCm"));
+    fs::rename(Host("staging/Odd"), Host("root/My Documents/Odd"));
+    EXPECT_TRUE(sink_.WaitFor({FILE_CHANGE_FOLDER_NAME_CHANGED, u"", u"\\My Documents\\Odd"}));
+    fs::rename(Host("root/My Documents/Odd"), Host("root/My Documents/Odd 2"));
+    EXPECT_TRUE(sink_.WaitFor(
+        {FILE_CHANGE_FOLDER_NAME_CHANGED, u"\\My Documents\\Odd", u"\\My Documents\\Odd 2"}));
+    fs::create_directory(Host("root/My Documents/Odd 2/Alb\xFCm/New"));
+    Write("root/My Documents/Odd 2/Alb\xFCm/New/x.mp3");
+    EXPECT_TRUE(sink_.WaitFor(
+        {FILE_CHANGE_UPDATED, u"\\My Documents\\Odd 2\\Alb\uF7FCm\\New\\x.mp3", u""}));
 }
 
 }  // namespace

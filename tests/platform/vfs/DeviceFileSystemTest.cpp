@@ -12,6 +12,7 @@
 
 #include "TempDir.h"
 #include "platform/text/Text.h"
+#include "platform/vfs/DeviceName.h"
 
 namespace melodeck {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(DeviceFileSystemTest, EnumerationSkipsLoopsAndShowsMountsAndCardsAtTheRoo
 }
 
 // A folder longer than one read of the kernel's list comes whole, with each file's
-// size, at every Enumerate of one open folder; names no device path can hold are left out.
+// size, at every Enumerate of one open folder.
 TEST_F(DeviceFileSystemTest, LargeFoldersEnumerateWholeEveryTime) {
     const fs::path big = root.path() / "dev" / "My Documents" / "big";
     fs::create_directories(big / "sub");
@@ -215,11 +216,6 @@ TEST_F(DeviceFileSystemTest, LargeFoldersEnumerateWholeEveryTime) {
         std::FILE* f = std::fopen((big / (pad + std::to_string(i) + ".mp3")).c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fwrite("abc", 1, i % 3, f);
-        std::fclose(f);
-    }
-    for (const char* odd : {"back\\slash.mp3", "bad\xff.mp3"}) {
-        std::FILE* f = std::fopen((big / odd).c_str(), "w");
-        ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
     DeviceFolder folder = vfs.OpenFolder(u"\\My Documents\\big");
@@ -241,6 +237,59 @@ TEST_F(DeviceFileSystemTest, LargeFoldersEnumerateWholeEveryTime) {
         }
         EXPECT_EQ(files, 1500);
     }
+}
+
+// Host names that are not plain text (not UTF-8, or holding "\\") are files a user sees
+// in a file manager: listed under names that lead back to them, and opened, created and
+// walked by those names, in folders and on cards alike.
+TEST_F(DeviceFileSystemTest, NamesThatAreNotPlainTextAreListedAndReached) {
+    const struct {
+        std::string host;
+        std::u16string device;
+    } names[] = {
+        {"caf\xE9.mp3", u"caf\uF7E9.mp3"},
+        {"AC\\DC - Back.mp3", u"AC\uF75CDC - Back.mp3"},
+        {"Caf\xC3\xA9.mp3", u"Caf\u00E9.mp3"},  // plain text, as ever
+    };
+    for (const auto& n : names) root.Write("dev/My Documents/" + n.host, n.host);
+    root.Write("dev/My Documents/Alb\xFCm/x.mp3", "in");
+    fs::create_directories(cards.path() / "Karte \xE9");
+
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(vfs.Enumerate(u"\\My Documents", &entries));
+    auto listed = [&](const std::u16string& name, bool folder) {
+        return std::any_of(entries.begin(), entries.end(), [&](const DirEntry& e) {
+            return e.name == name && e.isFolder == folder;
+        });
+    };
+    DeviceFolder docs = vfs.OpenFolder(u"\\My Documents");
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.host);
+        EXPECT_TRUE(listed(n.device, false));
+        const std::u16string path = u"\\My Documents\\" + n.device;
+        std::string host;
+        ASSERT_TRUE(vfs.ToHostPath(path, &host));
+        EXPECT_EQ(host, root.str() + "/dev/My Documents/" + n.host);
+        EXPECT_EQ(vfs.FileSize(path), static_cast<int64_t>(n.host.size()));
+        char buffer[32] = {};
+        EXPECT_EQ(docs.OpenFile(n.device).Read(buffer, sizeof buffer),
+                  static_cast<int64_t>(n.host.size()));
+        EXPECT_EQ(std::string(buffer), n.host);
+    }
+    EXPECT_TRUE(listed(u"Alb\uF7FCm", true));
+    ASSERT_TRUE(docs.OpenFolder(u"Alb\uF7FCm").Enumerate(&entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, u"x.mp3");
+    EXPECT_TRUE(vfs.Open(u"\\My Documents\\Alb\uF7FCm\\x.mp3", OpenMode::Read));
+
+    // Made by such a name, the host file has the bytes the name leads back to.
+    EXPECT_TRUE(vfs.Open(u"\\My Documents\\new \uF7E9\uF75C.m3u", OpenMode::CreateAlways));
+    EXPECT_TRUE(fs::exists(root.path() / "dev/My Documents/new \xE9\\.m3u"));
+
+    const std::vector<StorageCard> present = vfs.Cards();
+    ASSERT_TRUE(std::any_of(present.begin(), present.end(),
+                            [](const StorageCard& c) { return c.name == u"Karte \uF7E9"; }));
+    EXPECT_TRUE(vfs.IsFolder(u"\\Karte \uF7E9"));
 }
 
 TEST_F(DeviceFileSystemTest, SpecialFilesNeitherOpenNorBlock) {
@@ -334,6 +383,38 @@ TEST_F(DeviceFileSystemTest, CardsNamedLikeDeviceFoldersAreNotShown) {
     std::string host;
     ASSERT_TRUE(vfs.ToHostPath(u"\\My Documents", &host));
     EXPECT_EQ(host, (root.path() / "dev" / "My Documents").string());
+}
+
+// Host bytes and device names, both ways: plain text stays as it is, every other byte
+// is one escape, and every name comes back to its bytes.
+TEST(DeviceName, MapsHostBytesBothWays) {
+    const struct {
+        std::string host;
+        std::u16string device;
+        std::u16string readable;
+    } cases[] = {
+        {"song.mp3", u"song.mp3", u"song.mp3"},
+        {"Caf\xC3\xA9 \xF0\x9F\x8E\xB5.mp3", u"Caf\u00E9 \U0001F3B5.mp3",
+         u"Caf\u00E9 \U0001F3B5.mp3"},
+        {"caf\xE9.mp3", u"caf\uF7E9.mp3", u"caf\u00E9.mp3"},
+        {"AC\\DC", u"AC\uF75CDC", u"AC\\DC"},
+        {"\x93Quoted\x94", u"\uF793Quoted\uF794", u"\u201CQuoted\u201D"},
+        // Cut short, overlong, a surrogate, above U+10FFFF.
+        {"a\xE2\x82", u"a\uF7E2\uF782", u"a\u00E2\u201A"},
+        {"\xC0\xAF", u"\uF7C0\uF7AF", u"\u00C0\u00AF"},
+        {"\xED\xA0\x80", u"\uF7ED\uF7A0\uF780", u"\u00ED\u00A0\u20AC"},
+        {"\xF4\x90\x80\x80", u"\uF7F4\uF790\uF780\uF780", u"\u00F4\u0090\u20AC\u20AC"},
+        // A name holding an escape character itself is escaped whole; other private-use
+        // characters stay.
+        {"\xEF\x9F\xA9", u"\uF7EF\uF79F\uF7A9", u"\u00EF\u0178\u00A9"},
+        {"\xEF\x9C\x81", u"\uF701", u"\uF701"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(devicename::FromHost(c.host), c.device);
+        EXPECT_EQ(devicename::ToHost(c.device), c.host);
+        EXPECT_EQ(devicename::Readable(c.device), c.readable);
+    }
 }
 
 TEST(DeviceLayoutOptions, ParseOptionsTakesItsOwnArguments) {
