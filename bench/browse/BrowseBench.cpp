@@ -1,13 +1,14 @@
 // The browse model on a generated library of 50,000 songs: 1,000 artists with 5 albums
 // of 10 songs, 20 genres, 100 composers; the first song of every tenth artist's albums
-// spells its album in capitals. The songs are empty files whose tags a reader
-// derives from their names, scanned once by the real library worker into a real volume.
+// spells its album in capitals. The songs are empty files whose tags a reader derives
+// from their names, scanned once by the real library worker into a real volume.
 // Measures the root refresh (unchanged and stale), the artists list, one artist's
-// albums, one album's songs (of one spelling and of two), all songs, the rebuild of
-// the value lists after a change, and the select that hands 50,000 songs to the player
-// (on the scripted control: the player's own work, not audio). Goals, printed in the goal_ms
-// column beside each figure: a category list under 0.2 ms, all songs under 20 ms, the
-// hand-over under 40 ms. The machine's load is printed before and after.
+// albums, one album's songs (of one spelling and of two), all songs, the rebuild of the
+// value lists after a change, and the select that hands 50,000 songs to the player (on
+// the scripted control: the player's own work, not audio). Goals, printed in the
+// goal_ms column beside each figure: a category list or one album under 0.2 ms, all
+// songs under 20 ms, the hand-over under 40 ms. The machine's load is printed before
+// and after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

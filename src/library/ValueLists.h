@@ -38,7 +38,8 @@ struct ValueLists {
     std::array<StringList*, 4> InFileOrder() const {
         return {artists.get(), albums.get(), genres.get(), composers.get()};
     }
-    // Column 3 artists, 1 albums, 4 genres, 5 composers; -1 (null) for any other.
+    // Column 3 artists, 1 albums, 4 genres, 5 composers; any other has no slot (-1)
+    // and no list (null).
     static int SlotOf(int column);
     StringList* ForColumn(int column) const;
     // Empty lists of an empty table: every spelling is known.
@@ -63,9 +64,9 @@ struct ValueLists {
 
 // A rebuild of the four lists from records read in path order (which decides the
 // spelling a new list keeps of values equal ignoring case; see KeepSpellingsOf), noting
-// every spelling of each value. Most records repeat values met
-// before: only a text not met exactly yet can be new to its list, so the others skip
-// the list's search ignoring case.
+// every spelling of each value. Most records repeat values met before: only a text not
+// met exactly yet can be new to its list, so the others skip the list's search
+// ignoring case.
 class ValueListsRebuild {
   public:
     // The artist, album, genre and composer of the next record.
