@@ -1,16 +1,19 @@
 // The browse model on a generated library of 50,000 songs: 1,000 artists with 5 albums
-// of 10 songs, 20 genres, 100 composers. The songs are empty files whose tags a reader
-// derives from their names, scanned once by the real library worker into a real volume.
+// of 10 songs, 20 genres, 100 composers; the first song of every tenth artist's albums
+// spells its album in capitals. The songs are empty files whose tags a reader derives
+// from their names, scanned once by the real library worker into a real volume.
 // Measures the root refresh (unchanged and stale), the artists list, one artist's
-// albums, all songs, and the select that hands 50,000 songs to the player (on the
-// scripted control: the player's own work, not audio). Goals, printed in the goal_ms
-// column beside each figure: a category list under 0.2 ms, all songs under 20 ms, the
-// hand-over under 40 ms. The machine's load is printed before and after.
+// albums, one album's songs (of one spelling and of two), all songs, the rebuild of the
+// value lists after a change, and the select that hands 50,000 songs to the player (on
+// the scripted control: the player's own work, not audio). Goals, printed in the
+// goal_ms column beside each figure: a category list or one album under 0.2 ms, all
+// songs under 20 ms, the hand-over under 40 ms. The machine's load is printed before
+// and after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,7 +54,9 @@ class NameTags : public SongInfoReader {
         info->Clear();
         info->title = text::U("Song " + std::to_string(artist) + "-" + std::to_string(album) + "-" +
                               std::to_string(song));
-        info->album = text::U("Album " + std::to_string(artist) + "-" + std::to_string(album));
+        const std::string albumName = (artist % 10 == 0 && song == 0 ? "ALBUM " : "Album ") +
+                                      std::to_string(artist) + "-" + std::to_string(album);
+        info->album = text::U(albumName);
         info->artist = text::U("Artist " + std::to_string(artist));
         info->genre = text::U("Genre " + std::to_string(artist % 20));
         info->composer = text::U("Composer " + std::to_string(artist % 100));
@@ -179,6 +184,27 @@ void BM_OneArtistsAlbums(benchmark::State& state) {
     state.counters["goal_ms"] = 0.2;
 }
 BENCHMARK(BM_OneArtistsAlbums)->Unit(benchmark::kMicrosecond);
+
+// The songs of one album, spelled one way (517) or two ways (510).
+void BM_OneAlbumsSongs(benchmark::State& state) {
+    ContentView* album = View({3, 0});
+    BrowsePathState path = TheWorld().manager->CurrentPath();
+    path.filter[COLUMN_ALBUM] = text::U("Album " + std::to_string(state.range(0)) + "-2");
+    for (auto _ : state) {
+        album->MarkStale(false);
+        album->Refresh(path);
+        if (album->Items().Count() != kSongsPerAlbum) state.SkipWithError("wrong song count");
+    }
+    state.counters["goal_ms"] = 0.2;
+}
+BENCHMARK(BM_OneAlbumsSongs)->Arg(517)->Arg(510)->Unit(benchmark::kMicrosecond);
+
+// After every batch of changes: the four value lists from all 50,000 records.
+void BM_RebuildValueLists(benchmark::State& state) {
+    SongTable& table = TheWorld().manager->Database()->DeviceTable();
+    for (auto _ : state) table.RebuildValueLists();
+}
+BENCHMARK(BM_RebuildValueLists)->Unit(benchmark::kMillisecond);
 
 void BM_AllSongs(benchmark::State& state) {
     ContentView* all = View({0});

@@ -118,7 +118,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     SongTable* TableFor(std::u16string_view path);
     void Queue(std::u16string_view oldPath, OptionalText newPath, uint32_t flags);
     bool IsIncludedFile(std::u16string_view path) const;
-    bool PlaylistChange(int result, bool allViews);
+    bool PlaylistChange(int result);
     int PlaylistKind(std::u16string_view path) const;
     void MarkAllStale();
     void MarkAllSongsStale();

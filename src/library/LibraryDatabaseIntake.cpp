@@ -28,14 +28,12 @@ int LibraryDatabase::PlaylistKind(std::u16string_view path) const {
     return cards_->IsOnPresentCard(path) ? PLAYLIST_CARD : PLAYLIST_DEVICE;
 }
 
-bool LibraryDatabase::PlaylistChange(int result, bool allViews) {
+// Every view goes stale, the playlists view among them, whether the file appeared,
+// vanished or moved.
+bool LibraryDatabase::PlaylistChange(int result) {
     if (!result) return false;
     Report(LIBRARY_UPDATE_STARTED);
-    if (allViews) {
-        MarkAllStale();
-    } else {
-        MarkAllSongsStale();
-    }
+    MarkAllStale();
     Report(LIBRARY_PLAYLISTS_CHANGED);
     return true;
 }
@@ -50,7 +48,7 @@ bool LibraryDatabase::IsIncludedFile(std::u16string_view path) const {
 void LibraryDatabase::FileAdded(std::u16string_view path) {
     if (!open_) return;
     if (IsPlaylist(path)) {
-        if (playlists_) PlaylistChange(playlists_->AddOrRefresh(PlaylistKind(path), path), true);
+        if (playlists_) PlaylistChange(playlists_->AddOrRefresh(PlaylistKind(path), path));
         return;
     }
     if (!IsAudio(path) || !IsIncludedFile(path)) return;
@@ -60,7 +58,7 @@ void LibraryDatabase::FileAdded(std::u16string_view path) {
 void LibraryDatabase::FileRemoved(std::u16string_view path) {
     if (!open_) return;
     if (IsPlaylist(path)) {
-        if (playlists_) PlaylistChange(playlists_->RemoveByPath(PlaylistKind(path), path), true);
+        if (playlists_) PlaylistChange(playlists_->RemoveByPath(PlaylistKind(path), path));
         return;
     }
     if (!IsAudio(path) || !IsIncludedFile(path)) return;
@@ -70,9 +68,7 @@ void LibraryDatabase::FileRemoved(std::u16string_view path) {
 void LibraryDatabase::FileMoved(std::u16string_view oldPath, std::u16string_view newPath) {
     if (!open_) return;
     if (IsPlaylist(oldPath)) {
-        if (playlists_) {
-            PlaylistChange(playlists_->Moved(PlaylistKind(oldPath), oldPath, newPath), false);
-        }
+        if (playlists_) PlaylistChange(playlists_->Moved(PlaylistKind(oldPath), oldPath, newPath));
         return;
     }
     const SongTable* oldCard = cards_->TableFor(oldPath);

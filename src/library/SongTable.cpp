@@ -132,10 +132,11 @@ bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info, const DeviceF
 }
 
 void SongTable::AddValues(const SongInfo& info) {
-    if (!info.album.empty()) lists_.albums->InsertSortedUnique(info.album);
-    if (!info.artist.empty()) lists_.artists->InsertSortedUnique(info.artist);
-    if (!info.genre.empty()) lists_.genres->InsertSortedUnique(info.genre);
-    if (!info.composer.empty()) lists_.composers->InsertSortedUnique(info.composer);
+    const std::u16string* const values[] = {&info.artist, &info.album, &info.genre,
+                                            &info.composer};  // slot order
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        if (!values[slot]->empty()) lists_.Insert(slot, *values[slot]);
+    }
 }
 
 bool SongTable::AddSong(std::u16string_view path, const FileStamp& stamp, const DeviceFolder* in) {
@@ -228,23 +229,52 @@ void SongTable::RemoveFolder(std::optional<std::u16string_view> oldFolder,
     }
 }
 
+bool SongTable::ReadValues(ValueListsRebuild* fresh) {
+    auto cursor = Cursor(0);
+    return cursor &&
+           cursor->ReadAll({kArtistId, kAlbumId, kGenreId, kComposerId}, {},
+                           [&](const std::u16string_view* v) {
+                               fresh->Add(v);
+                               return alive_.load();
+                           }) &&
+           alive_.load();
+}
+
 void SongTable::RebuildValueLists() {
     if (!ready_) return;
-    auto cursor = Cursor(0);
-    if (!cursor) return;
     ValueListsRebuild fresh;
-    cursor->ReadAll({kArtistId, kAlbumId, kGenreId, kComposerId}, {},
-                    [&](const std::u16string_view* v) {
-                        fresh.Add(v);
-                        return alive_.load();
-                    });
-    SwapInLists(&fresh);
+    if (ReadValues(&fresh)) SwapInLists(&fresh);
 }
 
 void SongTable::SwapInLists(ValueListsRebuild* fresh) {
     if (!alive_.load()) return;  // the old lists stay
     std::lock_guard lock(lock_);
+    fresh->Lists().KeepSpellingsOf(lists_);
     std::swap(lists_, fresh->Lists());
+}
+
+void SongTable::LearnSpellings() {
+    if (lists_.spellingsKnown) return;
+    ValueListsRebuild fresh;
+    if (ReadValues(&fresh)) lists_.LearnSpellings(&fresh.Lists());
+}
+
+std::vector<ColumnFilters> SongTable::Lookups(const ColumnFilters& filters) {
+    std::vector<ColumnFilters> out(1);
+    if (filters.empty()) return out;
+    std::lock_guard lock(lock_);
+    LearnSpellings();
+    for (const auto& [column, value] : filters) {
+        std::vector<ColumnFilters> next;
+        for (const std::u16string& spelling : lists_.SpellingsOf(column, value)) {
+            for (const ColumnFilters& f : out) {
+                next.push_back(f);
+                next.back().emplace_back(column, spelling);
+            }
+        }
+        out = std::move(next);
+    }
+    return out;
 }
 
 bool SongTable::SaveCache() {
@@ -258,13 +288,15 @@ void SongTable::ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList
     auto cursor = Cursor(sortOrder);
     if (!cursor || !alive_.load()) return;
     // The caller sorts songs by title (then path), so a whole table is read as stored.
-    cursor->ReadAll(
-        {kTitleId, kPathId}, ToFilters(filters),
-        [&](const std::u16string_view* v) {
-            out->Add(v[0], v[1], 0);
-            return alive_.load();
-        },
-        propdb::PropCursor::RowOrder::Any);
+    for (const ColumnFilters& lookup : Lookups(filters)) {
+        cursor->ReadAll(
+            {kTitleId, kPathId}, ToFilters(lookup),
+            [&](const std::u16string_view* v) {
+                out->Add(v[0], v[1], 0);
+                return alive_.load();
+            },
+            propdb::PropCursor::RowOrder::Any);
+    }
 }
 
 void SongTable::ListValues(int sortOrder, int column, const ColumnFilters& filters,
@@ -273,16 +305,18 @@ void SongTable::ListValues(int sortOrder, int column, const ColumnFilters& filte
     auto cursor = Cursor(sortOrder);
     const uint32_t id = PropId(static_cast<uint32_t>(column));
     if (!cursor || !alive_.load()) return;
-    std::u16string previous;
-    bool first = true;
-    cursor->ReadAll({id}, ToFilters(filters), [&](const std::u16string_view* v) {
-        if (first || v[0] != previous) {
-            out->InsertSorted(v[0], std::nullopt, 1);
-            previous = v[0];
-            first = false;
-        }
-        return alive_.load();
-    });
+    std::vector<std::u16string> values;
+    for (const ColumnFilters& lookup : Lookups(filters)) {
+        const std::size_t first = values.size();
+        cursor->ReadAll({id}, ToFilters(lookup), [&](const std::u16string_view* v) {
+            if (values.size() == first || v[0] != values.back()) values.emplace_back(v[0]);
+            return alive_.load();
+        });
+    }
+    // Each value as its list spells it, as the lists without filters show it.
+    std::lock_guard lock(lock_);
+    for (const std::u16string& v : values)
+        out->InsertSorted(lists_.Listed(column, v), std::nullopt, 1);
 }
 
 void SongTable::CopyValueList(int column, KeyedList* out) {

@@ -12,12 +12,17 @@
 // orders: 0 file path (unique), 1 artist, 2 artist+album, 3 album, 4 genre,
 // 5 genre+artist, 6 genre+artist+album, 7 composer, 8 composer+artist, 9 composer+album.
 //
+// Lookups fold case as the value lists do: a filter value finds the records of every
+// spelling equal to it ignoring case (the sort orders compare as stored, so each
+// spelling is one seek), and a value is listed in the spelling its list kept first.
+//
 // Threads: the library worker adds, updates, renames, removes, scans and rebuilds
 // (the write cursor is the worker's); the main thread lists songs and values and
 // copies value lists, each on a cursor of its own. lock_ guards the ValueList
-// pointers and contents (held while adding values, swapping rebuilt lists, copying a
-// list out and saving the cache). There is no lock over records: a query may see a
-// scan half done. Enable may be called from any thread.
+// pointers and contents with their spellings (held while adding values, swapping
+// rebuilt lists, copying a list out, saving the cache and choosing a lookup's
+// spellings; it may be taken before the volume's mutex, never after). There is no lock
+// over records: a query may see a scan half done. Enable may be called from any thread.
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -116,8 +121,18 @@ class SongTable final : public WalkVisitor {
   private:
     bool ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in = nullptr);
     void AddValues(const SongInfo& info);  // lock_ held
+    // Every record's artist, album, genre and composer into `fresh`; false when the
+    // pass failed or the table stopped being alive.
+    bool ReadValues(ValueListsRebuild* fresh);
     // The rebuilt lists replace the table's, unless the table stopped being alive.
     void SwapInLists(ValueListsRebuild* fresh);
+    // lock_ held. Lists read from the cache file learn their values' spellings from the
+    // records (once, before the first lookup that needs them).
+    void LearnSpellings();
+    // The filter sets a lookup runs: one per combination of the filter values'
+    // spellings, so that a value finds the records of every spelling equal to it
+    // ignoring case.
+    std::vector<ColumnFilters> Lookups(const ColumnFilters& filters);
     void WalkFrom(std::u16string_view root);
     void RebuildFromScratch(std::u16string_view root);
     std::unique_ptr<propdb::PropCursor> Cursor(int sortOrder) const;

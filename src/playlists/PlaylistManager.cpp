@@ -14,11 +14,6 @@ namespace {
 // The longest file name of the device's file systems.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
-std::u16string_view FileName(std::u16string_view path) {
-    const auto slash = path.rfind(u'\\');
-    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::u16string_view WithoutExtension(std::u16string_view name) {
     const auto dot = name.rfind(u'.');
     return dot == std::u16string_view::npos ? name : name.substr(0, dot);
@@ -117,12 +112,19 @@ PlaylistFile* PlaylistManager::FindByPath(std::u16string_view path) {
     return nullptr;
 }
 
+// The folders the collections are scanned from, so that a report never lists a file
+// that the next scan would drop: "\Playlists" and "\<card>\Playlists" (that folder
+// name in any case).
 bool PlaylistManager::InPlaylistFolder(int kind, std::u16string_view path) const {
-    if (kind == PLAYLIST_DEVICE)
-        return text::EqualsNoCase(FolderOf(path), kDevicePlaylistsFolder) &&
-               path.find(u'\\') != std::u16string_view::npos;
-    if (kind == PLAYLIST_CARD) return OnPresentCard(path);
-    return false;
+    if (path.find(u'\\') == std::u16string_view::npos) return false;
+    const std::u16string_view folder = FolderOf(path);
+    if (kind == PLAYLIST_DEVICE) return text::EqualsNoCase(folder, kDevicePlaylistsFolder);
+    if (kind != PLAYLIST_CARD) return false;
+    return std::any_of(cards_.begin(), cards_.end(), [&](const std::u16string& n) {
+        const std::u16string root = u"\\" + n;
+        return IsBelow(path, root) &&
+               text::EqualsNoCase(folder.substr(root.size()), kDevicePlaylistsFolder);
+    });
 }
 
 int PlaylistManager::AddOrRefresh(int kind, std::u16string_view path) {
@@ -147,25 +149,22 @@ int PlaylistManager::AddOrRefresh(int kind, std::u16string_view path) {
 }
 
 int PlaylistManager::RemoveByPath(int kind, std::u16string_view path) {
-    if (!InPlaylistFolder(kind, path)) return 0;
-    Delete(kind, WithoutExtension(FileName(path)));
+    Collection* c = CollectionOf(kind);
+    if (!c || !InPlaylistFolder(kind, path)) return 0;
+    // By path: the card collection holds the playlists of every card, and another
+    // card's playlist of the same name stays.
+    c->erase(std::remove_if(c->begin(), c->end(), [&](const Record& r) { return r.path == path; }),
+             c->end());
     return 1;
 }
 
 int PlaylistManager::Moved(int kind, std::u16string_view oldPath, std::u16string_view newPath) {
-    const std::u16string_view folder = FolderOf(oldPath);
-    bool match = false;
-    if (kind == PLAYLIST_DEVICE) {
-        match = text::EqualsNoCase(folder, kDevicePlaylistsFolder);
-    } else if (kind == PLAYLIST_CARD && !folder.empty()) {
-        const std::u16string_view bare = folder.substr(1);
-        match = std::any_of(cards_.begin(), cards_.end(),
-                            [&](const std::u16string& n) { return text::EqualsNoCase(bare, n); });
-    }
-    if (!match) return 0;
-    RemoveByPath(kind, oldPath);
-    AddOrRefresh(kind, newPath);
-    return 1;
+    // A move out of the playlist folders is a removal, one into them (from anywhere, a
+    // card or the device) an addition.
+    const int removed = RemoveByPath(kind, oldPath);
+    const int added =
+        AddOrRefresh(OnPresentCard(newPath) ? PLAYLIST_CARD : PLAYLIST_DEVICE, newPath);
+    return removed || added ? 1 : 0;
 }
 
 bool PlaylistManager::Delete(int kind, std::u16string_view name) {

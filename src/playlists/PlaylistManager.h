@@ -4,6 +4,10 @@
 // ASX playlists in "\Playlists" and the ASX playlists of each present card in
 // "\<card>\Playlists" (both named by file name without extension, read only).
 //
+// The scanner's reports: AddOrRefresh takes a file of "\Playlists" (device) or of
+// "\<card>\Playlists" for a present card (the folders scanned); RemoveByPath drops the record of
+// exactly that path; Moved is both, the added file's kind following the storage it moved to.
+//
 // Entry flags for the browse model: the kind (16, 32, 64) + 1, + 2 for an empty own
 // playlist (17 or 19, 33, 65).
 //

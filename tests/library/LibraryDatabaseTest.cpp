@@ -97,7 +97,7 @@ TEST_F(LibraryDatabaseTest, StartScansDeviceThenCardsAndReportsIdleOnce) {
     const auto artists = Query(0, COLUMN_ARTIST);
     ASSERT_EQ(artists.size(), 2u);
     EXPECT_EQ(artists[1], u"Cid");
-    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"Ann"}}), U16({"Al"}));
+    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"Ann"}}), U16({"Al", "Al2"}));  // and ann
     const auto codes = rec_.Codes();
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes.front(), LIBRARY_UPDATE_STARTED);
@@ -170,6 +170,98 @@ TEST_F(LibraryDatabaseTest, AlbumsOfOneArtistFromTwoTablesComeOnceAndBlankKeysTr
     const auto titles = Query(3, COLUMN_TITLE, {{COLUMN_ALBUM, u"x"}});
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_TRUE(text::Trim(titles[0]).empty());
+}
+
+// Values equal ignoring case are one value: listed once, in one spelling in every
+// view, and each leads to the songs of all its spellings on every storage.
+TEST_F(LibraryDatabaseTest, ValuesEqualIgnoringCaseLeadToTheSongsOfEverySpelling) {
+    Song("Music/1.mp3", "One|Blue Album|Weezer|Rock|Rivers");
+    Song("Music/2.mp3", "Two|BLUE ALBUM|WEEZER|ROCK|RIVERS");
+    Song("Music/3.mp3", "Other|Green|Weezer|Pop|Rivers");
+    CardSong("SD/4.mp3", "Four|blue album|weezer|rock|rivers");
+    Start();
+    const std::u16string album = Query(3, COLUMN_ALBUM).at(0);
+    const std::u16string artist = Query(1, COLUMN_ARTIST).at(0);
+    const std::u16string genre = Query(4, COLUMN_GENRE).at(1);
+    const std::u16string composer = Query(7, COLUMN_COMPOSER).at(0);
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), (std::vector<std::u16string>{album, u"Green"}));
+    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, artist}}),
+              (std::vector<std::u16string>{album, u"Green"}));
+    EXPECT_EQ(Query(5, COLUMN_ARTIST, {{COLUMN_GENRE, u"rOCK"}}),
+              (std::vector<std::u16string>{artist}));
+    const auto blue = U16({"Four", "One", "Two"});
+    const struct {
+        int sortOrder;
+        ColumnFilters filters;
+        std::vector<std::u16string> titles;
+    } lookups[] = {
+        {3, {{COLUMN_ALBUM, album}}, blue},
+        {3, {{COLUMN_ALBUM, u"bLUE aLBUM"}}, blue},  // a spelling no song has
+        {1, {{COLUMN_ARTIST, artist}}, U16({"Four", "One", "Other", "Two"})},
+        {4, {{COLUMN_GENRE, genre}}, blue},
+        {7, {{COLUMN_COMPOSER, composer}}, U16({"Four", "One", "Other", "Two"})},
+        {2, {{COLUMN_ARTIST, artist}, {COLUMN_ALBUM, album}}, blue},
+        {6, {{COLUMN_GENRE, genre}, {COLUMN_ARTIST, u"weezer"}, {COLUMN_ALBUM, album}}, blue},
+        {9, {{COLUMN_COMPOSER, u"RIVERS"}, {COLUMN_ALBUM, u"Green"}}, U16({"Other"})},
+    };
+    for (const auto& l : lookups) {
+        EXPECT_EQ(Query(l.sortOrder, COLUMN_TITLE, l.filters), l.titles) << l.sortOrder;
+    }
+}
+
+// The spelling a list shows stays when another spelling arrives (even one of a path
+// that comes first), after rebuilds, rescans and a restart; it goes with its last song.
+TEST_F(LibraryDatabaseTest, TheShownSpellingStaysWhenAnotherArrives) {
+    Song("Music/b.mp3", "B|Blue Album|Ann|");
+    Start();
+    Song("Music/a.mp3", "A|BLUE ALBUM|ANN|");
+    db_->FileAdded(u"\\Music\\a.mp3");
+    WaitIdle();
+    const auto shown = [&] {
+        return std::vector<std::vector<std::u16string>>{
+            Query(3, COLUMN_ALBUM), Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"ann"}}),
+            Query(1, COLUMN_ARTIST), Query(3, COLUMN_TITLE, {{COLUMN_ALBUM, u"Blue Album"}})};
+    };
+    const std::vector<std::vector<std::u16string>> expected{
+        U16({"Blue Album"}), U16({"Blue Album"}), U16({"Ann"}), U16({"A", "B"})};
+    EXPECT_EQ(shown(), expected);
+    db_->RequestDeviceScan(RescanReads::EveryFile);
+    WaitIdle();
+    EXPECT_EQ(shown(), expected);
+
+    // After a restart the lists come from the cache file; lookups find every spelling
+    // before any scan.
+    db_.reset();
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    EXPECT_EQ(shown(), expected);
+    Start();
+    EXPECT_EQ(shown(), expected);
+
+    std::filesystem::remove(root_ / "Music/b.mp3");
+    db_->FileRemoved(u"\\Music\\b.mp3");
+    WaitIdle();
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"BLUE ALBUM"}));
+    EXPECT_EQ(Query(3, COLUMN_TITLE, {{COLUMN_ALBUM, u"Blue Album"}}), U16({"A"}));
+}
+
+// A cache file older than the records (the program ended before saving it) lists a
+// spelling no song has any more; that value still leads to its songs.
+TEST_F(LibraryDatabaseTest, AnOlderCacheFileStillLeadsToTheSongs) {
+    Song("Music/b.mp3", "B|Blue Album|");
+    Start();
+    db_->SaveCaches();
+    const std::string cache = "root/Application Data/Velmor/Melodeck/device.cache";
+    const std::string saved = dir_.Read(cache);
+    Song("Music/b.mp3", "B|BLUE ALBUM|");
+    db_->FileAdded(u"\\Music\\b.mp3");
+    WaitIdle();
+    db_.reset();
+    dir_.Write(cache, saved);
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Blue Album"}));
+    EXPECT_EQ(Query(3, COLUMN_TITLE, {{COLUMN_ALBUM, u"Blue Album"}}), U16({"B"}));
 }
 
 TEST_F(LibraryDatabaseTest, LiveChangesFollowTheFolderRules) {

@@ -84,6 +84,42 @@ TEST_F(LibraryManagerTest, PlaylistSongsComeFromThePlaylistFile) {
     EXPECT_EQ(manager_->Player()->GetCurrentIndex(), 2);
 }
 
+// Playlist files renamed or removed while the program runs: the playlists view shows
+// what lies on the storage, each card's playlists apart from another's of the same name.
+TEST_F(LibraryManagerTest, ThePlaylistsViewFollowsPlaylistFilesThatMoveOrGo) {
+    Song("a.mp3", "A|||");
+    const std::string asx = "<Ref href=\"..\\s.mp3\"/>\n";
+    dir_.Write("root/s.mp3", "");
+    dir_.Write("root/Playlists/Mix.asx", asx);
+    for (const char* card : {"SD", "CF"}) {
+        dir_.Write(std::string("cards/") + card + "/s.mp3", "");
+        dir_.Write(std::string("cards/") + card + "/Playlists/Mix.asx", asx);
+    }
+    Start();
+    LibraryDatabase* db = manager_->Database();
+    db->MediaChanged();
+    WaitIdle();
+    ASSERT_TRUE(Choose(1, 0));
+    const auto shown = [&] {
+        std::vector<std::u16string> out;
+        for (const auto& e : manager_->CurrentItems()->Snapshot()) out.push_back(*e.value);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(shown(), test::U16({"\\CF\\Playlists\\Mix.asx", "\\Playlists\\Mix.asx",
+                                  "\\SD\\Playlists\\Mix.asx"}));
+
+    std::filesystem::rename(dir_.path() / "root/Playlists/Mix.asx",
+                            dir_.path() / "root/Playlists/Mix2.asx");
+    db->FileMoved(u"\\Playlists\\Mix.asx", u"\\Playlists\\Mix2.asx");
+    EXPECT_EQ(shown(), test::U16({"\\CF\\Playlists\\Mix.asx", "\\Playlists\\Mix2.asx",
+                                  "\\SD\\Playlists\\Mix.asx"}));
+    std::filesystem::remove(dir_.path() / "cards/SD/Playlists/Mix.asx");
+    db->FileRemoved(u"\\SD\\Playlists\\Mix.asx");
+    EXPECT_EQ(shown(), test::U16({"\\CF\\Playlists\\Mix.asx", "\\Playlists\\Mix2.asx"}));
+    EXPECT_EQ(Keys(), test::U16({"Mix", "Mix2"}));
+}
+
 TEST_F(LibraryManagerTest, TheQueueSurvivesARestartPausedAtTheSavedSong) {
     Song("a.mp3", "A|||");
     Song("b.mp3", "B|||");

@@ -273,5 +273,65 @@ TEST_F(PlaylistTest, ScannerReports) {
     EXPECT_EQ(m.RemoveByPath(PLAYLIST_DEVICE, u"\\Other\\Mix2.asx"), 0);
 }
 
+// Device and card playlists follow their files: a removal takes the one file that
+// went, a move takes the file out of the folder it left and into the one it entered.
+TEST_F(PlaylistTest, RemovalsAndMovesFollowTheOneFileThatChanged) {
+    // Every playlist holds "..\s.mp3", a song beside its folder.
+    const std::string asx = "<Ref href=\"..\\s.mp3\"/>\n";
+    const auto put = [&](const std::string& relative) {
+        dir_.Write(relative, asx);
+        dir_.Write((std::filesystem::path(relative).parent_path().parent_path() / "s.mp3").string(),
+                   "x");
+    };
+    // "root/My Documents/x" and "cards/SD/x" are "\My Documents\x" and "\SD\x".
+    const auto devicePath = [](std::string host) {
+        host = host.substr(host.find('/'));
+        std::replace(host.begin(), host.end(), '/', '\\');
+        return text::U(host);
+    };
+    const auto shown = [&](PlaylistManager& m) {
+        std::vector<std::string> out;
+        for (const auto& e : List(m)) out.push_back(text::ToUtf8(e.value.value_or(u"")));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    put("cards/SD/Playlists/Mix.asx");
+    put("cards/CF/Playlists/Mix.asx");
+    put("root/Playlists/Top.asx");
+    put("root/My Documents/In.asx");
+    PlaylistManager m(files_, kOwn);
+    m.SetCards({u"SD", u"CF"});
+    ASSERT_EQ(shown(m),
+              (std::vector<std::string>{"\\CF\\Playlists\\Mix.asx", "\\Playlists\\Top.asx",
+                                        "\\SD\\Playlists\\Mix.asx"}));
+
+    std::filesystem::remove(dir_.path() / "cards/SD/Playlists/Mix.asx");
+    EXPECT_EQ(m.RemoveByPath(PLAYLIST_CARD, u"\\SD\\Playlists\\Mix.asx"), 1);
+    put("cards/SD/Music/Other.asx");  // outside the folder a card's playlists are read from
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_CARD, u"\\SD\\Music\\Other.asx"), 0);
+    EXPECT_EQ(shown(m),
+              (std::vector<std::string>{"\\CF\\Playlists\\Mix.asx", "\\Playlists\\Top.asx"}));
+
+    const struct {
+        int kind;
+        const char* from;
+        const char* to;
+    } moves[] = {
+        {PLAYLIST_CARD, "cards/CF/Playlists/Mix.asx", "cards/CF/Playlists/Mix2.asx"},
+        {PLAYLIST_DEVICE, "root/My Documents/In.asx", "root/Playlists/In.asx"},
+        {PLAYLIST_DEVICE, "root/Playlists/Top.asx", "cards/CF/Playlists/Top.asx"},
+    };
+    for (const auto& mv : moves) {
+        std::filesystem::rename(dir_.path() / mv.from, dir_.path() / mv.to);
+        EXPECT_EQ(m.Moved(mv.kind, devicePath(mv.from), devicePath(mv.to)), 1) << mv.to;
+    }
+    EXPECT_EQ(shown(m),
+              (std::vector<std::string>{"\\CF\\Playlists\\Mix2.asx", "\\CF\\Playlists\\Top.asx",
+                                        "\\Playlists\\In.asx"}));
+    for (const auto& e : List(m)) {
+        EXPECT_EQ(e.flags, e.value->rfind(u"\\CF\\", 0) == 0 ? 65u : 33u) << text::ToUtf8(e.key);
+    }
+}
+
 }  // namespace
 }  // namespace melodeck
