@@ -35,6 +35,7 @@
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
+#include "shell/LeftOverSaves.h"
 #include "shell/PlayerView.h"
 #include "shell/WorkView.h"
 
@@ -138,6 +139,7 @@ bool MainWindow::Build() {
             system.IsLandscape() ? "mmr_skin.xml" : "mm_skin.xml");
         return false;
     }
+    RemoveLeftOverSaves(*services_.files, *settings_);
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;
