@@ -117,7 +117,7 @@ bool PlaylistFile::Save() {
     const DeviceFileSystem& fs = files_;
     // Unchanged: the file holds what it held, whatever that is.
     if (!changed_ && fs.Exists(path_)) return true;
-    if (fs.IsReadOnly(path_)) {
+    if (IsReadOnly()) {
         if (!toldReadOnly_) {
             diag::Report("melodeck: the playlist %s is read only; changes are not saved",
                          text::ToUtf8(path_).c_str());
@@ -132,6 +132,10 @@ bool PlaylistFile::Save() {
     changed_ = false;
     known_ = VersionOnDisk();
     return true;
+}
+
+bool PlaylistFile::IsReadOnly() const {
+    return kind_ != PLAYLIST_OWN || files_.IsReadOnly(path_);
 }
 
 PlaylistFile::DiskVersion PlaylistFile::VersionOnDisk() const {

@@ -52,6 +52,9 @@ class PlaylistFile {
     bool AddEntry(std::u16string_view path);
     // Own kind only.
     virtual bool Save();
+    // True when Save would refuse a change: the playlist is ASX, or its own file is one
+    // this process may not write.
+    bool IsReadOnly() const;
     // True when the own file is no longer the version the entries were last read from
     // or written to: another program changed, replaced or deleted it. False before the
     // entries were read.

@@ -33,6 +33,7 @@ constexpr uint32_t kPlaylistKindMask = 0x70;
 constexpr uint32_t kTextNewPlaylistRow = 213;
 constexpr uint32_t kTextDoneCaption = 239;
 constexpr uint32_t kTextAddedText = 240;
+constexpr uint32_t kTextCannotChange = 322;
 constexpr uint32_t kMenuMain = 120;
 constexpr uint32_t kCmdNewPlaylist = 2010;
 constexpr uint32_t kCmdChoose = 145;
@@ -199,9 +200,17 @@ void PlaylistPickerView::Choose() {
     PlaylistFile* target = playlists->FindOrCreate(PLAYLIST_OWN, name);
     if (target) {
         remembered_ = name;
-        AddTo(*target);
-        main_->ShowMessage(std::u16string(settings_->Text(kTextAddedText)),
-                           std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
+        // Songs added to a file that cannot be written would never reach it: say so.
+        if (target->IsReadOnly()) {
+            main_->ShowMessage(std::u16string(settings_->Text(kTextCannotChange)),
+                               std::u16string(settings_->Text(kTextDoneCaption)),
+                               MB_ICONEXCLAMATION);
+        } else {
+            AddTo(*target);
+            main_->ShowMessage(std::u16string(settings_->Text(kTextAddedText)),
+                               std::u16string(settings_->Text(kTextDoneCaption)),
+                               MB_ICONINFORMATION);
+        }
     }
     Leave(main_, this);
     if (before == 0 && playlists->Count() > 0) {

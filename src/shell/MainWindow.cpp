@@ -35,6 +35,7 @@
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
 #include "shell/EditViews.h"
+#include "shell/LeftOverSaves.h"
 #include "shell/PlayerView.h"
 #include "shell/WorkView.h"
 
@@ -159,6 +160,7 @@ bool MainWindow::Build() {
                           HostFolderName(services_.files->ProgramFolder()) +
                           u" cannot be read.\n\nReinstall Melodeck to repair it.");
     }
+    RemoveLeftOverSaves(*services_.files, *settings_);
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;

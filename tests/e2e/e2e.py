@@ -476,10 +476,32 @@ def test_start_failure(s, skin):
         shutil.copy(os.path.join(s.args.assets, name), os.path.join(broken, name))
 
 
+def test_device_playlist(s, skin):
+    """The demo's ASX in "\\Playlists" is listed among the playlists; opened, it lists its
+    songs in its order, and they play one after the other."""
+    s.start_x()
+    s.start()
+    bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+    s.key("Down", "Return")  # Playlists, the second category: its only one, Road Trip
+    shot = s.screenshot("playlists")
+    assert rows_with_text(shot, bar, row, 20, 440, 3, (232, 238, 246)) == 0, \
+        "the playlists view lists more than the selected one"
+    s.key("Return")  # its songs
+    shot = s.screenshot("road_trip")
+    assert rows_with_text(shot, bar, row, 20, 440, 6, (232, 238, 246)) == 3, \
+        "the playlist does not list its other three songs"
+    s.key("Return")  # the first one plays, the next follows
+    s.wait_for(lambda: s.published("title") == "Harbour Lights", 10, "the playlist's first song")
+    s.wait_for(lambda: s.published("title") == "Glide Path", 20, "the playlist's second song")
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
-         "close_in_dialog": test_close_in_dialog, "start_failure": test_start_failure}
+         "close_in_dialog": test_close_in_dialog, "start_failure": test_start_failure,
+         "device_playlist": test_device_playlist}
 
 
 def main():

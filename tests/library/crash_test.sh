@@ -8,20 +8,14 @@ rm -rf "$work"; mkdir -p "$work"
 python3 "$tree" "$work/t" --files 3000 --cards 1
 args="--device-root $work/t/device --cards-dir $work/t/cards --mount \\Music=$work/t/device/Music --config /dev/null"
 vol="$work/t/device/Application Data/Velmor/Melodeck/music.vol"
-killed=0
-for attempt in 1 2 3; do
-  "$scan" $args > "$work/first.log" 2>&1 &
-  pid=$!
-  # Wait until the scan writes, then kill it in the middle.
-  i=0
-  while [ ! -s "$vol-wal" ] && [ $i -lt 2000 ]; do i=$((i + 1)); sleep 0.005; done
-  sleep 0.05
-  kill -9 $pid 2>/dev/null || true
-  wait $pid 2>/dev/null || true
-  grep -q '^time' "$work/first.log" || killed=$((killed + 1))
-done
-echo "killed during the scan: $killed of 3"
-[ $killed -gt 0 ] || { echo "the scan always finished before the kill"; exit 1; }
+# The scan kills itself (SIGKILL, as kill -9 would) when it is about to read its
+# 2,501st file: by then the volume's log holds a batch of its writes, the rest of the
+# scan is not done.
+status=0
+MELODECK_SCAN_KILL_AFTER=2500 "$scan" $args > "$work/first.log" 2>&1 || status=$?
+[ $status = 137 ] || { cat "$work/first.log"; echo "the first scan was not killed (exit $status)"; exit 1; }
+if grep -q '^time' "$work/first.log"; then echo "the first scan finished before the kill"; exit 1; fi
+[ -s "$vol-wal" ] || { echo "the first scan wrote nothing before the kill"; exit 1; }
 "$scan" $args > "$work/second.log" 2>&1 || { cat "$work/second.log"; exit 1; }
 cat "$work/second.log"
 total=$(awk '/songs/ { n += $4 } END { print n }' "$work/second.log")

@@ -124,6 +124,11 @@ TEST(NowPlayingFileTest, SavesAtomicallyInTheOwnFormat) {
     ASSERT_TRUE(NowPlayingFile::Save(files, path, {u"\\x\ny\\z.mp3", u"\\c\\d.mp3"}));
     ASSERT_TRUE(NowPlayingFile::Load(files, path, &back));
     EXPECT_EQ(back, (std::vector<std::u16string>{u"\\c\\d.mp3"}));
+
+    // Written by another program in UTF-8: the queue is read, not emptied.
+    dir.Write("Application Data/currentplaylist", "\\Music\\caf\xC3\xA9.mp3\n");
+    ASSERT_TRUE(NowPlayingFile::Load(files, path, &back));
+    EXPECT_EQ(back, std::vector<std::u16string>{u"\\Music\\caf\u00e9.mp3"});
 }
 
 }  // namespace

@@ -38,6 +38,34 @@ TEST(OwnPlaylistFormat, ReadingRules) {
     for (const Case& c : cases) EXPECT_EQ(ParseOwnPlaylist(c.bytes), c.entries) << c.name;
 }
 
+// Playlists other programs wrote: each encoding by its mark, or by what its bytes hold.
+TEST(OwnPlaylistFormat, ReadsTheEncodingTheFileHas) {
+    const std::u16string text = u"\\Music\\Caf\u00e9\\\u00c5 \u03a6.mp3\r\n\\b\\c.wma\r\n";
+    const std::vector<std::u16string> entries{u"\\Music\\Caf\u00e9\\\u00c5 \u03a6.mp3",
+                                              u"\\b\\c.wma"};
+    std::string be;
+    for (char16_t c : u"\uFEFF" + text) {
+        be += static_cast<char>(c >> 8);
+        be += static_cast<char>(c & 0xFF);
+    }
+    const std::string utf8 = text::ToUtf8(text);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::u16string> entries;
+    } cases[] = {
+        {"UTF-16LE with its mark", Le(u"\uFEFF" + text), entries},
+        {"UTF-16LE without one", Le(text), entries},
+        {"UTF-16BE with its mark", be, entries},
+        {"UTF-16BE without one", be.substr(2), entries},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, entries},
+        {"UTF-8 without one", utf8, entries},
+        {"8-bit text", "\\a\\caf\xE9.mp3\n", {u"\\a\\caf\u00e9.mp3"}},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseOwnPlaylist(c.bytes), c.entries) << c.name;
+}
+
 TEST(OwnPlaylistFormat, WritesMarkAndCrLfAndRoundTrips) {
     const std::vector<std::u16string> entries{u"\\Music\\\u00e9t\u00e9.mp3", u"\\b\\c.wma"};
     const std::string bytes = SerializeOwnPlaylist(entries);

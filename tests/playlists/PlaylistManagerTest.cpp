@@ -170,25 +170,35 @@ TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
     EXPECT_EQ(m.FindOrCreate(99, u"x"), nullptr);
 }
 
+// A playlist another program wrote in another encoding keeps its entries: an unchanged
+// one stays as it is, a changed one (an added song, or the editor's save of what it
+// showed) is written in the own form with what was read.
 TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
     const std::string folder = "Application Data/Velmor/Melodeck/playlists/";
     const std::string own = text::ToUtf16Le(u"\uFEFF\\a\\b.mp3\r\n");
+    const std::string added = own + text::ToUtf16Le(u"\\c\\d.mp3\r\n");
+    const std::string utf8 = "\\a\\b.mp3\r\n";
+    const std::string bigEndian = "\xFE\xFF" + std::string(
+                                                   "\0\\\0a\0\\\0b\0.\0m\0p\0"
+                                                   "3",
+                                                   16);
+    enum Change { kNone, kAdd, kResave };
     const struct {
         const char* name;
         std::string bytes;
         unsigned mode;
-        bool change;
-        bool saved;
+        Change change;
+        std::string after;  // empty: the file as it was
     } cases[] = {
-        {"read only", own, 0444, false, false},
-        {"read only, changed", own, 0444, true, false},
-        {"UTF-8", "\\a\\b.mp3\r\n", 0644, false, false},
-        {"big-endian mark",
-         "\xFE\xFF" + std::string("\0\\\0a\0\\\0b\0.\0m\0p\0"
-                                  "3",
-                                  16),
-         0644, false, false},
-        {"private, changed", own, 0600, true, true},
+        {"read only", own, 0444, kNone, ""},
+        {"read only, changed", own, 0444, kAdd, ""},
+        {"UTF-8", utf8, 0644, kNone, ""},
+        {"UTF-8, a song added", utf8, 0644, kAdd, added},
+        {"UTF-8 with its mark, saved as read", "\xEF\xBB\xBF" + utf8, 0644, kResave, own},
+        {"big-endian mark", bigEndian, 0644, kNone, ""},
+        {"big-endian mark, a song added", bigEndian, 0644, kAdd, added},
+        {"big-endian mark, saved as read", bigEndian, 0644, kResave, own},
+        {"private, changed", own, 0600, kAdd, added},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,19 +211,20 @@ TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
             PlaylistFile* list = m.FindOrCreate(PLAYLIST_OWN, u"list");
             ASSERT_NE(list, nullptr);
             ASSERT_TRUE(list->EnsureLoaded());
-            if (c.change) list->AddEntry(u"\\c\\d.mp3");
-            EXPECT_EQ(list->Save(), c.saved || !c.change);
+            if (c.change == kAdd) list->AddEntry(u"\\c\\d.mp3");
+            if (c.change == kResave) {
+                KeyedList shown;
+                ASSERT_TRUE(list->GetEntries(&shown));
+                list->SetEntries(shown);
+            }
+            EXPECT_EQ(list->Save(), !c.after.empty() || c.change == kNone);
             list->Save();
         }  // and saved once more at shut-down
         const std::string said = testing::internal::GetCapturedStderr();
-        if (c.saved) {
-            EXPECT_EQ(Get(folder + "list"), own + text::ToUtf16Le(u"\\c\\d.mp3\r\n"));
-        } else {
-            EXPECT_EQ(Get(folder + "list"), c.bytes);
-        }
+        EXPECT_EQ(Get(folder + "list"), c.after.empty() ? c.bytes : c.after);
         EXPECT_EQ(std::filesystem::status(host).permissions(), std::filesystem::perms(c.mode));
         const bool told = said.find("read only") != std::string::npos;
-        EXPECT_EQ(told, c.mode == 0444 && c.change) << said;
+        EXPECT_EQ(told, c.mode == 0444 && c.change != kNone) << said;
         if (told) {
             EXPECT_EQ(said.find("read only"), said.rfind("read only")) << "said once";
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,6 +147,23 @@ TEST_F(TrimCommandTest, APieceReplacesTheDestinationWholeAndKeepsItsMode) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Files("dev/Windows/Rings"), (std::vector<std::string>{"kept.mp3"}));
     EXPECT_EQ(dir_.Read("dev/My Documents/song.mp3"), song_);
+}
+
+// What a cut killed mid-write left beside its destination goes at the next cut there;
+// a temporary file of a process still running stays.
+TEST_F(TrimCommandTest, RemovesWhatAKilledCutLeftBesideTheDestination) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string leftOver = ".piece.mp3." + std::to_string(ended) + "-0.saving";
+    const std::string running = ".piece.mp3." + std::to_string(::getpid()) + "-0.saving";
+    dir_.Write("out/" + leftOver, "half a piece");
+    dir_.Write("out/" + running, "being written");
+    ASSERT_EQ(Run({"\\My Documents\\song.mp3", Host("out/piece.mp3"), "1", "3"}, layout_),
+              TrimCommand::kOk)
+        << messages_;
+    EXPECT_EQ(Files("out"), (std::vector<std::string>{running, "piece.mp3"}));
 }
 
 TEST_F(TrimCommandTest, SaysHowLongThePieceIsAndWhenTheEndWasCut) {

@@ -1,5 +1,9 @@
 // The main window's rules: start and close orders, abandon, view switching, the
 // internal actions and timers, the routing of file changes, the published values.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 #include "ShellFixture.h"
@@ -372,6 +376,34 @@ TEST_F(Shell, PlayEverythingAtAFreshStartPlays) {
     EXPECT_EQ(Controller()->QueueCount(), 3);
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
     EXPECT_EQ(Published(u"status"), kStatusPlaying);
+}
+
+// A run killed mid-save left temporary files in the folders the program saves into: the
+// next start removes those of ended processes, and nothing else.
+TEST_F(Shell, StartRemovesWhatSavesOfEndedRunsLeftBehind) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string data = "root/Application Data/Velmor/Melodeck/";
+    const std::vector<std::string> leftOver = {
+        data + ".device.cache." + std::to_string(ended) + "-0.saving",
+        data + ".RT_Intro.mp3." + std::to_string(ended) + "-1.saving",
+        data + "playlists/.Road mix." + std::to_string(ended) + "-0.saving",
+        "root/Windows/Rings/.RT_Intro.mp3." + std::to_string(ended) + "-0.saving",
+    };
+    const std::vector<std::string> kept = {
+        data + ".device.cache." + std::to_string(::getpid()) + "-0.saving",
+        "root/Windows/Rings/RT_Intro.mp3",
+        "root/My Documents/.a.mp3." + std::to_string(ended) + "-0.saving",
+    };
+    for (const std::string& f : leftOver) dir_.Write(f, "half");
+    for (const std::string& f : kept) dir_.Write(f, "x");
+    ThreeSongs();
+    Start();
+    for (const std::string& f : leftOver)
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / f)) << f;
+    for (const std::string& f : kept) EXPECT_TRUE(std::filesystem::exists(dir_.path() / f)) << f;
 }
 
 }  // namespace

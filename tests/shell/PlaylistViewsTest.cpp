@@ -186,6 +186,31 @@ TEST_F(PlaylistViews, PickerAddsThePlayingSongOrAnotherPlaylistsSongs) {
     EXPECT_EQ(Titles(u"target"), (std::vector<std::u16string>{u"c.mp3", u"c.mp3"}));
 }
 
+// A playlist whose file cannot be written is never said to hold the added song: the
+// picker says it cannot be changed, and the playlist and its file stay as they were.
+TEST_F(PlaylistViews, PickerSaysThatAReadOnlyPlaylistCannotBeChanged) {
+    ThreeSongs();
+    Start();
+    PlaylistFile* locked = Playlists().FindOrCreate(PLAYLIST_OWN, u"locked");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(locked->AddEntry(u"\\My Documents\\a.mp3"));
+    ASSERT_TRUE(locked->Save());
+    const std::filesystem::path file = OwnFile("locked");
+    ASSERT_FALSE(file.empty());
+    const std::string before = FileBytes(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    PickSong(1);
+    ASSERT_EQ(PickerRows().size(), 2u);
+    Choose(1);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, u"This playlist cannot be changed: its file is read-only.");
+    EXPECT_EQ(boxes_[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(Titles(u"locked"), std::vector<std::u16string>{u"a.mp3"});
+    Close();  // saves the playlists
+    EXPECT_EQ(FileBytes(file), before);
+}
+
 TEST_F(PlaylistViews, EditorSavesItsEditsAndADiscardLeavesTheFileAsItWas) {
     ThreeSongs();
     Start();

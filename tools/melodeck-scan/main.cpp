@@ -10,12 +10,19 @@
 // of names and tags escaped ("\n", "\x1b").
 //
 // Exit codes: 0 done, 1 the library could not start, 2 bad arguments.
+//
+// For crash tests: with MELODECK_SCAN_KILL_AFTER=N in the environment the scan kills
+// its own process (SIGKILL, as kill -9 would) when it is about to read the tags of its
+// N+1st file, so that the kill lands mid-scan at a known point.
+#include <signal.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +84,27 @@ long PeakMemoryKb() {
     return usage.ru_maxrss;
 }
 
+// Counts the files the scan reads and kills the process at the stated count.
+class KillingReader final : public SongInfoReader {
+  public:
+    KillingReader(SongInfoReader& inner, long reads) : inner_(inner), left_(reads) {}
+    int Read(std::u16string_view path, SongInfo* info) override {
+        Count();
+        return inner_.Read(path, info);
+    }
+    int ReadIn(const DeviceFolder& in, std::u16string_view path, SongInfo* info) override {
+        Count();
+        return inner_.ReadIn(in, path, info);
+    }
+
+  private:
+    void Count() {
+        if (left_-- == 0) ::raise(SIGKILL);
+    }
+    SongInfoReader& inner_;
+    std::atomic<long> left_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,8 +149,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "melodeck-scan: note: %s\n", error.c_str());
 
     SystemClock clock;
-    DeviceSongInfoReader reader(fs);
-    LibraryDatabase db(fs, clock, config, &reader);
+    DeviceSongInfoReader deviceReader(fs);
+    std::unique_ptr<KillingReader> killing;
+    if (const char* after = std::getenv("MELODECK_SCAN_KILL_AFTER")) {
+        killing = std::make_unique<KillingReader>(deviceReader, std::atol(after));
+    }
+    SongInfoReader* reader = killing ? static_cast<SongInfoReader*>(killing.get()) : &deviceReader;
+    LibraryDatabase db(fs, clock, config, reader);
     if (!db.Open(nullptr, nullptr)) {
         std::fprintf(stderr, "melodeck-scan: %s: the library could not start\n", volume.c_str());
         return 1;

@@ -9,6 +9,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
+#include "platform/vfs/FileReplacement.h"
 #include "ringtone/CClipwright.h"
 
 namespace melodeck {
@@ -109,6 +110,12 @@ int TrimCommand::Run(DeviceLayoutOptions layout, const std::vector<std::string>&
     }
     if (!ParseArguments(args, err)) return kUsage;
     MapPaths(layout, err);
+    // A cut killed while it wrote left its temporary piece beside the destination.
+    const std::size_t slash = deviceDestination_.rfind(u'\\');
+    if (slash != std::u16string::npos) {
+        FileReplacement::RemoveLeftOver(
+            files_, std::u16string_view(deviceDestination_).substr(0, slash + 1));
+    }
     CClipwright engine(files_);
     if (!engine.Open(deviceSource_)) {
         if (DestinationIsSource(err)) return kFailed;

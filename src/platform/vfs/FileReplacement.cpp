@@ -1,12 +1,15 @@
 #include "platform/vfs/FileReplacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "platform/text/Text.h"
 
@@ -28,6 +31,33 @@ std::u16string TemporaryName(std::u16string_view destination) {
     out += text::FromUtf8(std::to_string(::getpid()) + "-" + std::to_string(nextNumber++));
     out += kSuffix;
     return out;
+}
+
+// The process id of a name TemporaryName gives (".<name>.<pid>-<n>.saving").
+bool OwnerOf(std::u16string_view name, pid_t* pid) {
+    if (!FileReplacement::IsTemporaryName(name)) return false;
+    const std::u16string_view core = name.substr(1, name.size() - 1 - kSuffix.size());
+    const std::size_t dot = core.rfind(u'.');
+    if (dot == std::u16string_view::npos || dot == 0) return false;
+    const std::u16string_view tag = core.substr(dot + 1);
+    const std::size_t dash = tag.find(u'-');
+    const auto digits = [](std::u16string_view s) {
+        return !s.empty() && s.size() <= 9 &&
+               std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (dash == std::u16string_view::npos || !digits(tag.substr(0, dash)) ||
+        !digits(tag.substr(dash + 1))) {
+        return false;
+    }
+    long id = 0;
+    for (char16_t c : tag.substr(0, dash)) id = id * 10 + (c - u'0');
+    *pid = static_cast<pid_t>(id);
+    return id > 0;
+}
+
+// A process of another user answers EPERM: it runs.
+bool IsRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace
@@ -123,6 +153,26 @@ bool FileReplacement::WriteWhole(const DeviceFileSystem& fs, std::u16string_view
 bool FileReplacement::IsTemporaryName(std::u16string_view name) {
     return name.size() > kSuffix.size() + 1 && name[0] == u'.' &&
            name.substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
+int FileReplacement::RemoveLeftOver(const DeviceFileSystem& fs, std::u16string_view folder) {
+    std::vector<DirEntry> entries;
+    if (!fs.Enumerate(folder, &entries)) return 0;
+    std::u16string prefix(folder);
+    if (prefix.empty() || prefix.back() != u'\\') prefix += u'\\';
+    int removed = 0;
+    for (const DirEntry& e : entries) {
+        pid_t owner = 0;
+        if (e.isFolder || !OwnerOf(e.name, &owner) || IsRunning(owner)) continue;
+        std::string host;
+        struct stat st {};
+        if (!fs.ToHostPath(prefix + e.name, &host) || ::lstat(host.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode)) {
+            continue;
+        }
+        if (::unlink(host.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace melodeck

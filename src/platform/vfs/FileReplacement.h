@@ -11,7 +11,8 @@
 // ".<name>.<pid>-<n>.saving" in the destination's folder, always created new, with the
 // mode of the file it replaces (0644 less the umask for a new file). Commit syncs it
 // and renames it over the destination; Abandon, a failed Commit and the destructor
-// without a Commit remove the temporary file and nothing else.
+// without a Commit remove the temporary file and nothing else. A process killed in
+// between leaves it; RemoveLeftOver clears such files at a later start.
 //
 // Threads: one owner at a time; there is no internal lock.
 #include <string>
@@ -48,6 +49,12 @@ class FileReplacement {
                            std::string_view bytes);
     // True for the names Begin gives its temporary files.
     static bool IsTemporaryName(std::u16string_view name);
+    // Removes from `folder` the temporary files that saves of processes no longer
+    // running left behind (a kill or a crash between Begin and Commit): only regular
+    // files named exactly as Begin names them, only when no process has the id in the
+    // name now. Files of running processes (this one included) and every other file
+    // stay. Returns how many were removed.
+    static int RemoveLeftOver(const DeviceFileSystem& fs, std::u16string_view folder);
 
   private:
     const DeviceFileSystem& fs_;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -86,6 +89,39 @@ TEST_F(FileReplacementTest, RefusesTheSourceUnderAnyNameAndFilesThatAreNotRegula
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "folder", "pipe"}));
     EXPECT_EQ(dir_.Read("dev/My Documents/a.txt"), "old");
+}
+
+// What a killed save leaves is removed at a later start: only files named as Begin
+// names them, only of processes that have ended.
+TEST_F(FileReplacementTest, RemovesWhatSavesOfEndedProcessesLeftBehind) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = std::to_string(ended), running = std::to_string(::getpid());
+    const std::string leftOver = ".a.txt." + gone + "-0.saving";
+    const std::vector<std::string> kept = {
+        ".a.txt." + running + "-3.saving",  // a save of this process, still going on
+        ".a.txt." + std::to_string(::getppid()) + "-0.saving",
+        ".a.txt." + gone + ".saving",  // not a name Begin gives
+        ".a.txt." + gone + "-x.saving",
+        "a.txt." + gone + "-0.saving",
+        "." + gone + "-0.saving",
+        ".a.txt." + gone + "-0.saving~",
+    };
+    for (const std::string& name : kept) dir_.Write("dev/My Documents/" + name, "x");
+    dir_.Write("dev/My Documents/" + leftOver, "half");
+    fs::create_directories(Host("dev/My Documents/.folder." + gone + "-0.saving"));
+    fs::create_symlink("a.txt", Host("dev/My Documents/.link." + gone + "-0.saving"));
+
+    EXPECT_EQ(FileReplacement::RemoveLeftOver(vfs_, u"\\My Documents"), 1);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(),
+                    {"a.txt", ".folder." + gone + "-0.saving", ".link." + gone + "-0.saving"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(FileReplacement::RemoveLeftOver(vfs_, u"\\My Documents\\"), 0);
+    EXPECT_EQ(FileReplacement::RemoveLeftOver(vfs_, u"\\No Folder"), 0);
 }
 
 }  // namespace
