@@ -50,6 +50,7 @@ class RemoteControlHost {
     // The library.
     virtual bool HasAnySongs() = 0;  // the list of all songs is not empty
     virtual bool IsLibraryBusy() = 0;
+    // The library has songs and the current browse level has rows.
     virtual bool HasContentAtCurrentLevel() = 0;
     // Play all songs; switchFlag 0 leaves the first one paused, 1 plays it.
     virtual void PlayAll(int switchFlag) = 0;

@@ -51,7 +51,10 @@ void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* dat
             StartPositionTimer();
             break;
         case kQueueCleared:
-            WriteIdleStatus();
+            PublishNothingQueued();
+            break;
+        case kDurationChanged:
+            values_.WriteDuration(controller_.GetDuration());
             break;
         default:
             break;
@@ -66,6 +69,15 @@ void StatePublisher::OnPositionTimer() {
     const double seconds = controller_.GetPosition();
     host_.ShowPosition(seconds > 0 ? static_cast<int>(seconds) : 0);
     values_.WritePosition(seconds);
+}
+
+void StatePublisher::PublishNothingQueued() {
+    WriteIdleStatus();
+    values_.WriteSong(SongInfo{});
+}
+
+void StatePublisher::PublishPosition() {
+    values_.WritePosition(controller_.GetPosition());
 }
 
 void StatePublisher::SetPositionPeriod(uint32_t periodMs) {

@@ -10,7 +10,8 @@
 //   9 paused              -> position timer stops; status 5, position
 //  10 stopped             -> position timer stops; status as for 16, position
 //  12 scan while paused   -> position timer starts
-//  16 queue cleared       -> status 2 when the library has songs, else 3
+//  16 queue cleared       -> nothing queued (below)
+//  18 length learnt       -> duration
 // The position timer runs every 300 ms, every 100 ms while a fast seek runs.
 //
 // Threads: OnControllerEvent on the thread that reports (the controller's event thread
@@ -36,6 +37,11 @@ class StatePublisher {
     void OnControllerEvent(uint32_t code, uintptr_t parameter, const void* data);
     // Timer 4100: moves the player screen's position display and publishes "position".
     void OnPositionTimer();
+    // Nothing is queued: status 2 when the library has songs, else 3, and no title,
+    // artist or album (those of an earlier song would name what is not there).
+    void PublishNothingQueued();
+    // "position" as the controller has it now (after a seek while paused, say).
+    void PublishPosition();
     // 100 ms during a fast seek, 300 ms otherwise; a running timer is restarted.
     void SetPositionPeriod(uint32_t periodMs);
     bool IsPositionTimerRunning() const { return positionRunning_; }

@@ -241,6 +241,11 @@ void MediaPlayerAdapter::Error() {
     owner->OnPlayerError(1);
 }
 
+void MediaPlayerAdapter::DurationChange() {
+    PlayerEventSink* owner = owner_.load();
+    if (owner && mediaOpen_) owner->OnDurationChange();
+}
+
 void MediaPlayerAdapter::Wake(uint32_t bits) {
     {
         std::lock_guard lock(wakeMutex_);

@@ -1,7 +1,7 @@
 #pragma once
 // Wraps one media player control: turns the program's commands into control calls,
 // keeps the control's playlist equal to the queue handed to it, and filters the
-// control's events into the seven PlayerEventSink reports. Nothing is reported before an
+// control's events into the PlayerEventSink reports. Nothing is reported before an
 // item is open, the end of a song is not reported while the control switches items, and
 // pauses the adapter causes itself are not reported. A worker applies volume changes and
 // repairs seeks after which the control does not move.
@@ -75,6 +75,7 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     void OpenStateChange(ControlOpenState state) override;
     void PlayStateChange(ControlPlayState state) override;
     void Error() override;
+    void DurationChange() override;
 
     // WorkerThread.
     uint32_t Step() override;

@@ -404,11 +404,18 @@ void PlaybackController::CancelSwitch() {
     if (saved != -1 && adapter_ && !mute_) adapter_->SetOutputVolume(saved);
 }
 
+// The output goes silent and "volumn" reads 0 until the volume is given back, but the
+// volume stays the user's: it is what comes back, and what a close meanwhile saves.
 int PlaybackController::SetStartPosition(int seconds) {
     startPosition_ = seconds;
-    if (seconds >= 0 && !mute_) {
-        savedVolume_ = volume_.load();
-        SetVolume(0);
+    if (seconds >= 0 && !mute_ && adapter_) {
+        int expected = -1;
+        savedVolume_.compare_exchange_strong(expected, volume_.load());
+        {
+            std::lock_guard lock(publishMutex_);
+            Publish(u"volumn", 0);
+        }
+        adapter_->SetOutputVolume(0);
     }
     return 1;
 }
@@ -418,6 +425,8 @@ int PlaybackController::SetStartPosition(int seconds) {
 int PlaybackController::SaveNowPlaying() {
     if (!settings_) return 0;
     settings_->SetNowPlayingIndex(current_);
+    const double position = QueueCount() != 0 ? GetPosition() : 0.0;
+    settings_->SetNowPlayingPosition(position > 0 ? static_cast<int>(position) : 0);
     settings_->SetLoopMode(repeat_ ? 1 : 0);
     settings_->SetShuffle(shuffle_ ? 1 : 0);
     settings_->SetMute(mute_ ? 1 : 0);
@@ -444,6 +453,8 @@ int PlaybackController::RestoreNowPlaying() {
     lastDirection_ = kDirectionRestored;
     BeginSwitch();
     PlayIndex(settings_->NowPlayingIndex(), true);
+    // The control takes a position before the song opens: it opens there.
+    if (settings_->NowPlayingPosition() > 0) adapter_->Seek(settings_->NowPlayingPosition());
     return 1;
 }
 
@@ -521,6 +532,10 @@ void PlaybackController::OnMediaOpen() {
 
 void PlaybackController::OnVolumeRequest(int32_t flag, int32_t volume) {
     Notify(kVolumeRequest, static_cast<uintptr_t>(flag), &volume);
+}
+
+void PlaybackController::OnDurationChange() {
+    Notify(kDurationChanged);
 }
 
 }  // namespace melodeck

@@ -102,6 +102,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int SetStartPosition(int seconds);
     void BeginSwitch();
     bool IsSwitching() const { return switching_; }
+    // The queue goes into the now-playing file; the index, the position and the modes
+    // into the settings. Restoring loads the song silently, to wait paused where it was.
     int SaveNowPlaying();
     int RestoreNowPlaying();
     int ReloadPlayerPlaylist();
@@ -119,6 +121,7 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     void OnMediaOpen() override;
     void OnPlayerError(int32_t code) override;
     void OnVolumeRequest(int32_t flag, int32_t volume) override;
+    void OnDurationChange() override;
 
   private:
     struct Note {

@@ -22,5 +22,7 @@ inline constexpr uint32_t kVolumeToRestore = 14;  // parameter volume, or -1 as 
 inline constexpr uint32_t kQueueEnded = 15;
 inline constexpr uint32_t kQueueCleared = 16;
 inline constexpr uint32_t kVolumeRequest = 17;  // parameter flag, data const int32_t* volume
+// The open song's length became known after it opened (GetDuration tells it).
+inline constexpr uint32_t kDurationChanged = 18;
 
 }  // namespace melodeck::playback

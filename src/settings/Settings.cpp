@@ -57,6 +57,7 @@ bool Settings::IsSoundEffectAvailable() const {
 void Settings::SetDefaults() {
     playerMode_ = 0;
     nowPlayingIndex_ = 0;
+    nowPlayingPosition_ = 0;
     volume_ = 75;
     fastRate_ = 50;
     loopMode_ = 0;
@@ -149,6 +150,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
     ReadBrowsePath(config, u"browser_path_deep", u"content", &browsePath_);
     ReadBrowsePath(config, u"browser_path_titles_deep", u"content_titles", &playingSourcePath_);
     nowPlayingIndex_ = ReadInt(config, u"music_player_index", nowPlayingIndex_);
+    nowPlayingPosition_ = ReadInt(config, u"music_player_position", nowPlayingPosition_);
     volume_ = ReadInt(config, u"music_player_volumn", volume_);
     loopMode_ = ReadInt(config, u"music_player_loop", loopMode_);
     shuffle_ = ReadInt(config, u"music_player_shuffe", shuffle_);
@@ -204,6 +206,7 @@ void Settings::SaveSettings() {
     WriteBrowsePath(config, u"browser_path_deep", u"content", browsePath_);
     WriteBrowsePath(config, u"browser_path_titles_deep", u"content_titles", playingSourcePath_);
     config.WriteDword(u"music_player_index", AsDword(nowPlayingIndex_));
+    config.WriteDword(u"music_player_position", AsDword(nowPlayingPosition_));
     config.WriteDword(u"music_player_volumn", AsDword(volume_));
     config.WriteDword(u"music_player_loop", AsDword(loopMode_));
     config.WriteDword(u"music_player_shuffe", AsDword(shuffle_));

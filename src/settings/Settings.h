@@ -99,6 +99,9 @@ class Settings {
     // Player and screen values.
     int32_t NowPlayingIndex() const { return nowPlayingIndex_; }
     void SetNowPlayingIndex(int32_t value) { nowPlayingIndex_ = value; }
+    // Whole seconds into the now-playing song at the last close.
+    int32_t NowPlayingPosition() const { return nowPlayingPosition_; }
+    void SetNowPlayingPosition(int32_t value) { nowPlayingPosition_ = value; }
     int32_t Volume() const { return volume_; }
     void SetVolume(int32_t value) { volume_ = value; }
     int32_t FastRate() const { return fastRate_; }
@@ -166,6 +169,7 @@ class Settings {
     BrowsePathState playingSourcePath_;
 
     int32_t nowPlayingIndex_ = 0;
+    int32_t nowPlayingPosition_ = 0;
     int32_t volume_ = 75;
     int32_t fastRate_ = 50;
     int32_t loopMode_ = 0;

@@ -72,9 +72,12 @@ inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 e
 inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
 // The first activation's steps, run once the first frame is on the screen.
 inline constexpr uint32_t kMsgFirstActivation = 0x407;
-// The published values changed (volume, switches, available songs) or the player
-// screen moved the position: the media-player service's state follows.
+// The published values changed (volume, switches, available songs): the media-player
+// service's state follows.
 inline constexpr uint32_t kMsgMprisRefresh = 0x408;
+// The player screen's slider seek has been made: the published position and the
+// media-player service follow (a paused song publishes no position by itself).
+inline constexpr uint32_t kMsgSeekDone = 0x409;
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {

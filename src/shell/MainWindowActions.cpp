@@ -135,10 +135,10 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             break;
         case ACTION_CHECK_CONTENT:
             if (HasContentAtCurrentLevel()) {
-                if (!controller_->HasPlayableSongs()) values_.WriteStatus(kStatusNothingQueued);
+                if (!controller_->HasPlayableSongs()) publisher_->PublishNothingQueued();
             } else {
                 controller_->ClearQueue();
-                values_.WriteStatus(kStatusNoSongs);
+                publisher_->PublishNothingQueued();
                 SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
                 QueueMessage(kCaptionPlayback, kTextNoSongs, MB_ICONEXCLAMATION);
             }
@@ -223,7 +223,7 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         if (code == PLAYER_EVENT_SEEK) {
             if (callPause_) callPause_->ForgetSavedPosition();
             // After the screen's seek, which follows this report.
-            if (mpris_) System().PostMessage(Window(), kMsgMprisRefresh, 0, 0);
+            System().PostMessage(Window(), kMsgSeekDone, 0, 0);
         }
     }
     System().InvalidateRect(Window(), nullptr);
@@ -324,6 +324,9 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             MarkNowPlaying();
             if (browser_ && current_ == View(WORK_VIEW_BROWSER)) browser_->Invalidate();
             break;
+        case kDurationChanged:
+            if (player_) player_->Refresh(PLAYER_REFRESH_ALL);  // the slider's range
+            break;
         case kPlaying: {
             const int seek = pendingSeek_.exchange(-1);
             if (seek != -1) PostAction(ACTION_SEEK, seek);
@@ -406,8 +409,11 @@ bool MainWindow::HasAnySongs() {
     return all && all->Count() > 0;
 }
 
+// Counted afresh: a level the browser has not shown since the start (in player mode)
+// is not loaded yet. The root's fixed rows are no songs: without a song in the library
+// there is nothing at any level.
 bool MainWindow::HasContentAtCurrentLevel() {
-    return library_ && library_->ItemCount(false) > 0;
+    return HasAnySongs() && library_->ItemCount(true) > 0;
 }
 
 void MainWindow::PlayAll(int switchFlag) {

@@ -9,6 +9,7 @@
 #include "integration/HeadsetButtons.h"
 #include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
+#include "integration/StatePublisher.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -60,6 +61,10 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
                 headset_->OnOperation(static_cast<uint32_t>(wParam));
                 break;
             case kMsgMprisRefresh:
+                if (mpris_) mpris_->Refresh();
+                break;
+            case kMsgSeekDone:
+                publisher_->PublishPosition();
                 if (mpris_) mpris_->Refresh();
                 break;
             case kMsgFirstActivation:

@@ -325,6 +325,54 @@ def test_close_and_restart(s, skin):
     assert s.stop() == 0
 
 
+def test_restart_after_album(s, skin):
+    """A song played from an album (a list two levels down), paused and closed on the
+    player screen, is back after the restart: the same song, paused at the same place."""
+    # A 12-second song on an album that sorts first (the demo songs are too short to
+    # pause in at leisure).
+    song = os.path.join(s.device, "My Documents", "Demo", "Long.mp3")
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "wave=sine", "num-buffers=120",
+                    "samplesperbuffer=4410", "!", "audio/x-raw,rate=44100,channels=2", "!",
+                    "taginject", "tags=title=Long-tone,album=0-Long-album", "!", "lamemp3enc",
+                    "!", "xingmux", "!", "id3v2mux", "!", "filesink", "location=" + song],
+                   check=True)
+    s.start_x()
+    s.start()
+    # Albums (the fourth row), its first album, the album's only song.
+    s.key("Down", "Down", "Down", "Return", "Return", "Return")
+    s.wait_for(lambda: s.published("title") == "Long-tone" and s.published("status") == 4, 10,
+               "the album's song playing")
+    s.wait_for(lambda: (s.published("position") or 0) >= 3, 10, "three seconds of play")
+    s.key("Return")
+    s.wait_for(lambda: s.published("status") == 5, 5, 'status 5 ("paused")')
+    position = s.published("position")
+    assert 3 <= position < 12, position
+    before = s.screenshot("paused")
+    assert s.stop() == 0  # SIGTERM closes as the window does
+    assert s.published("status") == 7
+    size = os.path.getsize(os.path.join(s.device, "Application Data", "Velmor", "Melodeck",
+                                        "currentplaylist"))
+    assert size > 2, f"the now-playing file holds {size} bytes"
+
+    s.start()
+    s.wait_for(lambda: s.published("status") == 5, 10, "the restored song, paused")
+    assert s.published("title") == "Long-tone", s.published("title")
+    assert s.published("position") == position, (s.published("position"), position)
+    after = s.screenshot("restored")
+    # The player screen, paused (its play button), at the same time and slider place.
+    x, y, play = skin.image("music_player", "play")
+    assert shows_image(after, x, y, play) > 0.8, "the player is not shown paused"
+    tx, ty, tw, th = skin.text_rect("music_player", "duration")
+    slider = skin.element("music_player", "rect", "slider")
+    for name, (x0, y0, w, h) in (("the time", (tx, ty, tw, th)),
+                                 ("the slider", tuple(int(slider.get(k))
+                                                      for k in ("x", "y", "w", "h")))):
+        changed = sum(1 for j in range(y0, y0 + h) for i in range(x0, x0 + w)
+                      if differs(before.at(i, j), after.at(i, j)))
+        assert changed < 10, f"{name} differs after the restart ({changed} pixels)"
+    assert s.stop() == 0
+
+
 def test_make_ringtone(s, skin):
     # A 12-second song that sorts first among all songs (the demo songs are too short
     # to trim).
@@ -501,7 +549,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
          "close_in_dialog": test_close_in_dialog, "start_failure": test_start_failure,
-         "device_playlist": test_device_playlist}
+         "device_playlist": test_device_playlist,
+         "restart_after_album": test_restart_after_album}
 
 
 def main():

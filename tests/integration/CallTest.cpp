@@ -121,10 +121,12 @@ TEST_F(CallPauseTest, HardwareDecodedAacIsStoppedAndRestartedAtItsPosition) {
         host_.Take();
         calls.OnCallEnded();
         EXPECT_EQ(host_.Take(), c.endCalls);
-        // The silent start: muted now, the seek and the pause come when it plays.
-        EXPECT_EQ(controller_.GetVolume() == 0, c.hardware && c.paused);
+        // The silent start: silent now, the seek and the pause come when it plays; the
+        // volume stays the user's.
+        EXPECT_EQ(controller_.Adapter()->OutputVolume() == 0, c.hardware && c.paused);
+        EXPECT_EQ(controller_.GetVolume(), 75);
         controller_.SetStartPosition(-1);
-        controller_.SetVolume(75);
+        controller_.ClearQueue();  // gives the held volume back
     }
 }
 

@@ -175,7 +175,7 @@ TEST_F(BluetoothRouteTest, APausedSongResumesPausedAtItsPosition) {
     route_.OnStateChanged(0x5, false);  // a headset connected: stop keeping the position
     Settle();
     route_.OnResume();
-    EXPECT_EQ(controller_.GetVolume(), 0);  // the silent start
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 0);  // the silent start
     std::vector<std::string> calls = host_.Take();
     EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()),
                 ElementsAre("seek 70", "action 4121 2000"));

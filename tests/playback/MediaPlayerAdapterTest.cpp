@@ -25,6 +25,7 @@ class Reports : public PlayerEventSink {
     void OnMediaOpen() override { Add("open"); }
     void OnPlayerError(int32_t) override { Add("error"); }
     void OnVolumeRequest(int32_t, int32_t v) override { Add("volume " + std::to_string(v)); }
+    void OnDurationChange() override { Add("duration"); }
     std::vector<std::string> Take() {
         std::lock_guard lock(mutex_);
         return std::exchange(seen_, {});
@@ -55,9 +56,13 @@ class AdapterTest : public ::testing::Test {
         reports_.Take();
         fake_->ClearCalls();
     }
+    // Play states by number, 13 the open, kLength a length the engine learnt.
+    static constexpr int kLength = -1;
     void Emit(std::initializer_list<int> events) {
         for (int e : events) {
-            if (e == 13) {
+            if (e == kLength) {
+                fake_->LearnDuration(5.0);
+            } else if (e == 13) {
                 fake_->EmitOpenState(ControlOpenState::MediaOpen);
             } else {
                 fake_->EmitPlayState(static_cast<S>(e));
@@ -105,6 +110,10 @@ TEST_F(AdapterTest, FiltersTheControlsEvents) {
          {13, 3, 8, 3},
          {"open", "playing", "ended", "playing"}},
         {"several items close it", 2, {13, 3, 8, 3}, {"open", "playing", "ended"}},
+        {"a length learnt is passed on once the media is open",
+         2,
+         {kLength, 13, kLength},
+         {"open", "duration"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

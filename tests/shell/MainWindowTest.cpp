@@ -16,13 +16,6 @@ namespace {
 
 using Shell = ShellFixture;
 
-// Opens "All songs" and plays its row `row` (Alpha, Beta, Gamma by title).
-void PlayRow(ShellFixture& f, int row) {
-    f.Key(VK_RETURN);
-    for (int i = 0; i < row; ++i) f.Key(VK_DOWN);
-    f.Key(VK_RETURN);
-}
-
 TEST_F(Shell, StartPublishesCommandAndStatusAndShowsTheLibraryRoot) {
     ThreeSongs();
     Start();

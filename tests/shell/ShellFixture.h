@@ -200,4 +200,11 @@ class ShellFixture : public ::testing::Test {
     uint16_t language_ = 0x0409;  // the language module Start loads
 };
 
+// Opens "All songs" and plays its row `row` (by title: Alpha, Beta, Gamma of ThreeSongs).
+inline void PlayRow(ShellFixture& f, int row) {
+    f.Key(VK_RETURN);
+    for (int i = 0; i < row; ++i) f.Key(VK_DOWN);
+    f.Key(VK_RETURN);
+}
+
 }  // namespace melodeck::test

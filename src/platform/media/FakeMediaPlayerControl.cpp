@@ -77,6 +77,12 @@ void FakeMediaPlayerControl::EndOfMedia() {
     });
 }
 
+void FakeMediaPlayerControl::LearnDuration(double seconds) {
+    std::lock_guard lock(mutex_);
+    if (current_) current_->SetDuration(seconds);
+    DeliverLocked([](MediaPlayerEvents* e) { e->DurationChange(); });
+}
+
 void FakeMediaPlayerControl::EmitOpenState(ControlOpenState state) {
     std::lock_guard lock(mutex_);
     DeliverLocked([state](MediaPlayerEvents* e) { e->OpenStateChange(state); });

@@ -39,6 +39,8 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     void EmitOpenState(ControlOpenState state);
     void EmitPlayState(ControlPlayState state);
     void EmitError();
+    // The engine learns the open item's length: it is set and DurationChange queued.
+    void LearnDuration(double seconds);
     void SetPlayStateQuietly(ControlPlayState state);
 
     // Inspection.

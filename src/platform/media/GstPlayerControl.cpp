@@ -251,6 +251,9 @@ void GstPlayerControl::Deliver(const Event& event) {
             case Event::Kind::MediaError:
                 events->MediaError(event.item);
                 break;
+            case Event::Kind::DurationChange:
+                events->DurationChange();
+                break;
             default:
                 break;
         }
@@ -281,7 +284,7 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             if (!loaded_) break;
             if (!opened_) {
                 opened_ = true;
-                UpdateDurationLocked();
+                UpdateDurationLocked(false);  // MediaOpen tells it
                 ReportOpenLocked(ControlOpenState::MediaOpen);
                 if (pendingSeek_ >= 0) {
                     const double to = pendingSeek_;
@@ -310,7 +313,7 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             break;
         }
         case GST_MESSAGE_DURATION_CHANGED:
-            UpdateDurationLocked();
+            UpdateDurationLocked(opened_);
             break;
         default:
             break;
@@ -447,12 +450,16 @@ void GstPlayerControl::ApplyTargetLocked() {
     }
 }
 
-void GstPlayerControl::UpdateDurationLocked() {
+void GstPlayerControl::UpdateDurationLocked(bool reportChange) {
     gint64 duration = 0;
-    if (current_ && gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) &&
-        duration > 0) {
-        current_->SetDuration(ToSeconds(duration));
+    if (!current_ || !gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) ||
+        duration <= 0) {
+        return;
     }
+    const double seconds = ToSeconds(duration);
+    if (seconds == current_->Duration()) return;
+    current_->SetDuration(seconds);
+    if (reportChange) Enqueue({Event::Kind::DurationChange, nullptr, 0, 0, nullptr});
 }
 
 // Play or Pause: an unloaded item is loaded (the target is applied once it opens), an
@@ -605,7 +612,7 @@ bool GstPlayerControl::CurrentPosition(double* seconds) {
     if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &pos) && pos >= 0) {
         lastPosition_ = ToSeconds(pos);
     }
-    if (current_ && current_->Duration() <= 0) UpdateDurationLocked();
+    if (current_ && current_->Duration() <= 0) UpdateDurationLocked(true);
     *seconds = lastPosition_;
     return true;
 }

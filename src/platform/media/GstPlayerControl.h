@@ -10,7 +10,8 @@
 //
 // Observed GStreamer behaviour this relies on:
 // - a CBR MP3 without a Xing header and ADTS AAC have no duration at preroll; it comes
-//   later with a duration-changed message (an estimate), until then Duration is 0;
+//   later with a duration-changed message (an estimate), until then Duration is 0; the
+//   first position query that has it takes it too, and either reports DurationChange;
 // - a position query fails between a seek and its async-done: the seek target is
 //   answered meanwhile;
 // - a missing file gives several errors in a row, and stale ones must not hit the next
@@ -90,7 +91,8 @@ class GstPlayerControl final : public MediaPlayerControl {
             OpenState,
             PlayState,
             Error,
-            MediaError
+            MediaError,
+            DurationChange
         };
         Kind kind = Kind::Bus;
         gst::MessagePtr message;  // Bus only
@@ -117,7 +119,8 @@ class GstPlayerControl final : public MediaPlayerControl {
     bool MakePipelineLocked(std::string* error);
     void ApplyTargetLocked();
     void PursueTargetLocked();
-    void UpdateDurationLocked();
+    // Takes the pipeline's duration into the item; a change is reported when asked.
+    void UpdateDurationLocked(bool reportChange);
     bool SeekLocked(double seconds);
 
     std::string sinkDescription_;

@@ -32,6 +32,9 @@ class MediaPlayerEvents {
     virtual ~MediaPlayerEvents() = default;
     virtual void OpenStateChange(ControlOpenState /*state*/) {}
     virtual void PlayStateChange(ControlPlayState /*state*/) {}
+    // The open item's duration became known or changed after MediaOpen (some files
+    // have no length until the engine has read into them).
+    virtual void DurationChange() {}
     // The current item could not be opened or played (missing, unreadable, undecodable,
     // no audio output). Delivered once per failed item.
     virtual void Error() {}

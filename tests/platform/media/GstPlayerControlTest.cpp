@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioFixtures.h"
@@ -22,13 +23,14 @@ namespace {
 
 using test::AudioFormat;
 
-// Records events as "o13", "p3", "error", "media-error".
+// Records events as "o13", "p3", "error", "media-error", "duration".
 class Recorder : public MediaPlayerEvents {
   public:
     void OpenStateChange(ControlOpenState s) override { Add("o" + std::to_string(int(s))); }
     void PlayStateChange(ControlPlayState s) override { Add("p" + std::to_string(int(s))); }
     void Error() override { Add("error"); }
     void MediaError(const MediaItemPtr&) override { Add("media-error"); }
+    void DurationChange() override { Add("duration"); }
 
     // Waits until `event` has been seen `times` times in total.
     bool WaitFor(const std::string& event, int times = 1, int seconds = 10) {
@@ -185,6 +187,23 @@ TEST_F(GstPlayerControlTest, PlaysAFileWhoseNameIsNotPlainText) {
     ASSERT_TRUE(events_.WaitFor("p8"));  // played to its end
     EXPECT_EQ(events_.Count("error"), 0);
     EXPECT_EQ(events_.Count("media-error"), 0);
+}
+
+// ADTS has no length at the open: the one learnt later is reported, once it is known.
+TEST_F(GstPlayerControlTest, ALengthLearntAfterTheOpenIsReported) {
+    MediaItemPtr item = Load({Tone("adts", AudioFormat::Aac, 4.0)});
+    control_->Play();
+    ASSERT_TRUE(events_.WaitFor("p3"));
+    for (int i = 0; i < 100 && events_.Count("duration") == 0; ++i) {
+        Position();  // a position query takes the length too
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(events_.WaitFor("duration"));
+    EXPECT_NEAR(item->Duration(), 4.0, 0.5);
+    const auto seen = events_.Events();
+    EXPECT_LT(std::find(seen.begin(), seen.end(), "o13"),
+              std::find(seen.begin(), seen.end(), "duration"));
+    control_->Stop();
 }
 
 TEST_F(GstPlayerControlTest, LoopModeRestartsTheOnlyItemEvenWhenStoppedAtTheEnd) {
