@@ -1,5 +1,6 @@
 #include "integration/InformationValues.h"
 
+#include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 #include "settings/Settings.h"
 
@@ -19,6 +20,9 @@ InformationValues::InformationValues(Registry& registry)
 
 void InformationValues::WriteStarted() {
     std::lock_guard lock(mutex_);
+    // The published values change every second while a song plays: they live in the
+    // runtime folder, so that playing never writes to the disk.
+    key_.registry().CreateVolatileKey(RegRoot::LocalMachine, kInformationKey);
     key_.WriteDword(u"command", uint32_t{sequence_++} << 16);
     key_.WriteDword(u"status", kStatusStarted);
 }

@@ -9,7 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageNames.h"
 #include "platform/window/RemoteWindows.h"
-#include "platform/window/RuntimeFolder.h"
+#include "platform/posix/RuntimeFolder.h"
 
 int main(int argc, char** argv) {
     using namespace melodeck;

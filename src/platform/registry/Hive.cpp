@@ -106,6 +106,39 @@ bool Hive::Remove(std::u16string_view path) {
     return true;
 }
 
+bool Hive::InVolatileKey(std::u16string_view path) const {
+    const std::u16string folded = text::FoldCase(path);
+    const std::u16string_view all(folded);
+    for (std::size_t end = all.size(); end > 0;) {
+        auto it = keys_.find(all.substr(0, end));
+        if (it != keys_.end() && it->second.isVolatile) return true;
+        const std::size_t slash = all.rfind(u'\\', end - 1);
+        end = slash == std::u16string_view::npos ? 0 : slash;
+    }
+    return false;
+}
+
+bool Hive::CopyTree(const Hive& from, std::u16string_view path) {
+    const std::u16string folded = text::FoldCase(path);
+    const std::u16string prefix = folded + u'\\';
+    for (auto it = from.keys_.lower_bound(folded); it != from.keys_.end(); ++it) {
+        if (it->first != folded && !it->first.starts_with(prefix)) break;
+        HiveKey* copy = Create(it->second.path);
+        if (!copy) return false;
+        for (const auto& v : it->second.values()) copy->SetValue(v.name, v.value);
+    }
+    return true;
+}
+
+void Hive::OverlayVolatile(const Hive& runtime) {
+    for (const auto& [folded, key] : runtime.keys_) {
+        if (!key.isVolatile || key.path.empty()) continue;
+        Remove(key.path);
+        CopyTree(runtime, key.path);
+        if (HiveKey* copy = Find(key.path)) copy->isVolatile = true;
+    }
+}
+
 std::vector<std::u16string> Hive::Subkeys(std::u16string_view path) const {
     std::vector<std::u16string> names;
     std::u16string prefix = path.empty() ? std::u16string() : text::FoldCase(path) + u'\\';

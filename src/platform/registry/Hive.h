@@ -31,6 +31,8 @@ inline constexpr std::size_t kMaxHiveFileBytes = 8 * 1024 * 1024;
 class HiveKey {
   public:
     std::u16string path;  // normalized, as spelled when created; "" for the root key
+    // Created volatile: the key and its subkeys live in the runtime folder's hive.
+    bool isVolatile = false;
 
     // In creation order.
     const std::vector<RegNamedValue>& values() const { return values_; }
@@ -60,6 +62,14 @@ class Hive {
     bool Remove(std::u16string_view path);
     // Names (last path element) of the direct subkeys, ordered ignoring case.
     std::vector<std::u16string> Subkeys(std::u16string_view path) const;
+    // Whether `path` is a volatile key or lies below one.
+    bool InVolatileKey(std::u16string_view path) const;
+    // Copies the key at `path` with its subkeys and values from `from` (values of the
+    // same name are replaced). False for a key deeper than the limit.
+    bool CopyTree(const Hive& from, std::u16string_view path);
+    // Puts the volatile keys of `runtime` in place of whatever this hive holds at their
+    // paths: the view of one root that readers get.
+    void OverlayVolatile(const Hive& runtime);
 
     // Every key ordered by folded path, so that a parent comes before its children.
     using KeyMap = std::map<std::u16string, HiveKey, std::less<>>;

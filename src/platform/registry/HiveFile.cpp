@@ -233,6 +233,9 @@ std::string FormatData(const RegValue& value) {
     return out;
 }
 
+// The comment that follows a volatile key's [key] line; readers that do not know it skip it.
+constexpr std::string_view kVolatileMark = "; volatile";
+
 class Parser {
   public:
     Parser(RegRoot root, Hive* hive, std::vector<std::string>* problems)
@@ -242,6 +245,10 @@ class Parser {
         line_ = number;
         if (!text::IsValidUtf8(line)) Problem("not valid UTF-8 (kept with replacement characters)");
         line = TrimAscii(line);
+        if (line == kVolatileMark) {
+            if (key_) key_->isVolatile = true;
+            return;
+        }
         if (line.empty() || line.front() == ';') return;
         if (line.front() == '[') return Section(line);
         if (line.front() == '"' || line.front() == '@') return Value(line);
@@ -387,6 +394,7 @@ std::string FormatHive(const Hive& hive, RegRoot root) {
         out += "\n[" + rootName;
         if (!key.path.empty()) out += "\\" + text::ToUtf8(key.path);
         out += "]\n";
+        if (key.isVolatile) out += std::string(kVolatileMark) + "\n";
         for (const auto& v : key.values()) {
             out += v.name.empty() ? std::string("@") : QuoteRegString(v.name);
             out += '=';

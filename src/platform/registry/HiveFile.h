@@ -8,6 +8,8 @@
 //     "blob"=hex:01,02,ff       REG_BINARY
 //     "list"=hex(7):41,00,00,00 any other type (hex type number), and REG_SZ / REG_DWORD
 //                               data that is not text / 4 bytes
+//     [HKEY_LOCAL_MACHINE\Software\...\information]
+//     ; volatile                a key created volatile (in the runtime folder's hive)
 // Files are UTF-8. In quoted names and strings \\ \" \n \r \t and \uXXXX (one UTF-16
 // unit) are escapes; the writer escapes every control character and lone surrogate, so
 // any text reads back unit for unit. A hex list may continue on the next line after a

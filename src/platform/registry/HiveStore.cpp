@@ -14,6 +14,7 @@
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/FileLock.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/text/Text.h"
@@ -78,9 +79,17 @@ std::string HiveStore::DefaultFolder() {
     return base + "/melodeck/registry";
 }
 
-HiveStore::HiveStore() : folder_(DefaultFolder()) {}
+std::string HiveStore::DefaultVolatileFolder() {
+    const std::string runtime = DefaultRuntimeFolder();
+    return runtime.empty() ? std::string() : runtime + "/melodeck/registry";
+}
+
+HiveStore::HiveStore() : folder_(DefaultFolder()), volatileFolder_(DefaultVolatileFolder()) {}
 
 bool HiveStore::EnsureFolder(const std::string& folder, std::string* error) {
+    // The common case costs one stat, not a failing mkdir per name of the path.
+    struct stat existing {};
+    if (::stat(folder.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return true;
     std::string partial;
     std::size_t pos = 0;
     while (pos != std::string::npos) {
@@ -100,19 +109,36 @@ bool HiveStore::EnsureFolder(const std::string& folder, std::string* error) {
     return true;
 }
 
-bool HiveStore::SetFolder(const std::string& folder, std::string* error) {
-    std::string resolved = folder.empty() ? DefaultFolder() : folder;
-    while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
-    if (!EnsureFolder(resolved, error)) return false;
+bool HiveStore::SetFolder(const std::string& folder, const std::string& volatileFolder,
+                          std::string* error) {
+    auto resolve = [](std::string path) {
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return path;
+    };
+    const std::string stored = resolve(folder.empty() ? DefaultFolder() : folder);
+    const std::string runtime = resolve(volatileFolder);
+    if (!EnsureFolder(stored, error)) return false;
+    if (!runtime.empty() && !EnsureFolder(runtime, error)) return false;
     std::lock_guard lock(mutex_);
-    folder_ = resolved;
-    swept_.reset();
+    folder_ = stored;
+    volatileFolder_ = runtime;
+    for (auto& swept : swept_) swept.reset();
     return true;
+}
+
+bool HiveStore::EnsureFolders(std::string* error) {
+    const std::string runtime = VolatileFolder();
+    return EnsureFolder(Folder(), error) && (runtime.empty() || EnsureFolder(runtime, error));
 }
 
 std::string HiveStore::Folder() const {
     std::lock_guard lock(mutex_);
     return folder_;
+}
+
+std::string HiveStore::VolatileFolder() const {
+    std::lock_guard lock(mutex_);
+    return volatileFolder_;
 }
 
 std::string HiveStore::HiveFileName(RegRoot root) {
@@ -206,11 +232,12 @@ bool HiveStore::KeepDamaged(const std::string& path, const std::string& bytes) {
 
 // Writers make their temporary file and rename it while they hold the hive's lock, so
 // a temporary file found under the lock was left by a writer that was killed.
-void HiveStore::RemoveStaleTemporaries(const std::string& folder, RegRoot root) {
+void HiveStore::RemoveStaleTemporaries(Place place, const std::string& folder, RegRoot root) {
     {
         std::lock_guard lock(mutex_);
-        if (swept_[static_cast<std::size_t>(root)]) return;
-        swept_[static_cast<std::size_t>(root)] = true;
+        std::bitset<kRegRootCount>& swept = swept_[place];
+        if (swept[static_cast<std::size_t>(root)]) return;
+        swept[static_cast<std::size_t>(root)] = true;
     }
     const std::string prefix = "." + HiveFileName(root) + ".";
     std::error_code ec;
@@ -223,16 +250,50 @@ void HiveStore::RemoveStaleTemporaries(const std::string& folder, RegRoot root) 
     }
 }
 
-Hive HiveStore::Read(RegRoot root) {
+Hive HiveStore::ReadIn(const std::string& folder, RegRoot root) {
     Hive hive;
     std::string bytes;
     bool damaged = false;
-    Load(HivePath(root), root, &hive, &bytes, &damaged);
+    Load(folder + "/" + HiveFileName(root), root, &hive, &bytes, &damaged);
     return hive;
 }
 
-bool HiveStore::Modify(RegRoot root, const Change& change) {
-    std::string folder = Folder();
+Hive HiveStore::ReadStored(RegRoot root) {
+    return ReadIn(Folder(), root);
+}
+
+Hive HiveStore::Read(RegRoot root) {
+    Hive hive = ReadStored(root);
+    const std::string runtime = VolatileFolder();
+    if (!runtime.empty()) hive.OverlayVolatile(ReadIn(runtime, root));
+    return hive;
+}
+
+bool HiveStore::Modify(RegRoot root, std::u16string_view path, const Change& change) {
+    const std::string runtime = VolatileFolder();
+    if (!runtime.empty()) {
+        bool isVolatile = false;
+        // Under the volatile hive's lock: the key cannot become volatile meanwhile.
+        const bool done = ModifyIn(kVolatile, runtime, root, [&](Hive& hive, bool* changed) {
+            isVolatile = hive.InVolatileKey(path);
+            return !isVolatile || change(hive, changed);
+        });
+        if (isVolatile) return done;
+    }
+    return ModifyStored(root, change);
+}
+
+bool HiveStore::ModifyStored(RegRoot root, const Change& change) {
+    return ModifyIn(kStored, Folder(), root, change);
+}
+
+bool HiveStore::ModifyVolatile(RegRoot root, const Change& change) {
+    const std::string runtime = VolatileFolder();
+    return !runtime.empty() && ModifyIn(kVolatile, runtime, root, change);
+}
+
+bool HiveStore::ModifyIn(Place place, const std::string& folder, RegRoot root,
+                         const Change& change) {
     std::string error;
     if (!EnsureFolder(folder, &error)) {
         Report("cannot write the registry: " + error);
@@ -248,7 +309,7 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
         ReportOnce("lock:" + lockPath + ":" + Errno(), "cannot lock " + lockPath + ": " + Errno());
         return false;
     }
-    RemoveStaleTemporaries(folder, root);
+    RemoveStaleTemporaries(place, folder, root);
     Hive hive;
     std::string bytes;
     bool damaged = false;

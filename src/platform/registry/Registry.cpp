@@ -38,12 +38,18 @@ Registry::Registry()
 
 Registry::~Registry() = default;
 
-bool Registry::Configure(const std::string& folder, std::string* error) {
+bool Registry::Configure(const std::string& folder, std::string* error,
+                         const std::string& volatileFolder) {
     if (!notifier_->StopIfIdle()) {
         if (error) *error = "registry notifications are open";
         return false;
     }
-    return store_->SetFolder(folder, error);
+    // A caller's own folder has no volatile hive unless it names one: the default runtime
+    // folder is shared by every process of the user.
+    const std::string runtime = !volatileFolder.empty() ? volatileFolder
+                                : folder.empty()        ? HiveStore::DefaultVolatileFolder()
+                                                        : std::string();
+    return store_->SetFolder(folder, runtime, error);
 }
 
 std::string Registry::RegistryFolder() const {
@@ -53,7 +59,7 @@ std::string Registry::RegistryFolder() const {
 bool Registry::CreateKey(RegRoot root, std::u16string_view key) {
     std::u16string path;
     if (!NormalizeKeyPath(key, &path)) return false;
-    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+    return store_->Modify(root, path, [&](Hive& hive, bool* changed) {
         return hive.Create(path, changed) != nullptr || TooDeep(root, path);
     });
 }
@@ -114,7 +120,7 @@ bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string
                            const ValueChange& change) {
     std::u16string path;
     if (!NormalizeKeyPath(key, &path)) return false;
-    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+    return store_->Modify(root, path, [&](Hive& hive, bool* changed) {
         HiveKey* k = hive.Find(path);
         const RegValue* current = k ? k->FindValue(name) : nullptr;
         RegValue next;
@@ -142,7 +148,7 @@ bool Registry::UpdateValue(RegRoot root, std::u16string_view key, std::u16string
 bool Registry::DeleteValue(RegRoot root, std::u16string_view key, std::u16string_view name) {
     std::u16string path;
     if (!NormalizeKeyPath(key, &path)) return false;
-    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+    return store_->Modify(root, path, [&](Hive& hive, bool* changed) {
         HiveKey* k = hive.Find(path);
         *changed = k && k->DeleteValue(name);
         return *changed;
@@ -152,10 +158,39 @@ bool Registry::DeleteValue(RegRoot root, std::u16string_view key, std::u16string
 bool Registry::DeleteKey(RegRoot root, std::u16string_view key) {
     std::u16string path;
     if (!NormalizeKeyPath(key, &path) || path.empty()) return false;
-    return store_->Modify(root, [&](Hive& hive, bool* changed) {
+    // The key, or volatile keys below it, may be in either hive.
+    auto remove = [&](Hive& hive, bool* changed) {
         *changed = hive.Remove(path);
         return *changed;
+    };
+    const bool fromVolatile = store_->ModifyVolatile(root, remove);
+    return store_->ModifyStored(root, remove) || fromVolatile;
+}
+
+bool Registry::CreateVolatileKey(RegRoot root, std::u16string_view key) {
+    std::u16string path;
+    if (!NormalizeKeyPath(key, &path) || path.empty()) return false;
+    if (store_->VolatileFolder().empty()) return CreateKey(root, key);
+    bool moved = false;
+    const bool made = store_->ModifyVolatile(root, [&](Hive& runtime, bool* changed) {
+        HiveKey* k = runtime.Create(path, changed);
+        if (!k) return TooDeep(root, path);
+        if (runtime.InVolatileKey(path)) return true;
+        k->isVolatile = true;
+        *changed = true;
+        // What the stored hive holds there (values other programs wrote while no key was
+        // volatile, or a stored key of an older version) moves with the key.
+        moved = runtime.CopyTree(store_->ReadStored(root), path);
+        return true;
     });
+    if (!made) return false;
+    if (moved) {
+        store_->ModifyStored(root, [&](Hive& stored, bool* changed) {
+            *changed = stored.Remove(path);
+            return true;
+        });
+    }
+    return true;
 }
 
 bool Registry::EnumValues(RegRoot root, std::u16string_view key, std::vector<RegNamedValue>* out) {

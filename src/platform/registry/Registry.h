@@ -27,6 +27,11 @@
 // untouched, so a caller can preset its default. Keys are created with all their
 // parents; DeleteKey removes the key with all its subkeys.
 //
+// Volatile keys (CreateVolatileKey) and their subkeys live in a hive of the same name in
+// the runtime folder ($XDG_RUNTIME_DIR/melodeck/registry, a tmpfs), marked "; volatile"
+// under their [key] line; readers see them in place of anything the stored hive holds
+// there. Writing them never touches the disk; they are gone after a restart.
+//
 // Change notifications (NotifyCallback, NotifyMessage) work across processes: an
 // inotify watch on the registry folder wakes one notification thread per process,
 // which re-reads the changed hive and compares each watched value with the data it
@@ -82,14 +87,22 @@ class Registry {
     Registry& operator=(const Registry&) = delete;
 
     // Points the registry at `folder` (created when missing); empty = the default from
-    // XDG_CONFIG_HOME. False (with *error) when notifications are open or the folder
-    // cannot be created.
-    bool Configure(const std::string& folder, std::string* error = nullptr);
+    // XDG_CONFIG_HOME. Volatile keys live in `volatileFolder`; with the default folder an
+    // empty one means the default under the runtime folder, with a folder of the
+    // caller's it means none (volatile keys are then kept like any other). False (with
+    // *error) when notifications are open or a folder cannot be created.
+    bool Configure(const std::string& folder, std::string* error = nullptr,
+                   const std::string& volatileFolder = "");
     // The resolved host folder of the hive files.
     std::string RegistryFolder() const;
 
     // Opens the key, creating it and its parents when missing.
     bool CreateKey(RegRoot root, std::u16string_view key);
+    // Makes the key volatile (creating it): it and its subkeys then live in the runtime
+    // folder, so that writing them never touches the disk, and they are gone after a
+    // restart of the machine. What the stored hive held there moves along. Readers see
+    // no difference.
+    bool CreateVolatileKey(RegRoot root, std::u16string_view key);
     bool KeyExists(RegRoot root, std::u16string_view key);
 
     bool QueryValue(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue* out);

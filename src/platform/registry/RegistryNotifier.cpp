@@ -30,10 +30,9 @@ RegistryNotifier::~RegistryNotifier() {
 
 bool RegistryNotifier::StartLocked(std::string* error) {
     if (thread_.joinable()) return true;
-    std::string folder = store_.Folder();
     std::string why;
-    // Creating the folder here lets a watch start before the first hive is written.
-    if (!store_.SetFolder(folder, &why)) {
+    // Creating the folders here lets a watch start before the first hive is written.
+    if (!store_.EnsureFolders(&why)) {
         *error = why;
         return false;
     }
@@ -42,9 +41,13 @@ bool RegistryNotifier::StartLocked(std::string* error) {
         *error = std::string("inotify: ") + std::strerror(errno);
         return false;
     }
-    if (::inotify_add_watch(in.get(), folder.c_str(), kWatchMask) < 0) {
-        *error = "cannot watch " + folder + ": " + std::strerror(errno);
-        return false;
+    // Both hives of a root have the same file name, so an event names the root either way.
+    for (const std::string& folder : {store_.Folder(), store_.VolatileFolder()}) {
+        if (folder.empty()) continue;
+        if (::inotify_add_watch(in.get(), folder.c_str(), kWatchMask) < 0) {
+            *error = "cannot watch " + folder + ": " + std::strerror(errno);
+            return false;
+        }
     }
     inotify_ = std::move(in);
     thread_ = std::thread([this] { Run(); });

@@ -8,7 +8,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
-#include "platform/window/RuntimeFolder.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {

@@ -1,4 +1,4 @@
-#include "platform/window/RuntimeFolder.h"
+#include "platform/posix/RuntimeFolder.h"
 
 #include <unistd.h>
 
