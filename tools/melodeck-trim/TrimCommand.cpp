@@ -9,7 +9,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
-#include "ringtone/CClipwright.h"
+#include "ringtone/trim/CClipwright.h"
 
 namespace melodeck {
 
