@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/vfs/DeviceFileSystem.h"
-#include "ringtone/CClipwright.h"
+#include "ringtone/trim/CClipwright.h"
 
 namespace {
 

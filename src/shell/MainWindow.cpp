@@ -28,7 +28,7 @@
 #include "platform/window/Dialogs.h"
 #include "platform/window/MenuBar.h"
 #include "playback/PlaybackController.h"
-#include "ringtone/WaveformCache.h"
+#include "ringtone/dialog/WaveformCache.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"

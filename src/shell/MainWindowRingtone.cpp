@@ -3,8 +3,8 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
-#include "ringtone/RingtoneScreen.h"
-#include "ringtone/WaveformCache.h"
+#include "ringtone/dialog/WaveformCache.h"
+#include "ringtone/screen/RingtoneScreen.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 

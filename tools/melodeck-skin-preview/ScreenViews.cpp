@@ -20,7 +20,7 @@
 #include "platform/window/PopupMenu.h"
 #include "playback/PlaybackController.h"
 #include "playback/SongInfoProvider.h"
-#include "ringtone/RingtoneScreen.h"
+#include "ringtone/screen/RingtoneScreen.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"

@@ -2,10 +2,10 @@
 
 #include "PreviewScreen.h"
 #include "platform/window/Messages.h"
-#include "ringtone/CBmpSelection.h"
-#include "ringtone/CBmpSlider.h"
-#include "ringtone/CBmpStatic.h"
-#include "ringtone/SkinContainer.h"
+#include "ringtone/skin/CBmpSelection.h"
+#include "ringtone/skin/CBmpSlider.h"
+#include "ringtone/skin/CBmpStatic.h"
+#include "ringtone/skin/SkinContainer.h"
 
 namespace melodeck::preview {
 

@@ -10,7 +10,7 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
-#include "ringtone/CClipwright.h"
+#include "ringtone/trim/CClipwright.h"
 
 namespace melodeck {
 
