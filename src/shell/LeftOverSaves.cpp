@@ -1,7 +1,7 @@
 #include "shell/LeftOverSaves.h"
 
 #include "platform/vfs/FileReplacement.h"
-#include "ringtone/RingtonePaths.h"
+#include "ringtone/dialog/RingtonePaths.h"
 #include "settings/Settings.h"
 
 namespace melodeck {
