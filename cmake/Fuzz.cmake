@@ -12,8 +12,11 @@ function(melodeck_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
   else()
-    add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
-    target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+    if(NOT TARGET melodeck_fuzz_replay_main)  # compiled once for every target
+      add_library(melodeck_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    endif()
+    add_executable(${name}_replay ${F_SOURCES})
+    target_link_libraries(${name}_replay PRIVATE melodeck_fuzz_replay_main ${F_LIBS})
     add_test(NAME ${name}_replay
              COMMAND ${name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
     set_tests_properties(${name}_replay PROPERTIES LABELS fuzz TIMEOUT 60)
