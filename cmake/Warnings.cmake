@@ -1,5 +1,7 @@
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-                    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wnull-dereference -Wformat=2)
+# These three are C++ warnings: the C compiler (the test stand-in libraries) would warn
+# that it does not know them.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor;-Wold-style-cast;-Woverloaded-virtual>")
 # Warnings are bugs: in our own builds (./test, CI) new ones fail the build. Other
 # builds (a plain Release, a distribution's flags, other compilers) only show them: some
 # are false positives of one compiler at one optimisation level (GCC 12 at -O3 reports

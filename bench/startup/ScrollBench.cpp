@@ -56,9 +56,9 @@ struct Screen {
         system = std::make_unique<WindowSystem>(options);
         system->Start(&error);
         module = LoadLanguageModule(files, files.ProgramFolder(), &error);
-        settings = std::make_unique<Settings>(registry, files,
-                                              std::make_unique<ScreenSkinHolder>(files),
-                                              std::make_unique<test::NoMixer>());
+        settings =
+            std::make_unique<Settings>(registry, files, std::make_unique<ScreenSkinHolder>(files),
+                                       std::make_unique<test::NoMixer>());
         settings->LoadSettings(module.get());
         for (int i = 0; i < kSongs; ++i) {
             const std::string n = std::to_string(100000 + i).substr(1);

@@ -18,18 +18,20 @@ PROGRAMS = ["melodeck", "melodeckctl", "melodeck-reg", "melodeck-scan", "melodec
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 METAINFO = "share/metainfo/com.velmor.Melodeck.metainfo.xml"
 
-# Files below the prefix that a working install holds.
-EXPECTED = (
-    [f"bin/{p}" for p in PROGRAMS] +
-    [f"share/man/man1/{p}.1" for p in PROGRAMS] +
-    [f"share/icons/hicolor/{s}x{s}/apps/melodeck.png" for s in ICON_SIZES] +
-    ["share/icons/hicolor/scalable/apps/melodeck.svg",
-     "share/applications/melodeck.desktop", METAINFO,
-     "share/melodeck/mm_skin.xml", "share/melodeck/mmr_skin.xml",
-     "share/melodeck/Clipwright.xml", "share/melodeck/Melodeck.htm",
-     "share/melodeck/lang/0409.json", "share/melodeck/lang/0407.json",
-     "share/melodeck/images/player/background_p.png",
-     "share/melodeck/images/trimmer/background_l.png"])
+
+def expected_files(manual=".1"):
+    """Files below the prefix that a working install holds (a package compresses the
+    manual pages: manual=".1.gz")."""
+    return ([f"bin/{p}" for p in PROGRAMS] +
+            [f"share/man/man1/{p}{manual}" for p in PROGRAMS] +
+            [f"share/icons/hicolor/{s}x{s}/apps/melodeck.png" for s in ICON_SIZES] +
+            ["share/icons/hicolor/scalable/apps/melodeck.svg",
+             "share/applications/melodeck.desktop", METAINFO,
+             "share/melodeck/mm_skin.xml", "share/melodeck/mmr_skin.xml",
+             "share/melodeck/Clipwright.xml", "share/melodeck/Melodeck.htm",
+             "share/melodeck/lang/0409.json", "share/melodeck/lang/0407.json",
+             "share/melodeck/images/player/background_p.png",
+             "share/melodeck/images/trimmer/background_l.png"])
 
 
 def run(cmd, **kw):
@@ -48,8 +50,8 @@ def install(build, root):
     return os.path.join(root, "usr")
 
 
-def check_layout(prefix):
-    missing = [f for f in EXPECTED if not os.path.isfile(os.path.join(prefix, f))]
+def check_layout(prefix, manual=".1"):
+    missing = [f for f in expected_files(manual) if not os.path.isfile(os.path.join(prefix, f))]
     check(not missing, "not installed: " + ", ".join(missing))
     for p in PROGRAMS:
         check(os.access(os.path.join(prefix, "bin", p), os.X_OK), p + " is not executable")
@@ -125,7 +127,9 @@ def check_headless_start(prefix, work, version):
           "the installed melodeck did not take its installed share folder:\n" + trace[-2000:])
 
 
-def main():
+def run_checks(name, checks):
+    """The frame of a test run: --build, --version and --work from the command line,
+    checks(args) in a fresh work folder, which is kept when a check fails."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--version", required=True)
@@ -134,17 +138,21 @@ def main():
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     try:
-        prefix = install(args.build, os.path.join(args.work, "root"))
-        check_layout(prefix)
-        check_desktop_files(prefix)
-        check_headless_start(prefix, os.path.join(args.work, "run"), args.version)
+        checks(args)
     except AssertionError as failure:
-        print(f"install test: FAILED: {failure}\n  the install is in {args.work}")
+        print(f"{name} test: FAILED: {failure}\n  its files are in {args.work}")
         return 1
     shutil.rmtree(args.work, ignore_errors=True)
-    print("install test: passed")
+    print(f"{name} test: passed")
     return 0
 
 
+def check_install(args):
+    prefix = install(args.build, os.path.join(args.work, "root"))
+    check_layout(prefix)
+    check_desktop_files(prefix)
+    check_headless_start(prefix, os.path.join(args.work, "run"), args.version)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_checks("install", check_install))

@@ -3,9 +3,9 @@
  * and logs each call with its arguments to the file MELODECK_STANDIN_LOG. Built once
  * whole and once without gTSFinishRelease (STANDIN_NO_FINISH). */
 #include <stdint.h>
-#include <uchar.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <uchar.h>
 
 static void Log(const char* line, const char16_t* a, const char16_t* b) {
     const char* path = getenv("MELODECK_STANDIN_LOG");
