@@ -6,10 +6,10 @@
 
 #include "CtlCommand.h"
 #include "MelodeckClient.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/MessageNames.h"
 #include "platform/window/RemoteWindows.h"
-#include "platform/posix/RuntimeFolder.h"
 
 int main(int argc, char** argv) {
     using namespace melodeck;

@@ -6,9 +6,9 @@
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
-#include "platform/posix/RuntimeFolder.h"
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {
