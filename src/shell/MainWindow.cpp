@@ -155,7 +155,7 @@ bool MainWindow::Build() {
     commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
     remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
     headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
-    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this, system.GetClock());
+    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this);
     bluetooth_->SetResumeDelay(settings_->ResumeDelay());
     callPause_ = std::make_unique<CallPause>(
         *controller_, *this,
@@ -358,9 +358,10 @@ int MainWindow::OnDestroy() {
     if (player_) player_->ClearListeners();
     if (skin_) skin_->ClearListeners();
     // 3.
-    for (uintptr_t id : {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION,
-                         TIMER_POSITION, TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD,
-                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_BACK_KEY_DELAY}) {
+    for (uintptr_t id :
+         {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION, TIMER_POSITION,
+          TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD, TIMER_TITLE_HOLD, TIMER_SEEK_DELAY,
+          TIMER_PLAY_AFTER_DELAY, TIMER_BACK_KEY_DELAY}) {
         StopTimer(id);
     }
     // 4-5.

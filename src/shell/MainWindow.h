@@ -110,8 +110,9 @@ enum MainTimer : uintptr_t {
     TIMER_POSITION = 4100,
     TIMER_PLAY_WHEN_READY = 4102,
     TIMER_FAST_SEEK_HOLD = 4103,
-    // The waits of actions 4117 and 4122, which must not block the UI thread.
+    // The waits of actions 4117, 4121 and 4122, which must not block the UI thread.
     TIMER_SEEK_DELAY = 4104,
+    TIMER_PLAY_AFTER_DELAY = kTimerPlayAfter,  // 4105
     TIMER_BACK_KEY_DELAY = 4106,
 };
 

@@ -103,6 +103,9 @@ int MainWindow::OnTimer(uintptr_t id) {
             controller_->SetStartPosition(-1);
             if (pauseAfterSeek_.exchange(false)) PostAction(ACTION_PAUSE_SILENT_START);
             break;
+        case TIMER_PLAY_AFTER_DELAY:
+            bluetooth_->OnPlayAfterTimer();
+            break;
         case TIMER_BACK_KEY_DELAY:
             StopTimer(id);
             PostAction(ACTION_RESTORE_BACK_KEY);

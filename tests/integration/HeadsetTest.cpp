@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <thread>
 
 #include "IntegrationFixture.h"
 #include "integration/AvrcpReader.h"
@@ -18,6 +20,7 @@ namespace melodeck {
 namespace {
 
 using test::IntegrationFixture;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 class Collector : public EventListener {
@@ -135,7 +138,7 @@ TEST_F(HeadsetButtonsTest, EachOperation) {
 
 class BluetoothRouteTest : public IntegrationFixture {
   protected:
-    BluetoothRoute route_{controller_, host_, clock_};
+    BluetoothRoute route_{controller_, host_};
 };
 
 TEST_F(BluetoothRouteTest, OnlyAHeadsetChangeWithTheRadioOnRestartsPlayback) {
@@ -179,12 +182,23 @@ TEST_F(BluetoothRouteTest, APausedSongResumesPausedAtItsPosition) {
     std::vector<std::string> calls = host_.Take();
     EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()),
                 ElementsAre("seek 70", "action 4121 2000"));
-    std::thread play([&] { route_.OnPlayAfter(2000); });
-    while (clock_.Waiters() == 0) std::this_thread::yield();
-    EXPECT_EQ(controller_.GetPlayState(), PlayState::Stopped);  // still waiting
+    // The delay is a timer of the window: its thread neither sleeps nor waits (on its
+    // own thread here, so that a wait shows as a waiter on the clock instead of a hang).
+    std::atomic<bool> returned = false;
+    std::thread play([&] {
+        route_.OnPlayAfter(2000);
+        returned = true;
+    });
+    while (!returned && clock_.Waiters() == 0) std::this_thread::yield();
+    const bool waited = !returned;
     clock_.Advance(2000);
     play.join();
+    ASSERT_FALSE(waited) << "the resume delay blocked the window's thread";
+    EXPECT_THAT(host_.Take(), ElementsAre("timer 4105 2000"));
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Stopped);  // still waiting
+    route_.OnPlayAfterTimer();
     Settle();
+    EXPECT_THAT(host_.Take(), Contains("kill 4105"));
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);  // the seek and pause follow
 }
 

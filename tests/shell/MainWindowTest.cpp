@@ -256,6 +256,26 @@ TEST_F(Shell, InternalActions) {
     }
 }
 
+// The resume after a headset change waits 2 s on a timer: meanwhile the window takes
+// keys and commands at once.
+TEST_F(Shell, TheHeadsetResumeWaitsOnATimer) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Controller()->Pause();
+    Settle();
+    Post(ACTION_PLAY_AFTER, 2000);
+    EXPECT_TRUE(window_->TimerRunning(TIMER_PLAY_AFTER_DELAY));
+    const int volume = Controller()->GetVolume();
+    Key('9');  // volume down, while the resume waits
+    EXPECT_EQ(Controller()->GetVolume(), volume - 5);
+    Advance(1900);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+    Advance(150);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    EXPECT_FALSE(window_->TimerRunning(TIMER_PLAY_AFTER_DELAY));
+}
+
 TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
     Start();
     EXPECT_FALSE(window_->IsLibraryBusy());
