@@ -66,6 +66,7 @@ int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* sett
     SetRepeat(settings->LoopMode() != 0);
     volume_ = std::clamp(settings->Volume(), 0, 100);
     shuffle_ = settings->Shuffle() != 0;
+    PublishSettingBit(kSettingShuffle, shuffle_);  // SetShuffle waits for the player
     repeat_ = settings->LoopMode() != 0;
     fastRate_ = settings->FastRate();
     SetMute(settings->Mute() != 0);  // refused before the player exists
@@ -105,9 +106,16 @@ void PlaybackController::Publish(const char16_t* name, uint32_t value) {
 }
 
 void PlaybackController::PublishSettingBit(uint32_t bit, bool on) {
-    std::lock_guard lock(publishMutex_);
-    setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
-    Publish(u"setting", setting_);
+    uint32_t before = 0;
+    uint32_t after = 0;
+    {
+        std::lock_guard lock(publishMutex_);
+        before = setting_;
+        setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
+        after = setting_;
+        Publish(u"setting", setting_);
+    }
+    if (after != before) Notify(playback::kSwitchesChanged, after);
 }
 
 void PlaybackController::PublishAvailableBit(uint32_t bit, bool on) {

@@ -22,5 +22,8 @@ inline constexpr uint32_t kVolumeToRestore = 14;  // parameter volume, or -1 as 
 inline constexpr uint32_t kQueueEnded = 15;
 inline constexpr uint32_t kQueueCleared = 16;
 inline constexpr uint32_t kVolumeRequest = 17;  // parameter flag, data const int32_t* volume
+// Mute, repeat or shuffle changed (parameter: the published "setting" bits), whatever
+// changed it; sent from inside the setter, so read the switches after it returns.
+inline constexpr uint32_t kSwitchesChanged = 18;
 
 }  // namespace melodeck::playback

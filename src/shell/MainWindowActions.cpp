@@ -270,7 +270,8 @@ void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* dat
     const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
     const auto* path =
         code == playback::kSongChanged ? static_cast<const std::u16string*>(data) : nullptr;
-    if (!System().IsUiThread()) {
+    // A switch is reported from inside its setter: the screens read it once that is done.
+    if (!System().IsUiThread() || code == playback::kSwitchesChanged) {
         {
             std::lock_guard lock(reportsMutex_);
             reports_.push_back({code, path ? *path : std::u16string(), path != nullptr, chore});
@@ -347,6 +348,10 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             break;
         case kVolumeRequest:
             PostAction(ACTION_APPLY_VOLUME);
+            break;
+        case kSwitchesChanged:
+            RefreshPlayer();
+            if (current_) current_->RefreshMenu(0);
             break;
         default:
             break;

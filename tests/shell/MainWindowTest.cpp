@@ -315,6 +315,47 @@ TEST_F(Shell, ARegistryCommandIsCarriedOutAndConsumed) {
     EXPECT_EQ(Published(u"command") & 0xFFFF, 0u);
 }
 
+// The shuffle and mute buttons and the menu's marks follow a command of another program
+// without anything else happening, and a restart shows and publishes what was saved.
+TEST_F(Shell, TheSwitchButtonsFollowCommandsAndARestart) {
+    using S = PlayerScreen;
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Key('4');  // shuffle on
+    ASSERT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_ON);
+    struct Case {
+        uint32_t command, value;
+        std::function<bool(PlaybackController&)> done;
+    };
+    const Case commands[] = {
+        {10, 0, [](PlaybackController& c) { return !c.GetShuffle(); }},
+        {9, 1, [](PlaybackController& c) { return c.GetMute(); }},
+    };
+    for (const Case& c : commands) {
+        WriteDword(RegRoot::LocalMachine, kInformationKey, u"command_value", c.value);
+        WriteDword(RegRoot::LocalMachine, kInformationKey, u"command", c.command);
+        for (int i = 0; i < 100 && !c.done(*Controller()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Settle();
+        }
+        ASSERT_TRUE(c.done(*Controller())) << "command " << c.command;
+        Settle();
+    }
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_NORMAL);
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_MUTE), S::STATE_ON);
+    EXPECT_FALSE(window_->CurrentMenuBar()->SoftKeyMenu(1)->IsChecked(2021));
+
+    Key('4');  // on again from the state the command left: on
+    ASSERT_TRUE(Controller()->GetShuffle());
+    Close();
+    window_.reset();
+    fake_ = nullptr;
+    Start();
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_ON);
+    EXPECT_EQ(Published(u"setting") & 0x4, 0x4u);  // shuffle, as other programs see it
+}
+
 TEST_F(Shell, TheTitleBarGoesUpOnATapAndToTheRootWhenHeld) {
     Song("a.mp3", "Alpha|First|Ann|Rock|Cy");
     Start();
