@@ -226,6 +226,25 @@ TEST_F(WindowTest, PopupMenuTapChoosesAndATapOutsideCancels) {
     EXPECT_EQ(main.Count(WM_LBUTTONDOWN), 0);  // the cancelling tap is swallowed
 }
 
+// Opened by a tap and hold: the list under the stylus holds it (capture) until the
+// release. The release chooses nothing, even over an item; the next tap chooses.
+TEST_F(WindowTest, PopupMenuOpenedWhileTheStylusIsHeldTakesTheNextTap) {
+    Recorder main(system_);
+    WindowHandle m = TopLevel(main);
+    Recorder list(system_);
+    WindowHandle panel = Child(list, m, {0, 0, 300, 400});
+    PopupMenu menu(SampleItems());
+    // Rows of 40 pixels from y = 101: "First", separator (9), "Second".
+    system_.SetCapture(panel);
+    system_.InjectStylus({20, 120}, WM_LBUTTONUP);  // the hold's release, over "First"
+    system_.InjectStylus({20, 160}, WM_LBUTTONDOWN);
+    system_.InjectStylus({20, 160}, WM_LBUTTONUP);
+    EXPECT_EQ(TrackPopupMenu(system_, menu, m, {0, 100}, TPM_RETURNCMD), 20u);
+    EXPECT_EQ(system_.GetCapture(), 0u);
+    system_.PumpMessages();
+    EXPECT_EQ(list.Count(WM_LBUTTONDOWN) + list.Count(WM_LBUTTONUP), 0);
+}
+
 TEST_F(WindowTest, MenuBarSoftKeysAndTheBackKey) {
     Recorder main(system_);
     WindowHandle m = TopLevel(main);
