@@ -222,6 +222,8 @@ class MainWindow final : public AppWindow,
     bool Build();
     bool EndOwnDialogs();  // true when one was open
     void FailStart();
+    bool TakeKeyDown(uint32_t key, intptr_t data);
+    bool TakeKeyUp(uint32_t key);
     void FirstActivation();
     void LayOutTitleBar();
     void RunAction(uint32_t action, intptr_t argument);
@@ -272,7 +274,8 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<AudioFocusClient> audioFocus_;
 
     WorkView* current_ = nullptr;
-    WorkView* pressView_ = nullptr;  // the view that took the first press of a held key
+    // By virtual key: the view that took the key's first press (see TakeKeyDown).
+    std::array<WorkView*, 256> keyOwners_{};
     std::u16string title_;
     int titleHeight_ = 20;
     int width_ = 0;

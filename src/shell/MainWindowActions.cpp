@@ -171,13 +171,18 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             break;
         case ACTION_RESTORE_BACK_KEY:
             // Given back on the second pass, about 500 ms later, so that the Back press
-            // that led to the root is not taken by the shell as well.
+            // that led to the root is not taken by the shell as well; only while the
+            // library's root is still shown (a quick user may have gone on to a view
+            // that takes the Back key by then).
             if (!backKeyRestorePosted_) {
                 backKeyRestorePosted_ = true;
                 StartTimer(TIMER_BACK_KEY_DELAY, 500);
             } else {
                 backKeyRestorePosted_ = false;
-                if (menuBar_) menuBar_->OverrideBackKey(false);
+                if (menuBar_ && current_ == View(WORK_VIEW_BROWSER) &&
+                    library_->CurrentDepth() == 0) {
+                    menuBar_->OverrideBackKey(false);
+                }
             }
             break;
         case ACTION_BLUETOOTH_RESUME:

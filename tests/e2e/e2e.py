@@ -443,10 +443,82 @@ def test_german(s, skin):
         assert changed > 100, f"{name} look the same in German ({changed} pixels differ)"
 
 
+def ctl(s, *args):
+    done = subprocess.run([os.path.join(s.args.bin, "melodeckctl"), *args], env=s.env,
+                          capture_output=True, text=True)
+    assert done.returncode == 0, f"melodeckctl {' '.join(args)}: {done.stderr}"
+
+
+def test_switch_buttons(s, skin):
+    """The shuffle, repeat and mute buttons show what other programs set."""
+    s.start_x()
+    s.start()
+    s.key("Return", "Return")  # All songs, its first song: the player plays it
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    s.key("4")  # shuffle on, on the player's own key
+
+    def shows(name, on):
+        x, y, image = skin.image("music_player", name, "down" if on else "up")
+        return shows_image(s.screenshot(f"{name}-{'on' if on else 'off'}"), x, y, image) > 0.9
+
+    assert shows("shuffle", True), "the shuffle button is not on after its key"
+    for args, name, on in ((("shuffle", "off"), "shuffle", False), (("repeat", "on"), "loop", True),
+                           (("mute", "on"), "mute", True)):
+        ctl(s, *args)
+        s.wait_for(lambda: shows(name, on), 5, f"the {name} button after melodeckctl {args}")
+    assert s.stop() == 0
+
+
+def test_context_menu_click(s, skin):
+    """A tap on an item of the menu that holding the stylus on a song opens."""
+    s.start_x()
+    s.start()
+    s.key("Return")  # All songs; its second row is Björkhagen
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+    x, y = 100, title_bar + row + row // 2
+    subprocess.run(["xdotool", "mousemove", "--window", s.window, str(x), str(y), "mousedown", "1",
+                    "sleep", "1", "mouseup", "1"], env=s.env, check=True)
+    s.screenshot("context_menu")
+    # The menu opens where the stylus was held; its first item is "Add to playlist".
+    s.click(x + 60, y + 20)
+    s.screenshot("picker")
+    # The picker's only row makes a new playlist: the proposed name, OK; the message.
+    s.key("Return", "F1", "Return")
+    assert s.stop() == 0
+    path = os.path.join(s.device, "Application Data", "Velmor", "Melodeck", "playlists",
+                        "playlist1")
+    assert os.path.exists(path), "the menu's item did nothing"
+    songs = open(path, "rb").read()[2:].decode("utf-16-le")
+    assert "Björkhagen" in songs, songs
+
+
+def test_key_up_in_other_view(s, skin):
+    """Keys sent to the window (XSendEvent): Back from the player, then Enter on another
+    song plays it, although Enter's release reaches the player."""
+    s.start_x()
+    s.start()
+
+    def send(*names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--window", s.window, name], env=s.env, check=True)
+            time.sleep(0.4)
+
+    send("Return", "Return")  # All songs, Apogee
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    send("Escape", "Down", "Return")
+    s.wait_for(lambda: s.published("title") == "Björkhagen", 10, "the second song")
+    time.sleep(0.5)
+    assert s.published("status") == 4, "Enter's release paused the song it started"
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
-         "close_in_dialog": test_close_in_dialog}
+         "close_in_dialog": test_close_in_dialog, "switch_buttons": test_switch_buttons,
+         "context_menu_click": test_context_menu_click,
+         "key_up_in_other_view": test_key_up_in_other_view}
 
 
 def main():

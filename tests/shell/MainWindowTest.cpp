@@ -79,6 +79,40 @@ TEST_F(Shell, EnterHeldOnASongKeepsItPlaying) {
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
 }
 
+// Back from the player: its press went to the player, its release to the browser. Enter
+// on another song then: the press goes to the browser (which opens the player), the
+// release to the player, which must not pause. Nor may a release alone.
+TEST_F(Shell, AKeyUpReachesOnlyTheViewThatHadItsKeyDown) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYER);
+    EXPECT_EQ(PublishedText(u"title"), u"Beta");
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    system_->InjectKey(VK_RETURN, false);
+    Settle();
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    Key(VK_RETURN);  // a whole press in the player pauses
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+}
+
+// The root gives the Back key back to the shell about 500 ms after it is shown; a user
+// who is in the player by then keeps Back for going to the library.
+TEST_F(Shell, BackInThePlayerStaysThePlayersWhenTheRootWasLeftQuickly) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);  // before the root's restore has run
+    Advance(1200);
+    ASSERT_TRUE(window_->CurrentMenuBar()->IsBackKeyOverridden());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    EXPECT_EQ(window_->Title(), u"All songs");
+}
+
 TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
     ThreeSongs();
     Start();
@@ -217,7 +251,7 @@ TEST_F(Shell, InternalActions) {
              const auto calls = f.fake_->Calls();
              EXPECT_NE(std::find(calls.begin(), calls.end(), "seek 42"), calls.end());
          }},
-        {"4122 the Back key back to the shell", ACTION_RESTORE_BACK_KEY, 0, 500,
+        {"4122 the Back key back to the shell at the root", ACTION_RESTORE_BACK_KEY, 0, 500,
          [](ShellFixture& f) { EXPECT_FALSE(f.window_->CurrentMenuBar()->IsBackKeyOverridden()); }},
         {"4105 nothing to play", ACTION_NOTHING_TO_PLAY, 0, 0,
          [](ShellFixture& f) {
@@ -247,6 +281,11 @@ TEST_F(Shell, InternalActions) {
         PlayRow(*this, 0);
         if (c.action == ACTION_GO_TO_ROOT || c.action == ACTION_RESTORE_BACK_KEY) {
             Key(VK_ESCAPE);  // the browser at "All songs", with the Back key taken
+        }
+        if (c.action == ACTION_RESTORE_BACK_KEY) {
+            Key(VK_ESCAPE);  // the root, which gives the Back key back itself
+            Advance(550);
+            window_->CurrentMenuBar()->OverrideBackKey(true);
         }
         fake_->ClearCalls();
         boxes_.clear();
