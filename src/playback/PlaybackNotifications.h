@@ -25,5 +25,8 @@ inline constexpr uint32_t kVolumeRequest = 17;  // parameter flag, data const in
 // Mute, repeat or shuffle changed (parameter: the published "setting" bits), whatever
 // changed it; sent from inside the setter, so read the switches after it returns.
 inline constexpr uint32_t kSwitchesChanged = 18;
+// The player could not play an entry, which is skipped from now on: parameter index,
+// data const std::u16string* path. Sent before the skip.
+inline constexpr uint32_t kSongUnplayable = 19;
 
 }  // namespace melodeck::playback

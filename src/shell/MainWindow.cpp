@@ -91,6 +91,13 @@ std::u16string MainWindow::Text(uint32_t id) const {
     return settings_ ? std::u16string(settings_->Text(id)) : std::u16string();
 }
 
+std::u16string MainWindow::TextWith(uint32_t id, std::u16string_view value) const {
+    std::u16string text = Text(id);
+    const auto mark = text.find(u"%s");
+    if (mark != std::u16string::npos) text.replace(mark, 2, value);
+    return text;
+}
+
 // Start-up cannot go on: no view becomes current, and the window closes through the
 // normal path (the destructor still saves the settings, abandon not being set).
 void MainWindow::FailStart() {
@@ -302,11 +309,8 @@ void MainWindow::FirstActivation() {
     if (conflict.Exists(settings_->IsAacSourceFilterPresent() ||
                         settings_->IsGpuFiltersEnabled())) {
         const std::u16string caption = Text(226);
-        std::u16string text = Text(316);
-        const auto mark = text.find(u"%s");
-        if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        ShowMessage(text, caption, MB_ICONEXCLAMATION);
+        ShowMessage(TextWith(316, caption), caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }

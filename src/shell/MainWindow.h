@@ -238,6 +238,8 @@ class MainWindow final : public AppWindow,
     void StopTimer(uintptr_t id);
     void HandleFileChange();
     std::u16string Text(uint32_t id) const;
+    // The text of `id` with its "%s" replaced by `value`.
+    std::u16string TextWith(uint32_t id, std::u16string_view value) const;
 
     ShellServices services_;
     // Built with the window object.

@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextNothingToPlay = 216;
 constexpr uint32_t kTextNoSongs = 241;
+constexpr uint32_t kTextSongUnplayable = 251;
 
 // Library events.
 constexpr uint32_t kLibraryUpdateStarted = 1;
@@ -273,8 +274,9 @@ void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* dat
     // reporting thread; the screens are brought up to date on the UI thread.
     publisher_->OnControllerEvent(code, parameter, data);
     const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
-    const auto* path =
-        code == playback::kSongChanged ? static_cast<const std::u16string*>(data) : nullptr;
+    const auto* path = code == playback::kSongChanged || code == playback::kSongUnplayable
+                           ? static_cast<const std::u16string*>(data)
+                           : nullptr;
     // A switch is reported from inside its setter: the screens read it once that is done.
     if (!System().IsUiThread() || code == playback::kSwitchesChanged) {
         {
@@ -357,6 +359,15 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
         case kSwitchesChanged:
             RefreshPlayer();
             if (current_) current_->RefreshMenu(0);
+            break;
+        case kSongUnplayable:
+            // Said once for each file the queue gives up on (stderr has the reason).
+            if (path) {
+                const std::u16string name = path->substr(path->find_last_of(u'\\') + 1);
+                pending_->Queue(TextWith(kTextSongUnplayable, name), Text(kCaptionPlayback),
+                                MB_ICONEXCLAMATION);
+                pending_->Flush();
+            }
             break;
         default:
             break;

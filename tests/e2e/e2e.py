@@ -9,6 +9,7 @@ usage: e2e.py --bin BUILD_BIN --library DEMO_DIR --assets ASSETS TEST
 import argparse
 import ctypes
 import os
+import random
 import re
 import shutil
 import signal
@@ -513,12 +514,35 @@ def test_key_up_in_other_view(s, skin):
     assert s.stop() == 0
 
 
+def test_unplayable_song(s, skin):
+    """Random bytes named .mp3: playing them says so on the screen, and the next song
+    plays."""
+    noise = os.path.join(s.device, "My Documents", "Demo", "Aardvark noise.mp3")
+    with open(noise, "wb") as f:
+        f.write(random.Random(7).randbytes(50000))
+    s.start_x()
+    s.start()
+    s.key("Return", "Return")  # All songs, its first song: the noise
+    s.wait_for(lambda: s.published("title") == "Apogee", 10, "the next song")
+    note = s.screenshot("note")
+    s.key("Return")  # the note's OK
+    after = s.screenshot("after_note")
+    # The note spans the screen's width about its middle; without it the player shows
+    # there, where only the slider and the time move.
+    band = [(x, y) for y in range(160, 440, 2) for x in range(20, 460, 3)]
+    changed = sum(1 for x, y in band if differs(note.at(x, y), after.at(x, y)))
+    assert changed > len(band) // 4, f"no note on the screen ({changed} of {len(band)} differ)"
+    assert s.published("status") == 4
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
          "close_in_dialog": test_close_in_dialog, "switch_buttons": test_switch_buttons,
          "context_menu_click": test_context_menu_click,
-         "key_up_in_other_view": test_key_up_in_other_view}
+         "key_up_in_other_view": test_key_up_in_other_view,
+         "unplayable_song": test_unplayable_song}
 
 
 def main():

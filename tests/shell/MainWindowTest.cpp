@@ -113,6 +113,25 @@ TEST_F(Shell, BackInThePlayerStaysThePlayersWhenTheRootWasLeftQuickly) {
     EXPECT_EQ(window_->Title(), u"All songs");
 }
 
+// A file the player cannot play is skipped with a note that names it, once: the queue
+// never tries it again.
+TEST_F(Shell, AnUnplayableSongIsSkippedWithANote) {
+    ThreeSongs();
+    system_->InjectFocus(true);
+    Start();
+    fake_->FailPath(u"\\My Documents\\b.mp3");
+    PlayRow(*this, 1);
+    Advance(200);  // the skip is carried out on the pending-request timer
+    EXPECT_EQ(PublishedText(u"title"), u"Gamma");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, u"\u201Cb.mp3\u201D cannot be played. It is skipped.");
+    EXPECT_EQ(boxes_[0].caption, u"Melodeck");
+    Key(VK_LEFT);  // back past it
+    Advance(200);
+    EXPECT_EQ(PublishedText(u"title"), u"Alpha");
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
 TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
     ThreeSongs();
     Start();
