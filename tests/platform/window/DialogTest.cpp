@@ -56,6 +56,38 @@ TEST_F(WindowTest, MessageBoxAnswersByKeys) {
     EXPECT_EQ(beeps, 3);  // the boxes with an icon
 }
 
+// A box open while the screen turns lays itself out for the new screen: across its
+// width, inside it.
+TEST_F(WindowTest, AMessageBoxFollowsTheScreenWhenItTurns) {
+    Recorder main(system_);
+    WindowHandle m = TopLevel(main);
+    std::vector<Rect> boxes;
+    main.onMessage = [&](uint32_t message, uintptr_t, intptr_t, intptr_t*) {
+        if (message != WM_USER) return false;
+        for (WindowHandle w : system_.EnumTopLevelWindows()) {
+            if (system_.GetClassName(w) == u"Dialog") boxes.push_back(system_.GetWindowRect(w));
+        }
+        return true;
+    };
+    const Size before = system_.ScreenSize();
+    system_.PostMessage(m, WM_USER, 0, 0);
+    system_.InjectKey(0x78, true);  // F9 turns the screen
+    system_.PostMessage(m, WM_USER, 0, 0);
+    system_.InjectKey(VK_RETURN, true);
+    MessageBox(system_, m, u"A note of two lines or more.", u"Note", MB_OK | MB_ICONEXCLAMATION);
+    const Size after = system_.ScreenSize();
+    ASSERT_EQ(after.width, before.height);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Size screen = i == 0 ? before : after;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].left, screen.width - boxes[i].right);  // centred across
+        EXPECT_GT(boxes[i].Width(), screen.width * 9 / 10);
+        EXPECT_GE(boxes[i].top, 0);
+        EXPECT_LE(boxes[i].bottom, screen.height);
+    }
+}
+
 TEST_F(WindowTest, OwnDialogsCanBeDismissedFromOutside) {
     Recorder main(system_);
     WindowHandle m = TopLevel(main);
