@@ -43,6 +43,8 @@ namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
 constexpr int kMaxClosesPutOff = 8;
+constexpr uint32_t kCaptionMessages = 215;
+constexpr uint32_t kTextHeadsetQueueTaken = 252;
 
 }  // namespace
 
@@ -327,6 +329,10 @@ void MainWindow::FirstActivation() {
     if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
         PostAction(ACTION_NOTHING_TO_PLAY);
         SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
+    }
+    // Said on stderr too; a user who started the program from a menu sees only this.
+    if (avrcp_->TakenByAnotherUser()) {
+        QueueMessage(kCaptionMessages, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
     }
 }
 

@@ -44,6 +44,14 @@ def differs(a, b, tolerance=24):
     return any(abs(p - q) > tolerance for p, q in zip(a, b))
 
 
+def unlink_headset_queue(env):
+    token = os.path.join(env["XDG_RUNTIME_DIR"], f"Avrcp10MsgQ-{env['MELODECK_QUEUE_TAG']}.name")
+    if os.path.exists(token):
+        with open(token) as f:
+            name = f"/Avrcp10MsgQ-{os.getuid()}-{f.read().strip()}"
+        ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
+
+
 def start_xvfb(width, height):
     """An X server of its own on a free display: (process, ":N")."""
     read, write = os.pipe()
@@ -141,9 +149,8 @@ class Session:
             self.stop(signal.SIGKILL)
         finally:
             # A killed program leaves its headset queue behind, and the system allows
-            # few of them.
-            name = f"/Avrcp10MsgQ-{os.getuid()}-{self.env['MELODECK_QUEUE_TAG']}"
-            ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
+            # few of them. Its private name is kept in the runtime folder.
+            unlink_headset_queue(self.env)
             if self.xvfb:
                 self.xvfb.terminate()
                 self.xvfb.wait()

@@ -1,5 +1,9 @@
 // The main window's rules: start and close orders, abandon, view switching, the
 // internal actions and timers, the routing of file changes, the published values.
+#include <fcntl.h>
+#include <mqueue.h>
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "ShellFixture.h"
@@ -332,6 +336,23 @@ TEST_F(Shell, TheHeadsetResumeWaitsOnATimer) {
     Advance(150);
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
     EXPECT_FALSE(window_->TimerRunning(TIMER_PLAY_AFTER_DELAY));
+}
+
+// A headset queue name that someone else may use is refused: the buttons are off, and
+// the user is told so on the screen, not only on stderr.
+TEST_F(Shell, HeadsetButtonsLeftOffForAQueueOthersMayUseAreSaidToBeOff) {
+    const std::string name = Services().avrcpQueue;
+    const mqd_t open = ::mq_open(name.c_str(), O_CREAT | O_RDWR, 0600, nullptr);
+    ASSERT_NE(open, static_cast<mqd_t>(-1));
+    ASSERT_EQ(::fchmod(open, 0666), 0);
+    ::mq_close(open);
+    system_->InjectFocus(true);
+    Start();
+    ::mq_unlink(name.c_str());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              u"The headset buttons are off: another user of this computer has taken their "
+              u"message queue.");
 }
 
 TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
