@@ -543,13 +543,38 @@ def test_unplayable_song(s, skin):
     assert s.stop() == 0
 
 
+def test_headset_after_another_ends(s, skin):
+    """A second Melodeck with a layout (and runtime folder) of its own, of the same
+    user, comes and goes: the headset buttons still reach the first."""
+    other_work = tempfile.mkdtemp(prefix="melodeck-e2e-other-")
+    other = Session(s.args, other_work)
+    other.env["MELODECK_QUEUE_TAG"] = s.env["MELODECK_QUEUE_TAG"]
+    try:
+        s.start_x()
+        s.start()
+        s.key("Return", "Return")  # All songs, its first song
+        s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+        other.start_x()
+        other.start()
+        assert other.stop() == 0
+        phone = subprocess.run([os.path.join(s.args.bin, "melodeck-phone"), "headset", "stop"],
+                               env=s.env, capture_output=True, text=True)
+        assert phone.returncode == 0, phone.stderr
+        s.wait_for(lambda: s.published("status") == 5, 5, "the headset's stop to pause")
+        assert s.stop() == 0
+    finally:
+        other.close()
+        shutil.rmtree(other_work, ignore_errors=True)
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
          "close_in_dialog": test_close_in_dialog, "switch_buttons": test_switch_buttons,
          "context_menu_click": test_context_menu_click,
          "key_up_in_other_view": test_key_up_in_other_view,
-         "unplayable_song": test_unplayable_song}
+         "unplayable_song": test_unplayable_song,
+         "headset_after_another_ends": test_headset_after_another_ends}
 
 
 def main():
