@@ -61,7 +61,7 @@ bool AvrcpReader::OpenQueue(const std::string& tokenFile) {
     };
     if (open()) return true;
     if (foreign && !tokenFile.empty() && lease_.IsFirst()) {
-        diag::Report("AvrcpReader: %s; a new private name is taken", error.c_str());
+        diag::Report("AvrcpReader: %s; a new private name is used", error.c_str());
         if (MakePrivateQueueName(tokenFile, kAvrcpQueueBase, true, &name_, &error) && open()) {
             return true;
         }

@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint32_t kStartMenuBar = 128;
 constexpr int kMaxClosesPutOff = 8;
-constexpr uint32_t kCaptionMessages = 215;
+constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextHeadsetQueueTaken = 252;
 
 }  // namespace
@@ -332,7 +332,7 @@ void MainWindow::FirstActivation() {
     }
     // Said on stderr too; a user who started the program from a menu sees only this.
     if (avrcp_->TakenByAnotherUser()) {
-        QueueMessage(kCaptionMessages, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
+        QueueMessage(kCaptionPlayback, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
     }
 }
 
