@@ -1,14 +1,12 @@
 #include "integration/BluetoothRoute.h"
 
 #include "integration/RemoteControlHost.h"
-#include "platform/clock/Clock.h"
 #include "playback/PlaybackController.h"
 
 namespace melodeck {
 
-BluetoothRoute::BluetoothRoute(PlaybackController& controller, RemoteControlHost& host,
-                               Clock& clock)
-    : controller_(controller), host_(host), clock_(clock) {}
+BluetoothRoute::BluetoothRoute(PlaybackController& controller, RemoteControlHost& host)
+    : controller_(controller), host_(host) {}
 
 void BluetoothRoute::OnStateChanged(uint32_t state, bool inCall) {
     if (inCall) return;
@@ -32,7 +30,15 @@ void BluetoothRoute::OnResume() {
 }
 
 void BluetoothRoute::OnPlayAfter(int delayMs) {
-    if (delayMs > 0) clock_.Sleep(static_cast<uint32_t>(delayMs));
+    if (delayMs > 0) {
+        host_.SetTimer(kTimerPlayAfter, static_cast<uint32_t>(delayMs));
+        return;
+    }
+    controller_.Play();
+}
+
+void BluetoothRoute::OnPlayAfterTimer() {
+    host_.KillTimer(kTimerPlayAfter);
     controller_.Play();
 }
 

@@ -11,14 +11,14 @@
 //   when a headset just connected) and action 4123 is posted.
 //   OnResume (action 4123): pending seek := saved position, a silent start there when
 //   the song was not playing, then action 4121 (play after the resume delay).
-//   OnPlayAfter (action 4121): sleeps the given time on the UI thread, then Play.
+//   OnPlayAfter (action 4121): starts timer 4105 with the given time (the window keeps
+//   painting and taking commands meanwhile); OnPlayAfterTimer (its expiry): Play.
 //
 // Threads: the UI thread.
 #include <cstdint>
 
 namespace melodeck {
 
-class Clock;
 class PlaybackController;
 class RemoteControlHost;
 
@@ -29,7 +29,7 @@ inline constexpr char16_t kBluetoothValue[] = u"Bluetooth";
 
 class BluetoothRoute {
   public:
-    BluetoothRoute(PlaybackController& controller, RemoteControlHost& host, Clock& clock);
+    BluetoothRoute(PlaybackController& controller, RemoteControlHost& host);
 
     // The value read at start-up (0 when absent).
     void SetInitialState(uint32_t state) { accepted_ = state; }
@@ -39,11 +39,11 @@ class BluetoothRoute {
     void OnStateChanged(uint32_t state, bool inCall);
     void OnResume();
     void OnPlayAfter(int delayMs);
+    void OnPlayAfterTimer();
 
   private:
     PlaybackController& controller_;
     RemoteControlHost& host_;
-    Clock& clock_;
     uint32_t accepted_ = 0;
     int savedPosition_ = 0;
     int savedState_ = 0;

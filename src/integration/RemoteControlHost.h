@@ -76,5 +76,7 @@ inline constexpr uint32_t kTimerPlayAllPrepared = 4098;
 inline constexpr uint32_t kTimerPosition = 4100;
 inline constexpr uint32_t kTimerPlayAllNow = 4102;
 inline constexpr uint32_t kTimerFastSeekHold = 4103;
+// The resume delay of action 4121.
+inline constexpr uint32_t kTimerPlayAfter = 4105;
 
 }  // namespace melodeck

@@ -108,9 +108,16 @@ void PlaybackController::Publish(const char16_t* name, uint32_t value) {
 }
 
 void PlaybackController::PublishSettingBit(uint32_t bit, bool on) {
-    std::lock_guard lock(publishMutex_);
-    setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
-    Publish(u"setting", setting_);
+    uint32_t before = 0;
+    uint32_t after = 0;
+    {
+        std::lock_guard lock(publishMutex_);
+        before = setting_;
+        setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
+        after = setting_;
+        Publish(u"setting", setting_);
+    }
+    if (after != before) Notify(playback::kSwitchesChanged, after);
 }
 
 void PlaybackController::PublishAvailableBit(uint32_t bit, bool on) {

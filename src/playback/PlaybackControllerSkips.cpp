@@ -292,14 +292,18 @@ void PlaybackController::OnMediaEnded() {
 }
 
 void PlaybackController::OnPlayerError(int32_t) {
+    int failed = -1;
+    std::u16string path;
     {
         std::lock_guard lock(lock_);
         const int n = Count();
-        const int c = current_;
-        if (n <= 0 || c < 0 || c >= n) return;
-        unavailable_[static_cast<std::size_t>(c)] = 1;
-        if (lastGood_ == c) lastGood_ = -1;
+        failed = current_;
+        if (n <= 0 || failed < 0 || failed >= n) return;
+        unavailable_[static_cast<std::size_t>(failed)] = 1;
+        if (lastGood_ == failed) lastGood_ = -1;
+        path = std::u16string(queue_.At(static_cast<std::size_t>(failed)));
     }
+    Notify(kSongUnplayable, static_cast<uintptr_t>(failed), &path);
     const int moved = lastDirection_ == kDirectionPrevious ? Previous(false) : Next(false);
     const int good = lastGood_;
     if (moved == 0 && good >= 0) {

@@ -24,5 +24,11 @@ inline constexpr uint32_t kQueueCleared = 16;
 inline constexpr uint32_t kVolumeRequest = 17;  // parameter flag, data const int32_t* volume
 // The open song's length became known after it opened (GetDuration tells it).
 inline constexpr uint32_t kDurationChanged = 18;
+// Mute, repeat or shuffle changed (parameter: the published "setting" bits), whatever
+// changed it; sent from inside the setter, so read the switches after it returns.
+inline constexpr uint32_t kSwitchesChanged = 19;
+// The player could not play an entry, which is skipped from now on: parameter index,
+// data const std::u16string* path. Sent before the skip.
+inline constexpr uint32_t kSongUnplayable = 20;
 
 }  // namespace melodeck::playback

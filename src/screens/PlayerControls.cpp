@@ -34,17 +34,19 @@ void PlayerControls::ToggleMute() {
     if (controller_) controller_->SetMute(!controller_->GetMute());
 }
 
+// From the controller's state, not the settings': a command, the media-player service
+// or a restore may have changed it since.
 void PlayerControls::ToggleRepeat() {
     if (!controller_ || !settings_) return;
-    const bool on = settings_->LoopMode() == 0;
+    const bool on = !controller_->GetRepeat();
     controller_->SetRepeat(on);
     settings_->SetLoopMode(on ? 1 : 0);
 }
 
 void PlayerControls::ToggleShuffle() {
     if (!controller_ || !settings_) return;
-    const bool on = settings_->Shuffle() == 0;
-    controller_->SetShuffle(on);
+    const bool on = !controller_->GetShuffle();
+    if (!controller_->SetShuffle(on)) return;
     settings_->SetShuffle(on ? 1 : 0);
 }
 

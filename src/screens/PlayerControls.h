@@ -1,7 +1,8 @@
 #pragma once
 // The player actions that the player screen, the work views and the remote paths share:
-// volume in steps of 5, mute, repeat and shuffle (the settings' values follow), play or
-// pause, the fast seeks, and the music portal in the user's web browser.
+// volume in steps of 5, mute, repeat and shuffle (toggled from the controller's state;
+// the settings' values follow), play or pause, the fast seeks, and the music portal in
+// the user's web browser.
 //
 // Threads: the UI thread.
 #include <string>

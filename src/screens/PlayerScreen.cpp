@@ -193,10 +193,10 @@ void PlayerScreen::RefreshNow(uint32_t flags) {
         system_->InvalidateRect(window_, &area);
         return;
     }
-    if (settings_) {
-        SetButtonState(BUTTON_REPEAT, settings_->LoopMode() ? STATE_ON : STATE_NORMAL);
-        SetButtonState(BUTTON_SHUFFLE, settings_->Shuffle() ? STATE_ON : STATE_NORMAL);
-    }
+    // The controller's switches, which every path changes (keys, commands, the
+    // media-player service, the restore at start), not the settings' copy.
+    SetButtonState(BUTTON_REPEAT, controller_->GetRepeat() ? STATE_ON : STATE_NORMAL);
+    SetButtonState(BUTTON_SHUFFLE, controller_->GetShuffle() ? STATE_ON : STATE_NORMAL);
     const bool playing = controller_->GetPlayState() == PlayState::Playing;
     buttons_[BUTTON_PAUSE].visible = playing;
     buttons_[BUTTON_PLAY].visible = !playing;

@@ -244,9 +244,10 @@ void PlayerViewHandler::Enter(int) {
 
 void PlayerViewHandler::RefreshMenu() {
     MenuBar* bar = host_->CurrentMenuBar();
-    if (!bar || !settings_) return;
-    bar->CheckMenuItem(kCmdRepeat, settings_->LoopMode() != 0);
-    bar->CheckMenuItem(kCmdShuffle, settings_->Shuffle() != 0);
+    PlaybackController* controller = screen_->Controls().Controller();
+    if (!bar || !controller) return;
+    bar->CheckMenuItem(kCmdRepeat, controller->GetRepeat());
+    bar->CheckMenuItem(kCmdShuffle, controller->GetShuffle());
 }
 
 void PlayerViewHandler::ShowSongInformation() {

@@ -46,6 +46,8 @@ constexpr uint32_t kStartMenuBar = 128;
 constexpr int kMaxClosesPutOff = 8;
 constexpr uint32_t kTextTitle = 200;
 constexpr uint32_t kTextLibraryNotWritable = 330;
+constexpr uint32_t kCaptionPlayback = 215;
+constexpr uint32_t kTextHeadsetQueueTaken = 252;
 
 }  // namespace
 
@@ -92,6 +94,13 @@ MainWindow::~MainWindow() {
 
 std::u16string MainWindow::Text(uint32_t id) const {
     return settings_ ? std::u16string(settings_->Text(id)) : std::u16string();
+}
+
+std::u16string MainWindow::TextWith(uint32_t id, std::u16string_view value) const {
+    std::u16string text = Text(id);
+    const auto mark = text.find(u"%s");
+    if (mark != std::u16string::npos) text.replace(mark, 2, value);
+    return text;
 }
 
 // Start-up cannot go on: no view becomes current, and the window closes through the
@@ -182,7 +191,7 @@ bool MainWindow::Build() {
     commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
     remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
     headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
-    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this, system.GetClock());
+    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this);
     bluetooth_->SetResumeDelay(settings_->ResumeDelay());
     callPause_ = std::make_unique<CallPause>(
         *controller_, *this,
@@ -329,11 +338,8 @@ void MainWindow::FirstActivation() {
     if (conflict.Exists(settings_->IsAacSourceFilterPresent() ||
                         settings_->IsGpuFiltersEnabled())) {
         const std::u16string caption = Text(226);
-        std::u16string text = Text(316);
-        const auto mark = text.find(u"%s");
-        if (mark != std::u16string::npos) text.replace(mark, 2, caption);
         abandon_ = true;
-        ShowMessage(text, caption, MB_ICONEXCLAMATION);
+        ShowMessage(TextWith(316, caption), caption, MB_ICONEXCLAMATION);
         FirstActivationRefused();
         return;
     }
@@ -355,6 +361,10 @@ void MainWindow::FirstActivation() {
     // not take in new songs.
     if (LibraryDatabase* database = library_->Database(); database && database->IsReadOnly()) {
         QueueMessage(kTextTitle, kTextLibraryNotWritable, MB_ICONEXCLAMATION);
+    }
+    // Said on stderr too; a user who started the program from a menu sees only this.
+    if (avrcp_->TakenByAnotherUser()) {
+        QueueMessage(kCaptionPlayback, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
     }
 }
 
@@ -390,9 +400,10 @@ int MainWindow::OnDestroy() {
     if (player_) player_->ClearListeners();
     if (skin_) skin_->ClearListeners();
     // 3.
-    for (uintptr_t id : {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION,
-                         TIMER_POSITION, TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD,
-                         TIMER_TITLE_HOLD, TIMER_SEEK_DELAY, TIMER_BACK_KEY_DELAY}) {
+    for (uintptr_t id :
+         {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION, TIMER_POSITION,
+          TIMER_PLAY_WHEN_READY, TIMER_FAST_SEEK_HOLD, TIMER_TITLE_HOLD, TIMER_SEEK_DELAY,
+          TIMER_PLAY_AFTER_DELAY, TIMER_BACK_KEY_DELAY}) {
         StopTimer(id);
     }
     // 4-5.

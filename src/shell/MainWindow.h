@@ -113,8 +113,9 @@ enum MainTimer : uintptr_t {
     TIMER_POSITION = 4100,
     TIMER_PLAY_WHEN_READY = 4102,
     TIMER_FAST_SEEK_HOLD = 4103,
-    // The waits of actions 4117 and 4122, which must not block the UI thread.
+    // The waits of actions 4117, 4121 and 4122, which must not block the UI thread.
     TIMER_SEEK_DELAY = 4104,
+    TIMER_PLAY_AFTER_DELAY = kTimerPlayAfter,  // 4105
     TIMER_BACK_KEY_DELAY = 4106,
 };
 
@@ -231,6 +232,8 @@ class MainWindow final : public AppWindow,
     // Keeps the first reason of a failed start; returns false for Build to return.
     bool StartFails(std::u16string reason);
     std::u16string HostFolderName(std::u16string_view deviceFolder) const;
+    bool TakeKeyDown(uint32_t key, intptr_t data);
+    bool TakeKeyUp(uint32_t key);
     void FirstActivation();
     void LayOutTitleBar();
     void RunAction(uint32_t action, intptr_t argument);
@@ -245,6 +248,8 @@ class MainWindow final : public AppWindow,
     void StopTimer(uintptr_t id);
     void HandleFileChange();
     std::u16string Text(uint32_t id) const;
+    // The text of `id` with its "%s" replaced by `value`.
+    std::u16string TextWith(uint32_t id, std::u16string_view value) const;
 
     ShellServices services_;
     // Built with the window object.
@@ -281,7 +286,8 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<AudioFocusClient> audioFocus_;
 
     WorkView* current_ = nullptr;
-    WorkView* pressView_ = nullptr;  // the view that took the first press of a held key
+    // By virtual key: the view that took the key's first press (see TakeKeyDown).
+    std::array<WorkView*, 256> keyOwners_{};
     std::u16string title_;
     int titleHeight_ = 20;
     int width_ = 0;

@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextNothingToPlay = 216;
 constexpr uint32_t kTextNoSongs = 241;
+constexpr uint32_t kTextSongUnplayable = 251;
 
 // Library events.
 constexpr uint32_t kLibraryUpdateStarted = 1;
@@ -103,6 +104,9 @@ int MainWindow::OnTimer(uintptr_t id) {
             controller_->SetStartPosition(-1);
             if (pauseAfterSeek_.exchange(false)) PostAction(ACTION_PAUSE_SILENT_START);
             break;
+        case TIMER_PLAY_AFTER_DELAY:
+            bluetooth_->OnPlayAfterTimer();
+            break;
         case TIMER_BACK_KEY_DELAY:
             StopTimer(id);
             PostAction(ACTION_RESTORE_BACK_KEY);
@@ -168,13 +172,18 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             break;
         case ACTION_RESTORE_BACK_KEY:
             // Given back on the second pass, about 500 ms later, so that the Back press
-            // that led to the root is not taken by the shell as well.
+            // that led to the root is not taken by the shell as well; only while the
+            // library's root is still shown (a quick user may have gone on to a view
+            // that takes the Back key by then).
             if (!backKeyRestorePosted_) {
                 backKeyRestorePosted_ = true;
                 StartTimer(TIMER_BACK_KEY_DELAY, 500);
             } else {
                 backKeyRestorePosted_ = false;
-                if (menuBar_) menuBar_->OverrideBackKey(false);
+                if (menuBar_ && current_ == View(WORK_VIEW_BROWSER) &&
+                    library_->CurrentDepth() == 0) {
+                    menuBar_->OverrideBackKey(false);
+                }
             }
             break;
         case ACTION_BLUETOOTH_RESUME:
@@ -265,9 +274,11 @@ void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* dat
     // reporting thread; the screens are brought up to date on the UI thread.
     publisher_->OnControllerEvent(code, parameter, data);
     const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
-    const auto* path =
-        code == playback::kSongChanged ? static_cast<const std::u16string*>(data) : nullptr;
-    if (!System().IsUiThread()) {
+    const auto* path = code == playback::kSongChanged || code == playback::kSongUnplayable
+                           ? static_cast<const std::u16string*>(data)
+                           : nullptr;
+    // A switch is reported from inside its setter: the screens read it once that is done.
+    if (!System().IsUiThread() || code == playback::kSwitchesChanged) {
         {
             std::lock_guard lock(reportsMutex_);
             reports_.push_back({code, path ? *path : std::u16string(), path != nullptr, chore});
@@ -347,6 +358,19 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             break;
         case kVolumeRequest:
             PostAction(ACTION_APPLY_VOLUME);
+            break;
+        case kSwitchesChanged:
+            RefreshPlayer();
+            if (current_) current_->RefreshMenu(0);
+            break;
+        case kSongUnplayable:
+            // Said once for each file the queue gives up on (stderr has the reason).
+            if (path) {
+                const std::u16string name = path->substr(path->find_last_of(u'\\') + 1);
+                pending_->Queue(TextWith(kTextSongUnplayable, name), Text(kCaptionPlayback),
+                                MB_ICONEXCLAMATION);
+                pending_->Flush();
+            }
             break;
         default:
             break;

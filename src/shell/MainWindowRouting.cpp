@@ -2,6 +2,7 @@
 // commands and keys to the current work view, the title bar, the panels' layout and
 // the switching between work views.
 #include <cstdio>
+#include <utility>
 
 #include "integration/BluetoothRoute.h"
 #include "integration/CallPause.h"
@@ -208,22 +209,30 @@ int MainWindow::OnCommand(uint32_t id, uint32_t code, intptr_t) {
     return current_->OnCommand(id, code);
 }
 
+// A key belongs to the view its first press went to: when that press switches views
+// (Enter on a song opens the player, Back leaves it), the repeats and the key-up reach
+// no other view, and neither does a key-up whose press went elsewhere or nowhere (a
+// dialog took it, or only the release came). The views' own flags could be stale.
+bool MainWindow::TakeKeyDown(uint32_t key, intptr_t data) {
+    if (key >= keyOwners_.size()) return true;
+    if ((data & kKeyRepeatBit) == 0) keyOwners_[key] = current_;
+    return keyOwners_[key] == current_;
+}
+
+bool MainWindow::TakeKeyUp(uint32_t key) {
+    if (key >= keyOwners_.size()) return true;
+    return std::exchange(keyOwners_[key], nullptr) == current_;
+}
+
 int MainWindow::OnKeyDown(uint32_t key, intptr_t data) {
-    if (!current_) return 0;
-    // A key held across a view switch (Enter on a song opens the player) belongs to the
-    // view it was pressed in: its repeats, and so its key-up, do not reach the new one.
-    if ((data & kKeyRepeatBit) == 0) {
-        pressView_ = current_;
-    } else if (pressView_ != current_) {
-        return 0;
-    }
+    if (!current_ || !TakeKeyDown(key, data)) return 0;
     if (!current_->OnKeyDown(key, data)) return 0;
     InvalidateAll();
     return 1;
 }
 
 int MainWindow::OnKeyUp(uint32_t key, intptr_t data) {
-    if (!current_) return 0;
+    if (!current_ || !TakeKeyUp(key)) return 0;
     if (!current_->OnKeyUp(key, data)) return 0;
     InvalidateAll();
     return 1;
@@ -232,9 +241,9 @@ int MainWindow::OnKeyUp(uint32_t key, intptr_t data) {
 int MainWindow::OnHotKey(uint32_t key, uint32_t modifiers, uintptr_t) {
     if (!current_ || key != VK_ESCAPE) return 0;
     if (modifiers == 0) {
-        if (current_->OnKeyDown(VK_ESCAPE, 0)) InvalidateAll();
+        if (TakeKeyDown(VK_ESCAPE, 0) && current_->OnKeyDown(VK_ESCAPE, 0)) InvalidateAll();
     } else if (modifiers == MOD_KEYUP) {
-        current_->OnKeyUp(VK_ESCAPE, MOD_KEYUP);
+        if (TakeKeyUp(VK_ESCAPE)) current_->OnKeyUp(VK_ESCAPE, MOD_KEYUP);
     }
     return 0;
 }

@@ -9,6 +9,7 @@ usage: e2e.py --bin BUILD_BIN --library DEMO_DIR --assets ASSETS TEST
 import argparse
 import ctypes
 import os
+import random
 import re
 import shutil
 import signal
@@ -41,6 +42,14 @@ class Image:
 
 def differs(a, b, tolerance=24):
     return any(abs(p - q) > tolerance for p, q in zip(a, b))
+
+
+def unlink_headset_queue(env):
+    token = os.path.join(env["XDG_RUNTIME_DIR"], f"Avrcp10MsgQ-{env['MELODECK_QUEUE_TAG']}.name")
+    if os.path.exists(token):
+        with open(token) as f:
+            name = f"/Avrcp10MsgQ-{os.getuid()}-{f.read().strip()}"
+        ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
 
 
 def start_xvfb(width, height):
@@ -140,9 +149,8 @@ class Session:
             self.stop(signal.SIGKILL)
         finally:
             # A killed program leaves its headset queue behind, and the system allows
-            # few of them.
-            name = f"/Avrcp10MsgQ-{os.getuid()}-{self.env['MELODECK_QUEUE_TAG']}"
-            ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
+            # few of them. Its private name is kept in the runtime folder.
+            unlink_headset_queue(self.env)
             if self.xvfb:
                 self.xvfb.terminate()
                 self.xvfb.wait()
@@ -545,12 +553,132 @@ def test_device_playlist(s, skin):
     assert s.stop() == 0
 
 
+def ctl(s, *args):
+    done = subprocess.run([os.path.join(s.args.bin, "melodeckctl"), *args], env=s.env,
+                          capture_output=True, text=True)
+    assert done.returncode == 0, f"melodeckctl {' '.join(args)}: {done.stderr}"
+
+
+def test_switch_buttons(s, skin):
+    """The shuffle, repeat and mute buttons show what other programs set."""
+    s.start_x()
+    s.start()
+    s.key("Return", "Return")  # All songs, its first song: the player plays it
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    s.key("4")  # shuffle on, on the player's own key
+
+    def shows(name, on):
+        x, y, image = skin.image("music_player", name, "down" if on else "up")
+        return shows_image(s.screenshot(f"{name}-{'on' if on else 'off'}"), x, y, image) > 0.9
+
+    assert shows("shuffle", True), "the shuffle button is not on after its key"
+    for args, name, on in ((("shuffle", "off"), "shuffle", False), (("repeat", "on"), "loop", True),
+                           (("mute", "on"), "mute", True)):
+        ctl(s, *args)
+        s.wait_for(lambda: shows(name, on), 5, f"the {name} button after melodeckctl {args}")
+    assert s.stop() == 0
+
+
+def test_context_menu_click(s, skin):
+    """A tap on an item of the menu that holding the stylus on a song opens."""
+    s.start_x()
+    s.start()
+    s.key("Return")  # All songs; its second row is Björkhagen
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+    x, y = 100, title_bar + row + row // 2
+    subprocess.run(["xdotool", "mousemove", "--window", s.window, str(x), str(y), "mousedown", "1",
+                    "sleep", "1", "mouseup", "1"], env=s.env, check=True)
+    s.screenshot("context_menu")
+    # The menu opens where the stylus was held; its first item is "Add to playlist".
+    s.click(x + 60, y + 20)
+    s.screenshot("picker")
+    # The picker's only row makes a new playlist: the proposed name, OK; the message.
+    s.key("Return", "F1", "Return")
+    assert s.stop() == 0
+    path = os.path.join(s.device, "Application Data", "Velmor", "Melodeck", "playlists",
+                        "playlist1")
+    assert os.path.exists(path), "the menu's item did nothing"
+    songs = open(path, "rb").read()[2:].decode("utf-16-le")
+    assert "Björkhagen" in songs, songs
+
+
+def test_key_up_in_other_view(s, skin):
+    """Keys sent to the window (XSendEvent): Back from the player, then Enter on another
+    song plays it, although Enter's release reaches the player."""
+    s.start_x()
+    s.start()
+
+    def send(*names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--window", s.window, name], env=s.env, check=True)
+            time.sleep(0.4)
+
+    send("Return", "Return")  # All songs, Apogee
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    send("Escape", "Down", "Return")
+    s.wait_for(lambda: s.published("title") == "Björkhagen", 10, "the second song")
+    time.sleep(0.5)
+    assert s.published("status") == 4, "Enter's release paused the song it started"
+    assert s.stop() == 0
+
+
+def test_unplayable_song(s, skin):
+    """Random bytes named .mp3: playing them says so on the screen, and the next song
+    plays."""
+    noise = os.path.join(s.device, "My Documents", "Demo", "Aardvark noise.mp3")
+    with open(noise, "wb") as f:
+        f.write(random.Random(7).randbytes(50000))
+    s.start_x()
+    s.start()
+    s.key("Return", "Return")  # All songs, its first song: the noise
+    s.wait_for(lambda: s.published("title") == "Apogee", 10, "the next song")
+    note = s.screenshot("note")
+    s.key("Return")  # the note's OK
+    after = s.screenshot("after_note")
+    # The note spans the screen's width about its middle; without it the player shows
+    # there, where only the slider and the time move.
+    band = [(x, y) for y in range(160, 440, 2) for x in range(20, 460, 3)]
+    changed = sum(1 for x, y in band if differs(note.at(x, y), after.at(x, y)))
+    assert changed > len(band) // 4, f"no note on the screen ({changed} of {len(band)} differ)"
+    assert s.published("status") == 4
+    assert s.stop() == 0
+
+
+def test_headset_after_another_ends(s, skin):
+    """A second Melodeck with a layout (and runtime folder) of its own, of the same
+    user, comes and goes: the headset buttons still reach the first."""
+    other_work = tempfile.mkdtemp(prefix="melodeck-e2e-other-")
+    other = Session(s.args, other_work)
+    other.env["MELODECK_QUEUE_TAG"] = s.env["MELODECK_QUEUE_TAG"]
+    try:
+        s.start_x()
+        s.start()
+        s.key("Return", "Return")  # All songs, its first song
+        s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+        other.start_x()
+        other.start()
+        assert other.stop() == 0
+        phone = subprocess.run([os.path.join(s.args.bin, "melodeck-phone"), "headset", "stop"],
+                               env=s.env, capture_output=True, text=True)
+        assert phone.returncode == 0, phone.stderr
+        s.wait_for(lambda: s.published("status") == 5, 5, "the headset's stop to pause")
+        assert s.stop() == 0
+    finally:
+        other.close()
+        shutil.rmtree(other_work, ignore_errors=True)
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
          "close_in_dialog": test_close_in_dialog, "start_failure": test_start_failure,
          "device_playlist": test_device_playlist,
-         "restart_after_album": test_restart_after_album}
+         "restart_after_album": test_restart_after_album, "switch_buttons": test_switch_buttons,
+         "context_menu_click": test_context_menu_click,
+         "key_up_in_other_view": test_key_up_in_other_view,
+         "unplayable_song": test_unplayable_song,
+         "headset_after_another_ends": test_headset_after_another_ends}
 
 
 def main():

@@ -132,7 +132,7 @@ TEST_F(CallPauseTest, HardwareDecodedAacIsStoppedAndRestartedAtItsPosition) {
 
 TEST_F(CallPauseTest, BluetoothChangesDuringACallAreForgotten) {
     CallPause calls(controller_, host_, false);
-    BluetoothRoute route(controller_, host_, clock_);
+    BluetoothRoute route(controller_, host_);
     Queue(1);
     route.SetInitialState(0x1);
     calls.OnCallStarted();

@@ -3,21 +3,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <mqueue.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <thread>
 
 #include "IntegrationFixture.h"
 #include "integration/AvrcpReader.h"
 #include "integration/BluetoothRoute.h"
 #include "integration/HeadsetButtons.h"
+#include "platform/mqueue/PrivateQueueName.h"
 
 namespace melodeck {
 namespace {
 
 using test::IntegrationFixture;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 class Collector : public EventListener {
@@ -47,6 +55,23 @@ std::vector<uint8_t> Message(uint32_t kind, uint32_t id, size_t size = kAvrcpMes
     }
     m.resize(size);
     return m;
+}
+
+// A queue at `name` that this user's reader must refuse: open to everyone, or made
+// (mode 0600) by another user, in a child that becomes "nobody".
+bool MakeForeignQueue(const std::string& name, bool otherUser) {
+    const pid_t child = otherUser ? ::fork() : 0;
+    if (child == 0) {
+        if (otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
+        const mqd_t q = ::mq_open(name.c_str(), O_CREAT | O_RDWR, 0600, nullptr);
+        const bool made = q != static_cast<mqd_t>(-1) && (otherUser || ::fchmod(q, 0666) == 0);
+        if (q != static_cast<mqd_t>(-1)) ::mq_close(q);
+        if (otherUser) ::_exit(made ? 0 : 1);
+        return made;
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 class AvrcpReaderTest : public ::testing::Test {
@@ -100,6 +125,72 @@ TEST_F(AvrcpReaderTest, DestructionUnblocksTheReadAndANewReaderDropsWhatWasLeft)
     EXPECT_EQ(reader.Wait(0), WorkerThread::kStillActive);
 }
 
+// Two readers of this user share the queue (a second Melodeck with a layout of its
+// own): the one that ends first leaves the name and the reading to the other.
+TEST_F(AvrcpReaderTest, AReaderEndingLeavesASharedQueueToTheOthers) {
+    test::TempDir dir;
+    const std::string lease = dir.str() + "/q.lock";
+    Collector staying;
+    AvrcpReader first(clock_, name_, lease);
+    first.Events().AttachListener(&staying);
+    {
+        Collector leaving;
+        AvrcpReader second(clock_, name_, lease);
+        second.Events().AttachListener(&leaving);
+        ASSERT_TRUE(second.HasQueue());
+    }
+    MessageQueue writer;
+    ASSERT_TRUE(writer.OpenForWriting(name_, nullptr)) << "the name went with the second";
+    ASSERT_TRUE(writer.Send(Message(kAvrcpPassThrough, kAvrcpForward), 1000));
+    EXPECT_THAT(staying.WaitFor(1), ElementsAre(kAvrcpForward));
+    EXPECT_EQ(first.Wait(0), WorkerThread::kStillActive);
+}
+
+// The default queue: a private name kept in the runtime folder. A name found taken
+// (open to others, or made by another user: only root can make one for another user
+// here) is refused, and a new private one is taken, which the writers find.
+TEST_F(AvrcpReaderTest, APrivateNameFoundTakenIsReplacedByANewOne) {
+    const struct Case {
+        const char* what;
+        bool otherUser;
+    } cases[] = {{"open to others", false}, {"made by another user", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherUser && ::geteuid() != 0) continue;
+        test::TempDir runtime;
+        ::setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
+        ::setenv("MELODECK_QUEUE_TAG", name_.substr(1).c_str(), 1);
+        const std::string tokenFile = PrivateQueueFile(runtime.str(), kAvrcpQueueBase, ".name");
+        std::string taken;
+        ASSERT_TRUE(MakePrivateQueueName(tokenFile, kAvrcpQueueBase, false, &taken, nullptr));
+        ASSERT_TRUE(MakeForeignQueue(taken, c.otherUser));
+        {
+            Collector collector;
+            AvrcpReader reader(clock_);
+            reader.Events().AttachListener(&collector);
+            ASSERT_TRUE(reader.HasQueue());
+            EXPECT_FALSE(reader.TakenByAnotherUser());
+            EXPECT_NE(reader.QueueName(), taken);
+            std::string found;
+            ASSERT_TRUE(FindPrivateQueueName(runtime.str(), kAvrcpQueueBase, &found, nullptr));
+            EXPECT_EQ(found, reader.QueueName());
+            MessageQueue writer;
+            ASSERT_TRUE(writer.OpenForWriting(found, nullptr));
+            ASSERT_TRUE(writer.Send(Message(kAvrcpPassThrough, kAvrcpPlay), 1000));
+            EXPECT_THAT(collector.WaitFor(1), ElementsAre(kAvrcpPlay));
+        }
+        MessageQueue::Unlink(taken);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("MELODECK_QUEUE_TAG");
+    }
+    // A name of its own that is taken cannot be replaced: the buttons are off, and the
+    // reader says why.
+    ASSERT_TRUE(MakeForeignQueue(name_, false));
+    AvrcpReader refused(clock_, name_);
+    EXPECT_FALSE(refused.HasQueue());
+    EXPECT_TRUE(refused.TakenByAnotherUser());
+}
+
 TEST_F(AvrcpReaderTest, WithoutAQueueTheThreadEndsAtOnce) {
     AvrcpReader reader(clock_, "no-slash-is-not-a-queue-name");
     EXPECT_FALSE(reader.HasQueue());
@@ -135,7 +226,7 @@ TEST_F(HeadsetButtonsTest, EachOperation) {
 
 class BluetoothRouteTest : public IntegrationFixture {
   protected:
-    BluetoothRoute route_{controller_, host_, clock_};
+    BluetoothRoute route_{controller_, host_};
 };
 
 TEST_F(BluetoothRouteTest, OnlyAHeadsetChangeWithTheRadioOnRestartsPlayback) {
@@ -179,12 +270,23 @@ TEST_F(BluetoothRouteTest, APausedSongResumesPausedAtItsPosition) {
     std::vector<std::string> calls = host_.Take();
     EXPECT_THAT(std::vector<std::string>(calls.end() - 2, calls.end()),
                 ElementsAre("seek 70", "action 4121 2000"));
-    std::thread play([&] { route_.OnPlayAfter(2000); });
-    while (clock_.Waiters() == 0) std::this_thread::yield();
-    EXPECT_EQ(controller_.GetPlayState(), PlayState::Stopped);  // still waiting
+    // The delay is a timer of the window: its thread neither sleeps nor waits (on its
+    // own thread here, so that a wait shows as a waiter on the clock instead of a hang).
+    std::atomic<bool> returned = false;
+    std::thread play([&] {
+        route_.OnPlayAfter(2000);
+        returned = true;
+    });
+    while (!returned && clock_.Waiters() == 0) std::this_thread::yield();
+    const bool waited = !returned;
     clock_.Advance(2000);
     play.join();
+    ASSERT_FALSE(waited) << "the resume delay blocked the window's thread";
+    EXPECT_THAT(host_.Take(), ElementsAre("timer 4105 2000"));
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Stopped);  // still waiting
+    route_.OnPlayAfterTimer();
     Settle();
+    EXPECT_THAT(host_.Take(), Contains("kill 4105"));
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);  // the seek and pause follow
 }
 

@@ -94,8 +94,13 @@ class Melodeck:
             self.app.kill()
             self.app.wait()
             # A killed reader leaves its queue behind, and the system has few of them.
-            name = f"/Avrcp10MsgQ-{os.getuid()}-{self.env['MELODECK_QUEUE_TAG']}"
-            ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
+            # Its private name is kept in the runtime folder.
+            token = os.path.join(self.env["XDG_RUNTIME_DIR"],
+                                 f"Avrcp10MsgQ-{self.env['MELODECK_QUEUE_TAG']}.name")
+            if os.path.exists(token):
+                with open(token) as f:
+                    name = f"/Avrcp10MsgQ-{os.getuid()}-{f.read().strip()}"
+                ctypes.CDLL("librt.so.1").mq_unlink(name.encode())
 
 
 def run(m):

@@ -170,11 +170,13 @@ TEST_F(PlaybackControllerTest, APlayerErrorMarksTheSongAndMovesOn) {
     Settle();
     EXPECT_EQ(controller_.GetCurrentIndex(), 2);
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_EQ(window_.Count(kSongUnplayable), 1);  // the listener tells the user
     controller_.PlayIndex(0, false);
     Settle();
     controller_.NextSong();
     Settle();
     EXPECT_EQ(controller_.GetCurrentIndex(), 2);  // 1 stays marked
+    EXPECT_EQ(window_.Count(kSongUnplayable), 1);
 }
 
 TEST_F(PlaybackControllerTest, FastForwardAndRewindAreSimulated) {

@@ -116,6 +116,46 @@ TEST_F(PlayerScreenTest, ButtonsFollowThePlayState) {
     EXPECT_EQ(Player().GetPlayState(), PlayState::Playing);
 }
 
+// Mute, repeat and shuffle as the controller has them, whoever set them there (a
+// command, the media-player service, the restore at start), and a toggle goes from there.
+TEST_F(PlayerScreenTest, TheSwitchButtonsAndMenuMarksFollowTheController) {
+    using S = PlayerScreen;
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    main_.CreateMenuBar(kPlayerMenuBar);
+    handler.Enter(0);
+    PlayFrom(0);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool mute, repeat, shuffle;
+    };
+    const Case cases[] = {
+        {"shuffle on, as a command does", [&] { Player().SetShuffle(true); }, false, false, true},
+        {"repeat on", [&] { Player().SetRepeat(true); }, false, true, true},
+        {"mute on", [&] { Player().SetMute(true); }, true, true, true},
+        {"the shuffle button turns it off",
+         [&] { Tap(Centre(player_.GetButtonRect(S::BUTTON_SHUFFLE))); }, true, true, false},
+        {"the repeat key turns it off", [&] { handler.OnKeyDown('7', 0); }, true, false, false},
+        {"a volume change ends mute", [&] { Player().SetVolume(40); }, false, false, false},
+    };
+    auto look = [](bool on) { return on ? S::STATE_ON : S::STATE_NORMAL; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        player_.Refresh(PLAYER_REFRESH_NO_ITEM);
+        handler.RefreshMenu();
+        EXPECT_EQ(player_.GetButtonState(S::BUTTON_MUTE), look(c.mute));
+        EXPECT_EQ(player_.GetButtonState(S::BUTTON_REPEAT), look(c.repeat));
+        EXPECT_EQ(player_.GetButtonState(S::BUTTON_SHUFFLE), look(c.shuffle));
+        EXPECT_EQ(Player().GetRepeat(), c.repeat);
+        EXPECT_EQ(Player().GetShuffle(), c.shuffle);
+        PopupMenu* menu = main_.CurrentMenuBar()->SoftKeyMenu(1);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->IsChecked(2020), c.repeat);
+        EXPECT_EQ(menu->IsChecked(2021), c.shuffle);
+    }
+}
+
 TEST_F(PlayerScreenTest, PreviousIsOfferedFromThreeSecondsIntoTheOnlySong) {
     PlayFrom(0);  // then a queue of one song
     StringList one;

@@ -1,5 +1,8 @@
 // The main window's rules: start and close orders, abandon, view switching, the
 // internal actions and timers, the routing of file changes, the published values.
+#include <fcntl.h>
+#include <mqueue.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +77,59 @@ TEST_F(Shell, EnterHeldOnASongKeepsItPlaying) {
     // A press that starts in the player still pauses.
     Key(VK_RETURN);
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+}
+
+// Back from the player: its press went to the player, its release to the browser. Enter
+// on another song then: the press goes to the browser (which opens the player), the
+// release to the player, which must not pause. Nor may a release alone.
+TEST_F(Shell, AKeyUpReachesOnlyTheViewThatHadItsKeyDown) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    ASSERT_EQ(window_->CurrentViewNumber(), WORK_VIEW_PLAYER);
+    EXPECT_EQ(PublishedText(u"title"), u"Beta");
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    system_->InjectKey(VK_RETURN, false);
+    Settle();
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    Key(VK_RETURN);  // a whole press in the player pauses
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+}
+
+// The root gives the Back key back to the shell about 500 ms after it is shown; a user
+// who is in the player by then keeps Back for going to the library.
+TEST_F(Shell, BackInThePlayerStaysThePlayersWhenTheRootWasLeftQuickly) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);  // before the root's restore has run
+    Advance(1200);
+    ASSERT_TRUE(window_->CurrentMenuBar()->IsBackKeyOverridden());
+    Key(VK_ESCAPE);
+    EXPECT_EQ(window_->CurrentViewNumber(), WORK_VIEW_BROWSER);
+    EXPECT_EQ(window_->Title(), u"All songs");
+}
+
+// A file the player cannot play is skipped with a note that names it, once: the queue
+// never tries it again.
+TEST_F(Shell, AnUnplayableSongIsSkippedWithANote) {
+    ThreeSongs();
+    system_->InjectFocus(true);
+    Start();
+    fake_->FailPath(u"\\My Documents\\b.mp3");
+    PlayRow(*this, 1);
+    Advance(200);  // the skip is carried out on the pending-request timer
+    EXPECT_EQ(PublishedText(u"title"), u"Gamma");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, u"\u201Cb.mp3\u201D cannot be played. It is skipped.");
+    EXPECT_EQ(boxes_[0].caption, u"Melodeck");
+    Key(VK_LEFT);  // back past it
+    Advance(200);
+    EXPECT_EQ(PublishedText(u"title"), u"Alpha");
+    EXPECT_EQ(boxes_.size(), 1u);
 }
 
 TEST_F(Shell, CloseSavesEverythingAndPublishesTheExitValues) {
@@ -214,7 +270,7 @@ TEST_F(Shell, InternalActions) {
              const auto calls = f.fake_->Calls();
              EXPECT_NE(std::find(calls.begin(), calls.end(), "seek 42"), calls.end());
          }},
-        {"4122 the Back key back to the shell", ACTION_RESTORE_BACK_KEY, 0, 500,
+        {"4122 the Back key back to the shell at the root", ACTION_RESTORE_BACK_KEY, 0, 500,
          [](ShellFixture& f) { EXPECT_FALSE(f.window_->CurrentMenuBar()->IsBackKeyOverridden()); }},
         {"4105 nothing to play", ACTION_NOTHING_TO_PLAY, 0, 0,
          [](ShellFixture& f) {
@@ -245,12 +301,54 @@ TEST_F(Shell, InternalActions) {
         if (c.action == ACTION_GO_TO_ROOT || c.action == ACTION_RESTORE_BACK_KEY) {
             Key(VK_ESCAPE);  // the browser at "All songs", with the Back key taken
         }
+        if (c.action == ACTION_RESTORE_BACK_KEY) {
+            Key(VK_ESCAPE);  // the root, which gives the Back key back itself
+            Advance(550);
+            window_->CurrentMenuBar()->OverrideBackKey(true);
+        }
         fake_->ClearCalls();
         boxes_.clear();
         Post(c.action, c.argument);
         if (c.waitMs) Advance(c.waitMs + 50);
         c.check(*this);
     }
+}
+
+// The resume after a headset change waits 2 s on a timer: meanwhile the window takes
+// keys and commands at once.
+TEST_F(Shell, TheHeadsetResumeWaitsOnATimer) {
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Controller()->Pause();
+    Settle();
+    Post(ACTION_PLAY_AFTER, 2000);
+    EXPECT_TRUE(window_->TimerRunning(TIMER_PLAY_AFTER_DELAY));
+    const int volume = Controller()->GetVolume();
+    Key('9');  // volume down, while the resume waits
+    EXPECT_EQ(Controller()->GetVolume(), volume - 5);
+    Advance(1900);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
+    Advance(150);
+    EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+    EXPECT_FALSE(window_->TimerRunning(TIMER_PLAY_AFTER_DELAY));
+}
+
+// A headset queue name that someone else may use is refused: the buttons are off, and
+// the user is told so on the screen, not only on stderr.
+TEST_F(Shell, HeadsetButtonsLeftOffForAQueueOthersMayUseAreSaidToBeOff) {
+    const std::string name = Services().avrcpQueue;
+    const mqd_t open = ::mq_open(name.c_str(), O_CREAT | O_RDWR, 0600, nullptr);
+    ASSERT_NE(open, static_cast<mqd_t>(-1));
+    ASSERT_EQ(::fchmod(open, 0666), 0);
+    ::mq_close(open);
+    system_->InjectFocus(true);
+    Start();
+    ::mq_unlink(name.c_str());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              u"The headset buttons are off: another user of this computer has taken their "
+              u"message queue.");
 }
 
 TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
@@ -290,6 +388,47 @@ TEST_F(Shell, ARegistryCommandIsCarriedOutAndConsumed) {
     }
     EXPECT_EQ(Controller()->GetPlayState(), PlayState::Paused);
     EXPECT_EQ(Published(u"command") & 0xFFFF, 0u);
+}
+
+// The shuffle and mute buttons and the menu's marks follow a command of another program
+// without anything else happening, and a restart shows and publishes what was saved.
+TEST_F(Shell, TheSwitchButtonsFollowCommandsAndARestart) {
+    using S = PlayerScreen;
+    ThreeSongs();
+    Start();
+    PlayRow(*this, 0);
+    Key('4');  // shuffle on
+    ASSERT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_ON);
+    struct Case {
+        uint32_t command, value;
+        std::function<bool(PlaybackController&)> done;
+    };
+    const Case commands[] = {
+        {10, 0, [](PlaybackController& c) { return !c.GetShuffle(); }},
+        {9, 1, [](PlaybackController& c) { return c.GetMute(); }},
+    };
+    for (const Case& c : commands) {
+        WriteDword(RegRoot::LocalMachine, kInformationKey, u"command_value", c.value);
+        WriteDword(RegRoot::LocalMachine, kInformationKey, u"command", c.command);
+        for (int i = 0; i < 100 && !c.done(*Controller()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Settle();
+        }
+        ASSERT_TRUE(c.done(*Controller())) << "command " << c.command;
+        Settle();
+    }
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_NORMAL);
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_MUTE), S::STATE_ON);
+    EXPECT_FALSE(window_->CurrentMenuBar()->SoftKeyMenu(1)->IsChecked(2021));
+
+    Key('4');  // on again from the state the command left: on
+    ASSERT_TRUE(Controller()->GetShuffle());
+    Close();
+    window_.reset();
+    fake_ = nullptr;
+    Start();
+    EXPECT_EQ(window_->Player()->GetButtonState(S::BUTTON_SHUFFLE), S::STATE_ON);
+    EXPECT_EQ(Published(u"setting") & 0x4, 0x4u);  // shuffle, as other programs see it
 }
 
 TEST_F(Shell, TheTitleBarGoesUpOnATapAndToTheRootWhenHeld) {

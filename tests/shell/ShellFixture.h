@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LibraryFixture.h"
+#include "ModalWatchdog.h"
 #include "NoMixer.h"
 #include "TempDir.h"
 #include "library/LibraryDatabase.h"
@@ -63,10 +64,13 @@ class ShellFixture : public ::testing::Test {
         windows.runtimeDir = dir_.str() + "/run";
         system_ = std::make_unique<WindowSystem>(windows);
         ASSERT_TRUE(system_->Start(&error)) << error;
+        // The dialogs and menus the tests open end within it, or the test fails fast.
+        watchdog_ = std::make_unique<ModalWatchdog>(*system_, std::chrono::seconds(30));
     }
     void TearDown() override {
         if (window_ && system_->IsWindow(window_->Window())) Close();
         window_.reset();
+        watchdog_.reset();
         system_.reset();
     }
 
@@ -193,6 +197,7 @@ class ShellFixture : public ::testing::Test {
     SystemClock libraryClock_;  // the library's worker and the controller run on real time
     HostProcessStarter starter_;
     std::unique_ptr<WindowSystem> system_;
+    std::unique_ptr<ModalWatchdog> watchdog_;
     FakeTagReader reader_{files_};
     std::unique_ptr<MainWindow> window_;
     FakeMediaPlayerControl* fake_ = nullptr;

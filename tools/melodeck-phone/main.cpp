@@ -2,7 +2,8 @@
 //   headset play|pause|stop|forward|backward|ID   a headset button (pass-through command)
 //   call start [COUNT] | end                      "Active Call Count" set / removed
 //   bluetooth off|on|headset|VALUE                the "Bluetooth" state bits
-// The headset button goes into this user's queue "Avrcp10MsgQ", which Melodeck creates;
+// The headset button goes into this user's queue "Avrcp10MsgQ", which Melodeck creates
+// under a private name that it keeps in the runtime folder;
 // the states are the registry values the platform would publish.
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,9 @@
 #include "integration/BluetoothRoute.h"
 #include "integration/CallStateWatcher.h"
 #include "platform/mqueue/MessageQueue.h"
+#include "platform/mqueue/PrivateQueueName.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/RuntimeFolder.h"
 
 namespace {
 
@@ -55,7 +58,9 @@ int Headset(const char* button) {
         return Usage(std::string("unknown headset button ") + button);
     MessageQueue queue;
     std::string error;
-    if (!queue.OpenForWriting(UserQueueName("Avrcp10MsgQ"), &error)) {
+    std::string name;
+    if (!FindPrivateQueueName(DefaultRuntimeFolder(), kAvrcpQueueBase, &name, &error) ||
+        !queue.OpenForWriting(name, &error)) {
         std::fprintf(stderr, "melodeck-phone: %s (is Melodeck running?)\n", error.c_str());
         return 1;
     }

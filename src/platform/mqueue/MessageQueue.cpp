@@ -52,7 +52,8 @@ bool MessageQueue::Unlink(const std::string& name) {
 MessageQueue::~MessageQueue() = default;
 
 bool MessageQueue::Open(const std::string& name, int access, long maxMessages, long maxMessageSize,
-                        std::string* error) {
+                        std::string* error, bool* foreign) {
+    if (foreign) *foreign = false;
     mq_attr attr{};
     attr.mq_maxmsg = maxMessages;
     attr.mq_msgsize = maxMessageSize;
@@ -70,12 +71,19 @@ bool MessageQueue::Open(const std::string& name, int access, long maxMessages, l
         }
     }
     if (q == static_cast<mqd_t>(-1)) {
-        if (error) *error = Describe("cannot open", name);
+        // The name exists and this user may not open it: another user made it first.
+        const bool taken = errno == EACCES;
+        if (foreign) *foreign = taken;
+        if (error) {
+            *error = taken ? "message queue " + name + " was made by another user"
+                           : Describe("cannot open", name);
+        }
         return false;
     }
     posix::UniqueFd fd(q);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        if (foreign) *foreign = true;
         if (error)
             *error = "message queue " + name + " belongs to another user or is open to others";
         return false;
@@ -96,8 +104,9 @@ bool MessageQueue::Open(const std::string& name, int access, long maxMessages, l
 }
 
 bool MessageQueue::OpenForReading(const std::string& name, long maxMessages, long maxMessageSize,
-                                  std::string* error) {
-    if (!Open(name, O_RDWR, maxMessages, maxMessageSize, error)) return false;
+                                  std::string* error, bool dropLeftovers, bool* foreign) {
+    if (!Open(name, O_RDWR, maxMessages, maxMessageSize, error, foreign)) return false;
+    if (!dropLeftovers) return true;
     // Messages written before this reader opened the queue were meant for an earlier
     // one (among them the stop message a reader writes to itself at its end).
     std::vector<char> drop(static_cast<size_t>(messageSize_));
@@ -110,7 +119,7 @@ bool MessageQueue::OpenForReading(const std::string& name, long maxMessages, lon
 }
 
 bool MessageQueue::OpenForWriting(const std::string& name, std::string* error) {
-    return Open(name, O_WRONLY, 0, 0, error);
+    return Open(name, O_WRONLY, 0, 0, error, nullptr);
 }
 
 MessageQueue::Result MessageQueue::Receive(std::span<uint8_t> buffer, size_t* length) {

@@ -2,9 +2,10 @@
 // A POSIX message queue of this user, read or written by fixed-size messages.
 //
 // Names are per user: UserQueueName("Avrcp10MsgQ") is "/Avrcp10MsgQ-<uid>", followed by
-// "-<tag>" when MELODECK_QUEUE_TAG is set (tests run side by side that way). A queue is
-// created with mode 0600; one found with another owner or with access for others is
-// refused, so only this user's processes reach it.
+// "-<tag>" when MELODECK_QUEUE_TAG is set (tests run side by side that way); another user
+// can predict it, which PrivateQueueName.h avoids. A queue is created with mode 0600; one
+// found with another owner or with access for others is refused, so only this user's
+// processes reach it.
 //
 // Capacity: Linux caps a queue at /proc/sys/fs/mqueue/msg_max messages (10 by default).
 // OpenForReading asks for the wanted count and, when the system refuses it, falls back to
@@ -33,11 +34,11 @@ class MessageQueue {
     MessageQueue& operator=(const MessageQueue&) = delete;
 
     // Creates the queue when missing, opens it for reading (and for the reader's own
-    // stop message) and drops the messages left in it from before (the queue outlives
-    // its processes). False with *error when it cannot be opened or belongs to someone
-    // else.
+    // stop message) and, with dropLeftovers, drops the messages left in it from before
+    // (the queue outlives its processes). False with *error when it cannot be opened;
+    // *foreign is set when that is because someone else made it or may use it.
     bool OpenForReading(const std::string& name, long maxMessages, long maxMessageSize,
-                        std::string* error);
+                        std::string* error, bool dropLeftovers = true, bool* foreign = nullptr);
     // Opens an existing queue for writing (its reader creates it). Same ownership rule.
     bool OpenForWriting(const std::string& name, std::string* error);
     bool IsOpen() const { return queue_.valid(); }
@@ -61,7 +62,7 @@ class MessageQueue {
 
   private:
     bool Open(const std::string& name, int access, long maxMessages, long maxMessageSize,
-              std::string* error);
+              std::string* error, bool* foreign);
 
     posix::UniqueFd queue_;  // a Linux mqd_t is a descriptor
     posix::WakeEvent wake_;  // set by Wake

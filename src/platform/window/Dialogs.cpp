@@ -56,24 +56,15 @@ class MessageBoxWindow final : public WindowProcedure {
     }
 
     bool Create(WindowHandle owner) {
-        Size screen = system_.ScreenSize();
-        int width = screen.width - 2 * kMargin;
-        textRect_ = {kMargin + (Icon() != 0 ? kIconSize + kMargin : 0), kCaptionHeight + kMargin,
-                     width - kMargin, 0};
-        Rect measured;
-        OffscreenMeasure(&measured);
-        int textHeight = std::max(measured.Height(), Icon() != 0 ? kIconSize : 0);
-        textRect_.bottom = textRect_.top + textHeight;
-        int height = kCaptionHeight + kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-        height = std::min(height, screen.height);
+        const Rect frame = Layout();
         WindowCreateInfo info;
         info.className = u"Dialog";
         info.title = caption_;
         info.style = WS_POPUP | WS_VISIBLE;
-        info.x = kMargin;
-        info.y = std::max(0, (screen.height - height) / 2);
-        info.width = width;
-        info.height = height;
+        info.x = frame.left;
+        info.y = frame.top;
+        info.width = frame.Width();
+        info.height = frame.Height();
         info.parent = owner;
         info.procedure = this;
         window_ = system_.CreateWindow(info);
@@ -134,6 +125,10 @@ class MessageBoxWindow final : public WindowProcedure {
             case WM_CLOSE:
                 End(cancelResult_);
                 return 0;
+            case WM_DISPLAYCHANGE:
+                system_.MoveWindow(window, Layout());
+                system_.InvalidateRect(window);
+                return 0;
             case WM_DESTROY:
                 window_ = 0;
                 if (!done_) End(cancelResult_);
@@ -145,6 +140,21 @@ class MessageBoxWindow final : public WindowProcedure {
 
   private:
     uint32_t Icon() const { return style_ & 0xF0; }
+    // The box across the screen's width, centred vertically (again when it turns); sets
+    // the text's rectangle.
+    Rect Layout() {
+        Size screen = system_.ScreenSize();
+        int width = screen.width - 2 * kMargin;
+        textRect_ = {kMargin + (Icon() != 0 ? kIconSize + kMargin : 0), kCaptionHeight + kMargin,
+                     width - kMargin, 0};
+        Rect measured;
+        OffscreenMeasure(&measured);
+        int textHeight = std::max(measured.Height(), Icon() != 0 ? kIconSize : 0);
+        textRect_.bottom = textRect_.top + textHeight;
+        int height = kCaptionHeight + kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+        height = std::min(height, screen.height);
+        return Rect::FromSize(kMargin, std::max(0, (screen.height - height) / 2), width, height);
+    }
     void End(int result) {
         if (done_) return;
         done_ = true;

@@ -23,6 +23,9 @@ inline constexpr uint32_t WM_QUIT = 0x0012;
 inline constexpr uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;  // wParam: shown
 inline constexpr uint32_t WM_SETTINGCHANGE = 0x001A;
+// The screen turned: sent to the top-level windows that do not cover it (those are
+// resized), so that a box lays itself out again. lParam: the new width and height.
+inline constexpr uint32_t WM_DISPLAYCHANGE = 0x007E;
 inline constexpr uint32_t WM_HELP = 0x0053;
 inline constexpr uint32_t WM_GETDLGCODE = 0x0087;  // lParam: const Message* (the pending key)
 inline constexpr uint32_t WM_KEYDOWN = 0x0100;     // wParam: VK_*, lParam: key data

@@ -159,7 +159,9 @@ class MenuWindow final : public WindowProcedure {
 // Runs one level; 0 = closed without a choice, kCancelAll = dismissed altogether.
 constexpr uint32_t kCancelAll = 0xFFFFFFFF;
 
-uint32_t RunMenu(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t flags) {
+// `held`: the stylus that opened the menu (tap and hold) is still down; its release
+// chooses nothing, wherever it lands.
+uint32_t RunMenu(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t flags, bool held) {
     if (menu.Count() == 0) return 0;
     MenuWindow view(system, menu, at, flags);
     if (view.Window() == 0) return 0;
@@ -171,7 +173,7 @@ uint32_t RunMenu(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t
         if (e.grayed) return;
         if (e.kind == MenuItem::Kind::Popup && e.submenu) {
             Rect row = view.EntryRect(index);
-            uint32_t chosen = RunMenu(system, *e.submenu, {row.right, row.top}, 0);
+            uint32_t chosen = RunMenu(system, *e.submenu, {row.right, row.top}, 0, false);
             if (chosen != 0) {
                 result = chosen;
                 done = true;
@@ -218,6 +220,11 @@ uint32_t RunMenu(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t
             case WM_LBUTTONDOWN:
             case WM_MOUSEMOVE:
             case WM_LBUTTONUP: {
+                if (held) {
+                    if (msg.message == WM_MOUSEMOVE) break;
+                    held = false;
+                    if (msg.message == WM_LBUTTONUP) break;
+                }
                 if (msg.window != view.Window()) {
                     if (msg.message == WM_LBUTTONDOWN) return kCancelAll;
                     break;
@@ -325,8 +332,12 @@ bool PopupMenu::IsGrayed(uint32_t id) const {
 
 uint32_t TrackPopupMenu(WindowSystem& system, const PopupMenu& menu, WindowHandle owner,
                         Point screen, uint32_t flags) {
+    // A window that holds the stylus (a list asking for its context menu while the
+    // stylus is held on it) gives it up: the menu's taps must reach the menu.
+    const bool held = system.GetCapture() != 0;
+    if (held) system.ReleaseCapture();
     system.SetMenuMode(true);
-    uint32_t chosen = RunMenu(system, menu, screen, flags);
+    uint32_t chosen = RunMenu(system, menu, screen, flags, held);
     system.SetMenuMode(false);
     if (chosen == kCancelAll) chosen = 0;
     if (chosen != 0 && (flags & TPM_RETURNCMD) == 0) {

@@ -194,6 +194,7 @@ void WindowSystem::Impl::Present() {
 
 void WindowSystem::Impl::SetScreenSize(Size size) {
     std::vector<WindowHandle> covering;
+    std::vector<WindowHandle> others;
     std::vector<MenuBar*> bars;
     {
         std::lock_guard screenLock(screenMutex);
@@ -203,7 +204,7 @@ void WindowSystem::Impl::SetScreenSize(Size size) {
         screen = Bitmap(size.width, size.height, 0);
         blackouts.clear();
         for (WindowHandle h : topLevels) {
-            if (windows.at(h).coversScreen) covering.push_back(h);
+            (windows.at(h).coversScreen ? covering : others).push_back(h);
         }
         for (const auto& [owner, bar] : menuBars) bars.push_back(bar);
         InvalidateScreenLocked({0, 0, size.width, size.height});
@@ -213,6 +214,9 @@ void WindowSystem::Impl::SetScreenSize(Size size) {
         self->MoveWindow(bar->Window(), {0, size.height - bar->Height(), size.width, size.height});
     }
     for (WindowHandle h : covering) self->MoveWindow(h, {0, 0, size.width, size.height});
+    for (WindowHandle h : others) {
+        self->SendMessage(h, WM_DISPLAYCHANGE, 0, MakeLParam(size.width, size.height));
+    }
     std::lock_guard lock(mutex);
     InvalidateScreenLocked({0, 0, size.width, size.height});
 }

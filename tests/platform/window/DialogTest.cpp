@@ -56,6 +56,38 @@ TEST_F(WindowTest, MessageBoxAnswersByKeys) {
     EXPECT_EQ(beeps, 3);  // the boxes with an icon
 }
 
+// A box open while the screen turns lays itself out for the new screen: across its
+// width, inside it.
+TEST_F(WindowTest, AMessageBoxFollowsTheScreenWhenItTurns) {
+    Recorder main(system_);
+    WindowHandle m = TopLevel(main);
+    std::vector<Rect> boxes;
+    main.onMessage = [&](uint32_t message, uintptr_t, intptr_t, intptr_t*) {
+        if (message != WM_USER) return false;
+        for (WindowHandle w : system_.EnumTopLevelWindows()) {
+            if (system_.GetClassName(w) == u"Dialog") boxes.push_back(system_.GetWindowRect(w));
+        }
+        return true;
+    };
+    const Size before = system_.ScreenSize();
+    system_.PostMessage(m, WM_USER, 0, 0);
+    system_.InjectKey(0x78, true);  // F9 turns the screen
+    system_.PostMessage(m, WM_USER, 0, 0);
+    system_.InjectKey(VK_RETURN, true);
+    MessageBox(system_, m, u"A note of two lines or more.", u"Note", MB_OK | MB_ICONEXCLAMATION);
+    const Size after = system_.ScreenSize();
+    ASSERT_EQ(after.width, before.height);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Size screen = i == 0 ? before : after;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].left, screen.width - boxes[i].right);  // centred across
+        EXPECT_GT(boxes[i].Width(), screen.width * 9 / 10);
+        EXPECT_GE(boxes[i].top, 0);
+        EXPECT_LE(boxes[i].bottom, screen.height);
+    }
+}
+
 TEST_F(WindowTest, OwnDialogsCanBeDismissedFromOutside) {
     Recorder main(system_);
     WindowHandle m = TopLevel(main);
@@ -224,6 +256,25 @@ TEST_F(WindowTest, PopupMenuTapChoosesAndATapOutsideCancels) {
     EXPECT_EQ(TrackPopupMenu(system_, menu, m, {0, 100}, TPM_RETURNCMD), 0u);
     system_.PumpMessages();
     EXPECT_EQ(main.Count(WM_LBUTTONDOWN), 0);  // the cancelling tap is swallowed
+}
+
+// Opened by a tap and hold: the list under the stylus holds it (capture) until the
+// release. The release chooses nothing, even over an item; the next tap chooses.
+TEST_F(WindowTest, PopupMenuOpenedWhileTheStylusIsHeldTakesTheNextTap) {
+    Recorder main(system_);
+    WindowHandle m = TopLevel(main);
+    Recorder list(system_);
+    WindowHandle panel = Child(list, m, {0, 0, 300, 400});
+    PopupMenu menu(SampleItems());
+    // Rows of 40 pixels from y = 101: "First", separator (9), "Second".
+    system_.SetCapture(panel);
+    system_.InjectStylus({20, 120}, WM_LBUTTONUP);  // the hold's release, over "First"
+    system_.InjectStylus({20, 160}, WM_LBUTTONDOWN);
+    system_.InjectStylus({20, 160}, WM_LBUTTONUP);
+    EXPECT_EQ(TrackPopupMenu(system_, menu, m, {0, 100}, TPM_RETURNCMD), 20u);
+    EXPECT_EQ(system_.GetCapture(), 0u);
+    system_.PumpMessages();
+    EXPECT_EQ(list.Count(WM_LBUTTONDOWN) + list.Count(WM_LBUTTONUP), 0);
 }
 
 TEST_F(WindowTest, MenuBarSoftKeysAndTheBackKey) {

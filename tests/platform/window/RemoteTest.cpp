@@ -1,5 +1,6 @@
 // Top-level windows across processes: FindWindow, registered messages, posting, a
 // synchronous close, and requests that must not cross.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -114,6 +115,35 @@ TEST(RemoteWindowTest, FindPostRegisteredMessageAndCloseAcrossProcesses) {
     EXPECT_FALSE(system.IsWindow(remote));
     EXPECT_EQ(system.FindWindow(u"MelodeckPeer"), 0u);
     EXPECT_FALSE(system.PostMessage(remote, ping, 0, 0));
+}
+
+// The peer makes nothing where it is started: not for --help, nor for a folder that
+// is not there.
+TEST(RemoteWindowTest, ThePeerTakesOnlyAnExistingRuntimeFolder) {
+    const struct Case {
+        const char* argument;
+        int exitCode;
+    } cases[] = {{"--help", 0}, {"-h", 0}, {"missing", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        TempDir dir;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.str().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string peer = PeerPath();
+        std::string argument = c.argument;
+        char* argv[] = {peer.data(), argument.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, peer.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
 }
 
 TEST(RemoteWindowTest, ASocketLeftByADeadProcessIsTakenOver) {

@@ -2,8 +2,11 @@
 // answers the registered message "Peer Ping" by posting "Peer Pong" to the window
 // "MelodeckTest" (wParam: its own id of "Peer Ping", lParam: how many messages it got
 // that should not have crossed), reports "Peer Shown" when it is shown (it starts
-// hidden), and ends on WM_CLOSE. Argument: the runtime folder.
+// hidden), and ends on WM_CLOSE. Argument: the runtime folder, which must exist (the
+// window system would make a missing one, such as "--help", in the working folder).
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/window/WindowSystem.h"
 
@@ -51,7 +54,16 @@ class Peer : public melodeck::WindowProcedure {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 3;
+    constexpr const char* kUsage = "usage: window_peer RUNTIME_FOLDER\n";
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::error_code ec;
+    if (argc != 2 || !std::filesystem::is_directory(argv[1], ec)) {
+        std::fputs(kUsage, stderr);
+        return 3;
+    }
     melodeck::WindowSystemOptions options;
     options.display = melodeck::DisplayKind::Headless;
     options.runtimeDir = argv[1];

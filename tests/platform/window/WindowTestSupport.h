@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalWatchdog.h"
 #include "TempDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/WindowSystem.h"
@@ -98,6 +99,8 @@ class WindowTest : public ::testing::Test {
     TempDir dir_;
     ManualClock clock_;
     WindowSystem system_;
+    // The modal loops the tests drive end within it, or the test fails fast.
+    ModalWatchdog watchdog_{system_};
 };
 
 }  // namespace melodeck::test
