@@ -377,8 +377,9 @@ void PlaybackController::CancelSwitch() {
     if (saved != -1 && adapter_ && !mute_) adapter_->SetOutputVolume(saved);
 }
 
-// The output goes silent and "volumn" reads 0 until the volume is given back, but the
-// volume stays the user's: it is what comes back, and what a close meanwhile saves.
+// The output goes silent and the reported volume is 0 until the volume is given back,
+// but the volume stays the user's: it is what comes back, and what a close meanwhile
+// saves.
 int PlaybackController::SetStartPosition(int seconds) {
     startPosition_ = seconds;
     if (seconds >= 0 && !mute_ && adapter_) {
