@@ -2,7 +2,6 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
-#include "settings/Settings.h"
 
 namespace melodeck {
 
@@ -11,6 +10,22 @@ namespace {
 uint32_t WholeSeconds(double seconds) {
     if (!(seconds > 0)) return 0;
     return seconds >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds);
+}
+
+uint32_t WithBit(uint32_t bits, uint32_t bit, bool on) {
+    return on ? (bits | bit) : (bits & ~bit);
+}
+
+uint32_t SettingBit(PlayMode mode) {
+    switch (mode) {
+        case PlayMode::Mute:
+            return kSettingMute;
+        case PlayMode::Repeat:
+            return kSettingRepeat;
+        case PlayMode::Shuffle:
+            return kSettingShuffle;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -52,9 +67,10 @@ void InformationValues::WriteSong(const SongInfo& song) {
 }
 
 void InformationValues::WriteDuration(double seconds) {
-    const uint32_t whole = WholeSeconds(seconds);
+    // A song shorter than a second is 0 (the fraction is cut off); 1 says it has no length.
+    const uint32_t whole = seconds > 0 ? WholeSeconds(seconds) : 1;
     std::lock_guard lock(mutex_);
-    key_.WriteDword(u"duration", seconds > 0 ? whole : 1);
+    key_.WriteDword(u"duration", whole);
 }
 
 void InformationValues::WritePosition(double seconds) {
@@ -70,6 +86,29 @@ uint32_t InformationValues::ReadCommandValue() {
 uint16_t InformationValues::Sequence() const {
     std::lock_guard lock(mutex_);
     return sequence_;
+}
+
+uint32_t InformationValues::Available() const {
+    std::lock_guard lock(mutex_);
+    return available_;
+}
+
+void InformationValues::OnPlayMode(PlayMode mode, bool on) {
+    std::lock_guard lock(mutex_);
+    setting_ = WithBit(setting_, SettingBit(mode), on);
+    key_.WriteDword(u"setting", setting_);
+}
+
+void InformationValues::OnVolume(int volume) {
+    std::lock_guard lock(mutex_);
+    key_.WriteDword(u"volumn", static_cast<uint32_t>(volume));
+}
+
+void InformationValues::OnNeighbour(Neighbour neighbour, bool exists) {
+    std::lock_guard lock(mutex_);
+    available_ = WithBit(
+        available_, neighbour == Neighbour::Next ? kAvailableNext : kAvailablePrevious, exists);
+    key_.WriteDword(u"available", available_);
 }
 
 }  // namespace melodeck

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "integration/ExternalCommands.h"
+#include "integration/InformationValues.h"
 #include "integration/RemoteControlHost.h"
 #include "integration/RemoteMessages.h"
 #include "mediainfo/SongInfo.h"
@@ -28,9 +29,6 @@ constexpr uint32_t kCommandShuffle = 10;
 constexpr uint32_t kCommandRepeat = 11;
 constexpr uint32_t kCommandClose = 12;
 constexpr uint32_t kCommandVolume = 13;
-
-constexpr uint32_t kAvailableNext = 1;
-constexpr uint32_t kAvailablePrevious = 2;
 
 // More than the position timer's period and a scheduling delay can explain.
 constexpr int64_t kJumpUs = 1'500'000;
@@ -56,11 +54,13 @@ std::vector<std::string> OneOrNone(const std::u16string& text) {
 
 MprisBridge::MprisBridge(PlaybackController& controller, RemoteControlHost& host,
                          ExternalCommands& commands, RemoteMessages& remote,
-                         const DeviceFileSystem& files, Clock& clock, MprisStateSink& sink)
+                         const InformationValues& values, const DeviceFileSystem& files,
+                         Clock& clock, MprisStateSink& sink)
     : controller_(controller),
       host_(host),
       commands_(commands),
       remote_(remote),
+      values_(values),
       files_(files),
       clock_(clock),
       sink_(sink) {}
@@ -244,7 +244,7 @@ MprisState MprisBridge::Current() {
     // Asking brings the published bits up to date (a busy controller leaves them).
     controller_.HasNext();
     controller_.HasPrevious();
-    const uint32_t available = controller_.PublishedAvailable();
+    const uint32_t available = values_.Available();
     state.canGoNext = (available & kAvailableNext) != 0;
     state.canGoPrevious = (available & kAvailablePrevious) != 0;
 
@@ -269,9 +269,7 @@ MprisState MprisBridge::Current() {
         songStale_ = false;
     }
     state.metadata = song_;
-    // (The controller's duration is 1 while the control does not know it.)
-    MediaPlayerAdapter* adapter = controller_.Adapter();
-    state.metadata.lengthUs = Microseconds(adapter ? adapter->GetDuration() : 0.0);
+    state.metadata.lengthUs = Microseconds(controller_.MediaLength());
     state.positionUs = Microseconds(controller_.GetPosition());
     if (state.metadata.lengthUs > 0) {
         state.positionUs = std::min(state.positionUs, state.metadata.lengthUs);

@@ -36,6 +36,7 @@ namespace melodeck {
 class Clock;
 class DeviceFileSystem;
 class ExternalCommands;
+class InformationValues;
 class PlaybackController;
 class RemoteControlHost;
 class RemoteMessages;
@@ -48,8 +49,8 @@ inline constexpr std::size_t kMprisCallsPerTurn = 16;
 class MprisBridge {
   public:
     MprisBridge(PlaybackController& controller, RemoteControlHost& host, ExternalCommands& commands,
-                RemoteMessages& remote, const DeviceFileSystem& files, Clock& clock,
-                MprisStateSink& sink);
+                RemoteMessages& remote, const InformationValues& values,
+                const DeviceFileSystem& files, Clock& clock, MprisStateSink& sink);
 
     // Queues a request and, when it is the first waiting, posts kActionMprisCalls.
     // False when kMprisMaxWaiting wait already.
@@ -77,6 +78,7 @@ class MprisBridge {
     RemoteControlHost& host_;
     ExternalCommands& commands_;
     RemoteMessages& remote_;
+    const InformationValues& values_;
     const DeviceFileSystem& files_;
     Clock& clock_;
     MprisStateSink& sink_;

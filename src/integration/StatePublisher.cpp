@@ -27,7 +27,7 @@ void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* dat
             if (!controller_.GetCurrentSongInfo(&song)) song.Clear();
             values_.WriteStatus(kStatusPlaying);
             values_.WriteSong(song);
-            values_.WriteDuration(controller_.GetDuration());
+            values_.WriteDuration(controller_.MediaLength());
             break;
         }
         case kPlaying:
@@ -54,7 +54,7 @@ void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* dat
             PublishNothingQueued();
             break;
         case kDurationChanged:
-            values_.WriteDuration(controller_.GetDuration());
+            values_.WriteDuration(controller_.MediaLength());
             break;
         default:
             break;

@@ -49,6 +49,7 @@ bool LibraryManager::Construct(MediaPlayerFactory media, const Options& options)
 
     if (!database_->Open(this, playlists_.get())) return false;
     database_->AttachListener(this);
+    player_->SetStateReport(options.report);
     player_->AttachSettings(this, settings_);
     return true;
 }

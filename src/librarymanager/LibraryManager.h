@@ -32,6 +32,7 @@ class Clock;
 class DeviceFileSystem;
 class LibraryDatabase;
 class PlaybackController;
+class PlaybackStateReport;
 class PlaylistManager;
 class Settings;
 
@@ -43,6 +44,9 @@ class LibraryManager final : public EventSource,
     struct Options {
         // Tag reader of the library; null = a DeviceSongInfoReader over the files.
         SongInfoReader* reader = nullptr;
+        // Where the controller reports its state from the start (it must outlive the
+        // manager); null = nowhere.
+        PlaybackStateReport* report = nullptr;
     };
 
     // The object exists even when construction fails; IsReady tells. `media` makes the

@@ -12,7 +12,6 @@ namespace melodeck {
 using namespace playback;
 
 namespace {
-constexpr uint32_t kSettingMute = 1, kSettingRepeat = 2, kSettingShuffle = 4;
 constexpr uintptr_t kNone = static_cast<uintptr_t>(-1);
 }  // namespace
 
@@ -52,23 +51,18 @@ void PlaybackController::ClearCaches() {
     hasPrevCache_ = -1;
 }
 
-// ---- settings, player, publishing ----
+// ---- settings, player, state reports ----
 
 int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* settings) {
     library_ = library;
     settings_ = settings;
     if (!settings) return 0;
-    {
-        std::lock_guard lock(publishMutex_);
-        RegistryKey& key = settings->InformationKey();
-        publishKey_.emplace(key.registry(), key.root(), key.path());
-    }
     SetRepeat(settings->LoopMode() != 0);
     volume_ = std::clamp(settings->Volume(), 0, 100);
     shuffle_ = settings->Shuffle() != 0;
-    // The published bits start at 0 with each run: a stored shuffle is published here,
-    // or readers would see it off until it is switched again.
-    PublishSettingBit(kSettingShuffle, shuffle_);
+    // A stored shuffle is reported here, or readers would see it off until it is
+    // switched again.
+    ReportMode(PlayMode::Shuffle, shuffle_);
     repeat_ = settings->LoopMode() != 0;
     fastRate_ = settings->FastRate();
     SetMute(settings->Mute() != 0);  // refused before the player exists
@@ -96,55 +90,30 @@ int PlaybackController::CreatePlayer() {
     return 1;
 }
 
-void PlaybackController::Publish(const char16_t* name, uint32_t value) {
-    // publishMutex_ held. No key named yet (settings not loaded): nothing is published,
-    // rather than writing into the registry root.
-    if ((!publishKey_ || publishKey_->path().empty()) && settings_) {
-        RegistryKey& key = settings_->InformationKey();
-        publishKey_.emplace(key.registry(), key.root(), key.path());
-    }
-    if (!publishKey_ || publishKey_->path().empty()) return;
-    publishKey_->WriteDword(name, value);
-}
-
-void PlaybackController::PublishSettingBit(uint32_t bit, bool on) {
-    uint32_t before = 0;
-    uint32_t after = 0;
-    {
-        std::lock_guard lock(publishMutex_);
-        before = setting_;
-        setting_ = on ? (setting_ | bit) : (setting_ & ~bit);
-        after = setting_;
-        Publish(u"setting", setting_);
-    }
+void PlaybackController::ReportMode(PlayMode mode, bool on) {
+    if (PlaybackStateReport* report = report_) report->OnPlayMode(mode, on);
+    // The screens hear of a change of the switches, whatever changed them; the bits are
+    // those of the published "setting" (mute 1, repeat 2, shuffle 4).
+    const uint32_t bit = 1u << static_cast<int>(mode);
+    const uint32_t before = on ? switches_.fetch_or(bit) : switches_.fetch_and(~bit);
+    const uint32_t after = on ? (before | bit) : (before & ~bit);
     if (after != before) Notify(playback::kSwitchesChanged, after);
 }
 
-void PlaybackController::PublishAvailableBit(uint32_t bit, bool on) {
-    std::lock_guard lock(publishMutex_);
-    available_ = on ? (available_ | bit) : (available_ & ~bit);
-    Publish(u"available", available_);
+void PlaybackController::ReportVolume(int volume) {
+    if (PlaybackStateReport* report = report_) report->OnVolume(volume);
 }
 
-uint32_t PlaybackController::PublishedSetting() const {
-    std::lock_guard lock(publishMutex_);
-    return setting_;
-}
-
-uint32_t PlaybackController::PublishedAvailable() const {
-    std::lock_guard lock(publishMutex_);
-    return available_;
+void PlaybackController::ReportNeighbour(Neighbour neighbour, bool exists) {
+    if (PlaybackStateReport* report = report_) report->OnNeighbour(neighbour, exists);
 }
 
 int PlaybackController::SetVolume(int volume) {
     if (volume > 100 || !adapter_) return 0;
     if (volume < 0) volume = 0;
     volume_ = volume;
-    {
-        std::lock_guard lock(publishMutex_);
-        Publish(u"volumn", static_cast<uint32_t>(volume));
-    }
-    PublishSettingBit(kSettingMute, false);
+    ReportVolume(volume);
+    ReportMode(PlayMode::Mute, false);
     mute_ = false;
     // A silent change holds the output at 0 until its song is paused; the volume it
     // gives back then is the newest, not the one it saved.
@@ -157,7 +126,7 @@ int PlaybackController::SetVolume(int volume) {
 
 int PlaybackController::SetMute(bool on) {
     if (!adapter_) return 0;
-    PublishSettingBit(kSettingMute, on);
+    ReportMode(PlayMode::Mute, on);
     mute_ = on;
     adapter_->SetOutputVolume(on ? 0 : volume_.load());
     return 1;
@@ -165,7 +134,7 @@ int PlaybackController::SetMute(bool on) {
 
 int PlaybackController::SetRepeat(bool on) {
     ClearCaches();  // with repeat the queue goes round: the answers change
-    PublishSettingBit(kSettingRepeat, on);
+    ReportMode(PlayMode::Repeat, on);
     repeat_ = on;
     return 1;
 }
@@ -173,7 +142,7 @@ int PlaybackController::SetRepeat(bool on) {
 int PlaybackController::SetShuffle(bool on) {
     if (!adapter_) return 0;
     ClearCaches();
-    PublishSettingBit(kSettingShuffle, on);
+    ReportMode(PlayMode::Shuffle, on);
     std::lock_guard lock(lock_);
     shuffle_ = on;
     if (on) {
@@ -384,9 +353,12 @@ double PlaybackController::GetPosition() {
 }
 
 double PlaybackController::GetDuration() {
-    if (!adapter_) return 1.0;
-    const double d = adapter_->GetDuration();
+    const double d = MediaLength();
     return d == 0 ? 1.0 : d;
+}
+
+double PlaybackController::MediaLength() {
+    return adapter_ ? adapter_->GetDuration() : 0.0;
 }
 
 int PlaybackController::Seek(double seconds) {
@@ -411,17 +383,15 @@ void PlaybackController::CancelSwitch() {
     if (saved != -1 && adapter_ && !mute_) adapter_->SetOutputVolume(saved);
 }
 
-// The output goes silent and "volumn" reads 0 until the volume is given back, but the
-// volume stays the user's: it is what comes back, and what a close meanwhile saves.
+// The output goes silent and the reported volume is 0 until the volume is given back,
+// but the volume stays the user's: it is what comes back, and what a close meanwhile
+// saves.
 int PlaybackController::SetStartPosition(int seconds) {
     startPosition_ = seconds;
     if (seconds >= 0 && !mute_ && adapter_) {
         int expected = -1;
         savedVolume_.compare_exchange_strong(expected, volume_.load());
-        {
-            std::lock_guard lock(publishMutex_);
-            Publish(u"volumn", 0);
-        }
+        ReportVolume(0);
         adapter_->SetOutputVolume(0);
     }
     return 1;

@@ -5,9 +5,9 @@
 // carries out only the newest a moment later (ProcessPendingRequest), so a burst of key
 // presses costs one switch. A change while not playing is silent: the output volume goes
 // to 0, the new song starts, and when it plays the listener pauses it and restores the
-// volume. Notifications: PlaybackNotifications.h. Published values "setting" (bit 0
-// mute, 1 repeat, 2 shuffle), "volumn" and "available" (bit 0 next, 1 previous) go into
-// the information registry key the settings name.
+// volume. Notifications: PlaybackNotifications.h. The play modes, the volume and
+// whether a next or previous song exists go to the PlaybackStateReport, which publishes
+// them for other programs.
 //
 // Threads: commands and the listener's call-backs on the main thread; the adapter's
 // reports on the control's event thread (volume requests on the adapter's worker).
@@ -16,13 +16,11 @@
 // queue and with each other; HasNext, HasPrevious and HasPlayableSongs only try it
 // (HasPlayableSongs waits when asked to). The
 // player state after it is a set of independent values that both threads read and
-// write without a lock. publishMutex_ guards the published values and their registry
-// key. Notifications are sent with no lock held.
+// write without a lock. Notifications are sent with no lock held.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,10 +33,10 @@
 #include "platform/media/MediaPlayerFactory.h"
 #include "playback/MediaPlayerAdapter.h"
 #include "playback/PendingRequests.h"
+#include "playback/PlaybackStateReport.h"
 #include "playback/PlayerEventSink.h"
 #include "playback/ShuffleOrder.h"
 #include "playback/SongInfoProvider.h"
-#include "settings/RegistryKey.h"
 
 namespace melodeck {
 
@@ -57,6 +55,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     // Test and tool hook: the seed of the shuffle generator (default: random).
     void SetRandomSeed(uint32_t seed);
 
+    // Where the state is reported from now on (null: nowhere); before AttachSettings,
+    // so that the stored modes are reported too. It must outlive the controller.
+    void SetStateReport(PlaybackStateReport* report) { report_ = report; }
     int AttachSettings(SongInfoProvider* library, Settings* settings);
     int CreatePlayer();
     MediaPlayerAdapter* Adapter() { return adapter_.get(); }
@@ -83,7 +84,10 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int Rewind();
     int EndScan();
     double GetPosition();
+    // The open media's length in seconds. When it reports none (or nothing is open)
+    // GetDuration says 1.0 and MediaLength 0.
     double GetDuration();
+    double MediaLength();
     int Seek(double seconds);
     int SetVolume(int volume);
     int SetMute(bool on);
@@ -108,10 +112,6 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int RestoreNowPlaying();
     int ReloadPlayerPlaylist();
     void Detach();
-
-    // The published values as last written (tests and the external protocol).
-    uint32_t PublishedSetting() const;
-    uint32_t PublishedAvailable() const;
 
     // PlayerEventSink (control's event thread).
     void OnPlaying() override;
@@ -151,9 +151,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int ScanPosition();
     void CancelSwitch();
     bool FileExists(std::u16string_view path) const;
-    void PublishSettingBit(uint32_t bit, bool on);
-    void PublishAvailableBit(uint32_t bit, bool on);
-    void Publish(const char16_t* name, uint32_t value);
+    void ReportMode(PlayMode mode, bool on);
+    void ReportVolume(int volume);
+    void ReportNeighbour(Neighbour neighbour, bool exists);
     uint32_t NextRandom();
 
     const DeviceFileSystem& files_;
@@ -162,6 +162,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     std::unique_ptr<MediaPlayerAdapter> adapter_;
     SongInfoProvider* library_ = nullptr;
     Settings* settings_ = nullptr;
+    std::atomic<PlaybackStateReport*> report_{nullptr};
+    std::atomic<uint32_t> switches_{0};  // the play modes last reported, as "setting" bits
 
     // ---- The queue state, guarded by lock_. ----
     SemaphoreLock lock_;
@@ -205,12 +207,6 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
 
     std::mutex randomMutex_;
     std::mt19937 random_;  // guarded by randomMutex_
-
-    mutable std::mutex publishMutex_;
-    // Guarded by publishMutex_; made from the settings' information key.
-    std::optional<RegistryKey> publishKey_;
-    uint32_t setting_ = 0;    // guarded by publishMutex_
-    uint32_t available_ = 0;  // guarded by publishMutex_
 };
 
 }  // namespace melodeck

@@ -9,11 +9,6 @@ namespace melodeck {
 
 using namespace playback;
 
-namespace {
-// Bits of the published "available" value.
-constexpr uint32_t kAvailableNext = 1, kAvailablePrevious = 2;
-}  // namespace
-
 int PlaybackController::EntryOf(int position, bool shuffleMode) const {
     return shuffleMode ? order_.At(position) : position;
 }
@@ -218,7 +213,7 @@ int PlaybackController::AnswerHas(int step, bool wait) {
             answer = hasRoom(c) && hasRoom(lastRequested_) && Search(b, step, false, false) != -1;
         }
     }
-    PublishAvailableBit(forward ? kAvailableNext : kAvailablePrevious, answer != 0);
+    ReportNeighbour(forward ? Neighbour::Next : Neighbour::Previous, answer != 0);
     lock.unlock();
     cache = answer;
     return answer;

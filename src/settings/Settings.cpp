@@ -34,8 +34,7 @@ Settings::Settings(Registry& registry, const DeviceFileSystem& files,
     : registry_(registry),
       files_(files),
       skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
-      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))),
-      informationKey_(registry) {}
+      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))) {}
 
 Settings::~Settings() {
     soundEffects_->CloseMixer();
@@ -183,16 +182,12 @@ int Settings::LoadSettings(const LanguageModule* module) {
     RegistryKey product(registry_, RegRoot::LocalMachine, kProductKey);
     musicPortal_ = product.ReadString(u"Music_Portal", musicPortal_);
 
-    // 10: the skin for the screen's orientation, then the information key and strings.
+    // 10: the skin for the screen's orientation, then the strings.
     programFolder_ = fs.ProgramFolder();
     const ScreenSize screen = screenSize_ ? screenSize_() : ScreenSize{};
     landscape_ = screen.width > screen.height;
     int ok = skin_->LoadSkin(SkinPath(landscape_));
-    if (ok) {
-        informationKey_.Close();
-        informationKey_.SetPath(RegRoot::LocalMachine, kInformationKey);
-        ok = strings_.SetModule(module);
-    }
+    if (ok) ok = strings_.SetModule(module);
 
     // 11.
     musicPortalPresent_ = !musicPortal_.empty();

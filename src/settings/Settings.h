@@ -41,7 +41,6 @@ using ScreenSizeProvider = std::function<ScreenSize()>;
 // Registry places the settings read and write.
 inline constexpr char16_t kConfigKey[] = u"\\Software\\Velmor\\Melodeck\\Config";
 inline constexpr char16_t kProductKey[] = u"\\Software\\Velmor\\Melodeck";
-inline constexpr char16_t kInformationKey[] = u"\\Software\\Velmor\\Melodeck\\information";
 inline constexpr char16_t kDataFolder[] = u"\\Application Data\\Velmor\\Melodeck\\";
 inline constexpr char16_t kPortraitSkin[] = u"mm_skin.xml";
 inline constexpr char16_t kLandscapeSkin[] = u"mmr_skin.xml";
@@ -76,7 +75,6 @@ class Settings {
     StringTable& Strings() { return strings_; }
     // Shorthand for Strings().Text(id): valid until three further calls.
     std::u16string_view Text(uint32_t id) { return strings_.Text(id); }
-    RegistryKey& InformationKey() { return informationKey_; }
     SoundEffects& SoundEffectMixer() { return *soundEffects_; }
     const LanguageModule* Module() const { return module_; }
     const std::u16string& MusicPortal() const { return musicPortal_; }
@@ -151,7 +149,6 @@ class Settings {
     std::unique_ptr<SoundEffects> soundEffects_;
     ScreenSizeProvider screenSize_;
     StringTable strings_;
-    RegistryKey informationKey_;
     const LanguageModule* module_ = nullptr;
 
     int32_t playerMode_ = 0;

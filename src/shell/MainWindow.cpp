@@ -173,6 +173,7 @@ bool MainWindow::Build() {
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;
+    options.report = &values_;
     library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
@@ -295,7 +296,7 @@ bool MainWindow::Build() {
     // 16: the desktop's media-player service, which follows the published values.
     if (services_.mpris) {
         mpris_ =
-            std::make_unique<MprisBridge>(*controller_, *this, *commands_, *remote_,
+            std::make_unique<MprisBridge>(*controller_, *this, *commands_, *remote_, values_,
                                           *services_.files, system.GetClock(), *services_.mpris);
         for (const char16_t* name : {u"volumn", u"setting", u"available"}) {
             registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, name, &system,

@@ -1,8 +1,9 @@
 #pragma once
 // The remote-control components over a playback controller on the fake control: the
 // controller's notifications go to the main-window stand-in of the playback tests and
-// to the state publisher, the published values into a registry of the test's own, and
-// what the components ask of the main window into a RecordingHost.
+// to the state publisher, its state reports to the published values, which live in a
+// registry of the test's own, and what the components ask of the main window into a
+// RecordingHost.
 #include <map>
 #include <string>
 
@@ -49,10 +50,14 @@ class IntegrationFixture : public ControllerFixture {
         ASSERT_TRUE(registry_.Configure(regDir_.str(), &error)) << error;
         ControllerFixture::SetUp();
         controller_.AttachSettings(&titles_, nullptr);
+        controller_.SetStateReport(&values_);
         controller_.DetachListener(&window_);
         controller_.AttachListener(&fanout_);
     }
-    void TearDown() override { ControllerFixture::TearDown(); }
+    void TearDown() override {
+        controller_.SetStateReport(&reported_);  // the values go before the controller
+        ControllerFixture::TearDown();
+    }
 
     uint32_t Dword(const char16_t* name, uint32_t missing = 0xDEADBEEF) {
         uint32_t v = missing;

@@ -59,7 +59,7 @@ class MprisBridgeTest : public IntegrationFixture {
     }
 
     RecordingSink sink_;
-    MprisBridge bridge_{controller_, host_, commands_, messages_, files_, clock_, sink_};
+    MprisBridge bridge_{controller_, host_, commands_, messages_, values_, files_, clock_, sink_};
 };
 
 TEST_F(MprisBridgeTest, StateFollowsThePlayer) {
@@ -213,7 +213,7 @@ TEST_F(MprisBridgeTest, RequestsTakeTheExternalCommandsPaths) {
 TEST_F(MprisBridgeTest, PlayWithNothingQueuedPlaysEverything) {
     for (Kind kind : {Kind::Play, Kind::PlayPause}) {
         RemoteMessages messages{controller_, host_, publisher_};
-        MprisBridge bridge{controller_, host_, commands_, messages, files_, clock_, sink_};
+        MprisBridge bridge{controller_, host_, commands_, messages, values_, files_, clock_, sink_};
         host_.Take();
         bridge.Run(Call(kind));
         EXPECT_THAT(host_.Take(), Contains("timer 4102 500"));

@@ -124,10 +124,8 @@ TEST_F(RemoteToolsTest, MelodeckctlDrivesThePlayer) {
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Paused);
     EXPECT_EQ(Ctl("volume 40"), 0);
     EXPECT_EQ(controller_.GetVolume(), 40);
-    SetDword(u"volumn", 40);  // as the controller publishes it in the program
     EXPECT_EQ(Ctl("volume +5"), 0);
     EXPECT_EQ(controller_.GetVolume(), 45);
-    SetDword(u"volumn", 45);
     EXPECT_EQ(Ctl("volume -50"), 0);
     EXPECT_EQ(controller_.GetVolume(), 0);
     EXPECT_EQ(Ctl("volume 150"), 2);

@@ -2,9 +2,12 @@
 // A playback controller on the scripted fake control and a manual clock, with songs as
 // real files in a temporary device, and a listener that plays the main window: it
 // queues the call-backs the notifications ask for, and Settle() runs them and the
-// control's events until nothing is left.
+// control's events until nothing is left. The controller's state reports are kept as
+// last made.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -19,6 +22,7 @@
 #include "playback/ControllerAnswers.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
+#include "playback/PlaybackStateReport.h"
 
 namespace melodeck::test {
 
@@ -76,6 +80,29 @@ class MainWindowStandIn : public EventListener {
     std::deque<std::function<void()>> later_;
 };
 
+// The state as the controller last reported it (false and -1 before any report).
+class ReportedState : public PlaybackStateReport {
+  public:
+    void OnPlayMode(PlayMode mode, bool on) override { modes_[Index(mode)] = on; }
+    void OnVolume(int volume) override { volume_ = volume; }
+    void OnNeighbour(Neighbour neighbour, bool exists) override {
+        (neighbour == Neighbour::Next ? next_ : previous_) = exists;
+    }
+    bool On(PlayMode mode) const { return modes_[Index(mode)]; }
+    bool Exists(Neighbour neighbour) const {
+        return neighbour == Neighbour::Next ? next_ : previous_;
+    }
+    int Volume() const { return volume_; }
+
+  private:
+    static std::size_t Index(PlayMode mode) { return static_cast<std::size_t>(mode); }
+
+    // Reports may come from the control's event thread.
+    std::array<std::atomic<bool>, 3> modes_{};
+    std::atomic<bool> next_{false}, previous_{false};
+    std::atomic<int> volume_{-1};
+};
+
 class ControllerFixture : public ::testing::Test {
   protected:
     // The controller plays through a fake control unless `media` is given.
@@ -95,6 +122,7 @@ class ControllerFixture : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(files_.Configure(layout, &error)) << error;
         controller_.SetRandomSeed(7);
+        controller_.SetStateReport(&reported_);
         controller_.AttachListener(&window_);
         ASSERT_TRUE(controller_.CreatePlayer());
         Settle();
@@ -142,8 +170,10 @@ class ControllerFixture : public ::testing::Test {
     TempDir dir_;
     DeviceFileSystem files_;
     ManualClock clock_;
-    // The window outlives the controller, whose worker may still be notifying.
+    // The window and the report outlive the controller, whose worker may still be
+    // notifying.
     MainWindowStandIn window_;
+    ReportedState reported_;
     PlaybackController controller_;
     FakeMediaPlayerControl* fake_ = nullptr;
 };

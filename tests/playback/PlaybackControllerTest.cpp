@@ -64,7 +64,7 @@ TEST_F(PlaybackControllerTest, RepeatPlaysTheFirstSongAfterTheLast) {
     EndSong();
     EXPECT_EQ(controller_.GetCurrentIndex(), 0);
     EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
-    EXPECT_EQ(controller_.PublishedSetting() & 2, 2u);
+    EXPECT_TRUE(reported_.On(PlayMode::Repeat));
 }
 
 TEST_F(PlaybackControllerTest, ShuffleStartsAtTheCurrentEntryAndHoldsEachOnce) {
@@ -80,7 +80,7 @@ TEST_F(PlaybackControllerTest, ShuffleStartsAtTheCurrentEntryAndHoldsEachOnce) {
     EXPECT_EQ(controller_.NextSong(), 0);  // the order is used up without repeat
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(controller_.PublishedSetting() & 4, 4u);
+    EXPECT_TRUE(reported_.On(PlayMode::Shuffle));
 }
 
 TEST_F(PlaybackControllerTest, ABurstOfSkipsCostsOneSwitch) {
@@ -231,11 +231,17 @@ TEST_F(PlaybackControllerTest, PauseDuringAScanResumesAtTheScannedPosition) {
 
 TEST_F(PlaybackControllerTest, VolumeAndMute) {
     EXPECT_EQ(controller_.SetMute(true), 1);
-    EXPECT_EQ(controller_.PublishedSetting() & 1, 1u);
+    EXPECT_TRUE(reported_.On(PlayMode::Mute));
     EXPECT_EQ(controller_.SetVolume(40), 1);
     EXPECT_FALSE(controller_.GetMute());
-    EXPECT_EQ(controller_.PublishedSetting() & 1, 0u);
+    EXPECT_FALSE(reported_.On(PlayMode::Mute));
+    EXPECT_EQ(reported_.Volume(), 40);
     EXPECT_EQ(controller_.SetVolume(101), 0);
+    EXPECT_EQ(controller_.GetVolume(), 40);
+    EXPECT_EQ(reported_.Volume(), 40);
+    // A silent resume reports 0 until the volume comes back; the volume stays.
+    controller_.SetStartPosition(12);
+    EXPECT_EQ(reported_.Volume(), 0);
     EXPECT_EQ(controller_.GetVolume(), 40);
 }
 
@@ -344,7 +350,7 @@ TEST_F(PlaybackControllerTest, ShuffleWithRepeatGoesOnIntoANewOrderEachPass) {
     for (int i = 1; i < 4; ++i) {
         // On the last song of a pass there is a next one, by skip or by the song's end.
         EXPECT_EQ(controller_.HasNext(), 1) << "pass " << i;
-        EXPECT_EQ(controller_.PublishedAvailable() & 1, 1u) << "pass " << i;
+        EXPECT_TRUE(reported_.Exists(Neighbour::Next)) << "pass " << i;
         if (i % 2) {
             ASSERT_EQ(controller_.NextSong(), 1) << "pass " << i;
             Settle();
@@ -398,7 +404,7 @@ TEST_F(PlaybackControllerTest, ANextSongBehindTheEndNeedsRepeat) {
             RemoveSong(order[3]);
             controller_.SetRepeat(repeat);
             EXPECT_EQ(controller_.HasNext(), repeat ? 1 : 0);
-            EXPECT_EQ(controller_.PublishedAvailable() & 1, repeat ? 1u : 0u);
+            EXPECT_EQ(reported_.Exists(Neighbour::Next), repeat);
             EXPECT_EQ(controller_.NextSong(), repeat ? 1 : 0);
             Settle();
             const int expected = repeat ? order[0] : order[1];

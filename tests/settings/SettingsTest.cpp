@@ -87,8 +87,6 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_TRUE(
         std::filesystem::is_directory(tmp_.path() / "device/Application Data/Velmor/Melodeck"));
 
-    EXPECT_EQ(s->InformationKey().root(), RegRoot::LocalMachine);
-    EXPECT_EQ(s->InformationKey().path(), u"\\Software\\Velmor\\Melodeck\\information");
     EXPECT_EQ(s->Text(200), u"Melodeck");
     EXPECT_EQ(s->Module(), module_.get());
     EXPECT_TRUE(reg().KeyExists(RegRoot::LocalMachine, kConfig));  // created by the load
