@@ -31,13 +31,15 @@ uint32_t SettingBit(PlayMode mode) {
 }  // namespace
 
 InformationValues::InformationValues(Registry& registry)
-    : key_(registry, RegRoot::LocalMachine, kInformationKey) {}
+    : key_(registry, RegRoot::LocalMachine, kInformationKey) {
+    // The published values change every second while a song plays: they live in the
+    // runtime folder, so that playing never writes to the disk. Made so before the
+    // first value (the stored play modes) is written.
+    registry.CreateVolatileKey(RegRoot::LocalMachine, kInformationKey);
+}
 
 void InformationValues::WriteStarted() {
     std::lock_guard lock(mutex_);
-    // The published values change every second while a song plays: they live in the
-    // runtime folder, so that playing never writes to the disk.
-    key_.registry().CreateVolatileKey(RegRoot::LocalMachine, kInformationKey);
     key_.WriteDword(u"command", uint32_t{sequence_++} << 16);
     key_.WriteDword(u"status", kStatusStarted);
 }
