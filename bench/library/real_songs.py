@@ -110,11 +110,13 @@ def _id3_frames(tags, encoding):
     return [kinds[k](encoding=encoding, text=v) for k, v in tags.items() if v]
 
 
-def _mutagen_id3(data, tags, version, encoding, v1=True):
+def _mutagen_id3(data, tags, version, encoding, v1=True, cover=None):
     from mutagen import id3
     tag = id3.ID3()
     for frame in _id3_frames(tags, encoding):
         tag.add(frame)
+    if cover:
+        tag.add(id3.APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=cover))
     f = io.BytesIO(data)
     tag.save(f, v1=2 if v1 else 0, v2_version=version)
     return f.getvalue()
@@ -144,7 +146,7 @@ def _id3v2_tool(path, tags):
     _run(args + [path])
 
 
-def _eyed3(path, tags):
+def _eyed3(path, tags, cover):
     import eyed3
     import eyed3.id3
     eyed3.log.setLevel("ERROR")
@@ -153,21 +155,24 @@ def _eyed3(path, tags):
     for key in FIELDS:
         if tags.get(key):
             setattr(song.tag, key, tags[key])
+    if cover:
+        song.tag.images.set(3, cover, "image/jpeg")
     song.tag.save(version=eyed3.id3.ID3_V2_4)
 
 
-def write_mp3(path, clip, tags, tagger, encoding=0):
+def write_mp3(path, clip, tags, tagger, encoding=0, cover=None):
     """An MP3 song at `path`: `clip` tagged with `tags` ({field: text}) by `tagger`, one
-    of MP3_TAGGERS; `encoding` is mutagen's text encoding (0, 1, 3)."""
+    of MP3_TAGGERS; `encoding` is mutagen's text encoding (0, 1, 3); `cover`, picture
+    bytes for the front cover (mutagen and eyeD3)."""
     short, hole = _short(clip)
     if tagger == "mutagen-2.3":
-        tagged = _mutagen_id3(short, tags, 3, min(encoding, 1))
+        tagged = _mutagen_id3(short, tags, 3, min(encoding, 1), cover=cover)
     elif tagger == "mutagen-2.4":
-        tagged = _mutagen_id3(short, tags, 4, encoding)
+        tagged = _mutagen_id3(short, tags, 4, encoding, cover=cover)
     elif tagger == "id3v2":
         tagged = _with_file(short, ".mp3", lambda p: _id3v2_tool(p, tags))
     elif tagger == "eyed3":
-        tagged = _with_file(short, ".mp3", lambda p: _eyed3(p, tags))
+        tagged = _with_file(short, ".mp3", lambda p: _eyed3(p, tags, cover))
     else:
         raise ValueError(tagger)
     _write(path, tagged, hole)
@@ -181,9 +186,14 @@ def write_lame_mp3(path, tags, seconds):
         _run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
               "anoisesrc=d=%d:c=pink:a=0.2" % seconds, "-ac", "2", "-ar", "44100", wav])
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        _run(["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", tags["title"],
-              "--ta", tags["artist"], "--tl", tags["album"], "--tg", tags["genre"],
-              "--tv", "TCOM=" + tags["composer"], wav, path])
+        args = ["lame", "--quiet", "-b", "128", "--add-id3v2"]
+        for flag, key in (("--tt", "title"), ("--ta", "artist"), ("--tl", "album"),
+                          ("--tg", "genre")):
+            if tags.get(key):
+                args += [flag, tags[key]]
+        if tags.get("composer"):
+            args += ["--tv", "TCOM=" + tags["composer"]]
+        _run(args + [wav, path])
 
 
 def _ffmpeg_tagged(clip, tags, muxer, extra=()):
@@ -224,12 +234,12 @@ def write_wma(path, clip, tags, tagger):
 
 def write_aac(path, clip, tags, tagger):
     """An AAC (ADTS) song with an ID3v2.4 tag from ffmpeg's ADTS muxer ("ffmpeg"), or an
-    ID3v2.3 tag (and ID3v1) from mutagen ("mutagen")."""
+    ID3v2.3 tag in UTF-16 (and ID3v1) from mutagen ("mutagen")."""
     if tagger == "ffmpeg":
         _sparse_whole(path, _ffmpeg_tagged(clip, tags, "adts", ["-write_id3v2", "1"]))
     else:
         short, hole = _short(clip)
-        _write(path, _mutagen_id3(short, tags, 3, 0), hole)
+        _write(path, _mutagen_id3(short, tags, 3, 1), hole)
 
 
 def retag_title(path, title):
