@@ -324,7 +324,8 @@ def main():
         mine, theirs = median(reads), median(mpd_reads)
         print("cold scan, bytes read per song file (whole process, its database and"
               " libraries too):")
-        print("  read calls: melodeck %.0f, MPD %.0f;  from the disk: melodeck %.0f, MPD %.0f"
+        print("  read calls: melodeck %.0f, MPD %.0f (its songs are read through io_uring, which"
+              " this leaves out);  from the disk: melodeck %.0f, MPD %.0f"
               % (mine[0] / n, theirs[0] / n, mine[1] / n, theirs[1] / n))
         print("peak memory (kernel's accounting): melodeck cold scan %d KB (goal < %d KB),"
               " MPD %d KB" % (peak, GOAL_PEAK_KB, mpd_peak))
