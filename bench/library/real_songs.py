@@ -16,7 +16,6 @@ that needs them calls use_debian_python() first, which runs it again under
 """
 import io
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,12 +29,9 @@ MP3_TAGGERS = ("mutagen-2.3", "mutagen-2.4", "id3v2", "eyed3")
 
 
 def use_debian_python():
-    try:
-        import eyed3  # noqa: F401
-        import mutagen  # noqa: F401
+    import importlib.util
+    if all(importlib.util.find_spec(m) for m in ("eyed3", "mutagen")):
         return
-    except ImportError:
-        pass
     debian = "/usr/bin/python3"
     if os.path.realpath(sys.executable) != os.path.realpath(debian) and os.access(debian, os.X_OK):
         os.execv(debian, [debian, *sys.argv])
