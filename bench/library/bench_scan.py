@@ -14,8 +14,8 @@ than 2 s before it looked). Both sides are timed process to process, taking turn
   committed), against MPD without a database, exec of mpd until its first update has
   stored the last song (one client connection waits on MPD's idle events: no
   polling). The page cache is dropped before each side's cold scan where the machine
-  allows it (writing /proc/sys/vm/drop_caches); elsewhere the tree is only as cold as
-  freshly written, which the output says;
+  allows it (writing /proc/sys/vm/drop_caches); elsewhere only the databases are new
+  and the tree is as the page cache holds it after writing, which the output says;
 - warm rescan, nothing changed: melodeck-scan against `mpc update --wait`, page cache
   warm (taking turns --warm-turns times in each run);
 - every file read again: melodeck-scan --full against `mpc rescan --wait`;
@@ -307,8 +307,8 @@ def main():
                                                 "songs of real length by real taggers",
                                                 a.runs, a.runs * a.warm_turns))
         print("cold scans: %s" % ("page cache dropped before each" if cold_dropped else
-                                  "page cache NOT dropped (no privilege): the tree as freshly"
-                                  " written, only the databases new"))
+                                  "page cache NOT dropped (no privilege): only the databases"
+                                  " are new, the songs are read from the page cache"))
         print("%-34s %9s %9s %8s   %9s %9s %8s" % ("", "melodeck", "MPD", "ratio", "CPU mel.",
                                                   "CPU MPD", "ratio"))
         rows = [
