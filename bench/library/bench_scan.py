@@ -2,24 +2,32 @@
 """Library scan benchmark against MPD, in one run on one generated tree.
 
 bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--runs 3] [--warm-turns 5]
-              [--keep DIR]
+              [--synthetic] [--keep DIR]
 
-Builds 10,000 tagged MP3 files (about 500 artists, 1,000 albums, 40 genres, 200
-composers; nested folders; 2 cards) and lets their times settle (a rescan keeps only
-records of files changed more than 2 s before it looked). Both sides are timed process
-to process, page cache warm:
+Builds 10,000 songs of real length, encoded by lame and tagged by real taggers
+(make_tree.py --real; --synthetic: the small made-up files of make_tree.py) with about
+500 artists, 1,000 albums, 40 genres and 200 composers, in nested folders and on 2
+cards, and lets their times settle (a rescan keeps only records of files changed more
+than 2 s before it looked). Both sides are timed process to process, taking turns
+(which goes first alternates from run to run):
 - cold scan: melodeck-scan on a new volume, exec until exit (every song stored and
-  committed); MPD without a database, exec of mpd until its first update has stored
-  the last song (one client connection waits on MPD's idle events: no polling);
-- warm rescan, nothing changed: melodeck-scan against `mpc update --wait` (taking
-  turns --warm-turns times in each run) and `mpc rescan --wait` (exec until exit);
-  melodeck-scan --full (every file read again) is shown beside MPD's rescan;
+  committed), against MPD without a database, exec of mpd until its first update has
+  stored the last song (one client connection waits on MPD's idle events: no
+  polling). The page cache is dropped before each side's cold scan where the machine
+  allows it (writing /proc/sys/vm/drop_caches); elsewhere only the databases are new
+  and the tree is as the page cache holds it after writing, which the output says;
+- warm rescan, nothing changed: melodeck-scan against `mpc update --wait`, page cache
+  warm (taking turns --warm-turns times in each run);
+- every file read again: melodeck-scan --full against `mpc rescan --wait`;
 - rescan after 1% of the files got new tags: melodeck-scan against `mpc update --wait`.
-Each figure is the median of --runs runs (of runs x --warm-turns for the warm rescan
-against MPD's update); both sides must find the same number of songs. Prints the
-machine load, the figures, the goals and peak memory, and beside the wall-clock times
-the CPU time each side spent (melodeck-scan's process; MPD's process over the same span
-plus mpc's), which a loaded machine disturbs less.
+Each figure is the median of --runs runs (of runs x --warm-turns for the warm rescan);
+both sides must find the same number of songs. Prints the machine load, the figures,
+the goals, beside the wall-clock times the CPU time each side spent (melodeck-scan's
+process; MPD's process over the same span plus mpc's), which a loaded machine disturbs
+less, and the bytes each side read per song file in its cold scan (read calls, and
+from the disk) and its peak memory, all from the kernel's accounting of the process:
+melodeck-scan's peak from wait4 in GNU time (a child of this script would carry this
+script's own peak through exec), MPD's from its VmHWM.
 """
 import argparse
 import os
@@ -36,37 +44,67 @@ SETTLE_S = 2.5
 GOAL_COLD = 10.0  # melodeck at least 10x MPD's initial update
 GOAL_WARM = 2.0  # the warm rescan at least 2x faster than MPD's update
 GOAL_PEAK_KB = 20 * 1024
+DROP_CACHES = "/proc/sys/vm/drop_caches"
 
 
 def load():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
-class Timed:
-    """Wall and CPU seconds of one run of a command (exec until exit)."""
+def drop_caches():
+    """True when the page cache was dropped (it needs the privilege)."""
+    os.sync()
+    try:
+        with open(DROP_CACHES, "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
 
-    def __init__(self, args):
+
+def io_counts(pid="self"):
+    """(bytes of read calls, bytes read from the disk) of a process; for this script,
+    those of its reaped children too."""
+    with open("/proc/%s/io" % pid) as f:
+        io = dict(line.split(": ") for line in f.read().splitlines())
+    return int(io["rchar"]), int(io["read_bytes"])
+
+
+class Timed:
+    """Wall and CPU seconds of one run of a command (exec until exit); with `peak`, its
+    peak memory too, as GNU time reads it from wait4, and its reads."""
+
+    def __init__(self, args, peak=False):
+        report = None
+        if peak:
+            report = tempfile.NamedTemporaryFile(prefix="melodeck-peak-")
+            args = ["time", "-f", "%M", "-o", report.name, *args]
+        before = io_counts()
         start = time.monotonic()
         proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.out = proc.stdout.read().decode()
+        out = proc.stdout.read()
         _, status, usage = os.wait4(proc.pid, 0)
         proc.returncode = os.waitstatus_to_exitcode(status)
         self.wall = time.monotonic() - start
+        after = io_counts()
+        self.out = out.decode()
         self.cpu = usage.ru_utime + usage.ru_stime
+        # What this script read meanwhile: the child's output.
+        self.read = after[0] - before[0] - len(out), after[1] - before[1]
+        self.peak_kb = int(report.read().split()[-1]) if report else 0
         if proc.returncode != 0:
             sys.exit("%s failed with %d" % (args[0], proc.returncode))
 
 
-def run_scan(scan, tree, extra=()):
-    """(songs, (wall, cpu) seconds from exec to exit, peak KB)."""
+def run_scan(scan, tree, extra=(), peak=False):
+    """(songs, the Timed run)."""
     args = [scan, "--device-root", os.path.join(tree, "device"),
             "--cards-dir", os.path.join(tree, "cards"),
             "--mount", "\\Music=" + os.path.join(tree, "device", "Music"),
             "--config", "/dev/null", *extra]
-    run = Timed(args)
+    run = Timed(args, peak)
     songs = sum(int(m) for m in re.findall(r"songs\s+(\d+)", run.out))
-    peak = int(re.search(r"^peak memory (\d+) KB", run.out, re.M).group(1))
-    return songs, (run.wall, run.cpu), peak
+    return songs, run
 
 
 def process_cpu(pid):
@@ -124,7 +162,7 @@ class Mpd:
 
     def cold_start(self):
         """(wall, cpu) seconds from the exec of mpd without a database until its update
-        is done."""
+        is done; self.read: what it read meanwhile (as io_counts)."""
         for f in ("db_file", "state_file"):
             try:
                 os.remove(os.path.join(self.dir, f))
@@ -146,6 +184,7 @@ class Mpd:
             client.command("idle update database")
         took = time.monotonic() - start
         cpu = process_cpu(self.proc.pid)
+        self.read = io_counts(self.proc.pid)
         client.close()
         return took, cpu
 
@@ -189,72 +228,107 @@ def main():
     p.add_argument("--keep")
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--warm-turns", type=int, default=5)
+    p.add_argument("--synthetic", action="store_true")
     a = p.parse_args()
-    if not shutil.which("mpd") or not shutil.which("mpc"):
-        sys.exit("mpd and mpc are needed (scripts/packages-bench.txt)")
+    for tool in ("mpd", "mpc", "time"):
+        if not shutil.which(tool):
+            sys.exit("%s is needed (scripts/packages-bench.txt)" % tool)
     work = a.keep or tempfile.mkdtemp(prefix="melodeck-bench-")
     tree = os.path.join(work, "tree")
     n = a.files
+    real = [] if a.synthetic else ["--real"]
     mpd = Mpd(work, tree)
     try:
         shutil.rmtree(tree, ignore_errors=True)
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree,
-                        "--files", str(n)], check=True)
-        subprocess.run(["cat"] + [os.path.join(d, f) for d, _, fs in os.walk(tree) for f in fs],
-                       stdout=subprocess.DEVNULL, check=False)
+                        "--files", str(n), *real], check=True)
         time.sleep(SETTLE_S)
+        cold_dropped = drop_caches()
         print("load at the start: %s" % load())
         data = os.path.join(tree, "device", "Application Data")
-        cold, warm, full, peak = [], [], [], 0
-        mpd_cold, mpd_update, mpd_rescan, mpd_peak = [], [], [], 0
-        for _ in range(a.runs):
+        cold, warm, full, peak, reads = [], [], [], 0, []
+        mpd_cold, mpd_update, mpd_rescan, mpd_peak, mpd_reads = [], [], [], 0, []
+
+        def melodeck_cold():
+            nonlocal peak
             shutil.rmtree(data, ignore_errors=True)
-            songs, took, kb = run_scan(a.scan, tree)
-            cold.append(took)
-            peak = max(peak, kb)
+            drop_caches()
+            songs, run = run_scan(a.scan, tree, peak=True)
+            cold.append((run.wall, run.cpu))
+            reads.append(run.read)
+            peak = max(peak, run.peak_kb)
+            return songs
+
+        def mpd_cold_start():
+            mpd.stop()
+            drop_caches()
             mpd_cold.append(mpd.cold_start())
+            mpd_reads.append(mpd.read)
+
+        for r in range(a.runs):
+            # Sides take turns going first, so that the machine's speed changing
+            # meanwhile meets both alike.
+            first = r % 2 == 0
+            if first:
+                songs = melodeck_cold()
+            mpd_cold_start()
+            if not first:
+                songs = melodeck_cold()
             check_counts("cold scan", songs, mpd.songs(), n)
-            # The short warm runs take turns several times, so that the machine's speed
-            # changing meanwhile meets both sides alike.
-            for _ in range(a.warm_turns):
-                songs, took, _ = run_scan(a.scan, tree)
-                warm.append(took)
-                mpd_update.append(mpd.timed("update", "--wait"))
+            for t in range(a.warm_turns):
+                if (r + t) % 2:
+                    mpd_update.append(mpd.timed("update", "--wait"))
+                songs, run = run_scan(a.scan, tree)
+                warm.append((run.wall, run.cpu))
+                if (r + t) % 2 == 0:
+                    mpd_update.append(mpd.timed("update", "--wait"))
                 check_counts("warm rescan", songs, mpd.songs(), n)
-            songs, took, _ = run_scan(a.scan, tree, ["--full"])
-            full.append(took)
-            mpd_rescan.append(mpd.timed("rescan", "--wait"))
+            if not first:
+                mpd_rescan.append(mpd.timed("rescan", "--wait"))
+            songs, run = run_scan(a.scan, tree, ["--full"])
+            full.append((run.wall, run.cpu))
+            if first:
+                mpd_rescan.append(mpd.timed("rescan", "--wait"))
             check_counts("full rescan", songs, mpd.songs(), n)
             mpd_peak = max(mpd_peak, mpd.peak_kb())
-            mpd.stop()
-        mpd.cold_start()
         time.sleep(1.1)  # a new modification time for MPD's change test
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree,
-                        "--files", str(n), "--retag", "1"], check=True)
-        songs, changed, _ = run_scan(a.scan, tree)
+                        "--files", str(n), "--retag", "1", *real], check=True)
         mpd_changed = mpd.timed("update", "--wait")
+        songs, run = run_scan(a.scan, tree)
+        changed = (run.wall, run.cpu)
         check_counts("rescan after the retag", songs, mpd.songs(), n)
         mpd.stop()
 
         cold, warm, full = median(cold), median(warm), median(full)
         mpd_cold, mpd_update, mpd_rescan = median(mpd_cold), median(mpd_update), median(mpd_rescan)
-        print("files: %d, stored by both; medians of %d runs (warm rescan vs update: %d),"
-              " process to process" % (n, a.runs, a.runs * a.warm_turns))
+        print("files: %d %s, stored by both; medians of %d runs (warm rescan: %d), process to"
+              " process, sides taking turns" % (n, "made-up 2 KB MP3s" if a.synthetic else
+                                                "songs of real length by real taggers",
+                                                a.runs, a.runs * a.warm_turns))
+        print("cold scans: %s" % ("page cache dropped before each" if cold_dropped else
+                                  "page cache NOT dropped (no privilege): only the databases"
+                                  " are new, the songs are read from the page cache"))
         print("%-34s %9s %9s %8s   %9s %9s %8s" % ("", "melodeck", "MPD", "ratio", "CPU mel.",
                                                   "CPU MPD", "ratio"))
         rows = [
             ("cold scan (MPD: first update)", cold, mpd_cold, "goal >= %.0fx" % GOAL_COLD),
             ("warm rescan vs MPD update", warm, mpd_update, "goal >= %.0fx" % GOAL_WARM),
-            ("warm rescan vs MPD rescan", warm, mpd_rescan, ""),
-            ("--full rescan vs MPD rescan", full, mpd_rescan, ""),
+            ("--full rescan vs MPD rescan", full, mpd_rescan, "both read every file"),
             ("rescan after 1% retag vs update", changed, mpd_changed, ""),
         ]
         for name, mine, theirs, goal in rows:
             print("%-34s %8.3fs %8.3fs %7.2fx   %8.3fs %8.3fs %7.2fx  %s"
                   % (name, mine[0], theirs[0], theirs[0] / mine[0], mine[1], theirs[1],
                      theirs[1] / max(mine[1], 1e-9), goal))
-        print("peak memory: melodeck cold scan %d KB (goal < %d KB), MPD %d KB"
-              % (peak, GOAL_PEAK_KB, mpd_peak))
+        mine, theirs = median(reads), median(mpd_reads)
+        print("cold scan, bytes read per song file (whole process, its database and"
+              " libraries too):")
+        print("  read calls: melodeck %.0f, MPD %.0f (its songs are read through io_uring, which"
+              " this leaves out);  from the disk: melodeck %.0f, MPD %.0f"
+              % (mine[0] / n, theirs[0] / n, mine[1] / n, theirs[1] / n))
+        print("peak memory (kernel's accounting): melodeck cold scan %d KB (goal < %d KB),"
+              " MPD %d KB" % (peak, GOAL_PEAK_KB, mpd_peak))
         print("load at the end: %s" % load())
     finally:
         mpd.stop()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares what two builds store and show, so a speed change can show it changed nothing.
 
-compare_outputs.py OLD_BIN NEW_BIN [--files 3000] [--corpus DIR]
+compare_outputs.py OLD_BIN NEW_BIN [--files 3000] [--corpus DIR] [--real]
 
 OLD_BIN and NEW_BIN are the bin folders of two builds (melodeck-scan, melodeck-tags).
 Each build scans its own copy of one generated tree: a first scan, a rescan with
@@ -11,6 +11,7 @@ list (songs with paths, the four value lists, filtered lists) must be the same f
 both builds. Then melodeck-tags of both must print the same for every song file of the
 tree, the files of --corpus (default: the tag benchmark's corpus when present) and a
 missing file, a folder and an unreadable file. Exits 1 on the first difference.
+--real makes the tree of songs written by real taggers (make_tree.py --real).
 """
 import argparse
 import os
@@ -45,10 +46,10 @@ def library_state(scan, tree):
     return counts, lists
 
 
-def change(tree):
+def change(tree, real):
     """Retags a few files (one keeping its modification time), deletes one, adds one."""
     subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), tree, "--files",
-                    str(files_in(tree)), "--retag", "1"], check=True)
+                    str(files_in(tree)), "--retag", "1", *real], check=True)
     songs = sorted(os.path.join(d, f) for d, _, fs in os.walk(tree) for f in fs
                    if f.endswith(".mp3"))
     kept = songs[1]
@@ -92,24 +93,27 @@ def main():
     p.add_argument("new")
     p.add_argument("--files", type=int, default=3000)
     p.add_argument("--corpus", default=os.path.join(HERE, "..", "out", "mediainfo", "corpus"))
+    p.add_argument("--real", action="store_true")
     a = p.parse_args()
+    real = ["--real"] if a.real else []
     work = tempfile.mkdtemp(prefix="melodeck-compare-")
     try:
         base = os.path.join(work, "base")
         subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), base, "--files",
-                        str(a.files)], check=True)
+                        str(a.files), *real], check=True)
         with open(os.path.join(base, ".files"), "w") as f:
             f.write(str(a.files))
         trees = {}
         for side in ("old", "new"):
             trees[side] = os.path.join(work, side)
-            shutil.copytree(base, trees[side], symlinks=True)
+            # cp keeps the holes of sparse songs, which shutil would fill.
+            subprocess.run(["cp", "-a", "--sparse=always", base, trees[side]], check=True)
         time.sleep(2.5)  # the files' times settle, so rescans may keep their records
         scans = {side: os.path.join(getattr(a, side), "melodeck-scan") for side in trees}
         for step in ("first scan", "rescan, nothing changed", "rescan after changes"):
             if step == "rescan after changes":
                 for side in trees:
-                    change(trees[side])
+                    change(trees[side], real)
             states = {side: library_state(scans[side], trees[side]) for side in trees}
             if step == "rescan after changes" and not all(
                     mark in states["new"][1]["songs"] for mark in ("(retagged)", "Sung ")):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds a device tree of tagged MP3 files for the library benchmark and tests.
 
-make_tree.py OUT --files N [--cards 2] [--retag PERCENT] [--seed S]
+make_tree.py OUT --files N [--cards 2] [--retag PERCENT] [--seed S] [--real [--clips DIR]]
 
 OUT/device is the device root ("My Documents" and "Music" with nested artist and
 album folders), OUT/cards/card1.. are the storage cards. Every file is an ID3v2.3 tag
@@ -9,11 +9,19 @@ album folders), OUT/cards/card1.. are the storage cards. Every file is an ID3v2.
 frames, so that tag readers and decoders alike accept it. About 500 artists, 1,000
 albums, 40 genres and 200 composers at 10,000 files (scaled for other sizes).
 --retag rewrites the title of PERCENT of the files of an existing tree.
+
+--real makes the files songs of a real length as lame encodes them, tagged by real
+taggers in turn (mutagen ID3v2.3 and 2.4 with ID3v1, id3v2, eyeD3; see real_songs.py),
+with the same values; their encoded audio is kept in --clips (default bench/out/clips).
 """
 import argparse
 import os
 import random
 import struct
+
+import real_songs
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def frame(frame_id, text):
@@ -59,6 +67,17 @@ def layout(n, cards, seed):
         yield os.path.join(where, "%05d.mp3" % i), tags
 
 
+def real_writer(clips_dir):
+    """A function (path, tags, i) writing the i-th song with a real tagger."""
+    clips = real_songs.clips(clips_dir)["mp3"]
+    taggers = real_songs.MP3_TAGGERS
+
+    def write(path, tags, i):
+        real_songs.write_mp3(path, clips[i % len(clips)], dict(zip(real_songs.FIELDS, tags)),
+                             taggers[i % len(taggers)], encoding=(0, 1, 3)[i // 4 % 3])
+    return write
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("out")
@@ -66,18 +85,31 @@ def main():
     p.add_argument("--cards", type=int, default=2)
     p.add_argument("--retag", type=float, default=0.0)
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--real", action="store_true")
+    p.add_argument("--clips", default=os.path.join(HERE, "..", "out", "clips"))
     a = p.parse_args()
+    if a.real:
+        real_songs.use_debian_python()
     items = list(layout(a.files, a.cards, a.seed))
     if a.retag:
         rnd = random.Random(a.seed + 1)
         for rel, tags in rnd.sample(items, int(len(items) * a.retag / 100.0)):
+            path = os.path.join(a.out, rel)
+            if a.real:
+                real_songs.retag_title(path, tags[0] + " (retagged)")
+                continue
             title, album, artist, genre, composer = tags
-            with open(os.path.join(a.out, rel), "wb") as f:
+            with open(path, "wb") as f:
                 f.write(song_bytes(title + " (retagged)", album, artist, genre, composer))
         return
-    for rel, tags in items:
+    write = real_writer(a.clips) if a.real else None
+    for i, (rel, tags) in enumerate(items):
         path = os.path.join(a.out, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if write:
+            # (title, album, artist, genre, composer) in the order of FIELDS
+            write(path, (tags[0], tags[2], tags[1], tags[3], tags[4]), i)
+            continue
         with open(path, "wb") as f:
             f.write(song_bytes(*tags))
     for c in range(1, a.cards + 1):

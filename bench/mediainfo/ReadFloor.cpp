@@ -1,5 +1,6 @@
-// The bound of the end-to-end tags benchmark: opens each FILE, reads its first 64 KiB
-// and closes it, parsing nothing, as any tag reader must at least; prints the bytes read.
+// The bound of the end-to-end tags benchmark: opens each FILE, reads its first page
+// (where a tag's header is) and closes it, parsing nothing, as any tag reader must at
+// least; prints the bytes read.
 //   mediainfo_read_floor FILE...
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +8,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    static char window[64 * 1024];
+    static char window[4096];
     long long total = 0;
     for (int i = 1; i < argc; ++i) {
         const int fd = ::open(argv[i], O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,6 @@
 // The media-information benchmark, TagLib side: reads the same corpus with TagLib
-// (audio properties off) and prints files per second in the same form; or, as the
-// end-to-end peer of melodeck-tags, prints the tags of each FILE.
+// (audio properties off) and prints files per second and bytes read per file in the
+// same form; or, as the end-to-end peer of melodeck-tags, prints the tags of each FILE.
 //   mediainfo_taglib_peer DIR ROUNDS
 //   mediainfo_taglib_peer --print FILE...   "FILE\n  title: ...\n  album: ...\n
 //                                           artist: ...\n  genre: ...\n" per file
@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "ReadCounter.h"
 
 namespace fs = std::filesystem;
 
@@ -84,8 +86,10 @@ int main(int argc, char** argv) {
     std::vector<double> rates;
     std::size_t withTitle = 0;
     std::size_t checksum = 0;
+    int64_t bytesRead = 0;
     for (int round = 0; round <= rounds; ++round) {
         withTitle = 0;
+        const int64_t readBefore = bench::BytesRead();
         const auto start = std::chrono::steady_clock::now();
         for (const auto& path : paths) {
             bool titleAndArtist = false;
@@ -94,9 +98,13 @@ int main(int argc, char** argv) {
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (round > 0) rates.push_back(static_cast<double>(paths.size()) / took.count());
+        bytesRead = bench::BytesRead() - readBefore;
     }
     std::sort(rates.begin(), rates.end());
-    std::printf("taglib files=%zu with_title_and_artist=%zu checksum=%zu files_per_second=%.0f\n",
-                paths.size(), withTitle, checksum, rates[rates.size() / 2]);
+    std::printf(
+        "taglib files=%zu with_title_and_artist=%zu checksum=%zu files_per_second=%.0f "
+        "bytes_per_file=%.0f\n",
+        paths.size(), withTitle, checksum, rates[rates.size() / 2],
+        static_cast<double>(bytesRead) / static_cast<double>(paths.size()));
     return 0;
 }

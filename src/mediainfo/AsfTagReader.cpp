@@ -140,6 +140,7 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     // object that lies within the header's size is read as well.
     const uint64_t headerEnd = Le64(header + 16);
     const uint32_t objects = Le32(header + 24);
+    if (headerEnd > sizeof header) file.Expect(sizeof header, headerEnd - sizeof header);
     HeaderCursor cursor(file, sizeof header);
     for (uint32_t i = 0; i < objects || cursor.Position() + kObjectHeader <= headerEnd; ++i) {
         uint8_t object[kObjectHeader];

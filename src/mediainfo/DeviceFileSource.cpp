@@ -48,6 +48,7 @@ std::unique_ptr<ByteStream> DeviceFileSource::Open(std::u16string_view path) con
 
 std::unique_ptr<ByteStream> DeviceFileSource::Stream(DeviceFile file) {
     if (!file) return nullptr;
+    file.AdviseScatteredReads();
     return std::make_unique<DeviceFileStream>(std::move(file));
 }
 

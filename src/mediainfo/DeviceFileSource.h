@@ -1,5 +1,6 @@
 #pragma once
-// The device file system as a FileSource: the program's real files.
+// The device file system as a FileSource: the program's real files, opened for the
+// scattered small reads of tag readers (the system reads nothing ahead of them).
 //
 // Threads: shared by every thread; its operations are thread-safe (the device file
 // system's are). Each stream belongs to the thread that opened it.

@@ -42,6 +42,7 @@ bool CID3V2::Read(TagFileReader& file) {
     if (std::memcmp(header, "ID3", 3) != 0) return false;
     flags_ = header[5];
     tagSize_ = id3::SyncSafe(header + 6);
+    file.Expect(kHeaderSize, tagSize_);
     // Before 2.4 the unsynchronisation covers the whole tag; 2.4 marks it per frame.
     if (header[3] != 4 && (flags_ & 0x80)) {
         ResyncedTag tag(file, header, tagSize_);

@@ -175,6 +175,7 @@ bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
     if (area == 0) return false;
     // In 2.2 the extended-header bit means compression, which we cannot read.
     if (version == 2 && (flags & 0x40)) return false;
+    file.Expect(kHeaderSize, area);
     // Before 2.4 the unsynchronisation covers the whole tag; 2.4 marks it per frame.
     if (version < 4 && (flags & 0x80)) {
         ResyncedTag tag(file, header, area);

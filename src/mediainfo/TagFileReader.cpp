@@ -76,6 +76,11 @@ std::size_t TagFileReader::ReadFile(uint64_t offset, void* buffer, std::size_t b
     return total;
 }
 
+void TagFileReader::Expect(uint64_t offset, uint64_t bytes) {
+    spanStart_ = offset;
+    spanEnd_ = offset + std::min(bytes, std::numeric_limits<uint64_t>::max() - offset);
+}
+
 std::size_t TagFileReader::ReadAt(uint64_t offset, void* buffer, std::size_t bytes) {
     if (!file_ || bytes == 0) return 0;
     if (size_ >= 0) {
@@ -88,7 +93,10 @@ std::size_t TagFileReader::ReadAt(uint64_t offset, void* buffer, std::size_t byt
     const bool inWindow =
         windowValid_ && offset >= windowStart_ && offset + bytes <= windowStart_ + windowSize_;
     if (!inWindow) {
-        std::size_t want = kWindow;
+        if (offset < spanStart_ || offset >= spanEnd_) return ReadFile(offset, buffer, bytes);
+        // `bytes` is within the file (clipped above), so the window never reads less.
+        std::size_t want =
+            static_cast<std::size_t>(std::clamp<uint64_t>(spanEnd_ - offset, bytes, kWindow));
         if (size_ >= 0) {
             want = static_cast<std::size_t>(
                 std::min<uint64_t>(want, static_cast<uint64_t>(size_) - offset));

@@ -3,10 +3,13 @@
 // offsets rather than on a moving file position, which keeps their bounds checks in
 // one place.
 //
-// Reads are served from a window of up to 64 KiB, so a small song file (tags and all)
-// costs one read call; reads of a window's size or more go to the file directly. The
-// window's memory is the thread's, kept from file to file and never cleared (a second
-// reader open at once on the same thread gets its own).
+// A reader takes from the file only the bytes it is asked for, except inside the span
+// it was told to expect (a tag's body, once its header gave the size): a read there
+// that misses the window fills the window with the span from that offset on (up to
+// 64 KiB), so a tag costs a read call or a few, and nothing past the tag is read. Reads
+// of a window's size or more go to the file directly. The window's memory is the
+// thread's, kept from file to file and never cleared (a second reader open at once on
+// the same thread gets its own).
 // Offsets are 64-bit: tag sizes that point gigabytes past the end simply read nothing.
 //
 // Threads: one thread at a time (it owns the handle).
@@ -35,6 +38,9 @@ class TagFileReader {
     // Copies up to `bytes` bytes from `offset`; returns how many (short at the end of
     // the file, 0 on failure).
     std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t bytes);
+    // The next reads lie mostly in the `bytes` bytes from `offset` (they may still go
+    // outside, and read only what they ask for there).
+    void Expect(uint64_t offset, uint64_t bytes);
 
   private:
     std::size_t ReadFile(uint64_t offset, void* buffer, std::size_t bytes);
@@ -50,6 +56,8 @@ class TagFileReader {
     std::size_t windowSize_ = 0;            // bytes of the file in the window
     uint64_t windowStart_ = 0;
     bool windowValid_ = false;
+    uint64_t spanStart_ = 0;
+    uint64_t spanEnd_ = 0;  // empty span: every read takes only its bytes
 };
 
 }  // namespace melodeck

@@ -41,6 +41,10 @@ int64_t DeviceFile::Read(void* buffer, std::size_t bytes) {
     return static_cast<int64_t>(done);
 }
 
+void DeviceFile::AdviseScatteredReads() {
+    if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
+}
+
 int64_t DeviceFile::Write(const void* buffer, std::size_t bytes) {
     if (fd_ < 0) return -1;
     const auto* in = static_cast<const char*>(buffer);

@@ -109,6 +109,9 @@ class DeviceFile {
     // The size when Open or OpenFile opened the file for reading (-1 otherwise): a reader
     // that takes the file as it was then need not ask again.
     int64_t OpenedSize() const { return openedSize_; }
+    // The reader takes a few small pieces (a song's tags), not the file from start to
+    // end: the system then reads from the disk only the pages asked for, none ahead.
+    void AdviseScatteredReads();
     bool Truncate(int64_t size);
     // Copies `bytes` bytes of `source` from `offset` to this file's position inside the
     // kernel, without passing them through this process; this file's position moves on

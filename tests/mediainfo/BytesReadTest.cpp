@@ -1,0 +1,116 @@
+// The tag readers take from a song file the tag's bytes and little more: a library scan
+// of large songs must not read their audio.
+#include <gtest/gtest.h>
+
+#include "Printers.h"
+#include "TagFixtures.h"
+#include "mediainfo/MediaInfo.h"
+#include "mediainfo/MemoryFileSource.h"
+
+namespace melodeck {
+namespace {
+
+using namespace fixtures;
+
+// Counts the bytes its streams hand out.
+class CountingFileSource final : public FileSource {
+  public:
+    explicit CountingFileSource(const FileSource& files) : files_(files) {}
+    bool Exists(std::u16string_view path) const override { return files_.Exists(path); }
+    std::unique_ptr<ByteStream> Open(std::u16string_view path) const override {
+        auto stream = files_.Open(path);
+        if (!stream) return nullptr;
+        return std::make_unique<Counted>(std::move(stream), &bytesRead_);
+    }
+    uint64_t BytesRead() const { return bytesRead_; }
+
+  private:
+    class Counted final : public ByteStream {
+      public:
+        Counted(std::unique_ptr<ByteStream> stream, uint64_t* count)
+            : stream_(std::move(stream)), count_(count) {}
+        int64_t Read(void* buffer, std::size_t bytes) override {
+            const int64_t n = stream_->Read(buffer, bytes);
+            if (n > 0) *count_ += static_cast<uint64_t>(n);
+            return n;
+        }
+        int64_t Seek(int64_t offset, SeekOrigin origin) override {
+            return stream_->Seek(offset, origin);
+        }
+        int64_t Tell() override { return stream_->Tell(); }
+        int64_t Size() override { return stream_->Size(); }
+
+      private:
+        std::unique_ptr<ByteStream> stream_;
+        uint64_t* count_;
+    };
+
+    const FileSource& files_;
+    mutable uint64_t bytesRead_ = 0;
+};
+
+constexpr std::size_t kSongSize = 10 * 1024 * 1024;
+constexpr std::size_t kId3v1Size = 128;
+
+// `head` and `tail` with audio between them, `kSongSize` bytes in all.
+std::string Song(const std::string& head, const std::string& tail = {}) {
+    return head + Audio(kSongSize - head.size() - tail.size()) + tail;
+}
+
+TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
+    const std::string smallTag = Id3v2(3)
+                                     .Text("TIT2", u"Title")
+                                     .Text("TPE1", u"Artist", 1)
+                                     .Text("TCON", u"(17)")
+                                     .Frame("TRCK", std::string("\0"
+                                                                "4",
+                                                                2))
+                                     .Padding(1024)
+                                     .Bytes();
+    // Cover art ahead of the text frames, larger than one read of the readers.
+    const std::string coverFirst = Id3v2(4)
+                                       .Frame("APIC", std::string(300 * 1024, 'p'))
+                                       .Text("TIT2", u"After the cover", 3)
+                                       .Padding(512)
+                                       .Bytes();
+    const std::string v1 = Id3v1("v1 title", "v1 artist", "v1 album", 8);
+    const std::string wmaHeader =
+        asf::Header({asf::Object(asf::kFilePropertiesGuid, std::string(80, '\0')),
+                     asf::Content({asf::Wide(u"Wma title"), asf::Wide(u"Wma artist")}),
+                     asf::Extended({{asf::Wide(u"WM/AlbumTitle"), 0, asf::Wide(u"Wma album")}})});
+    const struct {
+        const char* name;
+        std::u16string path;
+        std::string file;
+        uint64_t tagBytes;  // what a reader must read at least
+        std::u16string title;
+        std::u16string album;
+    } cases[] = {
+        {"Mp3BothTags", u"\\a\\s.mp3", Song(smallTag, v1), smallTag.size() + kId3v1Size, u"Title",
+         u"v1 album"},
+        {"Mp3CoverFirst", u"\\a\\s.mp3", Song(coverFirst, v1), coverFirst.size() + kId3v1Size,
+         u"After the cover", u"v1 album"},
+        {"Mp3Id3v1Only", u"\\a\\s.mp3", Song({}, v1), kId3v1Size, u"v1 title", u"v1 album"},
+        {"Mp3NoTags", u"\\a\\s.mp3", Song({}), 0, u"s", {}},
+        // The tag manager keeps the longer of the two values.
+        {"AacBothTags", u"\\a\\s.aac", Song(smallTag, v1), smallTag.size() + kId3v1Size,
+         u"v1 title", u"v1 album"},
+        {"Wma", u"\\a\\s.wma", Song(wmaHeader), wmaHeader.size(), u"Wma title", u"Wma album"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource memory;
+        memory.AddFile(c.path, c.file);
+        const CountingFileSource files(memory);
+        SongInfo info;
+        ReadMediaInfo(c.path, &info, files);
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.album, c.album);
+        // The headers that tell whether a tag is there, and the tags themselves.
+        constexpr uint64_t kProbes = 10 + kId3v1Size + 30;
+        EXPECT_LE(files.BytesRead(), c.tagBytes + kProbes);
+    }
+}
+
+}  // namespace
+}  // namespace melodeck
