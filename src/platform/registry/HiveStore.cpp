@@ -79,12 +79,19 @@ std::string HiveStore::DefaultFolder() {
     return base + "/melodeck/registry";
 }
 
-std::string HiveStore::DefaultVolatileFolder() {
+std::string HiveStore::DefaultVolatileFolder(const std::string& storedFolder) {
     const std::string runtime = DefaultRuntimeFolder();
-    return runtime.empty() ? std::string() : runtime + "/melodeck/registry";
+    if (runtime.empty()) return {};
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a: stable across runs and builds
+    for (unsigned char c : storedFolder) hash = (hash ^ c) * 1099511628211ull;
+    char name[40];
+    std::snprintf(name, sizeof name, "/melodeck/registry-%016llx",
+                  static_cast<unsigned long long>(hash));
+    return runtime + name;
 }
 
-HiveStore::HiveStore() : folder_(DefaultFolder()), volatileFolder_(DefaultVolatileFolder()) {}
+HiveStore::HiveStore()
+    : folder_(DefaultFolder()), volatileFolder_(DefaultVolatileFolder(folder_)) {}
 
 bool HiveStore::EnsureFolder(const std::string& folder, std::string* error) {
     // The common case costs one stat, not a failing mkdir per name of the path.

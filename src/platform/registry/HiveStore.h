@@ -37,8 +37,10 @@ class HiveStore {
   public:
     // The default folder: $XDG_CONFIG_HOME/melodeck/registry (or ~/.config/...).
     static std::string DefaultFolder();
-    // <runtime folder>/melodeck/registry; empty without a runtime folder.
-    static std::string DefaultVolatileFolder();
+    // <runtime folder>/melodeck/registry-<16 hex digits of the stored folder's path>, so
+    // that registries of different folders (tests, a second layout) never share their
+    // volatile keys; empty without a runtime folder.
+    static std::string DefaultVolatileFolder(const std::string& storedFolder);
 
     HiveStore();
 

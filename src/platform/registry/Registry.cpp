@@ -47,8 +47,9 @@ bool Registry::Configure(const std::string& folder, std::string* error,
     // A caller's own folder has no volatile hive unless it names one: the default runtime
     // folder is shared by every process of the user.
     const std::string runtime = !volatileFolder.empty() ? volatileFolder
-                                : folder.empty()        ? HiveStore::DefaultVolatileFolder()
-                                                        : std::string();
+                                : folder.empty()
+                                    ? HiveStore::DefaultVolatileFolder(HiveStore::DefaultFolder())
+                                    : std::string();
     return store_->SetFolder(folder, runtime, error);
 }
 
