@@ -30,7 +30,8 @@
 // Volatile keys (CreateVolatileKey) and their subkeys live in a hive of the same name in
 // the runtime folder ($XDG_RUNTIME_DIR/melodeck/registry-<hash of the stored folder>, a
 // tmpfs), marked "; volatile" under their [key] line; readers see them in place of
-// anything the stored hive holds there. Writing them never touches the disk; they are gone after a restart.
+// anything the stored hive holds there. Writing them never touches the disk; they are gone after a
+// restart.
 //
 // Change notifications (NotifyCallback, NotifyMessage) work across processes: an
 // inotify watch on the registry folder wakes one notification thread per process,
