@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
-#include <unordered_set>
 
 #include "containers/StringList.h"
 #include "platform/text/Text.h"
@@ -312,10 +311,24 @@ std::size_t KeyedList::RemoveDuplicates() {
     std::lock_guard lock(opLock_);
     if (entries_.empty()) return 0;
     const FoldedKeys folded(entries_);
-    std::unordered_set<std::string_view> seen(entries_.size());
+    // The kept entries' folded keys, open addressing (1 + the entry's index; 0 free) in
+    // a table at most half full, which allocates once instead of once per key.
+    std::size_t slots = 2;
+    while (slots < 2 * entries_.size()) slots *= 2;
+    std::vector<uint32_t> seen(slots, 0);
+    const auto isNew = [&](std::size_t i) {
+        for (std::size_t at = std::hash<std::string_view>{}(folded[i]);; ++at) {
+            uint32_t& slot = seen[at & (slots - 1)];
+            if (slot == 0) {
+                slot = static_cast<uint32_t>(i + 1);
+                return true;
+            }
+            if (folded[slot - 1] == folded[i]) return false;
+        }
+    };
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (seen.insert(folded[i]).second) {
+        if (isNew(i)) {
             entries_[kept++] = entries_[i];
         } else {
             FreeEntry(entries_[i]);

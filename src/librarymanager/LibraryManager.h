@@ -43,6 +43,9 @@ class LibraryManager final : public EventSource,
     struct Options {
         // Tag reader of the library; null = a DeviceSongInfoReader over the files.
         SongInfoReader* reader = nullptr;
+        // The locale the lists are collated in (the program: the environment's, read
+        // once at start; "" the root order).
+        std::string collationLocale;
     };
 
     // The object exists even when construction fails; IsReady tells. `media` makes the

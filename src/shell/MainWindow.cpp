@@ -23,6 +23,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
+#include "platform/text/Collator.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -164,6 +165,7 @@ bool MainWindow::Build() {
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;
+    options.collationLocale = text::CollationLocaleFromEnvironment();
     library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {
