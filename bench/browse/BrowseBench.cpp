@@ -2,13 +2,14 @@
 // of 10 songs, 20 genres, 100 composers; the first song of every tenth artist's albums
 // spells its album in capitals. The songs are empty files whose tags a reader derives
 // from their names, scanned once by the real library worker into a real volume.
-// Measures the root refresh (unchanged and stale), the artists list, one artist's
-// albums, one album's songs (of one spelling and of two), all songs, the rebuild of the
-// value lists after a change, and the select that hands 50,000 songs to the player (on
-// the scripted control: the player's own work, not audio). Goals, printed in the
-// goal_ms column beside each figure: a category list or one album under 0.2 ms, all
-// songs under 20 ms, the hand-over under 40 ms. The machine's load is printed before
-// and after.
+// The lists are in German order. Measures the root refresh (unchanged and stale), the
+// artists list, one artist's albums, one album's songs (of one spelling and of two), all
+// songs, the collation keys that only the first listing of all songs computes, the
+// rebuild of the value lists after a change, and the select that hands 50,000 songs to
+// the player (on the scripted control: the player's own work, not audio). Goals,
+// printed in the goal_ms column beside each figure: a category list or one album under
+// 0.2 ms, all songs under 20 ms, the hand-over under 40 ms. The machine's load is
+// printed before and after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 
 #include "NoMixer.h"
 #include "TempDir.h"
+#include "library/CollationKeyCache.h"
 #include "library/LibraryDatabase.h"
 #include "library/SongInfoReader.h"
 #include "librarymanager/LibraryManager.h"
@@ -40,6 +42,7 @@ namespace melodeck {
 namespace {
 
 constexpr int kArtists = 1000, kAlbums = 5, kSongsPerAlbum = 10;
+constexpr const char* kLocale = "de_DE.UTF-8";  // the lists' collation
 
 // "\My Documents\lib\a0042\b3\s7.mp3" -> artist 42, album 3, song 7.
 class NameTags : public SongInfoReader {
@@ -115,6 +118,7 @@ struct World {
         settings->LoadSettings(module.get());
         LibraryManager::Options o;
         o.reader = &reader;
+        o.collationLocale = kLocale;
         auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
         manager = std::make_unique<LibraryManager>(&host, settings.get(), files, clock, media, o);
         manager->Player()->CreatePlayer();
@@ -219,6 +223,22 @@ void BM_AllSongs(benchmark::State& state) {
     state.counters["goal_ms"] = 20;
 }
 BENCHMARK(BM_AllSongs)->Unit(benchmark::kMillisecond);
+
+// What the first listing of all songs after start adds to a later one: the collation
+// key of every title (the later listings find them computed). The songs come in reverse
+// order, as a gathered list comes in no particular one.
+void BM_AllSongsFirstKeys(benchmark::State& state) {
+    const std::vector<KeyedEntry> songs = View({0})->Items().Snapshot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeyedList list(TextStorage::Pooled, songs.size(), 8192);
+        for (auto e = songs.rbegin(); e != songs.rend(); ++e) list.Add(e->key, e->value, 0);
+        CollationKeyCache cache(kLocale);
+        state.ResumeTiming();
+        cache.Sort(&list);
+    }
+}
+BENCHMARK(BM_AllSongsFirstKeys)->Unit(benchmark::kMillisecond);
 
 // Choosing a song in all songs: the 50,000 paths become the player's queue and its
 // playlist. The previous queue is cleared first (not timed) so each hand-over is real.

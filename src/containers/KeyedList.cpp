@@ -22,22 +22,29 @@ void LockPair(SemaphoreLock& a, SemaphoreLock& b) {
     }
 }
 
-// CompareNoCase(a, b) is the code unit order of the folded texts, so a sort folds each
-// key once instead of in every comparison. ASCII folds to lower case without ICU.
-void FoldInto(std::u16string_view s, std::u16string* out) {
-    const std::size_t at = out->size();
-    out->resize(at + s.size());
-    char16_t* folded = out->data() + at;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i];
-        if (c >= 0x80) {
-            out->resize(at);
-            *out += text::FoldCase(s);
-            return;
+// The order keys of ignoring case of every entry, in one buffer (views are taken once it
+// stops growing).
+class FoldedKeys {
+  public:
+    template <typename Entries>
+    explicit FoldedKeys(const Entries& entries) : starts_(entries.size() + 1) {
+        std::size_t units = 0;
+        for (const auto& e : entries) units += e.key.size;
+        bytes_.reserve(2 * units);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            starts_[i] = bytes_.size();
+            text::AppendFoldedKey(entries[i].key.View(), &bytes_);
         }
-        folded[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+        starts_.back() = bytes_.size();
     }
-}
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+
+  private:
+    std::string bytes_;
+    std::vector<std::size_t> starts_;
+};
 
 bool IsBlank(std::u16string_view s) {
     return std::all_of(s.begin(), s.end(), [](char16_t c) { return text::IsWhiteSpace(c); });
@@ -192,46 +199,48 @@ void KeyedList::Clear() {
 void KeyedList::Sort() {
     std::lock_guard lock(opLock_);
     if (entries_.size() < 2) return;
-    // All folded keys in one buffer; views are taken once it stops growing.
-    std::size_t units = 0;
-    for (const Entry& e : entries_) units += e.key.size;
-    std::u16string folded;
-    folded.reserve(units);
-    std::vector<std::size_t> starts(entries_.size() + 1);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        starts[i] = folded.size();
-        FoldInto(entries_[i].key.View(), &folded);
-    }
-    starts.back() = folded.size();
-    const auto fold = [&](uint32_t i) {
-        return std::u16string_view(folded).substr(starts[i], starts[i + 1] - starts[i]);
-    };
-    // The order: folded key, then value (a missing value as empty), then exact key.
+    const FoldedKeys folded(entries_);
+    std::vector<std::string_view> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = folded[i];
+    SortLocked(order);
+}
+
+void KeyedList::SortBy(const OrderKeyOf& orderKeyOf) {
+    std::lock_guard lock(opLock_);
+    if (entries_.size() < 2) return;
+    std::vector<std::string_view> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = orderKeyOf(entries_[i].key.View());
+    SortLocked(order);
+}
+
+void KeyedList::SortLocked(const std::vector<std::string_view>& order) {
+    // The order: order key (bytes as unsigned), then value (a missing value as empty),
+    // then exact key.
     const auto before = [&](uint32_t a, uint32_t b) {
-        if (const int c = fold(a).compare(fold(b))) return c < 0;
+        if (const int c = order[a].compare(order[b])) return c < 0;
         const Entry& x = entries_[a];
         const Entry& y = entries_[b];
         if (const int c = x.value.View().compare(y.value.View())) return c < 0;
         return x.key.View() < y.key.View();
     };
 
-    // Sorted by sixteen folded units at a time, packed so that integer order is their
-    // order (a shorter text pads with 0): the entries are ordered by their first sixteen
-    // units, each run that shares them by the next sixteen, and so on; entries whose keys
-    // all end within the units compared and still tie are ordered by the whole
-    // comparison. The packed units are most of the work of a comparison and lie in the
-    // entries being sorted, not in the texts.
+    // Sorted by 32 key bytes at a time, packed so that integer order is their order (a
+    // shorter key pads with 0): the entries are ordered by their first 32 bytes, each run
+    // that shares them by the next 32, and so on; entries whose keys all end within the
+    // bytes compared and still tie are ordered by the whole comparison. The packed bytes
+    // are most of the work of a comparison and lie in the entries being sorted, not in
+    // the keys.
     constexpr std::size_t kWords = 4;
-    constexpr std::size_t kUnits = kWords * 4;
+    constexpr std::size_t kBytes = kWords * 8;
     struct Keyed {
         uint64_t head[kWords];
         uint32_t index;
     };
-    const auto pack = [](Keyed& k, std::u16string_view f, std::size_t from) {
+    const auto pack = [](Keyed& k, std::string_view f, std::size_t from) {
         for (std::size_t w = 0; w < kWords; ++w) {
             uint64_t v = 0;
-            for (std::size_t i = from + 4 * w; i < from + 4 * w + 4; ++i) {
-                v = (v << 16) | (i < f.size() ? f[i] : 0);
+            for (std::size_t i = from + 8 * w; i < from + 8 * w + 8; ++i) {
+                v = (v << 8) | (i < f.size() ? static_cast<uint8_t>(f[i]) : 0);
             }
             k.head[w] = v;
         }
@@ -249,21 +258,20 @@ void KeyedList::Sort() {
     bool longer = false;
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         keyed[i].index = i;
-        const std::u16string_view f = fold(i);
-        pack(keyed[i], f, 0);
-        longer = longer || f.size() > kUnits;
+        pack(keyed[i], order[i], 0);
+        longer = longer || order[i].size() > kBytes;
     }
     bool ascending = true;
     for (uint32_t i = 1; i < entries_.size() && ascending; ++i) {
         ascending = headBefore(keyed[i - 1], keyed[i]) ||
                     (sameHead(keyed[i - 1], keyed[i]) && before(i - 1, i));
     }
-    // Already in order (a value list of one storage): nothing to move.
+    // Already in order (a list gathered from one sorted source): nothing to move.
     if (ascending) return;
 
     struct Run {
         std::size_t begin, end, offset;
-        bool longer;  // a key of the run has units past offset + kUnits
+        bool longer;  // a key of the run has bytes past offset + kBytes
     };
     std::vector<Run> runs{{0, keyed.size(), 0, longer}};
     while (!runs.empty()) {
@@ -274,13 +282,13 @@ void KeyedList::Sort() {
             std::size_t j = i + 1;
             while (j < run.end && sameHead(keyed[i], keyed[j])) ++j;
             if (j - i > 1 && run.longer) {
-                // The next sixteen units of the run.
-                const std::size_t offset = run.offset + kUnits;
+                // The next 32 bytes of the run.
+                const std::size_t offset = run.offset + kBytes;
                 bool next = false;
                 for (std::size_t k = i; k < j; ++k) {
-                    const std::u16string_view f = fold(keyed[k].index);
+                    const std::string_view f = order[keyed[k].index];
                     pack(keyed[k], f, offset);
-                    next = next || f.size() > offset + kUnits;
+                    next = next || f.size() > offset + kBytes;
                 }
                 runs.push_back({i, j, offset, next});
             } else if (j - i > 1) {
@@ -302,16 +310,32 @@ void KeyedList::Sort() {
 std::size_t KeyedList::RemoveDuplicates() {
     std::lock_guard lock(opLock_);
     if (entries_.empty()) return 0;
+    const FoldedKeys folded(entries_);
+    // The kept entries' folded keys, open addressing (1 + the entry's index; 0 free) in
+    // a table at most half full, which allocates once instead of once per key.
+    std::size_t slots = 2;
+    while (slots < 2 * entries_.size()) slots *= 2;
+    std::vector<uint32_t> seen(slots, 0);
+    const auto isNew = [&](std::size_t i) {
+        for (std::size_t at = std::hash<std::string_view>{}(folded[i]);; ++at) {
+            uint32_t& slot = seen[at & (slots - 1)];
+            if (slot == 0) {
+                slot = static_cast<uint32_t>(i + 1);
+                return true;
+            }
+            if (folded[slot - 1] == folded[i]) return false;
+        }
+    };
     std::size_t kept = 0;
-    for (std::size_t i = 1; i < entries_.size(); ++i) {
-        if (text::EqualsNoCase(entries_[i].key.View(), entries_[kept].key.View())) {
-            FreeEntry(entries_[i]);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (isNew(i)) {
+            entries_[kept++] = entries_[i];
         } else {
-            entries_[++kept] = entries_[i];
+            FreeEntry(entries_[i]);
         }
     }
-    const std::size_t removed = entries_.size() - (kept + 1);
-    entries_.resize(kept + 1);
+    const std::size_t removed = entries_.size() - kept;
+    entries_.resize(kept);
     cursor_ = std::min(cursor_, entries_.size());
     return removed;
 }

@@ -12,6 +12,7 @@
 // "Ignoring case" means CompareNoCase (ICU simple case folding).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +68,15 @@ class KeyedList {
     // empty), then by exact key (code units), so that the order never depends on the
     // order in which the entries came.
     void Sort();
-    // On a sorted list: drops every entry whose key equals the previous kept key
-    // ignoring case (the first stays). Returns the number removed.
+    // By the order key that `orderKeyOf` gives each entry's key (taken once per entry;
+    // keys compare as unsigned bytes, and each view stays valid until SortBy returns),
+    // equal order keys as Sort orders equal keys. The lists the user sees sort by
+    // collation keys this way.
+    using OrderKeyOf = std::function<std::string_view(std::u16string_view key)>;
+    void SortBy(const OrderKeyOf& orderKeyOf);
+    // Drops every entry whose key equals an earlier kept key ignoring case (the first
+    // stays), wherever it lies: on a list sorted ignoring case these are neighbours, on
+    // one sorted otherwise they need not be. Returns the number removed.
     std::size_t RemoveDuplicates();
     // Removes leading entries whose key is empty or white space, at most `max`.
     std::size_t TrimBlankFront(std::size_t max);
@@ -109,6 +117,8 @@ class KeyedList {
     void ClearLocked();        // opLock_ held
     std::size_t AddLocked(std::u16string_view key, OptionalText value, uint32_t flags);
     void CopyFromLocked(const std::vector<Entry>& from);
+    // One order key per entry, in entry order.
+    void SortLocked(const std::vector<std::string_view>& order);
     static void CopyOut(const Entry& e, std::u16string* key, std::u16string* value,
                         uint32_t* flags);
 

@@ -33,6 +33,9 @@ struct LibraryConfig {
     // A file changed less than this before a scan looked at it keeps no stamp, so the
     // next scan reads its tags again (see FileStamp).
     int64_t stampSettleNs = 2'000'000'000;
+    // The locale the browse lists are collated in, as the environment names it
+    // ("de_DE.UTF-8"; "" the root order).
+    std::string collationLocale;
 
     std::u16string DeviceCacheFile() const {
         return deviceCacheFile.empty() ? dataFolder + u"device.cache" : deviceCacheFile;

@@ -18,7 +18,8 @@ LibraryDatabase::LibraryDatabase(const DeviceFileSystem& files, Clock& clock,
       files_(files),
       clock_(clock),
       config_(config),
-      reader_(reader) {}
+      reader_(reader),
+      displayOrder_(config.collationLocale) {}
 
 LibraryDatabase::~LibraryDatabase() {
     Stop();
@@ -275,7 +276,7 @@ void LibraryDatabase::Query(int sortOrder, int displayColumn, const ColumnFilter
             t->CopyValueList(displayColumn, &gathered);
         }
     }
-    gathered.Sort();
+    displayOrder_.Sort(&gathered);
     if (displayColumn != COLUMN_TITLE) gathered.RemoveDuplicates();
     gathered.TrimBlankFront(3);
     out->AppendAllFrom(gathered);

@@ -15,9 +15,9 @@
 // gone), flags 1 for a folder, 0 for a file.
 //
 // Threads: Open, RequestDeviceScan, MediaChanged, the four change-intake calls, Stop,
-// Query, GetSongInfo and SaveCaches run on the main thread; Step on the worker. The
-// change queue is guarded by its own lock, the work bits are one atomic bit set
-// (every change a read-modify-write, so no request is lost), wakeMutex_ guards
+// Query, SortForDisplay, GetSongInfo and SaveCaches run on the main thread; Step on the
+// worker. The change queue is guarded by its own lock, the work bits are one atomic bit
+// set (every change a read-modify-write, so no request is lost), wakeMutex_ guards
 // stopping_ and pairs with wake_ (the worker's wait for work) and idleWake_ (the waits
 // for the worker's idle).
 #include <atomic>
@@ -30,6 +30,7 @@
 #include "containers/KeyedList.h"
 #include "core/EventSource.h"
 #include "core/WorkerThread.h"
+#include "library/CollationKeyCache.h"
 #include "library/LibraryConfig.h"
 #include "library/LibraryHost.h"
 #include "library/PlaylistTracker.h"
@@ -86,9 +87,11 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     void Stop();
 
     // The browse query over the device table and every present card table: songs by
-    // title ignoring case (equal titles by path), values ignoring case without
-    // duplicates.
+    // title in the collation order (equal titles by path), values in the collation
+    // order, each once whatever its spellings' letter case.
     void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out);
+    // Sorts a list the user sees (keys by collation, equal keys by value). Main thread.
+    void SortForDisplay(KeyedList* list) { displayOrder_.Sort(list); }
     // The stored tags of a path, else what the file gives.
     bool GetSongInfo(std::u16string_view path, SongInfo* info);
     // False when a table's cache file could not be written (stderr says which).
@@ -133,6 +136,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     std::unique_ptr<SongTable> deviceTable_;
     std::unique_ptr<StorageCardSet> cards_;
     KeyedList changes_{TextStorage::Plain};
+    CollationKeyCache displayOrder_;  // main thread
     std::atomic<uint32_t> work_{0};
     std::atomic<bool> idle_{true};
     bool idleReportDue_ = false;  // worker only

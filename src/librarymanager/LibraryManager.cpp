@@ -35,8 +35,10 @@ bool LibraryManager::Construct(MediaPlayerFactory media, const Options& options)
         ownReader_ = std::make_unique<DeviceSongInfoReader>(files_);
         reader = ownReader_.get();
     }
-    database_ =
-        std::make_unique<LibraryDatabase>(files_, clock_, LibraryConfigFrom(*settings_), reader);
+    LibraryConfig config = LibraryConfigFrom(*settings_);
+    config.collationLocale = options.collationLocale;
+    database_ = std::make_unique<LibraryDatabase>(files_, clock_, config, reader);
+    playlists_->SetListOrder([db = database_.get()](KeyedList* list) { db->SortForDisplay(list); });
 
     root_ = BuildBrowseTree(
         [this](int id) { return std::u16string(settings_->Text(static_cast<uint32_t>(id))); });

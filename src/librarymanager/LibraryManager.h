@@ -47,6 +47,9 @@ class LibraryManager final : public EventSource,
         // Where the controller reports its state from the start (it must outlive the
         // manager); null = nowhere.
         PlaybackStateReport* report = nullptr;
+        // The locale the lists are collated in (the program: the environment's, read
+        // once at start; "" the root order).
+        std::string collationLocale;
     };
 
     // The object exists even when construction fails; IsReady tells. `media` makes the

@@ -214,7 +214,11 @@ void PlaylistManager::ListAll(KeyedList* out) {
     for (const Record& r : card_) {
         if (r.file->IsValid()) list.Add(r.name, r.path, PLAYLIST_CARD + 1);
     }
-    list.Sort();
+    if (listOrder_) {
+        listOrder_(&list);
+    } else {
+        list.Sort();
+    }
     out->AppendAllFrom(list);
 }
 

@@ -17,6 +17,7 @@
 // keeps the old playlist when its file cannot be renamed on disk.
 //
 // Threads: the UI thread only (the change intake of the library runs there too).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +49,10 @@ class PlaylistManager : public PlaylistTracker {
     bool Delete(int kind, std::u16string_view name);
     int Rename(int kind, std::u16string_view oldName, std::u16string_view newName);
     bool Exists(std::u16string_view name) const;
-    // Appends the playlists to show (name, path, entry flags), sorted by name.
+    // Appends the playlists to show (name, path, entry flags), sorted by name: ignoring
+    // case, or as the list order says once one is set (the library's, in the program).
     void ListAll(KeyedList* out);
+    void SetListOrder(std::function<void(KeyedList*)> sort) { listOrder_ = std::move(sort); }
     int Count() const;
     int OwnCount() const;
     void SaveAll();
@@ -76,6 +79,7 @@ class PlaylistManager : public PlaylistTracker {
     std::u16string ownFolder_;
     std::vector<std::u16string> cards_;
     Collection own_, device_, card_;
+    std::function<void(KeyedList*)> listOrder_;  // none: ignoring case
 };
 
 }  // namespace melodeck

@@ -23,6 +23,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
+#include "platform/text/Collator.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -174,6 +175,7 @@ bool MainWindow::Build() {
     LibraryManager::Options options;
     options.reader = services_.reader;
     options.report = &values_;
+    options.collationLocale = text::CollationLocaleFromEnvironment();
     library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);
     if (!library_->IsReady()) {

@@ -44,6 +44,39 @@ TEST_P(KeyedListKinds, RemoveDuplicatesKeepsFirstOfEachKey) {
     EXPECT_EQ(e.value, u"first");
 }
 
+// A list sorted otherwise than ignoring case (by collation) may hold case variants
+// apart: the later one still goes.
+TEST_P(KeyedListKinds, RemoveDuplicatesDropsVariantsThatAreNotNeighbours) {
+    KeyedList list(GetParam());
+    for (auto k : {u"\u0130stanbul", u"Ivy", u"i\u0307stanbul", u"Pop", u"Rock", u"POP", u"ROCK"})
+        list.Add(k, std::nullopt, 1);
+    EXPECT_EQ(list.RemoveDuplicates(), 3u);
+    EXPECT_EQ(Keys(list), (std::vector<std::u16string>{u"\u0130stanbul", u"Ivy", u"Pop", u"Rock"}));
+}
+
+// SortBy asks for each entry's order key once and orders by those bytes; equal order
+// keys by value, then by exact key.
+TEST_P(KeyedListKinds, SortByOrdersByTheGivenKeysThenValueThenKey) {
+    KeyedList list(GetParam());
+    list.Add(u"b", u"v2", 0);
+    list.Add(u"a", std::nullopt, 0);
+    list.Add(u"B", u"v1", 0);
+    list.Add(u"c", u"v0", 0);
+    list.Add(u"x", std::nullopt, 0);
+    list.Add(u"X", std::nullopt, 0);
+    const std::string high("\xF0\x01", 2);  // bytes compare as unsigned
+    int asked = 0;
+    list.SortBy([&](std::u16string_view key) -> std::string_view {
+        ++asked;
+        if (key == u"c") return "1";
+        if (key == u"b" || key == u"B") return "2";
+        if (key == u"a") return high;
+        return "2";  // x and X tie with b and B; no value sorts first
+    });
+    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(Keys(list), (std::vector<std::u16string>{u"c", u"X", u"x", u"B", u"b", u"a"}));
+}
+
 TEST_P(KeyedListKinds, TrimBlankFrontStopsAtLimitAndAtText) {
     struct Case {
         std::vector<std::u16string> keys;

@@ -440,12 +440,13 @@ def test_edit_playlist(s, skin):
     # scan and playback need waiting for.
     s.start_x()
     s.start()
-    # All songs: its second song into a new playlist (the name dialog, typed over the
-    # proposed name, OK), then its fourth into the same one (offered first, selected).
-    s.key("Return", "Down", "5", "Return")
+    # All songs (Älvdans, Apogee, Björkhagen, Ça Va, Card Song, Corazón de Café, ...): its
+    # third song into a new playlist (the name dialog, typed over the proposed name, OK),
+    # then its sixth into the same one (offered first, selected).
+    s.key("Return", "Down", "Down", "5", "Return")
     subprocess.run(["xdotool", "type", "--delay", "60", "Road mix"], env=s.env, check=True)
     s.key("F1", "Return")  # OK; the message that the song was added
-    s.key("Down", "Down", "5", "Return", "Return")
+    s.key("Down", "Down", "Down", "5", "Return", "Return")
     # Up to the library, Playlists, edit the only one: Björkhagen, Corazón de Café.
     s.key("Escape", "Down", "Return", "F1")
     s.screenshot("editor")

@@ -153,6 +153,29 @@ TEST_F(LibraryDatabaseTest, SongsByTitleThenPathAcrossTables) {
     }
 }
 
+// In the locale the configuration names (Swedish: Å, Ä, Ö after Z), across the device
+// and a card: equal titles by path, case variants of a value once.
+TEST_F(LibraryDatabaseTest, QueriesCollateInTheConfiguredLocale) {
+    db_.reset();
+    config_.collationLocale = "sv_SE.UTF-8";
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    Song("Music/a.mp3", "Ödön|Ökenvind|Örjan|Pop|");
+    Song("Music/b.mp3", "Oscar|Zenit|Zoë|Pop|");
+    CardSong("SD/c.mp3", "ödön|Ängel|ÖRJAN|Pop|");
+    CardSong("SD/d.mp3", "Oscar|Zenit|Oskar|Pop|");
+    Start();
+    KeyedList songs;
+    db_->Query(0, COLUMN_TITLE, {}, &songs);
+    std::vector<std::u16string> paths;
+    for (const auto& e : songs.Snapshot()) paths.push_back(e.key + u" " + e.value.value_or(u""));
+    EXPECT_EQ(paths, U16({"Oscar \\Music\\b.mp3", "Oscar \\SD\\d.mp3", "Ödön \\Music\\a.mp3",
+                          "ödön \\SD\\c.mp3"}));
+    EXPECT_EQ(Query(1, COLUMN_ARTIST), U16({"Oskar", "Zoë", "ÖRJAN"}));
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Zenit", "Ängel", "Ökenvind"}));
+    EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"örjan"}}), U16({"Ängel", "Ökenvind"}));
+}
+
 TEST_F(LibraryDatabaseTest, AlbumsOfOneArtistFromTwoTablesComeOnceAndBlankKeysTrimToThree) {
     Song("Music/1.mp3", "1|Live|Ann|");
     CardSong("SD/2.mp3", "2|Live|Ann|");

@@ -77,6 +77,7 @@ class BrowseFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
+        options.collationLocale = collationLocale_;
         auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
             fake_ = control.get();
@@ -129,6 +130,7 @@ class BrowseFixture : public ::testing::Test {
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<LibraryManager> manager_;
     FakeMediaPlayerControl* fake_ = nullptr;
+    std::string collationLocale_;  // the root order unless a test chooses one
 };
 
 }  // namespace melodeck::test

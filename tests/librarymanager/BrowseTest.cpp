@@ -101,6 +101,36 @@ TEST_F(BrowseTest, WalkingDownFiltersAndTitlesTheViews) {
     EXPECT_EQ(Keys(), U16({"All songs", "Ann", "Bob"}));
 }
 
+// Every list of the library and the playlists come in the user's alphabet: German
+// umlauts beside their base letters, numbers as numbers, case not first.
+TEST_F(BrowseTest, ListsComeInTheOrderOfTheUsersLocale) {
+    collationLocale_ = "de_DE.UTF-8";
+    Song("1.mp3", "Song 10|Vol. 10|Zoë|Übung|Bäcker");
+    Song("2.mp3", "Song 2|Vol. 9|Ödön|Ulk|Bach");
+    Song("3.mp3", "song 1|Öl|Oscar|Tanz|Brahms");
+    Song("4.mp3", "Ödön|Oper|Abba|Tanz|Bach");
+    Song("5.mp3", "Oscar|Öl|Ärzte|Ulk|Brahms");
+    for (const char* name : {"Zeit", "Öl", "Oper"})
+        dir_.Write(std::string("root/Application Data/Velmor/Melodeck/playlists/") + name, "");
+    Start();
+    const struct {
+        int item;
+        std::vector<std::u16string> keys;
+    } lists[] = {
+        {0, U16({"Ödön", "Oscar", "song 1", "Song 2", "Song 10"})},
+        {1, U16({"Öl", "Oper", "Zeit"})},
+        {2, U16({"Abba", "Ärzte", "Ödön", "Oscar", "Zoë"})},
+        {3, U16({"Öl", "Oper", "Vol. 9", "Vol. 10"})},
+        {4, U16({"Tanz", "Übung", "Ulk"})},
+        {5, U16({"Bach", "Bäcker", "Brahms"})},
+    };
+    for (const auto& l : lists) {
+        ASSERT_TRUE(Choose(l.item, 0)) << l.item;
+        EXPECT_EQ(Keys(), l.keys) << l.item;
+        manager_->GoToRoot(l.item, 0);
+    }
+}
+
 TEST_F(BrowseTest, ChoosingASongHandsTheListOnceUntilItIsRefreshed) {
     Library();
     ASSERT_TRUE(Choose(0, 0));  // all songs

@@ -31,6 +31,7 @@
 #include "library/DeviceSongInfoReader.h"
 #include "library/LibraryDatabase.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/Collator.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
         killing = std::make_unique<KillingReader>(deviceReader, std::atol(after));
     }
     SongInfoReader* reader = killing ? static_cast<SongInfoReader*>(killing.get()) : &deviceReader;
+    config.collationLocale = text::CollationLocaleFromEnvironment();  // as the program lists
     LibraryDatabase db(fs, clock, config, reader);
     if (!db.Open(nullptr, nullptr)) {
         std::fprintf(stderr, "melodeck-scan: %s: the library could not start\n", volume.c_str());

@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -77,6 +78,19 @@ std::u16string FoldCase(std::u16string_view s) {
     return MapCase(s, [](UChar* d, int32_t dn, const UChar* src, int32_t sn, UErrorCode* st) {
         return u_strFoldCase(d, dn, src, sn, U_FOLD_CASE_DEFAULT, st);
     });
+}
+
+void AppendFoldedKey(std::u16string_view s, std::string* out) {
+    const auto put = [out](char16_t c) {
+        out->push_back(static_cast<char>(c >> 8));
+        out->push_back(static_cast<char>(c & 0xFF));
+    };
+    // ASCII folds to lower case without ICU.
+    if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) {
+        for (char16_t c : s) put(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c);
+        return;
+    }
+    for (char16_t c : FoldCase(s)) put(c);
 }
 
 std::u16string ToUpper(std::u16string_view s) {

@@ -22,6 +22,9 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 // Simple case folding of one string (what CompareNoCase compares).
 std::u16string FoldCase(std::u16string_view s);
+// Appends the order key of comparing ignoring case: the folded text's units, big-endian,
+// so that the byte order of two keys is CompareNoCase's order.
+void AppendFoldedKey(std::u16string_view s, std::string* out);
 std::u16string ToUpper(std::u16string_view s);
 std::u16string ToLower(std::u16string_view s);
 
