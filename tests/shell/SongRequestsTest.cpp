@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ShellFixture.h"
+#include "integration/AvrcpReader.h"
 
 namespace melodeck::test {
 namespace {
@@ -67,10 +68,9 @@ class SongRequestBursts : public SongRequests, public ::testing::WithParamInterf
 // one window after the last of them, and the burst lands where every skip counted: 20
 // songs further while playing. While paused the first skip starts its song silently,
 // and skips are ignored until that song plays: a burst faster than the control lands
-// one song further, as it did when the first switch waited for the window. A skip that
-// comes after the song plays counts now, and its switch waits for the window (before,
-// such a skip came within the window and was ignored too). Once the window has passed,
-// the next skip acts at once again.
+// one song further. A skip that comes after the song plays counts, and its switch waits
+// for the window: with the control reporting between the skips, the burst lands two
+// songs further. Once the window has passed, the next skip acts at once again.
 TEST_P(SongRequestBursts, TheFirstSkipActsAtOnceAndTheRestTogether) {
     const BurstCase& c = GetParam();
     StartPlaying();
@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BurstCase{"PausedWithReportsBetween", true, 20, true, 2},
                       BurstCase{"PausedWithReportsAfter", true, 20, false, 1}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
+
+// A headset's button takes the same way as a media key.
+TEST_F(SongRequests, AHeadsetButtonSwitchesAtOnce) {
+    StartPlaying();
+    system_->PostMessage(window_->Window(), kMsgHeadsetButton, kAvrcpForward, 0);
+    Settle();
+    EXPECT_EQ(Switches(), 1);
+    EXPECT_EQ(Title(), Title(1));
+}
 
 // Skips closer together than the window keep it open.
 TEST_F(SongRequests, TheWindowRunsFromTheLastSkip) {
