@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
     getloadavg(&loadBefore, 1);
     for (int i = 0; i < count; ++i) {
         if (!(available() & 1)) {
-            for (int back = 0; back < 1000 && (available() & 2); ++back)
+            for (int back = 0; back < 1000 && (available() & 2); ++back) {
                 step("previous", nullptr, nullptr);
+            }
         }
         const auto start = Clock::now();
         Clock::time_point took;
@@ -126,15 +127,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "remote_latency: no title was published\n");
         return 1;
     }
-    double load[1] = {0};
-    getloadavg(load, 1);
+    double loadAfter = 0;
+    getloadavg(&loadAfter, 1);
     std::printf(
         "melodeckctl next -> new title published, %zu commands %lld ms apart (%d without a\n"
         "  new title: the last song, where next does nothing, is reached before \"available\"\n"
         "  says so); load %.1f -> %.1f on %u cores:\n"
         "  median %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms (goal: median < 15)\n"
         "melodeckctl next -> command taken (melodeckctl returns): median %.1f ms, p99 %.1f ms\n",
-        ms.size(), static_cast<long long>(kGap.count()), missed, loadBefore, load[0],
+        ms.size(), static_cast<long long>(kGap.count()), missed, loadBefore, loadAfter,
         std::thread::hardware_concurrency(), Percentile(ms, 0.5), Percentile(ms, 0.99),
         Percentile(ms, 0.0), Percentile(ms, 1.0), Percentile(taken, 0.5), Percentile(taken, 0.99));
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The requested queue indices of the playback controller: a stack of at most 128, of
-// which only the newest is carried out, so that the skips of a burst that came after its
-// first cost one song switch together.
+// which only the newest is carried out, so that skips that wait together cost one song
+// switch.
 //
 // Threads: any thread; mutex_ guards the stack.
 #include <cstddef>
