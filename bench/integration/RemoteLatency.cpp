@@ -1,9 +1,11 @@
 // Latency of the remote control: from starting `melodeckctl next` to the new "title"
 // being published, as another program sees it (a registry change notification), over
 // COUNT commands against a running Melodeck (bench/integration/run starts one). The
-// player is paused first, so that no song ends on its own between two commands. "next"
-// does nothing after the last song (repeat or not), so there the queue is walked back to
-// its start with "previous", untimed.
+// player is paused first, so that no song ends on its own between two commands, and the
+// commands are kGap apart, so that each comes alone (after the coalescing window of song
+// requests and the silent switch of the one before). "next" does nothing after the last
+// song (repeat or not), so there the queue is walked back to its start with "previous",
+// untimed.
 //
 // usage: remote_latency MELODECKCTL [COUNT]
 #include <spawn.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -25,6 +28,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kGap = std::chrono::milliseconds(300);
 constexpr char16_t kInformation[] = u"\\Software\\Velmor\\Melodeck\\information";
 
 int Run(const std::string& ctl, std::vector<std::string> args) {
@@ -64,24 +68,34 @@ int main(int argc, char** argv) {
 
     std::mutex mutex;
     std::condition_variable changed;
-    uint64_t titles = 0;
+    uint64_t titles = 0;        // guarded by mutex
+    Clock::time_point titleAt;  // guarded by mutex: when the first title after `before` came
+    uint64_t before = 0;        // guarded by mutex
     const NotificationHandle watch = registry.NotifyCallback(
         RegRoot::LocalMachine, kInformation, u"title", [&](NotificationHandle, const RegValue*) {
+            const Clock::time_point now = Clock::now();
             std::lock_guard lock(mutex);
-            ++titles;
+            if (titles++ == before) titleAt = now;
             changed.notify_all();
         });
-    // Runs one command; true when a new title was published within 2 s.
-    const auto step = [&](const char* command, Clock::time_point* taken) {
-        uint64_t before = 0;
+    // Runs one command; true when a new title was published within 2 s (at *published;
+    // melodeckctl may still be waiting to see its command taken then).
+    const auto step = [&](const char* command, Clock::time_point* taken,
+                          Clock::time_point* published) {
         {
             std::lock_guard lock(mutex);
             before = titles;
         }
         if (Run(ctl, {command}) != 0) return false;
         if (taken) *taken = Clock::now();
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(2), [&] { return titles > before; });
+        bool seen = false;
+        {
+            std::unique_lock lock(mutex);
+            seen = changed.wait_for(lock, std::chrono::seconds(2), [&] { return titles > before; });
+            if (published) *published = titleAt;
+        }
+        std::this_thread::sleep_for(kGap);
+        return seen;
     };
     const auto available = [&] {
         uint32_t bits = 0;
@@ -90,17 +104,22 @@ int main(int argc, char** argv) {
     };
     std::vector<double> ms, taken;
     int missed = 0;
+    double loadBefore = 0;
+    getloadavg(&loadBefore, 1);
     for (int i = 0; i < count; ++i) {
         if (!(available() & 1)) {
-            for (int back = 0; back < 1000 && (available() & 2); ++back) step("previous", nullptr);
+            for (int back = 0; back < 1000 && (available() & 2); ++back) {
+                step("previous", nullptr, nullptr);
+            }
         }
         const auto start = Clock::now();
         Clock::time_point took;
-        if (!step("next", &took)) {
+        Clock::time_point published;
+        if (!step("next", &took, &published)) {
             ++missed;
             continue;
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(std::chrono::duration<double, std::milli>(published - start).count());
         taken.push_back(std::chrono::duration<double, std::milli>(took - start).count());
     }
     registry.CloseNotification(watch);
@@ -108,12 +127,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "remote_latency: no title was published\n");
         return 1;
     }
+    double loadAfter = 0;
+    getloadavg(&loadAfter, 1);
     std::printf(
-        "melodeckctl next -> new title published, %zu commands (%d without a new title: the\n"
-        "  last song, where next does nothing, is reached before \"available\" says so):\n"
-        "  median %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms (goal: median < 20, p99 < 100)\n"
+        "melodeckctl next -> new title published, %zu commands %lld ms apart (%d without a\n"
+        "  new title: the last song, where next does nothing, is reached before \"available\"\n"
+        "  says so); load %.1f -> %.1f on %u cores:\n"
+        "  median %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms (goal: median < 15)\n"
         "melodeckctl next -> command taken (melodeckctl returns): median %.1f ms, p99 %.1f ms\n",
-        ms.size(), missed, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 0.0),
-        Percentile(ms, 1.0), Percentile(taken, 0.5), Percentile(taken, 0.99));
+        ms.size(), static_cast<long long>(kGap.count()), missed, loadBefore, loadAfter,
+        std::thread::hardware_concurrency(), Percentile(ms, 0.5), Percentile(ms, 0.99),
+        Percentile(ms, 0.0), Percentile(ms, 1.0), Percentile(taken, 0.5), Percentile(taken, 0.99));
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The requested queue indices of the playback controller: a stack of at most 128, of
-// which only the newest is carried out, so that a burst of skips costs one song switch.
+// which only the newest is carried out, so that skips that wait together cost one song
+// switch.
 //
 // Threads: any thread; mutex_ guards the stack.
 #include <cstddef>

@@ -2,8 +2,8 @@
 // The one object the program plays music through: the queue, the current song, repeat
 // and shuffle, volume and mute, and which song comes next. Song changes are requested,
 // not performed: skipping pushes the chosen index onto PendingRequests and the listener
-// carries out only the newest a moment later (ProcessPendingRequest), so a burst of key
-// presses costs one switch. A change while not playing is silent: the output volume goes
+// carries out the newest (ProcessPendingRequest; the first of a burst at once), so a burst of key
+// presses costs at most two switches. A change while not playing is silent: the output volume goes
 // to 0, the new song starts, and when it plays the listener pauses it and restores the
 // volume. Notifications: PlaybackNotifications.h. The play modes, the volume and
 // whether a next or previous song exists go to the PlaybackStateReport, which publishes

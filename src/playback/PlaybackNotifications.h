@@ -8,8 +8,10 @@ namespace melodeck::playback {
 
 inline constexpr uint32_t kNothingPlayable = 0;  // the queue has been emptied
 inline constexpr uint32_t kSongChanged = 1;      // parameter index, data const std::u16string* path
-inline constexpr uint32_t kChangeRequested = 2;  // call ProcessPendingRequest in 100 ms steps
-inline constexpr uint32_t kStartIndex = 3;       // parameter index: call PlayIndex(index, false)
+// Call ProcessPendingRequest: for the first request of a burst at once, for the others
+// 100 ms after the last of them, and every 100 ms after that until it returns 0.
+inline constexpr uint32_t kChangeRequested = 2;
+inline constexpr uint32_t kStartIndex = 3;        // parameter index: call PlayIndex(index, false)
 inline constexpr uint32_t kSilentStartPlays = 4;  // call Pause, then restore the volume
 inline constexpr uint32_t kSongEndedGoOn = 6;     // call Next(false)
 inline constexpr uint32_t kMediaOpened = 7;

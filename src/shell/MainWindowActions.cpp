@@ -38,6 +38,10 @@ constexpr uint32_t kLibraryUpdateStarted = 1;
 constexpr uint32_t kLibraryIdle = 2;
 constexpr uint32_t kLibraryPlaylistsChanged = 3;
 
+// Timer 4099: song requests that follow the first of a burst closer together than this
+// cost one switch together.
+constexpr uint32_t kCoalescingWindowMs = 100;
+
 std::size_t Slot(uintptr_t id) {
     return static_cast<std::size_t>(id - TIMER_TITLE_HOLD);
 }
@@ -318,9 +322,16 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             MarkNowPlaying();
             if (browser_) browser_->Invalidate();
             break;
-        case kChangeRequested:
-            StartTimer(TIMER_PENDING_REQUEST, 100);
+        case kChangeRequested: {
+            // The timer is the coalescing window: the request that opens it is carried
+            // out at once, and the ones within it (each restarting it) together when it
+            // expires. It is started first, so that a request made while this one is
+            // carried out (a missing song skipped) waits for the window.
+            const bool open = TimerRunning(TIMER_PENDING_REQUEST);
+            StartTimer(TIMER_PENDING_REQUEST, kCoalescingWindowMs);
+            if (!open) answers_->Run(chore);
             break;
+        }
         case kStartIndex:
             PostAction(ACTION_PLAY_INDEX, chore.index);
             break;
