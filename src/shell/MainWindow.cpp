@@ -188,14 +188,14 @@ bool MainWindow::Build() {
     controller_ = library_->Player();
     if (!controller_) return false;
     answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
-    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, values_);
+    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, *this, *this, values_);
     commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
     remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
-    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
+    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this, *this);
     bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this);
     bluetooth_->SetResumeDelay(settings_->ResumeDelay());
     callPause_ = std::make_unique<CallPause>(
-        *controller_, *this,
+        *controller_, *this, *this,
         settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled());
     values_.WriteStarted();
     for (auto& flag : timers_) flag = false;

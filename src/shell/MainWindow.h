@@ -65,7 +65,7 @@ class WorkView;
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 
 // Private messages besides 0x401 (registry command), 0x402 (internal action) and 0x403
-// (Bluetooth state) of integration/RemoteControlHost.h: reports of other threads handed
+// (Bluetooth state) of integration/MainWindowIds.h: reports of other threads handed
 // to the UI thread.
 inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
 inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
@@ -154,7 +154,8 @@ class MainWindow final : public AppWindow,
     void QueueMessage(uint32_t captionId, uint32_t textId, uint32_t style);
     void InvalidateAll();
 
-    // --- RemoteControlHost ----------------------------------------------------------
+    // --- RemoteControlHost: WindowControl, PlayerScreenControl, LibraryControl,
+    // ActionScheduler ----------------------------------------------------------------
     void DismissOwnDialogs() override;
     void RefreshPlayer() override;
     void ShowPosition(int seconds) override;
