@@ -62,7 +62,12 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       registryWatch_(std::make_unique<RegistryWatch>(*services_.registry)),
       pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
       avrcp_(std::make_unique<AvrcpReader>(*services_.clock, services_.avrcpQueue)),
-      values_(*services_.registry) {}
+      values_(*services_.registry),
+      reports_(
+          [this] { System().PostMessage(Window(), kMsgControllerEvent, 0, 0); },
+          [this](uint32_t code, const std::u16string* path, const playback::ChoreRequest& chore) {
+              HandleControllerEvent(code, path, chore);
+          }) {}
 
 MainWindow::~MainWindow() {
     if (notifierStart_.joinable()) notifierStart_.join();
