@@ -1,13 +1,13 @@
 #pragma once
 // The playback controller's reports on their way to the main window's screens. A
-// report of another thread (the media control's event thread, the library's worker)
+// report of another thread (the media control's event thread, the adapter's worker)
 // waits here, and the UI thread is woken (message 0x404) to take it; a report on the
 // UI thread is handled at once, after the ones that wait, so that the screens see the
 // reports in the order they were made. A change of the switches waits even on the UI
 // thread: it is reported from inside its setter, and the screens read it once that is
 // done.
 //
-// Threads: Report on any thread; Drain on the UI thread. reports_ is guarded by mutex_;
+// Threads: Report on any thread; Drain on the UI thread. reportsMutex_ guards reports_;
 // the wake and the handler are called without it held.
 #include <cstdint>
 #include <deque>
