@@ -1,12 +1,12 @@
 #include "integration/BluetoothRoute.h"
 
-#include "integration/RemoteControlHost.h"
+#include "integration/ActionScheduler.h"
 #include "playback/PlaybackController.h"
 
 namespace melodeck {
 
-BluetoothRoute::BluetoothRoute(PlaybackController& controller, RemoteControlHost& host)
-    : controller_(controller), host_(host) {}
+BluetoothRoute::BluetoothRoute(PlaybackController& controller, ActionScheduler& scheduler)
+    : controller_(controller), scheduler_(scheduler) {}
 
 void BluetoothRoute::OnStateChanged(uint32_t state, bool inCall) {
     if (inCall) return;
@@ -18,27 +18,27 @@ void BluetoothRoute::OnStateChanged(uint32_t state, bool inCall) {
     savedPosition_ = position > 0 ? static_cast<int>(position) : 0;
     savedState_ = static_cast<int>(controller_.GetPlayState());
     controller_.Stop(!(old & kBluetoothStereoHeadset));
-    host_.PostAction(kActionBluetoothResume, 0);
+    scheduler_.PostAction(kActionBluetoothResume, 0);
 }
 
 void BluetoothRoute::OnResume() {
-    host_.SetPendingSeek(savedPosition_);
+    scheduler_.SetPendingSeek(savedPosition_);
     if (savedState_ != static_cast<int>(PlayState::Playing)) {
         controller_.SetStartPosition(savedPosition_);
     }
-    host_.PostAction(kActionPlayAfter, resumeDelayMs_);
+    scheduler_.PostAction(kActionPlayAfter, resumeDelayMs_);
 }
 
 void BluetoothRoute::OnPlayAfter(int delayMs) {
     if (delayMs > 0) {
-        host_.SetTimer(kTimerPlayAfter, static_cast<uint32_t>(delayMs));
+        scheduler_.SetTimer(kTimerPlayAfter, static_cast<uint32_t>(delayMs));
         return;
     }
     controller_.Play();
 }
 
 void BluetoothRoute::OnPlayAfterTimer() {
-    host_.KillTimer(kTimerPlayAfter);
+    scheduler_.KillTimer(kTimerPlayAfter);
     controller_.Play();
 }
 

@@ -20,7 +20,7 @@
 namespace melodeck {
 
 class PlaybackController;
-class RemoteControlHost;
+class ActionScheduler;
 
 inline constexpr uint32_t kBluetoothRadioOn = 0x1;
 inline constexpr uint32_t kBluetoothStereoHeadset = 0x4;
@@ -29,7 +29,7 @@ inline constexpr char16_t kBluetoothValue[] = u"Bluetooth";
 
 class BluetoothRoute {
   public:
-    BluetoothRoute(PlaybackController& controller, RemoteControlHost& host);
+    BluetoothRoute(PlaybackController& controller, ActionScheduler& scheduler);
 
     // The value read at start-up (0 when absent).
     void SetInitialState(uint32_t state) { accepted_ = state; }
@@ -43,7 +43,7 @@ class BluetoothRoute {
 
   private:
     PlaybackController& controller_;
-    RemoteControlHost& host_;
+    ActionScheduler& scheduler_;
     uint32_t accepted_ = 0;
     int savedPosition_ = 0;
     int savedState_ = 0;

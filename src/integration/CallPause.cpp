@@ -2,14 +2,19 @@
 
 #include <string>
 
-#include "integration/RemoteControlHost.h"
+#include "integration/ActionScheduler.h"
+#include "integration/PlayerScreenControl.h"
 #include "mediainfo/MediaType.h"
 #include "playback/PlaybackController.h"
 
 namespace melodeck {
 
-CallPause::CallPause(PlaybackController& controller, RemoteControlHost& host, bool hardwareDecoding)
-    : controller_(controller), host_(host), hardwareDecoding_(hardwareDecoding) {}
+CallPause::CallPause(PlaybackController& controller, ActionScheduler& scheduler,
+                     PlayerScreenControl& player, bool hardwareDecoding)
+    : controller_(controller),
+      scheduler_(scheduler),
+      player_(player),
+      hardwareDecoding_(hardwareDecoding) {}
 
 bool CallPause::HardwareDecodedAac() {
     if (!hardwareDecoding_) return false;
@@ -30,21 +35,21 @@ void CallPause::OnCallStarted() {
         controller_.Pause();
     }
     inCall_ = true;
-    host_.SetInCall(true);
+    player_.SetInCall(true);
 }
 
 void CallPause::OnCallEnded() {
     if (HardwareDecodedAac()) {
-        host_.SetPendingSeek(savedPosition_);
+        scheduler_.SetPendingSeek(savedPosition_);
         if (savedState_ != static_cast<int>(PlayState::Playing)) {
             controller_.SetStartPosition(savedPosition_);
         }
-        host_.PostAction(kActionPlay, 0);
+        scheduler_.PostAction(kActionPlay, 0);
     } else if (savedState_ == static_cast<int>(PlayState::Playing)) {
         controller_.Play();
     }
     inCall_ = false;
-    host_.SetInCall(false);
+    player_.SetInCall(false);
 }
 
 }  // namespace melodeck

@@ -13,12 +13,14 @@
 namespace melodeck {
 
 class PlaybackController;
-class RemoteControlHost;
+class ActionScheduler;
+class PlayerScreenControl;
 
 class CallPause {
   public:
     // `hardwareDecoding`: the settings' AAC source filter or GPU filters flag.
-    CallPause(PlaybackController& controller, RemoteControlHost& host, bool hardwareDecoding);
+    CallPause(PlaybackController& controller, ActionScheduler& scheduler,
+              PlayerScreenControl& player, bool hardwareDecoding);
 
     void OnCallStarted();
     void OnCallEnded();
@@ -31,7 +33,8 @@ class CallPause {
     bool HardwareDecodedAac();
 
     PlaybackController& controller_;
-    RemoteControlHost& host_;
+    ActionScheduler& scheduler_;
+    PlayerScreenControl& player_;
     bool hardwareDecoding_;
     bool inCall_ = false;
     int savedState_ = 0;

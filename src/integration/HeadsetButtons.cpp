@@ -1,20 +1,22 @@
 #include "integration/HeadsetButtons.h"
 
 #include "integration/AvrcpReader.h"
-#include "integration/RemoteControlHost.h"
+#include "integration/PlayerScreenControl.h"
+#include "integration/WindowControl.h"
 #include "playback/PlaybackController.h"
 
 namespace melodeck {
 
-HeadsetButtons::HeadsetButtons(PlaybackController& controller, RemoteControlHost& host)
-    : controller_(controller), host_(host) {}
+HeadsetButtons::HeadsetButtons(PlaybackController& controller, WindowControl& window,
+                               PlayerScreenControl& player)
+    : controller_(controller), window_(window), player_(player) {}
 
 void HeadsetButtons::OnOperation(uint32_t operation) {
-    host_.DismissOwnDialogs();
+    window_.DismissOwnDialogs();
     switch (operation) {
         case kAvrcpPlay:
         case kAvrcpPause:
-            host_.PlayerPlayPause();
+            player_.PlayerPlayPause();
             break;
         case kAvrcpStopButton:
             controller_.Pause();

@@ -11,16 +11,19 @@
 namespace melodeck {
 
 class PlaybackController;
-class RemoteControlHost;
+class PlayerScreenControl;
+class WindowControl;
 
 class HeadsetButtons {
   public:
-    HeadsetButtons(PlaybackController& controller, RemoteControlHost& host);
+    HeadsetButtons(PlaybackController& controller, WindowControl& window,
+                   PlayerScreenControl& player);
     void OnOperation(uint32_t operation);
 
   private:
     PlaybackController& controller_;
-    RemoteControlHost& host_;
+    WindowControl& window_;
+    PlayerScreenControl& player_;
 };
 
 }  // namespace melodeck

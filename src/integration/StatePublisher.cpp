@@ -2,15 +2,22 @@
 
 #include <string>
 
-#include "integration/RemoteControlHost.h"
+#include "integration/ActionScheduler.h"
+#include "integration/LibraryControl.h"
+#include "integration/PlayerScreenControl.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackNotifications.h"
 
 namespace melodeck {
 
-StatePublisher::StatePublisher(PlaybackController& controller, RemoteControlHost& host,
+StatePublisher::StatePublisher(PlaybackController& controller, ActionScheduler& timers,
+                               PlayerScreenControl& player, LibraryControl& library,
                                InformationValues& values)
-    : controller_(controller), host_(host), values_(values) {}
+    : controller_(controller),
+      timers_(timers),
+      player_(player),
+      library_(library),
+      values_(values) {}
 
 void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* data) {
     using namespace playback;
@@ -62,12 +69,12 @@ void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* dat
 }
 
 void StatePublisher::WriteIdleStatus() {
-    values_.WriteStatus(host_.HasAnySongs() ? kStatusNothingQueued : kStatusNoSongs);
+    values_.WriteStatus(library_.HasAnySongs() ? kStatusNothingQueued : kStatusNoSongs);
 }
 
 void StatePublisher::OnPositionTimer() {
     const double seconds = controller_.GetPosition();
-    host_.ShowPosition(seconds > 0 ? static_cast<int>(seconds) : 0);
+    player_.ShowPosition(seconds > 0 ? static_cast<int>(seconds) : 0);
     values_.WritePosition(seconds);
 }
 
@@ -82,26 +89,26 @@ void StatePublisher::PublishPosition() {
 
 void StatePublisher::SetPositionPeriod(uint32_t periodMs) {
     positionPeriod_ = periodMs;
-    if (positionRunning_) host_.SetTimer(kTimerPosition, periodMs);
+    if (positionRunning_) timers_.SetTimer(kTimerPosition, periodMs);
 }
 
 void StatePublisher::StartPositionTimer() {
     positionRunning_ = true;
-    host_.SetTimer(kTimerPosition, positionPeriod_);
+    timers_.SetTimer(kTimerPosition, positionPeriod_);
 }
 
 void StatePublisher::StopPositionTimer() {
     positionRunning_ = false;
-    host_.KillTimer(kTimerPosition);
+    timers_.KillTimer(kTimerPosition);
 }
 
 void StatePublisher::StartPlayAllPrepared() {
     playAllRunning_ = true;
-    host_.SetTimer(kTimerPlayAllPrepared, 500);
+    timers_.SetTimer(kTimerPlayAllPrepared, 500);
 }
 
 void StatePublisher::StopPlayAllPrepared() {
-    if (playAllRunning_.exchange(false)) host_.KillTimer(kTimerPlayAllPrepared);
+    if (playAllRunning_.exchange(false)) timers_.KillTimer(kTimerPlayAllPrepared);
 }
 
 }  // namespace melodeck

@@ -24,15 +24,17 @@
 namespace melodeck {
 
 class PlaybackController;
-class RemoteControlHost;
+class ActionScheduler;
+class LibraryControl;
+class PlayerScreenControl;
 
 inline constexpr uint32_t kPositionPeriodMs = 300;
 inline constexpr uint32_t kFastSeekPositionPeriodMs = 100;
 
 class StatePublisher {
   public:
-    StatePublisher(PlaybackController& controller, RemoteControlHost& host,
-                   InformationValues& values);
+    StatePublisher(PlaybackController& controller, ActionScheduler& timers,
+                   PlayerScreenControl& player, LibraryControl& library, InformationValues& values);
 
     void OnControllerEvent(uint32_t code, uintptr_t parameter, const void* data);
     // Timer 4100: moves the player screen's position display and publishes "position".
@@ -57,7 +59,9 @@ class StatePublisher {
     void StopPositionTimer();
 
     PlaybackController& controller_;
-    RemoteControlHost& host_;
+    ActionScheduler& timers_;
+    PlayerScreenControl& player_;
+    LibraryControl& library_;
     InformationValues& values_;
     std::atomic<bool> positionRunning_{false};
     std::atomic<uint32_t> positionPeriod_{kPositionPeriodMs};

@@ -63,7 +63,12 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       registryWatch_(std::make_unique<RegistryWatch>(*services_.registry)),
       pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
       avrcp_(std::make_unique<AvrcpReader>(*services_.clock, services_.avrcpQueue)),
-      values_(*services_.registry) {}
+      values_(*services_.registry),
+      reports_(
+          [this] { System().PostMessage(Window(), kMsgControllerEvent, 0, 0); },
+          [this](uint32_t code, const std::u16string* path, const playback::ChoreRequest& chore) {
+              HandleControllerEvent(code, path, chore);
+          }) {}
 
 MainWindow::~MainWindow() {
     if (notifierStart_.joinable()) notifierStart_.join();
@@ -190,14 +195,14 @@ bool MainWindow::Build() {
     controller_ = library_->Player();
     if (!controller_) return false;
     answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
-    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, values_);
+    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, *this, *this, values_);
     commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
     remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
-    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this);
+    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this, *this);
     bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this);
     bluetooth_->SetResumeDelay(settings_->ResumeDelay());
     callPause_ = std::make_unique<CallPause>(
-        *controller_, *this,
+        *controller_, *this, *this,
         settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled());
     values_.WriteStarted();
     for (auto& flag : timers_) flag = false;

@@ -35,6 +35,7 @@
 #include "playback/ControllerAnswers.h"
 #include "screens/ScreenHost.h"
 #include "shell/AppWindow.h"
+#include "shell/ControllerReportQueue.h"
 #include "shell/PendingMessages.h"
 #include "shell/ShellServices.h"
 #include "shell/TitleAnimation.h"
@@ -65,9 +66,9 @@ class WorkView;
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 
 // Private messages besides 0x401 (registry command), 0x402 (internal action) and 0x403
-// (Bluetooth state) of integration/RemoteControlHost.h: reports of other threads handed
+// (Bluetooth state) of integration/MainWindowIds.h: reports of other threads handed
 // to the UI thread.
-inline constexpr uint32_t kMsgControllerEvent = 0x404;  // queued in reports_
+inline constexpr uint32_t kMsgControllerEvent = 0x404;  // drains reports_
 inline constexpr uint32_t kMsgCallState = 0x405;        // wParam 1 started, 0 ended
 inline constexpr uint32_t kMsgHeadsetButton = 0x406;    // wParam the operation id
 // The first activation's steps, run once the first frame is on the screen.
@@ -154,7 +155,8 @@ class MainWindow final : public AppWindow,
     void QueueMessage(uint32_t captionId, uint32_t textId, uint32_t style);
     void InvalidateAll();
 
-    // --- RemoteControlHost ----------------------------------------------------------
+    // --- RemoteControlHost: WindowControl, PlayerScreenControl, LibraryControl,
+    // ActionScheduler ----------------------------------------------------------------
     void DismissOwnDialogs() override;
     void RefreshPlayer() override;
     void ShowPosition(int seconds) override;
@@ -239,9 +241,9 @@ class MainWindow final : public AppWindow,
     void RunAction(uint32_t action, intptr_t argument);
     void OnLibraryEvent(uint32_t code);
     void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
+    // The screens follow a controller report, on the UI thread (through reports_).
     void HandleControllerEvent(uint32_t code, const std::u16string* path,
                                const playback::ChoreRequest& chore);
-    void DrainControllerEvents();
     void MarkNowPlaying();
     void FirstActivationRefused();
     void StartTimer(uintptr_t id, uint32_t periodMs);
@@ -258,6 +260,7 @@ class MainWindow final : public AppWindow,
     TitleAnimation animation_;
     std::unique_ptr<AvrcpReader> avrcp_;
     InformationValues values_;
+    ControllerReportQueue reports_;
 
     // Built in OnCreate, in this order.
     std::unique_ptr<LanguageModule> language_;
@@ -314,15 +317,6 @@ class MainWindow final : public AppWindow,
 
     std::mutex changesMutex_;
     std::deque<FileChange> changes_;  // guarded by changesMutex_
-
-    struct ControllerReport {
-        uint32_t code;
-        std::u16string path;
-        bool hasPath;
-        playback::ChoreRequest chore;
-    };
-    std::mutex reportsMutex_;
-    std::deque<ControllerReport> reports_;  // guarded by reportsMutex_
 };
 
 }  // namespace melodeck

@@ -281,30 +281,7 @@ void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* dat
     const auto* path = code == playback::kSongChanged || code == playback::kSongUnplayable
                            ? static_cast<const std::u16string*>(data)
                            : nullptr;
-    // A switch is reported from inside its setter: the screens read it once that is done.
-    if (!System().IsUiThread() || code == playback::kSwitchesChanged) {
-        {
-            std::lock_guard lock(reportsMutex_);
-            reports_.push_back({code, path ? *path : std::u16string(), path != nullptr, chore});
-        }
-        System().PostMessage(Window(), kMsgControllerEvent, 0, 0);
-        return;
-    }
-    DrainControllerEvents();
-    HandleControllerEvent(code, path, chore);
-}
-
-void MainWindow::DrainControllerEvents() {
-    for (;;) {
-        ControllerReport report;
-        {
-            std::lock_guard lock(reportsMutex_);
-            if (reports_.empty()) return;
-            report = std::move(reports_.front());
-            reports_.pop_front();
-        }
-        HandleControllerEvent(report.code, report.hasPath ? &report.path : nullptr, report.chore);
-    }
+    reports_.Report(code, path, chore, System().IsUiThread());
 }
 
 void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path,

@@ -53,7 +53,7 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
                 HandleFileChange();
                 break;
             case kMsgControllerEvent:
-                DrainControllerEvents();
+                reports_.Drain();
                 break;
             case kMsgCallState:
                 wParam ? callPause_->OnCallStarted() : callPause_->OnCallEnded();

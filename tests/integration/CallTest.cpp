@@ -74,7 +74,7 @@ class CallPauseTest : public IntegrationFixture {
 };
 
 TEST_F(CallPauseTest, PlayingMusicPausesAndResumesPausedAndStoppedStayAsTheyWere) {
-    CallPause calls(controller_, host_, /*hardwareDecoding=*/true);  // MP3: not affected
+    CallPause calls(controller_, host_, host_, /*hardwareDecoding=*/true);  // MP3: not affected
     const PlayState states[] = {PlayState::Playing, PlayState::Paused, PlayState::Stopped};
     for (PlayState before : states) {
         Queue(2);
@@ -109,7 +109,7 @@ TEST_F(CallPauseTest, HardwareDecodedAacIsStoppedAndRestartedAtItsPosition) {
         {false, true, {"incall off"}, PlayState::Paused},
     };
     for (const Case& c : cases) {
-        CallPause calls(controller_, host_, c.hardware);
+        CallPause calls(controller_, host_, host_, c.hardware);
         QueueAac();
         fake_->SetPosition(70.6);
         if (c.paused) controller_.Pause();
@@ -131,7 +131,7 @@ TEST_F(CallPauseTest, HardwareDecodedAacIsStoppedAndRestartedAtItsPosition) {
 }
 
 TEST_F(CallPauseTest, BluetoothChangesDuringACallAreForgotten) {
-    CallPause calls(controller_, host_, false);
+    CallPause calls(controller_, host_, host_, false);
     BluetoothRoute route(controller_, host_);
     Queue(1);
     route.SetInitialState(0x1);

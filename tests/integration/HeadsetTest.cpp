@@ -199,7 +199,7 @@ TEST_F(AvrcpReaderTest, WithoutAQueueTheThreadEndsAtOnce) {
 
 class HeadsetButtonsTest : public IntegrationFixture {
   protected:
-    HeadsetButtons buttons_{controller_, host_};
+    HeadsetButtons buttons_{controller_, host_, host_};
 };
 
 TEST_F(HeadsetButtonsTest, EachOperation) {

@@ -83,7 +83,7 @@ class IntegrationFixture : public ControllerFixture {
     TitleProvider titles_;
     RecordingHost host_;
     InformationValues values_{registry_};
-    StatePublisher publisher_{controller_, host_, values_};
+    StatePublisher publisher_{controller_, host_, host_, host_, values_};
     ExternalCommands commands_{controller_, host_, values_, publisher_};
     RemoteMessages messages_{controller_, host_, publisher_};
     Fanout fanout_{window_, publisher_};

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "platform/mixer/Mixer.h"
 #include "platform/window/MenuBar.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
@@ -540,6 +541,57 @@ TEST_F(Shell, StartRemovesWhatSavesOfEndedRunsLeftBehind) {
     for (const std::string& f : leftOver)
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / f)) << f;
     for (const std::string& f : kept) EXPECT_TRUE(std::filesystem::exists(dir_.path() / f)) << f;
+}
+
+// The parts are built and torn down in a fixed order: the texts, then the settings
+// before the library; the player control only once the window and its views stand; at
+// the end the settings go last, after the exit values are out, the window's panels and
+// the library with its controller are gone.
+TEST_F(Shell, ThePartsComeAndGoInTheirOrder) {
+    struct RecordingMixer final : Mixer {
+        explicit RecordingMixer(std::function<void()> onGone) : gone(std::move(onGone)) {}
+        ~RecordingMixer() override { gone(); }
+        int DeviceCount() override { return 0; }
+        bool Open(int) override { return false; }
+        void Close() override {}
+        bool IsOpen() const override { return false; }
+        std::function<void()> gone;
+    };
+    ThreeSongs();
+    WriteDword(RegRoot::LocalMachine, kInformationKey, u"status", 77);
+    std::vector<std::string> log;
+    MainWindow* window = nullptr;  // also while it is destroyed, when window_ is null
+    const auto state = [&] {
+        return std::string(" library ") + (window->Library() ? "yes" : "no") + ", player " +
+               (window->Player() ? "yes" : "no") + ", view " +
+               std::to_string(window->CurrentViewNumber()) + ", status " +
+               std::to_string(Published(u"status"));
+    };
+    Start([&](ShellServices& services) {
+        services.language = [&, made = services.language] {
+            window = window_.get();
+            log.push_back("language:" + state());
+            return made();
+        };
+        services.mixer = [&] {
+            log.push_back("settings:" + state());
+            return std::make_unique<RecordingMixer>(
+                [&] { log.push_back("settings gone:" + state()); });
+        };
+        services.media = [&, made = services.media] {
+            log.push_back("player control:" + state());
+            return made();
+        };
+    });
+    Close();
+    window_.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "language: library no, player no, view 0, status 77",
+                       "settings: library no, player no, view 0, status 77",
+                       "player control: library yes, player yes, view " +
+                           std::to_string(WORK_VIEW_BROWSER) + ", status 1",
+                       "settings gone: library no, player no, view 0, status 7",
+                   }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,12 +115,14 @@ class ShellFixture : public ::testing::Test {
     }
 
     // Builds and shows the main window (the first activation runs), then lets the first
-    // scan finish.
-    void Start() {
+    // scan finish. `adjust` changes the services first.
+    void Start(const std::function<void(ShellServices&)>& adjust = {}) {
         WindowInitBlock init;
         init.className = kMainWindowClass;
         init.title = u"Melodeck";
-        window_ = std::make_unique<MainWindow>(init, Services());
+        ShellServices services = Services();
+        if (adjust) adjust(services);
+        window_ = std::make_unique<MainWindow>(init, std::move(services));
         ASSERT_TRUE(window_->Create(SW_SHOW));
         Settle();
     }
