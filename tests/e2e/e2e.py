@@ -584,10 +584,10 @@ def test_context_menu_click(s, skin):
     """A tap on an item of the menu that holding the stylus on a song opens."""
     s.start_x()
     s.start()
-    s.key("Return")  # All songs; its second row is Björkhagen
+    s.key("Return")  # All songs, in the user's alphabet: Älvdans, Apogee, Björkhagen, ...
     title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
     row = skin.text_rect("browser", "melodeck_list")[3]
-    x, y = 100, title_bar + row + row // 2
+    x, y = 100, title_bar + 2 * row + row // 2
     subprocess.run(["xdotool", "mousemove", "--window", s.window, str(x), str(y), "mousedown", "1",
                     "sleep", "1", "mouseup", "1"], env=s.env, check=True)
     s.screenshot("context_menu")
