@@ -87,11 +87,6 @@ bool IsId3Type(uint32_t type) {
     return type == MEDIA_MP3 || type == MEDIA_AAC;
 }
 
-bool HasTags(const SongInfo& info) {
-    return !info.title.empty() || !info.album.empty() || !info.artist.empty() ||
-           !info.genre.empty() || !info.composer.empty();
-}
-
 // Reads `path` as a file of `info->type`; the result ReadMediaInfo gives.
 int ReadAs(std::u16string_view path, SongInfo* info, const FileAccessTable& table) {
     switch (info->type) {
@@ -148,7 +143,7 @@ int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& fi
     // kind of file (an M4A named .mp3): it is read as what it holds when that reader
     // knows it. MP3 and AAC files are both read through their ID3 tags, so the one is
     // never read as the other.
-    if (canOpen && (info->type & MEDIA_ANY_SONG) && !HasTags(*info)) {
+    if (canOpen && (info->type & MEDIA_ANY_SONG) && !info->HasTags()) {
         const uint32_t content = SniffMediaType(path, table);
         if (content && content != info->type && !(IsId3Type(content) && IsId3Type(info->type))) {
             SongInfo read;

@@ -124,6 +124,30 @@ uint64_t MetaChildren(TagFileReader& file, const Atom& meta) {
     return meta.body + 4;
 }
 
+// Reads the ilst of the meta atom in [from, to); false when it gives no value.
+bool ReadMetaIn(TagFileReader& file, uint64_t from, uint64_t to, SongInfo* info) {
+    const std::optional<Atom> meta = Find(file, from, to, "meta");
+    if (!meta) return false;
+    file.Expect(meta->body, meta->end - meta->body);
+    const std::optional<Atom> ilst = Find(file, MetaChildren(file, *meta), meta->end, "ilst");
+    if (!ilst) return false;
+    ReadItems(file, *ilst, info);
+    return info->HasTags();
+}
+
+// The tags of the file (moov > udta > meta, or moov > meta), else (an empty or no ilst)
+// those of the first track (moov > trak > udta > meta, where GStreamer's muxer writes them).
+void ReadMoov(TagFileReader& file, const Atom& moov, SongInfo* info) {
+    const std::optional<Atom> udta = Find(file, moov.body, moov.end, "udta");
+    if (udta && ReadMetaIn(file, udta->body, udta->end, info)) return;
+    if (ReadMetaIn(file, moov.body, moov.end, info)) return;
+    const std::optional<Atom> trak = Find(file, moov.body, moov.end, "trak");
+    if (!trak) return;
+    if (const std::optional<Atom> trackUdta = Find(file, trak->body, trak->end, "udta")) {
+        ReadMetaIn(file, trackUdta->body, trackUdta->end, info);
+    }
+}
+
 }  // namespace
 
 int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
@@ -132,17 +156,7 @@ int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     const uint64_t size = file.Size() < 0 ? UINT64_MAX : static_cast<uint64_t>(file.Size());
     const std::optional<Atom> moov = Find(file, 0, size, "moov");
     if (!moov) return 0;
-    std::optional<Atom> meta;
-    if (const std::optional<Atom> udta = Find(file, moov->body, moov->end, "udta")) {
-        file.Expect(udta->body, udta->end - udta->body);
-        meta = Find(file, udta->body, udta->end, "meta");
-    }
-    if (!meta) meta = Find(file, moov->body, moov->end, "meta");
-    if (!meta) return 1;
-    file.Expect(meta->body, meta->end - meta->body);
-    if (const std::optional<Atom> ilst = Find(file, MetaChildren(file, *meta), meta->end, "ilst")) {
-        ReadItems(file, *ilst, info);
-    }
+    ReadMoov(file, *moov, info);
     return 1;
 }
 

@@ -53,6 +53,11 @@ TEST(Mp4TagReader, ReadsTheItems) {
         {"QuickTimeMeta",
          mp4::Ftyp() + Atom("moov", Atom("udta", Atom("meta", mp4::Hdlr() + Atom("ilst", title)))),
          1, Info(u"T", {}, {})},
+        // GStreamer's muxer: an empty ilst for the file, the tags in the track's.
+        {"TrackTags",
+         mp4::Ftyp() + Atom("moov", Atom("trak", Atom("udta", mp4::Meta(title))) +
+                                        Atom("udta", mp4::Meta(""))),
+         1, Info(u"T", {}, {})},
         {"NumberedGenre", mp4::File(Item("gnre", {Be32(18).substr(2)})), 1,
          Info(u"s", {}, {}, u"Rock")},
         {"TextGenreWins", mp4::File(Item("gnre", {Be32(18).substr(2)}) + Item("\xA9gen", {"G"})), 1,
