@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MELODECK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# playbin, decodebin and audioconvert (base), MP3 and the audio outputs (good), the WMA
-# container (ugly), the WMA and AAC decoders (libav); the skins name DejaVu Sans.
+# playbin, decodebin, audioconvert, Ogg, Vorbis and Opus (base), MP3, FLAC, the MPEG-4
+# container and the audio outputs (good), the WMA container (ugly), the WMA, AAC and ALAC
+# decoders (libav); the skins name DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, fonts-dejavu-core")
 # A font for the scripts DejaVu lacks, an audio output, and xdg-open for the help page.

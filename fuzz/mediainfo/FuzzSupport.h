@@ -24,4 +24,14 @@ inline void CheckBounded(const SongInfo& info) {
     }
 }
 
+// Fields of readers that join several values ("A / B") before the caller cuts them:
+// the join stops once a field is longer than the program keeps, and every value comes
+// from the file's bytes.
+inline void CheckJoined(const SongInfo& info, std::size_t fileSize) {
+    for (const auto* f : {&info.title, &info.album, &info.artist, &info.genre, &info.composer}) {
+        Check(f->size() <= 2 * 259 + 3);
+        Check(f->size() <= fileSize);
+    }
+}
+
 }  // namespace melodeck::fuzz

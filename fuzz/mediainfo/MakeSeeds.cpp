@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TagFixtures.h"
+#include "FormatFixtures.h"
 
 using namespace melodeck::fixtures;
 
@@ -57,6 +57,45 @@ std::vector<std::string> AsfSeeds() {
     };
 }
 
+std::vector<std::string> FlacSeeds() {
+    const std::string tags =
+        vorbis::Comment({"TITLE=T", "ARTIST=A", "ARTIST=B", "ALBUM=Alb", "GENRE=G", "COMPOSER=C"});
+    return {
+        flac::File({flac::StreamInfo(), flac::Block(flac::kPicture, std::string(200, 'p')),
+                    flac::Block(flac::kComment, tags, true)}),
+        Id3v2(3).Text("TIT2", u"x").Bytes() + flac::File({flac::Block(flac::kComment, tags, true)}),
+        "fLaC" + flac::Block(flac::kComment, vorbis::Comment({"TITLE=T"}, 0xFFFFFFFF)),
+    };
+}
+
+std::vector<std::string> OggSeeds() {
+    const std::string tags = vorbis::Comment({"TITLE=T", "ARTIST=A", "ARTIST=B", "ALBUM=Alb"});
+    return {
+        ogg::Stream({ogg::VorbisId(), ogg::VorbisComment(tags), ogg::VorbisSetup()}),
+        ogg::Stream(
+            {ogg::OpusHead(), ogg::OpusTags(vorbis::Comment({std::string(600, 'p'), "TITLE=T"}))},
+            7, 1),
+        ogg::Stream({ogg::FlacHead(), flac::Block(flac::kComment, tags, true)}),
+    };
+}
+
+std::vector<std::string> Mp4Seeds() {
+    const std::string items = mp4::Item("\xA9nam", {"T"}) +
+                              mp4::Item(
+                                  "\xA9"
+                                  "ART",
+                                  {"A", "B"}) +
+                              mp4::Item(
+                                  "\xA9"
+                                  "alb",
+                                  {"Alb"}) +
+                              mp4::Item("gnre", {"\0\x12"}) + mp4::Item("\xA9wrt", {"C"});
+    return {
+        mp4::File(items),
+        mp4::Ftyp() + mp4::LargeAtom("mdat", "audio") + mp4::Atom("moov", mp4::Meta(items)),
+    };
+}
+
 void Write(const std::filesystem::path& dir, const std::vector<std::string>& seeds,
            const std::string& prefix = {}) {
     std::filesystem::create_directories(dir);
@@ -76,7 +115,11 @@ int main(int argc, char** argv) {
     Write(out / "mediainfo_mp3_fuzzer", Id3Seeds());
     Write(out / "mediainfo_id3mng_fuzzer", Id3Seeds());
     Write(out / "mediainfo_asf_fuzzer", AsfSeeds());
-    // ReadMediaInfo: the first byte picks .mp3 (0), .wma (1) or .aac (2).
+    Write(out / "mediainfo_flac_fuzzer", FlacSeeds());
+    Write(out / "mediainfo_ogg_fuzzer", OggSeeds());
+    Write(out / "mediainfo_mp4_fuzzer", Mp4Seeds());
+    // ReadMediaInfo: the first byte picks .mp3 (0), .wma (1), .aac (2), .asx (3), .ogg (4),
+    // .flac (5), .opus (6), .m4a (7) or .txt (8).
     Write(out / "mediainfo_readmediainfo_fuzzer", Id3Seeds(), std::string(1, '\0'));
     std::vector<std::string> aac = Id3Seeds();
     for (std::size_t i = 0; i < aac.size(); ++i) {
@@ -89,6 +132,22 @@ int main(int argc, char** argv) {
         std::ofstream(out / "mediainfo_readmediainfo_fuzzer" / ("wma" + std::to_string(i)),
                       std::ios::binary)
             << '\1' << asf[i];
+    }
+    // Each format under its own extension, and under the first one that is not its own.
+    const struct {
+        const char* name;
+        std::vector<std::string> seeds;
+        char own;
+    } formats[] = {{"flac", FlacSeeds(), 5}, {"ogg", OggSeeds(), 4}, {"mp4", Mp4Seeds(), 7}};
+    for (const auto& f : formats) {
+        for (std::size_t i = 0; i < f.seeds.size(); ++i) {
+            for (const char extension : {f.own, '\0'}) {
+                std::ofstream(out / "mediainfo_readmediainfo_fuzzer" /
+                                  (f.name + std::to_string(i) + "_" + std::to_string(extension)),
+                              std::ios::binary)
+                    << extension << f.seeds[i];
+            }
+        }
     }
     return 0;
 }

@@ -26,7 +26,7 @@ void DirectoryWalker::JoinInto(std::u16string_view folder, std::u16string_view n
 bool DirectoryWalker::FitsLength(std::u16string_view folder, const DirEntry& entry) {
     const std::size_t length = (folder == u"\\" ? 0 : folder.size()) + 1 + entry.name.size();
     if (length <= text::kMaxText) return true;
-    if (entry.isFolder || (GetMediaType(entry.name) & MEDIA_SONG_MASK)) {
+    if (entry.isFolder || (GetMediaType(entry.name) & MEDIA_ANY_SONG)) {
         if (tooLong_++ == 0) firstTooLong_ = Join(folder, entry.name);
     }
     return false;

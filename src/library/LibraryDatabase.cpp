@@ -245,7 +245,7 @@ void LibraryDatabase::ApplyEntry(const KeyedEntry& entry, bool* audioChange) {
         return;
     }
     const auto isAudio = [](std::u16string_view p) {
-        return (GetMediaType(p) & MEDIA_SONG_MASK) != 0;
+        return (GetMediaType(p) & MEDIA_ANY_SONG) != 0;
     };
     if (isAudio(oldPath) || (newPath && isAudio(*newPath))) *audioChange = true;
     if (!oldPath.empty()) {

@@ -11,7 +11,7 @@ bool IsPlaylist(std::u16string_view path) {
     return (GetMediaType(path) & MEDIA_ASX) != 0;
 }
 bool IsAudio(std::u16string_view path) {
-    return (GetMediaType(path) & MEDIA_SONG_MASK) != 0;
+    return (GetMediaType(path) & MEDIA_ANY_SONG) != 0;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ propdb::PropValues ToFilters(const ColumnFilters& filters) {
 }
 
 bool IsAudio(std::u16string_view path) {
-    return (GetMediaType(path) & MEDIA_SONG_MASK) != 0;
+    return (GetMediaType(path) & MEDIA_ANY_SONG) != 0;
 }
 
 const std::u16string& ValueOr(const propdb::PropRecord& r, uint32_t id) {

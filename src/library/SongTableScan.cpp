@@ -103,7 +103,7 @@ int32_t SongTable::EnterFolder(std::u16string_view path) {
 
 bool SongTable::File(std::u16string_view folder, const DirEntry& entry, const DeviceFolder& in) {
     if (!alive_.load()) return false;
-    if (!(GetMediaType(entry.name) & MEDIA_SONG_MASK)) return true;
+    if (!(GetMediaType(entry.name) & MEDIA_ANY_SONG)) return true;
     DirectoryWalker::JoinInto(folder, entry.name, &scanPath_);
     const std::u16string& path = scanPath_;
     const FileStamp stamp = FileStamp::Of(entry, WallClockNs(), config_->stampSettleNs);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "mediainfo/ByteOrder.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/TagFileReader.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -12,8 +13,6 @@ namespace melodeck {
 namespace {
 
 // GUIDs as stored: the first three fields little-endian.
-constexpr uint8_t kHeaderObject[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                       0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 constexpr uint8_t kContentDescription[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                              0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 constexpr uint8_t kExtendedContentDescription[16] = {
@@ -22,15 +21,9 @@ constexpr uint8_t kExtendedContentDescription[16] = {
 constexpr std::size_t kMaxString = 259;  // bytes of one field
 constexpr uint64_t kObjectHeader = 24;
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-uint64_t Le64(const uint8_t* p) {
-    return uint64_t{Le32(p)} | (uint64_t{Le32(p + 4)} << 32);
-}
+using bytes::Le16;
+using bytes::Le32;
+using bytes::Le64;
 
 // Sequential reads over the header; every read either succeeds whole or ends the walk.
 class HeaderCursor {
@@ -134,7 +127,7 @@ int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     if (!file.IsOpen() || !info) return 0;
     uint8_t header[30];
     if (file.ReadAt(0, header, sizeof header) != sizeof header) return 0;
-    if (std::memcmp(header, kHeaderObject, 16) != 0) return 1;
+    if (std::memcmp(header, kAsfHeaderObject, 16) != 0) return 1;
 
     // Some muxers count fewer objects than they write (the tags come last), so every
     // object that lies within the header's size is read as well.

@@ -12,12 +12,17 @@
 // field takes more than 259 bytes of string data.
 //
 // Threads: any thread.
+#include <cstdint>
 #include <string_view>
 
 #include "mediainfo/FileAccessTable.h"
 #include "mediainfo/SongInfo.h"
 
 namespace melodeck {
+
+// The GUID every ASF file starts with, as stored (the first three fields little-endian).
+inline constexpr uint8_t kAsfHeaderObject[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                                 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 
 int ReadAsfTags(std::u16string_view path, SongInfo* info, const FileAccessTable& files);
 

@@ -1,9 +1,13 @@
 #include "mediainfo/MediaInfo.h"
 
 #include "mediainfo/AsfTagReader.h"
+#include "mediainfo/ContentType.h"
 #include "mediainfo/FileAccessTable.h"
+#include "mediainfo/FlacTagReader.h"
 #include "mediainfo/ID3Mng.h"
 #include "mediainfo/Mp3TagReader.h"
+#include "mediainfo/Mp4TagReader.h"
+#include "mediainfo/OggTagReader.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceName.h"
 
@@ -72,8 +76,47 @@ class OpenedFileSource final : public FileSource {
     mutable bool taken_ = false;
 };
 
-bool IsReadType(uint32_t type) {
-    return type == MEDIA_WMA || type == MEDIA_MP3 || type == MEDIA_AAC;
+// Values the Vorbis comment and MPEG-4 readers joined are cut to the program's length.
+void CutFields(SongInfo* info) {
+    for (auto* field : {&info->title, &info->album, &info->artist, &info->genre, &info->composer}) {
+        *field = text::Cut(*field);
+    }
+}
+
+bool IsId3Type(uint32_t type) {
+    return type == MEDIA_MP3 || type == MEDIA_AAC;
+}
+
+// Reads `path` as a file of `info->type`; the result ReadMediaInfo gives.
+int ReadAs(std::u16string_view path, SongInfo* info, const FileAccessTable& table) {
+    switch (info->type) {
+        case MEDIA_WMA:
+            return ReadAsfTags(path, info, table);
+        case MEDIA_MP3:
+            return ReadMp3(path, info, table);
+        case MEDIA_AAC:
+            return ReadAac(path, info, table);
+        case MEDIA_FLAC: {
+            const int result = ReadFlacTags(path, info, table);
+            CutFields(info);
+            return result;
+        }
+        case MEDIA_OGG:
+        case MEDIA_OPUS: {
+            const uint32_t codec = ReadOggTags(path, info, table);
+            CutFields(info);
+            // An Opus stream in a .ogg file is an Opus song.
+            if (codec) info->type = codec;
+            return codec ? 1 : 0;
+        }
+        case MEDIA_MP4: {
+            const int result = ReadMp4Tags(path, info, table);
+            CutFields(info);
+            return result;
+        }
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -81,7 +124,7 @@ bool IsReadType(uint32_t type) {
 int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& files) {
     if (!info) return 0;
     std::unique_ptr<ByteStream> opened;
-    if (IsReadType(GetMediaType(path))) opened = files.Open(path);
+    if (GetMediaType(path) & MEDIA_ANY_SONG) opened = files.Open(path);
     if (!opened && !files.Exists(path)) return 0;
     return ReadMediaInfo(path, info, files, std::move(opened));
 }
@@ -92,15 +135,24 @@ int ReadMediaInfo(std::u16string_view path, SongInfo* info, const FileSource& fi
     info->Clear();
     info->type = GetMediaType(path);
     // A file that exists but cannot be opened is read as one without tags.
+    const bool canOpen = opened != nullptr;
     const OpenedFileSource source(files, path, std::move(opened));
     const FileAccessTable table = MakeFileAccessTable(source);
-    int result = 0;
-    if (info->type == MEDIA_WMA) {
-        result = ReadAsfTags(path, info, table);
-    } else if (info->type == MEDIA_MP3) {
-        result = ReadMp3(path, info, table);
-    } else if (info->type == MEDIA_AAC) {
-        result = ReadAac(path, info, table);
+    int result = ReadAs(path, info, table);
+    // Where the extension's reader found nothing, the first bytes may show another
+    // kind of file (an M4A named .mp3): it is read as what it holds when that reader
+    // knows it. MP3 and AAC files are both read through their ID3 tags, so the one is
+    // never read as the other.
+    if (canOpen && (info->type & MEDIA_ANY_SONG) && !info->HasTags()) {
+        const uint32_t content = SniffMediaType(path, table);
+        if (content && content != info->type && !(IsId3Type(content) && IsId3Type(info->type))) {
+            SongInfo read;
+            read.type = content;
+            if (const int found = ReadAs(path, &read, table)) {
+                *info = std::move(read);
+                result = found;
+            }
+        }
     }
     if (info->title.empty()) info->title = TitleFromFileName(path);
     return result;

@@ -6,11 +6,20 @@
 //         space (text::IsWhiteSpace, the program's one class) at both ends.
 //   WMA   0 only when the file cannot be opened or is shorter than 30 bytes, else 1.
 //   AAC   1 when the tag manager found an ID3 tag, else 0; values are not trimmed.
+//   FLAC, Ogg Vorbis, Opus, MPEG-4
+//         1 when the file holds that format's stream (with tags or without), else 0;
+//         several values of one field are joined "A / B"; values are not trimmed.
 //   other 0.
 // A missing file returns 0 and leaves `info` untouched; otherwise `info` is cleared
-// first and fully rewritten, its type is GetMediaType(path), and an empty title falls
-// back to the file name without its extension ("\a\Song.mp3" -> "Song"; ".mp3" and
-// paths without "\" stay empty). Damaged tags never fail the call beyond these results.
+// first and fully rewritten. Its type is GetMediaType(path), unless the file's content
+// says otherwise: where the reader of the extension's type finds no tag value, the
+// first bytes are sniffed (SniffMediaType) and a file of another song type is read, and
+// typed, as what it holds when that type's reader finds its format (an M4A named .mp3
+// is MEDIA_MP4 with that reader's result; an MP3 named .wma is MEDIA_MP3 and 1, also
+// when it is shorter than 30 bytes). MP3 and AAC, both read through ID3 tags, are
+// never switched for each other. An Opus stream in a .ogg file is MEDIA_OPUS. An empty title falls
+// back to the file name without its extension ("\a\Song.mp3" -> "Song"; ".mp3" and paths without
+// "\" stay empty). Damaged tags never fail the call beyond these results.
 //
 // Threads: any thread (the library worker calls it for every new file); no shared state.
 #include <memory>

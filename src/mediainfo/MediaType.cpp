@@ -12,8 +12,10 @@ uint32_t GetMediaType(std::u16string_view path) {
     static constexpr struct {
         std::u16string_view ext;
         uint32_t type;
-    } kTypes[] = {
-        {u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX}, {u".wma", MEDIA_WMA}, {u".aac", MEDIA_AAC}};
+    } kTypes[] = {{u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX},   {u".wma", MEDIA_WMA},
+                  {u".aac", MEDIA_AAC}, {u".flac", MEDIA_FLAC}, {u".ogg", MEDIA_OGG},
+                  {u".oga", MEDIA_OGG}, {u".opus", MEDIA_OPUS}, {u".m4a", MEDIA_MP4},
+                  {u".mp4", MEDIA_MP4}};
     for (const auto& t : kTypes) {
         if (ext.size() == t.ext.size() && text::EqualsNoCase(ext, t.ext)) return t.type;
     }

@@ -11,7 +11,17 @@ inline constexpr uint32_t MEDIA_MP3 = 0x0001;
 inline constexpr uint32_t MEDIA_WMA = 0x0010;
 inline constexpr uint32_t MEDIA_AAC = 0x0100;
 inline constexpr uint32_t MEDIA_ASX = 0x1000;
+// The three song types the tag manager and the stored settings know.
 inline constexpr uint32_t MEDIA_SONG_MASK = MEDIA_MP3 | MEDIA_WMA | MEDIA_AAC;  // 0x0111
+
+// Song types read by the Vorbis comment and MPEG-4 item readers.
+inline constexpr uint32_t MEDIA_FLAC = 0x0002;  // .flac
+inline constexpr uint32_t MEDIA_OGG = 0x0004;   // .ogg, .oga: Vorbis (or FLAC) in Ogg
+inline constexpr uint32_t MEDIA_OPUS = 0x0008;  // .opus
+inline constexpr uint32_t MEDIA_MP4 = 0x0200;   // .m4a, .mp4: AAC or ALAC in MPEG-4
+// Every song type: what "is it a song" asks.
+inline constexpr uint32_t MEDIA_ANY_SONG =
+    MEDIA_SONG_MASK | MEDIA_FLAC | MEDIA_OGG | MEDIA_OPUS | MEDIA_MP4;
 
 // The type of a path from the text after its last "." (anywhere in the path, so
 // "\My.Music\song" is 0), compared ignoring case; 0 when it is none of ours. No file

@@ -19,6 +19,10 @@ struct SongInfo {
     uint32_t type = 0;  // MEDIA_* flags of the file (MediaType.h)
 
     void Clear() { *this = SongInfo{}; }
+    bool HasTags() const {
+        return !title.empty() || !album.empty() || !artist.empty() || !genre.empty() ||
+               !composer.empty();
+    }
     bool operator==(const SongInfo&) const = default;
 };
 

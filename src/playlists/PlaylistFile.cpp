@@ -79,7 +79,7 @@ bool PlaylistFile::Load() {
             text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
     }
     for (const auto& ref : refs) {
-        if ((GetMediaType(ref) & MEDIA_SONG_MASK) && fs.Exists(ref) && !fs.IsFolder(ref)) {
+        if ((GetMediaType(ref) & MEDIA_ANY_SONG) && fs.Exists(ref) && !fs.IsFolder(ref)) {
             entries_->Add(u"", ref, 0);
         }
     }

@@ -7,8 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#include "FormatFixtures.h"
 #include "LibraryFixture.h"
 #include "core/EventListener.h"
+#include "library/DeviceSongInfoReader.h"
 
 namespace melodeck::test {
 namespace {
@@ -511,6 +513,45 @@ TEST_F(LibraryDatabaseTest, RescanReadsChangedFilesOnlyAndEndsAsAFullReadWould) 
     EXPECT_EQ(quick.reports, full.reports);
     // Nothing changed since: the next rescan reads nothing.
     EXPECT_EQ(rescan(RescanReads::ChangedFiles).reads, 0);
+}
+
+// The scanner takes FLAC, Ogg Vorbis, Opus and MPEG-4 files with their tags, read by the
+// program's own reader, and an M4A named .mp3 as the song it is.
+class RealReaderLibraryTest : public LibraryDatabaseTest {
+  protected:
+    void SetUp() override {
+        LibraryFixture::SetUp();
+        db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &realReader_);
+        ASSERT_TRUE(db_->Open(&rec_, &rec_));
+        ASSERT_TRUE(db_->AttachListener(&rec_));
+    }
+    DeviceSongInfoReader realReader_{files_};
+};
+
+TEST_F(RealReaderLibraryTest, SongsOfEveryFormatAreScannedWithTheirTags) {
+    using namespace fixtures;
+    const auto comment = [](const std::string& title) {
+        return vorbis::Comment({"TITLE=" + title, "ARTIST=Ann", "ARTIST=Bo", "ALBUM=Mixed"});
+    };
+    const auto m4a = [](const std::string& title) {
+        return mp4::File(mp4::Item("\xA9nam", {title}) +
+                         mp4::Item("\xA9"
+                                   "ART",
+                                   {"Ann", "Bo"}) +
+                         mp4::Item("\xA9"
+                                   "alb",
+                                   {"Mixed"}));
+    };
+    Song("Music/a.flac", flac::File({flac::Block(flac::kComment, comment("Flac"), true)}));
+    Song("Music/b.ogg", ogg::Stream({ogg::VorbisId(), ogg::VorbisComment(comment("Vorbis"))}));
+    Song("Music/c.opus", ogg::Stream({ogg::OpusHead(), ogg::OpusTags(comment("Opus"))}));
+    Song("Music/d.m4a", m4a("Mpeg4"));
+    Song("Music/e.mp3", m4a("Named mp3"));
+    Song("Music/notes.txt", "FLAC");
+    Start();
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"Flac", "Mpeg4", "Named mp3", "Opus", "Vorbis"}));
+    EXPECT_EQ(Query(0, COLUMN_ARTIST), U16({"Ann / Bo"}));
+    EXPECT_EQ(Query(2, COLUMN_TITLE, {{COLUMN_ALBUM, u"Mixed"}}).size(), 5u);
 }
 
 }  // namespace

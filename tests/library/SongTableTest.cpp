@@ -56,10 +56,11 @@ TEST_F(SongTableTest, ScanTakesIncludedFoldersOnlyAndFallsBackToFileNames) {
     Song("My Documents/notes.txt", "x");
     Song("Music/c.m4a", "C");
     Song("Music/c.aac", "C2");
+    Song("Music/c.wav", "C3");
     Song("Other/d.mp3", "D");
     device_->FullScan(config_.scanRoot);
-    EXPECT_EQ(Songs(*device_),
-              U16({"\\Music\\c.aac", "\\My Documents\\a.mp3", "\\My Documents\\deep\\er\\b.wma"}));
+    EXPECT_EQ(Songs(*device_), U16({"\\Music\\c.aac", "\\Music\\c.m4a", "\\My Documents\\a.mp3",
+                                    "\\My Documents\\deep\\er\\b.wma"}));
     SongInfo info;
     ASSERT_TRUE(device_->FindSong(u"\\My Documents\\deep\\er\\b.wma", &info));
     EXPECT_EQ(info.title, u"b");

@@ -41,6 +41,13 @@ void ExpectBounded(const SongInfo& info) {
     }
 }
 
+// The WMA reader's result, unless the content was an ID3-tagged file named .wma, read
+// as the MP3 file it is.
+int WmaResult(const SongInfo& info, std::size_t size) {
+    EXPECT_TRUE(info.type == MEDIA_WMA || info.type == MEDIA_MP3) << info.type;
+    return info.type == MEDIA_MP3 || size >= 30 ? 1 : 0;
+}
+
 TEST(BadInput, EveryTruncationThroughEveryReader) {
     for (const std::string& whole : WellFormedFiles()) {
         for (std::size_t length = 0; length <= whole.size(); ++length) {
@@ -55,7 +62,8 @@ TEST(BadInput, EveryTruncationThroughEveryReader) {
             const int aac = ReadMediaInfo(u"\\a\\x.aac", &info, files);
             EXPECT_TRUE(aac == 0 || aac == 1);
             ExpectBounded(info);
-            ASSERT_EQ(ReadMediaInfo(u"\\a\\x.wma", &info, files), length < 30 ? 0 : 1) << length;
+            const int wma = ReadMediaInfo(u"\\a\\x.wma", &info, files);
+            ASSERT_EQ(wma, WmaResult(info, length)) << length;
             ExpectBounded(info);
             EXPECT_FALSE(info.title.empty());  // the file name at least
         }
@@ -87,7 +95,8 @@ TEST(BadInput, SizesPastTheEnd) {
         ExpectBounded(info);
         ReadMediaInfo(u"\\x.aac", &info, files);
         ExpectBounded(info);
-        EXPECT_EQ(ReadMediaInfo(u"\\x.wma", &info, files), c.file.size() < 30 ? 0 : 1);
+        const int wma = ReadMediaInfo(u"\\x.wma", &info, files);
+        EXPECT_EQ(wma, WmaResult(info, c.file.size()));
         ExpectBounded(info);
     }
 }

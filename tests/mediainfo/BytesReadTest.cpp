@@ -2,8 +2,8 @@
 // of large songs must not read their audio.
 #include <gtest/gtest.h>
 
+#include "FormatFixtures.h"
 #include "Printers.h"
-#include "TagFixtures.h"
 #include "mediainfo/MediaInfo.h"
 #include "mediainfo/MemoryFileSource.h"
 
@@ -78,6 +78,26 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         asf::Header({asf::Object(asf::kFilePropertiesGuid, std::string(80, '\0')),
                      asf::Content({asf::Wide(u"Wma title"), asf::Wide(u"Wma artist")}),
                      asf::Extended({{asf::Wide(u"WM/AlbumTitle"), 0, asf::Wide(u"Wma album")}})});
+    // A picture block of 5 MB ahead of the comment block.
+    const std::string flacComment = flac::Block(
+        flac::kComment, vorbis::Comment({"TITLE=Flac title", "ALBUM=Flac album"}), true);
+    const std::string flacHead = "fLaC" + flac::StreamInfo() +
+                                 flac::Block(flac::kPicture, std::string(5 << 20, 'p')) +
+                                 flacComment;
+    const std::string oggHead =
+        ogg::Stream({ogg::VorbisId(),
+                     ogg::VorbisComment(vorbis::Comment({"TITLE=Ogg title", "ALBUM=Ogg album"})),
+                     ogg::VorbisSetup()});
+    // The audio first, the tags in moov after it, past tracks of a few hundred bytes.
+
+    const std::string mp4Tail =
+        mp4::Atom("moov", mp4::Atom("mvhd", std::string(100, '\0')) + mp4::Trak() +
+                              mp4::Atom("udta", mp4::Meta(mp4::Item("\xA9nam", {"M4a title"}) +
+                                                          mp4::Item("\xA9"
+                                                                    "alb",
+                                                                    {"M4a album"}))));
+    const std::string mp4Head =
+        mp4::Ftyp() + Be32(static_cast<uint32_t>(8 + kSongSize - mp4Tail.size())) + "mdat";
     const struct {
         const char* name;
         std::u16string path;
@@ -96,6 +116,11 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         {"AacBothTags", u"\\a\\s.aac", Song(smallTag, v1), smallTag.size() + kId3v1Size,
          u"v1 title", u"v1 album"},
         {"Wma", u"\\a\\s.wma", Song(wmaHeader), wmaHeader.size(), u"Wma title", u"Wma album"},
+        {"FlacPictureFirst", u"\\a\\s.flac", Song(flacHead), flacComment.size(), u"Flac title",
+         u"Flac album"},
+        {"OggVorbis", u"\\a\\s.ogg", Song(oggHead), oggHead.size(), u"Ogg title", u"Ogg album"},
+        {"Mp4MoovLast", u"\\a\\s.m4a", mp4Head + Song({}, mp4Tail), mp4Head.size() + 600,
+         u"M4a title", u"M4a album"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

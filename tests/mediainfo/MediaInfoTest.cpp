@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FormatFixtures.h"
 #include "Printers.h"
-#include "TagFixtures.h"
 #include "mediainfo/MemoryFileSource.h"
 
 namespace melodeck {
@@ -30,12 +30,59 @@ TEST(GetMediaType, ByExtension) {
         {u".mp3", MEDIA_MP3},
         {u"\\song.mp", 0},
         {u"\\song.mp33", 0},
+        {u"\\a.flac", MEDIA_FLAC},
+        {u"\\a.OGG", MEDIA_OGG},
+        {u"\\a.oga", MEDIA_OGG},
+        {u"\\a.opus", MEDIA_OPUS},
+        {u"\\a.m4a", MEDIA_MP4},
+        {u"\\a.mp4", MEDIA_MP4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.path));
         EXPECT_EQ(GetMediaType(c.path), c.type);
     }
     EXPECT_EQ(MEDIA_SONG_MASK, 0x0111u);
+}
+
+// Files whose extension lies are read as what their first bytes show, where the
+// extension's reader finds nothing.
+TEST(ReadMediaInfo, TypeFromTheContent) {
+    const std::string mp3 = Id3v2(3).Text("TIT2", u"Mp3 title").Bytes() + Audio(40);
+    const std::string m4a = mp4::File(mp4::Item("\xA9nam", {"M4a title"}));
+    const std::string flacFile =
+        flac::File({flac::Block(flac::kComment, vorbis::Comment({"TITLE=Flac title"}), true)});
+    const std::string opus =
+        ogg::Stream({ogg::OpusHead(), ogg::OpusTags(vorbis::Comment({"TITLE=Opus title"}))});
+    const std::string wma = asf::Header({asf::Content({asf::Wide(u"Wma title")})});
+    const struct {
+        const char* name;
+        std::u16string path;
+        std::string file;
+        int result;
+        std::u16string title;
+        uint32_t type;
+    } cases[] = {
+        {"M4aNamedMp3", u"\\a\\s.mp3", m4a, 1, u"M4a title", MEDIA_MP4},
+        {"Mp3NamedWma", u"\\a\\s.wma", mp3, 1, u"Mp3 title", MEDIA_MP3},
+        {"Mp3NamedM4a", u"\\a\\s.m4a", mp3, 1, u"Mp3 title", MEDIA_MP3},
+        {"FlacNamedOgg", u"\\a\\s.ogg", flacFile, 1, u"Flac title", MEDIA_FLAC},
+        {"OpusNamedFlac", u"\\a\\s.flac", opus, 1, u"Opus title", MEDIA_OPUS},
+        {"WmaNamedOpus", u"\\a\\s.opus", wma, 1, u"Wma title", MEDIA_WMA},
+        // MP3 and AAC are both read through ID3: a frame sync does not switch them.
+        {"Mp3FramesNamedAac", u"\\a\\s.aac", Audio(300), 0, u"s", MEDIA_AAC},
+        // A reader of the content that finds nothing leaves the extension's result.
+        {"DamagedWmaNamedMp3", u"\\a\\s.mp3", wma.substr(0, 20), 1, u"s", MEDIA_MP3},
+        {"UnknownContent", u"\\a\\s.m4a", std::string(64, 'z'), 0, u"s", MEDIA_MP4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource files;
+        files.AddFile(c.path, c.file);
+        SongInfo info;
+        EXPECT_EQ(ReadMediaInfo(c.path, &info, files), c.result);
+        EXPECT_EQ(info.title, c.title);
+        EXPECT_EQ(info.type, c.type);
+    }
 }
 
 SongInfo Info(std::u16string title, std::u16string album, std::u16string artist,

@@ -29,6 +29,14 @@ const char* TypeName(uint32_t type) {
             return "WMA";
         case MEDIA_AAC:
             return "AAC";
+        case MEDIA_FLAC:
+            return "FLAC";
+        case MEDIA_OGG:
+            return "Ogg Vorbis";
+        case MEDIA_OPUS:
+            return "Opus";
+        case MEDIA_MP4:
+            return "MPEG-4 audio";
         case MEDIA_ASX:
             return "ASX playlist";
         default:
@@ -79,6 +87,9 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     const DeviceFileSource source(fs);
     const int result =
         ReadMediaInfo(target.devicePath, &info, source, DeviceFileSource::Stream(std::move(file)));
+    // A file whose content is another song type than its extension says is read as that.
+    if (info.type != type)
+        std::printf("  content:     %s (0x%04X)\n", TypeName(info.type), info.type);
     std::printf("  result:      %d\n", result);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},

@@ -34,6 +34,11 @@ std::string PackageFor(const std::string& detail) {
     };
     static const Rule rules[] = {
         {"audio/x-wma", "gstreamer1.0-libav"},
+        {"audio/x-alac", "gstreamer1.0-libav"},
+        {"audio/x-flac", "gstreamer1.0-plugins-good"},
+        {"audio/x-vorbis", "gstreamer1.0-plugins-base"},
+        {"audio/x-opus", "gstreamer1.0-plugins-base"},
+        {"application/ogg", "gstreamer1.0-plugins-base"},
         {"video/x-ms-asf", "gstreamer1.0-plugins-ugly"},
         {"mpegversion=(int)4", "gstreamer1.0-libav"},
         {"mpegversion=(int)2", "gstreamer1.0-libav"},

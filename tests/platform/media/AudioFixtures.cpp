@@ -15,6 +15,15 @@ const char* Extension(AudioFormat format) {
             return ".wma";
         case AudioFormat::Aac:
             return ".aac";
+        case AudioFormat::Flac:
+            return ".flac";
+        case AudioFormat::Vorbis:
+            return ".ogg";
+        case AudioFormat::Opus:
+            return ".opus";
+        case AudioFormat::M4a:
+        case AudioFormat::Alac:
+            return ".m4a";
     }
     return "";
 }
@@ -38,6 +47,21 @@ bool WriteTone(const std::string& hostPath, AudioFormat format, double seconds,
             break;
         case AudioFormat::Aac:
             encode = "avenc_aac ! aacparse ! audio/mpeg,stream-format=adts";
+            break;
+        case AudioFormat::Flac:
+            encode = tags + "flacenc";
+            break;
+        case AudioFormat::Vorbis:
+            encode = tags + "vorbisenc ! oggmux";
+            break;
+        case AudioFormat::Opus:
+            encode = tags + "audioresample ! opusenc ! oggmux";
+            break;
+        case AudioFormat::M4a:
+            encode = tags + "avenc_aac ! mp4mux";
+            break;
+        case AudioFormat::Alac:
+            encode = tags + "avenc_alac ! mp4mux";
             break;
     }
     const std::string description =

@@ -173,7 +173,9 @@ TEST_P(GstPlayerFormatTest, PlaysToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GstPlayerFormatTest,
-                         ::testing::Values(AudioFormat::Mp3, AudioFormat::Wma, AudioFormat::Aac));
+                         ::testing::Values(AudioFormat::Mp3, AudioFormat::Wma, AudioFormat::Aac,
+                                           AudioFormat::Flac, AudioFormat::Vorbis,
+                                           AudioFormat::Opus, AudioFormat::M4a, AudioFormat::Alac));
 
 // A Latin-1 host name with a backslash in it: its device path reaches the same bytes,
 // and the engine's URI holds them.

@@ -1,0 +1,163 @@
+#include "mediainfo/Mp4TagReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "mediainfo/ByteOrder.h"
+#include "mediainfo/GenreList.h"
+#include "mediainfo/Id3Text.h"
+#include "mediainfo/TagFileReader.h"
+#include "mediainfo/TagValue.h"
+
+namespace melodeck {
+namespace {
+
+struct Atom {
+    char type[4];
+    uint64_t body;  // offset of the first byte after the header
+    uint64_t end;
+};
+
+// The atom at `at`, cut to `limit`; none when it does not fit or is smaller than its
+// header.
+std::optional<Atom> AtomAt(TagFileReader& file, uint64_t at, uint64_t limit) {
+    if (at >= limit || limit - at < 8) return std::nullopt;
+    uint8_t header[16];
+    if (file.ReadAt(at, header, 8) != 8) return std::nullopt;
+    Atom atom;
+    std::memcpy(atom.type, header + 4, 4);
+    uint64_t size = bytes::Be32(header);
+    atom.body = at + 8;
+    if (size == 1) {
+        // A 64-bit size follows the type.
+        if (limit - at < 16 || file.ReadAt(at + 8, header + 8, 8) != 8) return std::nullopt;
+        size = bytes::Be64(header + 8);
+        atom.body = at + 16;
+    } else if (size == 0) {
+        size = limit - at;  // to the end of its parent
+    }
+    if (size < atom.body - at) return std::nullopt;
+    atom.end = at + std::min(size, limit - at);
+    return atom;
+}
+
+// The first child of `parent`'s span [from, to) of the given type.
+std::optional<Atom> Find(TagFileReader& file, uint64_t from, uint64_t to, const char* type) {
+    for (uint64_t at = from;;) {
+        const std::optional<Atom> atom = AtomAt(file, at, to);
+        if (!atom) return std::nullopt;
+        if (std::memcmp(atom->type, type, 4) == 0) return atom;
+        at = atom->end;
+    }
+}
+
+// Enough for a text the program keeps whole: 259 units take at most 777 bytes of UTF-8,
+// so a sequence the limit cuts lies past what the field keeps.
+constexpr std::size_t kMaxData = 1024;
+constexpr std::size_t kDataHeader = 8;  // type indicator, locale
+constexpr uint32_t kUtf8 = 1;
+constexpr uint32_t kUtf16 = 2;
+
+// The items of ilst: each data atom of an item of ours adds its value.
+void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
+    std::u16string genreNumber;
+    for (uint64_t at = ilst.body;;) {
+        const std::optional<Atom> item = AtomAt(file, at, ilst.end);
+        if (!item) break;
+        at = item->end;
+        std::u16string* field = nullptr;
+        const bool numberedGenre = std::memcmp(item->type, "gnre", 4) == 0;
+        if (std::memcmp(item->type, "\xA9nam", 4) == 0) field = &info->title;
+        if (std::memcmp(item->type,
+                        "\xA9"
+                        "ART",
+                        4) == 0)
+            field = &info->artist;
+        if (std::memcmp(item->type,
+                        "\xA9"
+                        "alb",
+                        4) == 0)
+            field = &info->album;
+        if (std::memcmp(item->type, "\xA9gen", 4) == 0) field = &info->genre;
+        if (std::memcmp(item->type, "\xA9wrt", 4) == 0) field = &info->composer;
+        if (numberedGenre) field = &genreNumber;
+        if (!field) continue;
+        for (uint64_t d = item->body;;) {
+            const std::optional<Atom> data = AtomAt(file, d, item->end);
+            if (!data) break;
+            d = data->end;
+            if (std::memcmp(data->type, "data", 4) != 0 || data->end - data->body < kDataHeader) {
+                continue;
+            }
+            uint8_t value[kDataHeader + kMaxData];
+            const auto want =
+                static_cast<std::size_t>(std::min<uint64_t>(data->end - data->body, sizeof value));
+            const std::size_t got = file.ReadAt(data->body, value, want);
+            if (got < kDataHeader) break;
+            const id3::Bytes text(value + kDataHeader, got - kDataHeader);
+            const uint32_t kind = bytes::Be32(value) & 0xFFFFFF;
+            if (numberedGenre) {
+                // ID3 genre numbers counted from 1.
+                if (text.size() >= 2) {
+                    const int number = (text[0] << 8) | text[1];
+                    AddTagValue(field, Mp3GenreName(number - 1));
+                }
+            } else if (kind == kUtf8) {
+                AddTagValue(field, id3::Utf8Text(text));
+            } else if (kind == kUtf16) {
+                AddTagValue(field, id3::Utf16Text(text, true));
+            }
+        }
+    }
+    if (info->genre.empty()) info->genre = std::move(genreNumber);
+}
+
+// meta is a full atom (version and flags ahead of its children) in the iTunes layout,
+// a plain one in the QuickTime layout, where its first child (hdlr) follows at once.
+uint64_t MetaChildren(TagFileReader& file, const Atom& meta) {
+    uint8_t probe[8];
+    if (file.ReadAt(meta.body, probe, sizeof probe) == sizeof probe &&
+        std::memcmp(probe + 4, "hdlr", 4) == 0) {
+        return meta.body;
+    }
+    return meta.body + 4;
+}
+
+// Reads the ilst of the meta atom in [from, to); false when it gives no value.
+bool ReadMetaIn(TagFileReader& file, uint64_t from, uint64_t to, SongInfo* info) {
+    const std::optional<Atom> meta = Find(file, from, to, "meta");
+    if (!meta) return false;
+    file.Expect(meta->body, meta->end - meta->body);
+    const std::optional<Atom> ilst = Find(file, MetaChildren(file, *meta), meta->end, "ilst");
+    if (!ilst) return false;
+    ReadItems(file, *ilst, info);
+    return info->HasTags();
+}
+
+// The tags of the file (moov > udta > meta, or moov > meta), else (an empty or no ilst)
+// those of the first track (moov > trak > udta > meta, where GStreamer's muxer writes them).
+void ReadMoov(TagFileReader& file, const Atom& moov, SongInfo* info) {
+    const std::optional<Atom> udta = Find(file, moov.body, moov.end, "udta");
+    if (udta && ReadMetaIn(file, udta->body, udta->end, info)) return;
+    if (ReadMetaIn(file, moov.body, moov.end, info)) return;
+    const std::optional<Atom> trak = Find(file, moov.body, moov.end, "trak");
+    if (!trak) return;
+    if (const std::optional<Atom> trackUdta = Find(file, trak->body, trak->end, "udta")) {
+        ReadMetaIn(file, trackUdta->body, trackUdta->end, info);
+    }
+}
+
+}  // namespace
+
+int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
+    TagFileReader file(files, path);
+    if (!file.IsOpen() || !info) return 0;
+    const uint64_t size = file.Size() < 0 ? UINT64_MAX : static_cast<uint64_t>(file.Size());
+    const std::optional<Atom> moov = Find(file, 0, size, "moov");
+    if (!moov) return 0;
+    ReadMoov(file, *moov, info);
+    return 1;
+}
+
+}  // namespace melodeck

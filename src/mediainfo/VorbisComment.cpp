@@ -1,0 +1,60 @@
+#include "mediainfo/VorbisComment.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "mediainfo/ByteOrder.h"
+#include "mediainfo/Id3Text.h"
+#include "mediainfo/TagValue.h"
+
+namespace melodeck {
+namespace {
+
+// Enough for a name and a value the program keeps whole: 259 units take at most 777
+// bytes of UTF-8, so a sequence the limit cuts lies past what the field keeps.
+constexpr std::size_t kMaxComment = 1024;
+
+bool NameIs(std::string_view name, std::string_view wanted) {
+    return name.size() == wanted.size() &&
+           std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
+std::u16string* FieldFor(std::string_view name, SongInfo* info) {
+    if (NameIs(name, "TITLE")) return &info->title;
+    if (NameIs(name, "ARTIST")) return &info->artist;
+    if (NameIs(name, "ALBUM")) return &info->album;
+    if (NameIs(name, "GENRE")) return &info->genre;
+    if (NameIs(name, "COMPOSER")) return &info->composer;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
+    uint8_t number[4];
+    if (!bytes.Read(number, 4) || !bytes.Skip(bytes::Le32(number))) return false;
+    if (!bytes.Read(number, 4)) return false;
+    const uint32_t count = bytes::Le32(number);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!bytes.Read(number, 4)) return true;
+        const uint32_t length = bytes::Le32(number);
+        uint8_t comment[kMaxComment];
+        const std::size_t kept = std::min<std::size_t>(length, kMaxComment);
+        if (!bytes.Read(comment, kept)) return true;
+        const bool whole = bytes.Skip(length - kept);
+        const std::string_view text(reinterpret_cast<const char*>(comment), kept);
+        const std::size_t equals = text.find('=');
+        if (equals != std::string_view::npos) {
+            if (std::u16string* field = FieldFor(text.substr(0, equals), info)) {
+                AddTagValue(field,
+                            id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1)));
+            }
+        }
+        if (!whole) return true;
+    }
+    return true;
+}
+
+}  // namespace melodeck
