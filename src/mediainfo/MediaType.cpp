@@ -12,8 +12,9 @@ uint32_t GetMediaType(std::u16string_view path) {
     static constexpr struct {
         std::u16string_view ext;
         uint32_t type;
-    } kTypes[] = {
-        {u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX}, {u".wma", MEDIA_WMA}, {u".aac", MEDIA_AAC}};
+    } kTypes[] = {{u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX},  {u".wma", MEDIA_WMA},
+                  {u".aac", MEDIA_AAC}, {u".m3u", MEDIA_M3U},  {u".m3u8", MEDIA_M3U8},
+                  {u".pls", MEDIA_PLS}, {u".xspf", MEDIA_XSPF}};
     for (const auto& t : kTypes) {
         if (ext.size() == t.ext.size() && text::EqualsNoCase(ext, t.ext)) return t.type;
     }

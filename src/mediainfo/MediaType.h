@@ -12,6 +12,14 @@ inline constexpr uint32_t MEDIA_WMA = 0x0010;
 inline constexpr uint32_t MEDIA_AAC = 0x0100;
 inline constexpr uint32_t MEDIA_ASX = 0x1000;
 inline constexpr uint32_t MEDIA_SONG_MASK = MEDIA_MP3 | MEDIA_WMA | MEDIA_AAC;  // 0x0111
+// Playlists other programs write, read like ASX files: M3U in the ANSI code page and in
+// UTF-8, PLS, XSPF.
+inline constexpr uint32_t MEDIA_M3U = 0x2000;
+inline constexpr uint32_t MEDIA_M3U8 = 0x4000;
+inline constexpr uint32_t MEDIA_PLS = 0x8000;
+inline constexpr uint32_t MEDIA_XSPF = 0x10000;
+inline constexpr uint32_t MEDIA_PLAYLIST_MASK =
+    MEDIA_ASX | MEDIA_M3U | MEDIA_M3U8 | MEDIA_PLS | MEDIA_XSPF;
 
 // The type of a path from the text after its last "." (anywhere in the path, so
 // "\My.Music\song" is 0), compared ignoring case; 0 when it is none of ours. No file

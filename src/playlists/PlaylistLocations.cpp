@@ -1,0 +1,42 @@
+#include "playlists/PlaylistLocations.h"
+
+#include "playlists/AsxReader.h"
+
+namespace melodeck {
+
+bool PlaylistLocations::Add(std::string_view location) {
+    if (locations.size() == kAsxMaxReferences) {
+        cut = true;
+        return false;
+    }
+    locations.emplace_back(location);
+    return true;
+}
+
+bool DropUtf8Mark(std::string_view* bytes) {
+    if (!bytes->starts_with("\xEF\xBB\xBF")) return false;
+    bytes->remove_prefix(3);
+    return true;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.push_back(bytes.substr(at, end - at));
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+}  // namespace melodeck
