@@ -20,6 +20,7 @@ inline constexpr uint32_t MEDIA_PLS = 0x8000;
 inline constexpr uint32_t MEDIA_XSPF = 0x10000;
 inline constexpr uint32_t MEDIA_PLAYLIST_MASK =
     MEDIA_ASX | MEDIA_M3U | MEDIA_M3U8 | MEDIA_PLS | MEDIA_XSPF;
+static_assert((MEDIA_PLAYLIST_MASK & MEDIA_SONG_MASK) == 0);
 
 // The type of a path from the text after its last "." (anywhere in the path, so
 // "\My.Music\song" is 0), compared ignoring case; 0 when it is none of ours. No file

@@ -30,6 +30,11 @@ TEST(GetMediaType, ByExtension) {
         {u".mp3", MEDIA_MP3},
         {u"\\song.mp", 0},
         {u"\\song.mp33", 0},
+        {u"\\Playlists\\a.m3u", MEDIA_M3U},
+        {u"\\Playlists\\a.M3U8", MEDIA_M3U8},
+        {u"\\Playlists\\a.Pls", MEDIA_PLS},
+        {u"\\Playlists\\a.xspf", MEDIA_XSPF},
+        {u"\\Playlists\\a.m3u8x", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.path));
