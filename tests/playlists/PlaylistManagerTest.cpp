@@ -135,8 +135,9 @@ TEST_F(PlaylistTest, ForeignPlaylistsAreListedLikeAsx) {
     Put("Music/a.mp3", "x");
     Put("Music/notes.txt", "x");
     const std::string music = (dir_.path() / "root/Music").string();
-    Put("Playlists/Trip.m3u8", "#EXTM3U\n" + music + "/a.mp3\n../Music/gone.mp3\n" + music +
-                                   "/notes.txt\nhttp://example.org/s.mp3\n");
+    Put("Playlists/Trip.m3u8",
+        "#EXTM3U\n" + music + "/a.mp3\n../Music/gone.mp3\n" + music +
+            "/notes.txt\nhttp://example.org/s.mp3\nC:\\x.mp3\n/nowhere/x.mp3\n");
     Put("Playlists/Radio.pls", "[playlist]\nFile1=http://example.org/stream\n");
     Put("Playlists/Empty.m3u", "#EXTM3U\n../Music/gone.mp3\n");
     dir_.Write("cards/SD/Playlists/Card.xspf",
@@ -147,7 +148,11 @@ TEST_F(PlaylistTest, ForeignPlaylistsAreListedLikeAsx) {
     m.SetCards({u"SD"});
     EXPECT_EQ(m.Count(), 4);
     std::vector<std::pair<std::u16string, uint32_t>> shown;
+    ::testing::internal::CaptureStderr();
     for (const auto& e : List(m)) shown.emplace_back(e.key, e.flags);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "melodeck: the playlist \\Playlists\\Trip.m3u8 names 2 files outside the "
+              "device's folders; they are left out\n");
     EXPECT_EQ(shown,
               (std::vector<std::pair<std::u16string, uint32_t>>{{u"Card", 65}, {u"Trip", 33}}));
     PlaylistFile* trip = m.FindByPath(u"\\Playlists\\Trip.m3u8");
