@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "playlists/PlaylistLocations.h"
+
 namespace melodeck {
 namespace {
 
@@ -21,21 +23,8 @@ std::string_view SchemeOf(std::string_view location) {
     return location.substr(0, colon);
 }
 
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (IsAsciiLetter(x) ? (x | 0x20) : x) == (IsAsciiLetter(y) ? (y | 0x20) : y);
-    });
-}
-
 bool HasDrive(std::string_view path) {
     return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // "%20" -> " "; a "%" without two hex digits stays as it is.
@@ -43,8 +32,8 @@ std::string PercentDecoded(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const int high = s[i] == '%' && i + 2 < s.size() ? HexValue(s[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(s[i + 2]) : -1;
+        const int high = s[i] == '%' && i + 2 < s.size() ? HexDigitValue(s[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(s[i + 2]) : -1;
         if (low >= 0) {
             out += static_cast<char>(high * 16 + low);
             i += 2;

@@ -29,5 +29,9 @@ bool DropUtf8Mark(std::string_view* bytes);
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 // Without ASCII white space (space, tab, line breaks, VT, FF) at either end.
 std::string_view TrimBlanks(std::string_view s);
+// Equal when only the case of ASCII letters differs (names, keys and schemes).
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b);
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char c);
 
 }  // namespace melodeck

@@ -14,10 +14,7 @@ namespace {
 // The number of a "File<n>" key (n: decimal digits, at most the largest uint32);
 // false for any other key.
 bool FileNumber(std::string_view key, uint32_t* number) {
-    if (key.size() <= 4) return false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if ((key[i] | 0x20) != "file"[i]) return false;
-    }
+    if (key.size() <= 4 || !EqualsAsciiNoCase(key.substr(0, 4), "file")) return false;
     uint64_t n = 0;
     for (char c : key.substr(4)) {
         if (c < '0' || c > '9') return false;

@@ -3,34 +3,20 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/Text.h"
+
 namespace melodeck {
 namespace {
 
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 void AppendUtf8(uint32_t c, std::string* out) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
+    std::u16string units;
+    if (c < 0x10000) {
+        units += static_cast<char16_t>(c);
     } else {
-        *out += static_cast<char>(0xF0 | (c >> 18));
-        *out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
+        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     }
+    *out += text::ToUtf8(units);
 }
 
 // "#65", "#x41" -> 65; false for anything that is not a character (0, a surrogate,
@@ -42,11 +28,8 @@ bool CharacterReference(std::string_view name, uint32_t* c) {
     if (digits.empty() || digits.size() > 8) return false;
     uint32_t n = 0;
     for (char d : digits) {
-        int v = -1;
-        if (d >= '0' && d <= '9') v = d - '0';
-        if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-        if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
-        if (v < 0) return false;
+        const int v = HexDigitValue(d);
+        if (v < 0 || (!hex && v > 9)) return false;
         n = n * (hex ? 16 : 10) + static_cast<uint32_t>(v);
     }
     if (n == 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF)) return false;

@@ -99,12 +99,13 @@ TEST(XspfReader, FirstLocationOfEachTrack) {
              {"file:///m/a.mp3", "b.mp3"}},
             {"entities, CDATA, comments, namespace prefixes, an empty first location",
              "<x:playlist xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList>"
-             "<x:track><x:location>a&amp;b&#233;&#xE9;&lt;&unknown;&#0;.mp3</x:location></x:track>"
+             "<x:track><x:location>a&amp;b&#233;&#xE9;&#x1F3B5;&lt;&unknown;&#0;.mp3</x:location></"
+             "x:track>"
              "<track><!-- <location>no.mp3</location> --><location><![CDATA[c&amp;d.mp3]]>"
              "</location></track>"
              "<track a=\"x>y\"><location/><location> </location><location>e.mp3</location>"
              "</track></x:trackList></x:playlist>",
-             {"a&b\xC3\xA9\xC3\xA9<&unknown;&#0;.mp3", "c&amp;d.mp3", "e.mp3"}},
+             {"a&b\xC3\xA9\xC3\xA9\xF0\x9F\x8E\xB5<&unknown;&#0;.mp3", "c&amp;d.mp3", "e.mp3"}},
             {"tracks outside the track list, names in any case",
              "<playlist><track><location>out.mp3</location></track>"
              "<TRACKLIST><Track><LOCATION>in.mp3</LOCATION></Track></TRACKLIST>"
