@@ -11,8 +11,9 @@ bool IsAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The scheme of a URI ("http" of "http://x"); empty when there is none. One letter
-// before the colon is a drive, not a scheme.
+// The scheme of a URL ("http" of "http://x", "file" of "file:..."); empty when there is
+// none. One letter before the colon is a drive, and a name such as "Live:2001.mp3" is a
+// file name: other schemes count only before "//".
 std::string_view SchemeOf(std::string_view location) {
     const std::size_t colon = location.find(':');
     if (colon == std::string_view::npos || colon < 2 || !IsAsciiLetter(location[0])) return {};
@@ -20,7 +21,9 @@ std::string_view SchemeOf(std::string_view location) {
         if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
             return {};
     }
-    return location.substr(0, colon);
+    const std::string_view scheme = location.substr(0, colon);
+    if (!EqualsAsciiNoCase(scheme, "file") && location.substr(colon + 1, 2) != "//") return {};
+    return scheme;
 }
 
 bool HasDrive(std::string_view path) {

@@ -2,8 +2,8 @@
 // Where one location of another program's playlist points, from its bytes alone
 // (ForeignPlaylistReader then finds its device path through the device file system):
 // - "file:" URIs of this machine (no host, or "localhost"): their path, percent-decoded;
-// - "\\server\..." and URLs of every other scheme ("http:", "mms:", a file URI naming
-//   another host): on the network, not ours;
+// - "\\server\..." and URLs of every other scheme ("http://", "mms://", a file URI
+//   naming another host): on the network, not ours;
 // - a path beginning with one "\": a device path, the device's own form;
 // - a path with a drive letter ("C:\Music\a.mp3"): a file of another system, outside
 //   the device;

@@ -172,6 +172,7 @@ TEST(PlaylistLocation, WhereEachLocationPoints) {
         {"sub/a%20b.mp3", false, K::Host, folder + "/sub/a%20b.mp3"},
         {"sub/a%20b%zz%4.mp3", true, K::Host, folder + "/sub/a b%zz%4.mp3"},
         {"Track #1.mp3", true, K::Host, folder + "/Track #1.mp3"},
+        {"Live:2001.mp3", false, K::Host, folder + "/Live:2001.mp3"},
         {"file:///music/a%20b%C3%A9%5C.mp3", false, K::Host, "/music/a b\xC3\xA9\\.mp3"},
         {"FILE://localhost/music/a.mp3", false, K::Host, "/music/a.mp3"},
         {"file:/music/a.mp3", false, K::Host, "/music/a.mp3"},
