@@ -580,6 +580,9 @@ def test_foreign_playlists(s, skin):
     s.key("Return")
     s.wait_for(lambda: s.published("title") == "Glide Path", 10, "the M3U8's first song")
     s.wait_for(lambda: s.published("title") == "Mañana Azul", 20, "the M3U8's second song")
+    # Paused, so that the end of this queue cannot meet the choice of the next one.
+    s.key("Return")
+    s.wait_for(lambda: s.published("status") == 5, 10, "the M3U8's song paused")
     s.key("Escape", "Escape", "Down", "Return")  # the player, its songs, then Morning
     shot = s.screenshot("morning")
     assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 1, \
