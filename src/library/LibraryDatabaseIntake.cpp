@@ -8,7 +8,7 @@ namespace melodeck {
 namespace {
 
 bool IsPlaylist(std::u16string_view path) {
-    return (GetMediaType(path) & MEDIA_ASX) != 0;
+    return (GetMediaType(path) & MEDIA_PLAYLIST_MASK) != 0;
 }
 bool IsAudio(std::u16string_view path) {
     return (GetMediaType(path) & MEDIA_ANY_SONG) != 0;

@@ -13,6 +13,15 @@ inline constexpr uint32_t MEDIA_AAC = 0x0100;
 inline constexpr uint32_t MEDIA_ASX = 0x1000;
 // The three song types the tag manager and the stored settings know.
 inline constexpr uint32_t MEDIA_SONG_MASK = MEDIA_MP3 | MEDIA_WMA | MEDIA_AAC;  // 0x0111
+// Playlists other programs write, read like ASX files: M3U in the ANSI code page and in
+// UTF-8, PLS, XSPF.
+inline constexpr uint32_t MEDIA_M3U = 0x2000;
+inline constexpr uint32_t MEDIA_M3U8 = 0x4000;
+inline constexpr uint32_t MEDIA_PLS = 0x8000;
+inline constexpr uint32_t MEDIA_XSPF = 0x10000;
+inline constexpr uint32_t MEDIA_PLAYLIST_MASK =
+    MEDIA_ASX | MEDIA_M3U | MEDIA_M3U8 | MEDIA_PLS | MEDIA_XSPF;
+static_assert((MEDIA_PLAYLIST_MASK & MEDIA_SONG_MASK) == 0);
 
 // Song types read by the Vorbis comment and MPEG-4 item readers.
 inline constexpr uint32_t MEDIA_FLAC = 0x0002;  // .flac

@@ -1,10 +1,8 @@
 #include "playlists/AsxReader.h"
 
-#include <algorithm>
-
 #include "platform/text/Text.h"
-#include "platform/vfs/DeviceFileSystem.h"
 #include "playlists/PathCanonicalizer.h"
+#include "playlists/PlaylistBytes.h"
 
 namespace melodeck {
 
@@ -57,18 +55,9 @@ bool ReadAsxFile(const DeviceFileSystem& files, std::u16string_view path,
                  std::vector<std::u16string>* references, bool* cut) {
     references->clear();
     if (cut) *cut = false;
-    DeviceFile file = files.Open(path, OpenMode::Read);
-    if (!file) return false;
-    // One byte more than is taken tells a file of exactly the limit from a longer one.
-    const int64_t size = file.Size();
-    if (size < 0) return false;
-    std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(size), kAsxMaxBytes) + 1,
-                      '\0');
-    const int64_t n = file.Read(bytes.data(), bytes.size());
-    if (n < 0) return false;
-    bytes.resize(static_cast<std::size_t>(n));
-    const bool tooLong = bytes.size() > kAsxMaxBytes;
-    if (tooLong) bytes.resize(kAsxMaxBytes);
+    std::string bytes;
+    bool tooLong = false;
+    if (!ReadPlaylistBytes(files, path, &bytes, &tooLong)) return false;
     const bool ok = ParseAsx(bytes, path, references, cut);
     if (cut && tooLong) *cut = true;
     return ok;

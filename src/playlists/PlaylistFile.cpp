@@ -8,6 +8,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/vfs/FileReplacement.h"
 #include "playlists/AsxReader.h"
+#include "playlists/ForeignPlaylistReader.h"
 #include "playlists/OwnPlaylistFormat.h"
 
 namespace melodeck {
@@ -30,10 +31,9 @@ PlaylistFile::PlaylistFile(const DeviceFileSystem& files, std::u16string_view pa
     : files_(files), kind_(kind), path_(text::Cut(path)) {
     const auto slash = path_.rfind(u'\\');
     name_ = slash == std::u16string::npos ? path_ : path_.substr(slash + 1);
-    const auto dot = path_.rfind(u'.');
-    const std::u16string ext =
-        dot == std::u16string::npos ? std::u16string() : path_.substr(dot + 1);
-    validByEntries_ = text::EqualsNoCase(ext, u"asx");
+    // An own playlist named like another program's is still the own format.
+    const uint32_t type = GetMediaType(path_);
+    validByEntries_ = type == MEDIA_ASX || (IsAsx() && (type & MEDIA_PLAYLIST_MASK));
     if (!validByEntries_) valid_ = files_.FileSize(path_) > 2;
 }
 
@@ -69,14 +69,24 @@ bool PlaylistFile::Load() {
         for (const auto& entry : ParseOwnPlaylist(ReadAll(file))) entries_->Add(u"", entry, 0);
         return true;
     }
-    std::vector<std::u16string> refs;
-    bool cut = false;
-    if (!ReadAsxFile(files_, path_, &refs, &cut)) return false;
-    if (cut) {
+    ForeignPlaylist read;
+    const uint32_t type = GetMediaType(path_);
+    if (IsForeignPlaylistType(type) ? !ReadForeignPlaylist(files_, path_, type, &read)
+                                    : !ReadAsxFile(files_, path_, &read.references, &read.cut)) {
+        return false;
+    }
+    const std::vector<std::u16string>& refs = read.references;
+    if (read.cut) {
         diag::Report(
             "melodeck: the playlist %s is too long; its first %zu entries (at most %zu "
             "MiB) are taken",
             text::ToUtf8(path_).c_str(), refs.size(), kAsxMaxBytes >> 20);
+    }
+    if (read.outside) {
+        diag::Report(
+            "melodeck: the playlist %s names %zu files outside the device's folders; they are "
+            "left out",
+            text::ToUtf8(path_).c_str(), read.outside);
     }
     for (const auto& ref : refs) {
         if ((GetMediaType(ref) & MEDIA_ANY_SONG) && fs.Exists(ref) && !fs.IsFolder(ref)) {

@@ -1,8 +1,9 @@
 #pragma once
 // One playlist as stored on disk: an ordered list of full song paths. Own playlists
 // (and the now-playing file) use the own text format and can be saved; device and
-// card playlists are ASX files, read only, whose entries keep only existing songs.
-// An ASX file is read when its entries or its validity are first asked for, not when
+// card playlists are ASX files or other programs' M3U, PLS and XSPF files (by their
+// type, ForeignPlaylistReader), read only, whose entries keep only existing songs.
+// Such a file is read when its entries or its validity are first asked for, not when
 // the record is made (the manager makes them all at start).
 //
 // Entries live in a KeyedList, each path as the value of an entry with an empty key,
@@ -52,8 +53,8 @@ class PlaylistFile {
     bool AddEntry(std::u16string_view path);
     // Own kind only.
     virtual bool Save();
-    // True when Save would refuse a change: the playlist is ASX, or its own file is one
-    // this process may not write.
+    // True when Save would refuse a change: the playlist is another program's, or its own
+    // file is one this process may not write.
     bool IsReadOnly() const;
     // True when the own file is no longer the version the entries were last read from
     // or written to: another program changed, replaced or deleted it. False before the
@@ -64,7 +65,7 @@ class PlaylistFile {
     void Refresh();
 
     // The number of entries when loaded, else the valid flag of creation (a file named
-    // ".asx" is loaded to tell).
+    // ".asx", or a device or card playlist of another foreign type, is loaded to tell).
     int IsValid();
     bool IsAsx() const { return kind_ != PLAYLIST_OWN; }
     const std::u16string& GetName() const { return name_; }
@@ -94,7 +95,7 @@ class PlaylistFile {
     std::u16string name_;
     std::unique_ptr<KeyedList> entries_;
     bool valid_ = false;
-    bool validByEntries_ = false;       // an ".asx" name: valid when it has entries
+    bool validByEntries_ = false;       // valid when it has entries (see IsValid)
     bool changed_ = false;              // entries changed since they were read
     bool toldReadOnly_ = false;         // the read-only message was given
     std::optional<DiskVersion> known_;  // own kind: the version last read or written

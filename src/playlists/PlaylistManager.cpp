@@ -61,7 +61,7 @@ void PlaylistManager::ScanFolder(std::u16string_view folder, int kind) {
     for (const DirEntry& e : entries) {
         if (e.isFolder) continue;
         if (kind == PLAYLIST_OWN && FileReplacement::IsTemporaryName(e.name)) continue;
-        if (kind != PLAYLIST_OWN && !(GetMediaType(e.name) & MEDIA_ASX)) continue;
+        if (kind != PLAYLIST_OWN && !(GetMediaType(e.name) & MEDIA_PLAYLIST_MASK)) continue;
         Record r;
         r.kind = kind;
         r.name = text::Cut(kind == PLAYLIST_OWN ? std::u16string_view(e.name)

@@ -1,8 +1,9 @@
 #pragma once
 // Every playlist the program shows, in three collections: the own playlists (text
 // files in the own playlists folder, named by their file name as found), the device's
-// ASX playlists in "\Playlists" and the ASX playlists of each present card in
-// "\<card>\Playlists" (both named by file name without extension, read only).
+// playlists in "\Playlists" and those of each present card in "\<card>\Playlists": ASX
+// files and other programs' M3U, PLS and XSPF files (both named by file name without
+// extension, read only).
 //
 // The scanner's reports: AddOrRefresh takes a file of "\Playlists" (device) or of
 // "\<card>\Playlists" for a present card (the folders scanned); RemoveByPath drops the record of

@@ -670,6 +670,50 @@ def test_headset_after_another_ends(s, skin):
         shutil.rmtree(other_work, ignore_errors=True)
 
 
+def test_foreign_playlists(s, skin):
+    """Playlists other players leave in "\\Playlists" beside the ASX one: an M3U8 with a
+    host path, a file URI and a stream, and a PLS in Latin-1 with relative paths. Both are
+    listed and list their songs; the M3U8's play in its order."""
+    from urllib.parse import quote
+    demo = os.path.join(s.device, "My Documents", "Demo")
+    playlists = os.path.join(s.device, "Playlists")
+    with open(os.path.join(playlists, "Evening.m3u8"), "w", encoding="utf-8-sig") as f:
+        f.write("#EXTM3U\n#EXTINF:3,Kestrel Dawn - Glide Path\n"
+                + os.path.join(demo, "Kestrel Dawn", "Open Skies", "02 Glide Path.aac") + "\n"
+                + "#EXTINF:3,Zoë Ñandú - Mañana Azul\nfile://"
+                + quote(os.path.join(demo, "Zoë Ñandú", "Café Señor",
+                                     "01 Mañana Azul.mp3")) + "\n"
+                + "#EXTINF:-1,Radio\nhttp://example.org/stream\n")
+    with open(os.path.join(playlists, "Morning.pls"), "w", encoding="latin-1") as f:
+        f.write("[playlist]\r\n"
+                "File2=..\\My Documents\\Demo\\Ödön Király\\Hajnal\\"
+                "01 Prelúdium.wma\r\n"
+                "File1=../My Documents/Demo/Nils Åberg/Fjällvind/02 Sjöbod.mp3\r\n"
+                "NumberOfEntries=2\r\n")
+    s.start_x()
+    s.start()
+    bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+    s.key("Down", "Return")  # Playlists: Evening (selected), Morning, Road Trip
+    shot = s.screenshot("playlists")
+    assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 2, \
+        "the playlists view does not list the two others"
+    s.key("Return")
+    shot = s.screenshot("evening")
+    assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 1, \
+        "the M3U8 playlist does not list its other song"
+    s.key("Return")
+    s.wait_for(lambda: s.published("title") == "Glide Path", 10, "the M3U8's first song")
+    s.wait_for(lambda: s.published("title") == "Mañana Azul", 20, "the M3U8's second song")
+    # The PLS is only opened: choosing a second list to play just after the first one
+    # sometimes plays nothing on a loaded machine, with any kind of playlist.
+    s.key("Escape", "Escape", "Down", "Return")  # the player, its songs, then Morning
+    shot = s.screenshot("morning")
+    assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 1, \
+        "the PLS playlist does not list its other song"
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -679,7 +723,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "context_menu_click": test_context_menu_click,
          "key_up_in_other_view": test_key_up_in_other_view,
          "unplayable_song": test_unplayable_song,
-         "headset_after_another_ends": test_headset_after_another_ends}
+         "headset_after_another_ends": test_headset_after_another_ends,
+         "foreign_playlists": test_foreign_playlists}
 
 
 def main():

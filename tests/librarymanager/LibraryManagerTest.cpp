@@ -120,6 +120,32 @@ TEST_F(LibraryManagerTest, ThePlaylistsViewFollowsPlaylistFilesThatMoveOrGo) {
     EXPECT_EQ(Keys(), test::U16({"Mix", "Mix2"}));
 }
 
+// Other programs' playlists in "\Playlists": an M3U written with host paths shows
+// among the playlists and opens its songs in its order; a PLS that appears while the
+// program runs comes in as the file-change intake reports it.
+TEST_F(LibraryManagerTest, ForeignPlaylistsShowAndOpenTheirSongs) {
+    Song("a.mp3", "Tune A|||");
+    Song("b b.mp3", "Tune B|||");
+    const std::string docs = dir_.str() + "/root/My Documents";
+    dir_.Write("root/Playlists/Trip.m3u", "#EXTM3U\r\n#EXTINF:1,B\r\n" + docs +
+                                              "/b b.mp3\r\n#EXTINF:1,A\r\n"
+                                              "..\\My Documents\\a.mp3\r\n");
+    Start();
+    ASSERT_TRUE(Choose(1, 0));
+    EXPECT_EQ(Keys(), test::U16({"Trip"}));
+    ASSERT_TRUE(Choose(0, 0));
+    EXPECT_EQ(manager_->CurrentKind(), VIEW_PLAYLIST_SONGS);
+    EXPECT_EQ(Keys(), test::U16({"Tune B", "Tune A"}));
+    ASSERT_TRUE(Choose(0, 0));
+    EXPECT_EQ(manager_->Player()->QueueCount(), 2);
+
+    ASSERT_TRUE(manager_->GoUp(0, 0));
+    dir_.Write("root/Playlists/Later.pls",
+               "[playlist]\nFile1=file://" + docs + "/b%20b.mp3\nNumberOfEntries=1\n");
+    manager_->Database()->FileAdded(u"\\Playlists\\Later.pls");
+    EXPECT_EQ(Keys(), test::U16({"Later", "Trip"}));
+}
+
 TEST_F(LibraryManagerTest, TheQueueSurvivesARestartPausedAtTheSavedSong) {
     Song("a.mp3", "A|||");
     Song("b.mp3", "B|||");

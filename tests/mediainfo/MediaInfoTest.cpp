@@ -36,6 +36,11 @@ TEST(GetMediaType, ByExtension) {
         {u"\\a.opus", MEDIA_OPUS},
         {u"\\a.m4a", MEDIA_MP4},
         {u"\\a.mp4", MEDIA_MP4},
+        {u"\\Playlists\\a.m3u", MEDIA_M3U},
+        {u"\\Playlists\\a.M3U8", MEDIA_M3U8},
+        {u"\\Playlists\\a.Pls", MEDIA_PLS},
+        {u"\\Playlists\\a.xspf", MEDIA_XSPF},
+        {u"\\Playlists\\a.m3u8x", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.path));

@@ -129,6 +129,45 @@ TEST_F(PlaylistTest, CollectionsNamesAndFlags) {
     EXPECT_EQ(m.FindByPath(u"\\Playlists\\Nope.asx"), nullptr);
 }
 
+// Other programs' playlists in the playlist folders are device and card playlists like
+// ASX files: shown when they yield an existing song, read only, followed when they appear.
+TEST_F(PlaylistTest, ForeignPlaylistsAreListedLikeAsx) {
+    Put("Music/a.mp3", "x");
+    Put("Music/notes.txt", "x");
+    const std::string music = (dir_.path() / "root/Music").string();
+    Put("Playlists/Trip.m3u8",
+        "#EXTM3U\n" + music + "/a.mp3\n../Music/gone.mp3\n" + music +
+            "/notes.txt\nhttp://example.org/s.mp3\nC:\\x.mp3\n/nowhere/x.mp3\n");
+    Put("Playlists/Radio.pls", "[playlist]\nFile1=http://example.org/stream\n");
+    Put("Playlists/Empty.m3u", "#EXTM3U\n../Music/gone.mp3\n");
+    dir_.Write("cards/SD/Playlists/Card.xspf",
+               "<playlist><trackList><track><location>../a.mp3</location></track></trackList>"
+               "</playlist>");
+    dir_.Write("cards/SD/a.mp3", "x");
+    PlaylistManager m(files_, kOwn);
+    m.SetCards({u"SD"});
+    EXPECT_EQ(m.Count(), 4);
+    std::vector<std::pair<std::u16string, uint32_t>> shown;
+    ::testing::internal::CaptureStderr();
+    for (const auto& e : List(m)) shown.emplace_back(e.key, e.flags);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "melodeck: the playlist \\Playlists\\Trip.m3u8 names 2 files outside the "
+              "device's folders; they are left out\n");
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::u16string, uint32_t>>{{u"Card", 65}, {u"Trip", 33}}));
+    PlaylistFile* trip = m.FindByPath(u"\\Playlists\\Trip.m3u8");
+    ASSERT_NE(trip, nullptr);
+    EXPECT_EQ(trip->Paths(), (std::vector<std::u16string>{u"\\Music\\a.mp3"}));
+    EXPECT_TRUE(trip->IsReadOnly());
+    EXPECT_FALSE(trip->Save());
+    EXPECT_EQ(m.FindByPath(u"\\SD\\Playlists\\Card.xspf")->Paths(),
+              (std::vector<std::u16string>{u"\\SD\\a.mp3"}));
+
+    Put("Playlists/Later.pls", "[playlist]\nFile1=../Music/a.mp3\n");
+    EXPECT_EQ(m.AddOrRefresh(PLAYLIST_DEVICE, u"\\Playlists\\Later.pls"), 1);
+    EXPECT_EQ(m.FindByPath(u"\\Playlists\\Later.pls")->IsValid(), 1);
+}
+
 TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
     PlaylistManager m(files_, kOwn);
     PlaylistFile* gym = m.FindOrCreate(PLAYLIST_OWN, u"Gym");

@@ -39,6 +39,13 @@ const char* TypeName(uint32_t type) {
             return "MPEG-4 audio";
         case MEDIA_ASX:
             return "ASX playlist";
+        case MEDIA_M3U:
+        case MEDIA_M3U8:
+            return "M3U playlist";
+        case MEDIA_PLS:
+            return "PLS playlist";
+        case MEDIA_XSPF:
+            return "XSPF playlist";
         default:
             return "none";
     }

@@ -332,6 +332,88 @@ bool DeviceFileSystem::ToHostPath(std::u16string_view devicePath, std::string* h
 }
 
 namespace {
+
+// An absolute host path as the names it holds, "." and ".." resolved as written (".."
+// at the root stays there, as the system takes it). False when it is not absolute.
+bool SplitHostPath(std::string_view path, std::vector<std::string_view>* names) {
+    if (path.empty() || path[0] != '/') return false;
+    for (std::size_t at = 1; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view name = path.substr(at, end - at);
+        if (name == "..") {
+            if (!names->empty()) names->pop_back();
+        } else if (!name.empty() && name != ".") {
+            names->push_back(name);
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+std::string JoinHostPath(const std::vector<std::string_view>& names) {
+    if (names.empty()) return "/";
+    std::string path;
+    for (std::string_view name : names) {
+        path += '/';
+        path += name;
+    }
+    return path;
+}
+
+// Whether the absolute host folder `folder` holds the names `names` from the first on;
+// `depth` is then the number of names of the folder.
+bool HoldsHostNames(std::string_view folder, const std::vector<std::string_view>& names,
+                    std::size_t* depth) {
+    std::vector<std::string_view> own;
+    if (!SplitHostPath(folder, &own) || own.size() > names.size()) return false;
+    *depth = own.size();
+    return std::equal(own.begin(), own.end(), names.begin());
+}
+
+}  // namespace
+
+bool DeviceFileSystem::ToDevicePath(std::string_view hostPath, std::u16string* devicePath) const {
+    std::vector<std::string_view> names;
+    if (hostPath.find('\0') != std::string_view::npos || !SplitHostPath(hostPath, &names))
+        return false;
+    struct Candidate {
+        std::size_t depth;  // names of the host folder it was found by
+        std::u16string path;
+    };
+    std::vector<Candidate> candidates;
+    const auto add = [&](std::size_t depth, std::u16string path) {
+        for (std::size_t i = depth; i < names.size(); ++i) {
+            if (path.back() != u'\\') path += u'\\';
+            path += devicename::FromHost(names[i]);
+        }
+        candidates.push_back({depth, std::move(path)});
+    };
+    std::size_t depth = 0;
+    for (const DeviceMount& m : Mounts()) {
+        if (HoldsHostNames(m.hostPath, names, &depth)) add(depth, m.devicePath);
+    }
+    for (const std::string& dir : CardsDirs()) {
+        if (HoldsHostNames(dir, names, &depth) && depth < names.size())
+            add(depth + 1, u"\\" + devicename::FromHost(names[depth]));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+    // The closest holder may be hidden: the path it gives resolves to another file.
+    const std::string wanted = JoinHostPath(names);
+    for (Candidate& c : candidates) {
+        std::string host;
+        std::vector<std::string_view> back;
+        if (ToHostPath(c.path, &host) && SplitHostPath(host, &back) &&
+            JoinHostPath(back) == wanted) {
+            *devicePath = std::move(c.path);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
 int OpenFlags(OpenMode mode) {
     switch (mode) {
         case OpenMode::Read:

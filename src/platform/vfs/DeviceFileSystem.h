@@ -182,6 +182,13 @@ class DeviceFileSystem {
     // Device path -> host path. False when the path leaves the device or is not a
     // device path (must start with "\").
     bool ToHostPath(std::u16string_view devicePath, std::string* hostPath) const;
+    // Host path -> device path: the one device path that ToHostPath leads back to this
+    // host file, through the mount or card whose host folder holds it most closely; the
+    // names below it become device names (DeviceName.h). The path must be absolute and is
+    // taken as written ("." and ".." resolved, "//" collapsed; links are not followed).
+    // False when no mount or card holds it, or when each that does is hidden by another
+    // (a deeper mount, a device folder of a card's name).
+    bool ToDevicePath(std::string_view hostPath, std::u16string* devicePath) const;
 
     DeviceFile Open(std::u16string_view path, OpenMode mode) const;
     bool Exists(std::u16string_view path) const;

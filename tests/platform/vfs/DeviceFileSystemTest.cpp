@@ -67,6 +67,37 @@ TEST_F(DeviceFileSystemTest, MapsDevicePathsByLongestPrefix) {
     }
 }
 
+// Host paths back to device paths: by the closest mount or card, names as enumeration
+// gives them, and only where the device path leads back to the same host file.
+TEST_F(DeviceFileSystemTest, MapsHostPathsBackToDevicePaths) {
+    fs::create_directories(cards.path() / "My Documents");  // a card hidden by the folder
+    const std::string dev = (root.path() / "dev").string();
+    const struct {
+        std::string host;
+        std::u16string device;  // empty: not on the device
+    } cases[] = {
+        {dev, u"\\"},
+        {dev + "/My Documents/a.mp3", u"\\My Documents\\a.mp3"},
+        {dev + "/caf\xE9/AC\\DC.mp3", u"\\caf\uF7E9\\AC\uF75CDC.mp3"},
+        {music.str() + "/Jazz/b.mp3", u"\\Music\\Jazz\\b.mp3"},
+        {music.str() + "//Jazz/../x/./y.mp3", u"\\Music\\x\\y.mp3"},
+        {music.str() + "/../" + music.path().filename().string() + "/z", u"\\Music\\z"},
+        {cards.str() + "/Storage Card/c.mp3", u"\\Storage Card\\c.mp3"},
+        {dev + "/Music/hidden.mp3", u""},  // the \Music mount lies over it
+        {cards.str() + "/My Documents/a.mp3", u""},
+        {cards.str() + "/loose.mp3", u""},  // no card: a file of the cards folder
+        {root.str() + "/elsewhere.mp3", u""},
+        {"relative/a.mp3", u""},
+        {std::string("/a\0b", 4), u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::u16string device;
+        EXPECT_EQ(vfs.ToDevicePath(c.host, &device), !c.device.empty());
+        EXPECT_EQ(device, c.device);
+    }
+}
+
 // Nested mounts and names whose case folding changes their length: the deepest mount
 // whose every segment matches ignoring case wins, whatever order the mounts came in.
 TEST_F(DeviceFileSystemTest, NestedMountsMatchSegmentsIgnoringCase) {
