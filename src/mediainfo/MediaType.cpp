@@ -12,11 +12,11 @@ uint32_t GetMediaType(std::u16string_view path) {
     static constexpr struct {
         std::u16string_view ext;
         uint32_t type;
-    } kTypes[] = {{u".mp3", MEDIA_MP3},   {u".asx", MEDIA_ASX},   {u".wma", MEDIA_WMA},
-                  {u".aac", MEDIA_AAC},   {u".flac", MEDIA_FLAC}, {u".ogg", MEDIA_OGG},
-                  {u".oga", MEDIA_OGG},   {u".opus", MEDIA_OPUS}, {u".m4a", MEDIA_MP4},
-                  {u".mp4", MEDIA_MP4},   {u".m3u", MEDIA_M3U},   {u".m3u8", MEDIA_M3U8},
-                  {u".pls", MEDIA_PLS},   {u".xspf", MEDIA_XSPF}};
+    } kTypes[] = {{u".mp3", MEDIA_MP3}, {u".asx", MEDIA_ASX},   {u".wma", MEDIA_WMA},
+                  {u".aac", MEDIA_AAC}, {u".flac", MEDIA_FLAC}, {u".ogg", MEDIA_OGG},
+                  {u".oga", MEDIA_OGG}, {u".opus", MEDIA_OPUS}, {u".m4a", MEDIA_MP4},
+                  {u".mp4", MEDIA_MP4}, {u".m3u", MEDIA_M3U},   {u".m3u8", MEDIA_M3U8},
+                  {u".pls", MEDIA_PLS}, {u".xspf", MEDIA_XSPF}};
     for (const auto& t : kTypes) {
         if (ext.size() == t.ext.size() && text::EqualsNoCase(ext, t.ext)) return t.type;
     }
