@@ -6,7 +6,7 @@
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/mqueue/PrivateQueueName.h"
-#include "platform/window/RuntimeFolder.h"
+#include "platform/posix/RuntimeFolder.h"
 
 namespace melodeck {
 

@@ -16,8 +16,8 @@
 #include "integration/CallStateWatcher.h"
 #include "platform/mqueue/MessageQueue.h"
 #include "platform/mqueue/PrivateQueueName.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/registry/Registry.h"
-#include "platform/window/RuntimeFolder.h"
 
 namespace {
 
