@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -345,10 +346,13 @@ TEST_F(Shell, HeadsetButtonsLeftOffForAQueueOthersMayUseAreSaidToBeOff) {
     system_->InjectFocus(true);
     Start();
     ::mq_unlink(name.c_str());
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text,
-              u"The headset buttons are off: another user of this computer has taken their "
-              u"message queue.");
+    // An empty library says so too; the headset's box is the other one.
+    const std::u16string said =
+        u"The headset buttons are off: another user of this computer has taken their "
+        u"message queue.";
+    EXPECT_EQ(std::count_if(boxes_.begin(), boxes_.end(),
+                            [&](const auto& box) { return box.text == said; }),
+              1);
 }
 
 TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
