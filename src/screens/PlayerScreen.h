@@ -37,13 +37,11 @@
 #include "platform/canvas/Geometry.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/PlayerControls.h"
-#include "screens/SkinDrawing.h"
-#include "screens/SkinStyle.h"
+#include "screens/PlayerLayout.h"
 #include "screens/TitleMarquee.h"
 
 namespace melodeck {
 
-class Bitmap;
 class Clock;
 class PacedWorker;
 class PlaybackController;
@@ -65,25 +63,16 @@ inline constexpr uint32_t PLAYER_EVENT_SEEK = 2;
 
 class PlayerScreen final : public WindowProcedure, public EventSource, public EventListener {
   public:
-    enum Button : int {
-        BUTTON_PAUSE = 0,
-        BUTTON_PLAY,
-        BUTTON_PREVIOUS,
-        BUTTON_NEXT,
-        BUTTON_MUTE,
-        BUTTON_VOLUME_UP,
-        BUTTON_VOLUME_DOWN,
-        BUTTON_REPEAT,
-        BUTTON_SHUFFLE,
-        kButtonCount
-    };
+    using Button = PlayerLayout::Button;
+    using enum PlayerLayout::Button;
     enum ButtonState : int {
         STATE_NORMAL = 0,
         STATE_ON = 1,
         STATE_PRESSED = 2,
         STATE_DISABLED = 3
     };
-    enum InfoLine : int { LINE_TITLE = 0, LINE_ARTIST, LINE_ALBUM, LINE_GENRE, kLineCount };
+    using InfoLine = PlayerLayout::InfoLine;
+    using enum PlayerLayout::InfoLine;
 
     static constexpr uint32_t kPositionTimer = 1000;
     static constexpr uint32_t kSeekTimer = 1001;
@@ -127,7 +116,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     std::u16string TimeText() const;
     int SliderValue() const;
     int SliderRange() const { return duration_; }
-    Rect SliderRect() const { return slider_; }
+    Rect SliderRect() const { return layout_.Slider(); }
     int DisplayMode() const { return displayMode_; }
     bool IsDragging() const;
     std::size_t QueuedSeeks() const;
@@ -144,14 +133,8 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
 
   private:
     struct ButtonLook {
-        int element = -1;
-        Rect rect;
         bool visible = true;
         int state = STATE_NORMAL;
-    };
-    struct TextLine {
-        SkinTextStyle style;
-        std::u16string text;
     };
 
     bool OnUiThread() const;
@@ -164,18 +147,11 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void SetButtonState(int number, int state);
     void InvalidateButton(int number);
     int ButtonAt(Point p) const;
-    int SliderValueAt(int x) const;
-    Rect ThumbRect(int value) const;
     void DrawButtons(Canvas& canvas);
     void DrawSlider(Canvas& canvas);
     void DrawInfo(Canvas& canvas);
-    struct EqualizerLook {
-        Rect area;
-        const Bitmap* image = nullptr;
-        const Bitmap* background = nullptr;
-        Point backgroundAt;
-    };
-    static void DrawEqualizer(Canvas& canvas, const EqualizerLook& look, uint32_t phase);
+    static void DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerLook& look,
+                              uint32_t phase);
     void EqualizerTick();
     void OnStylusDown(Point p);
     void OnStylusMove(Point p);
@@ -183,7 +159,6 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void OnTimer(uint32_t id);
     void StartWorkerIfWanted();
     void ApplyPositionDisplay();
-    Rect SliderArea() const;
     void InvalidateSlider();
 
     WindowSystem* system_ = nullptr;
@@ -193,17 +168,14 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     ScreenSkinHolder* skin_ = nullptr;
     std::unique_ptr<PlayerControls> controls_;
     std::unique_ptr<PacedWorker> equalizer_;
-    SkinFonts fonts_;
+    PlayerLayout layout_;
 
     std::array<ButtonLook, kButtonCount> buttons_{};
-    TextLine volume_;
-    TextLine time_;
-    std::array<TextLine, kLineCount> lines_{};
+    std::array<std::u16string, kLineCount> lines_{};
     std::u16string volumeText_;
-    Rect slider_;
     std::mutex equalizerMutex_;
     // Written on the UI thread under equalizerMutex_; the worker reads a copy under it.
-    EqualizerLook equalizerLook_;
+    PlayerLayout::EqualizerLook equalizerLook_;
     int displayMode_ = 1;
 
     std::atomic<bool> visible_{false};
