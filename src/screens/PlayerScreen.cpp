@@ -11,6 +11,7 @@
 #include "platform/window/Messages.h"
 #include "playback/PlaybackController.h"
 #include "screens/PacedWorker.h"
+#include "screens/PlayerPainter.h"
 #include "screens/PlayerTime.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/SkinToolkitTheme.h"
@@ -26,20 +27,6 @@ constexpr uint32_t kMsgPositionDisplay = WM_USER + 3;  // wParam: on
 constexpr uint32_t kMsgShowPosition = WM_USER + 4;     // wParam: seconds
 
 constexpr uint32_t kEqualizerPeriodMs = 40;
-constexpr int kEqualizerBands = 12;
-
-// The skin state image of a button look: on and pressed show the "down" image.
-int ImageStateFor(int state) {
-    switch (state) {
-        case PlayerScreen::STATE_ON:
-        case PlayerScreen::STATE_PRESSED:
-            return SKIN_STATE_DOWN;
-        case PlayerScreen::STATE_DISABLED:
-            return SKIN_STATE_DISABLE;
-        default:
-            return SKIN_STATE_UP;
-    }
-}
 
 }  // namespace
 
@@ -500,71 +487,6 @@ void PlayerScreen::OnTimer(uint32_t id) {
 
 // ---- painting ----
 
-void PlayerScreen::DrawButtons(Canvas& canvas) {
-    for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
-        const Rect rect = layout_.ButtonRect(i);
-        if (!b.visible || rect.IsEmpty()) continue;
-        const int element = PlayerLayout::ButtonElement(i);
-        int state = ImageStateFor(b.state);
-        if (!skin_->GetImage(element, state)) state = SKIN_STATE_UP;
-        DrawSkinImage(canvas, *skin_, element, state, {rect.left, rect.top});
-    }
-}
-
-void PlayerScreen::DrawSlider(Canvas& canvas) {
-    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_SLIDER_BG, SKIN_STATE_UP);
-    const Rect thumb = layout_.ThumbRect(SliderValue(), duration_);
-    const int state = tracking_ && skin_->GetImage(SKIN_IMG_SLIDER, SKIN_STATE_DOWN)
-                          ? SKIN_STATE_DOWN
-                          : SKIN_STATE_UP;
-    DrawSkinImage(canvas, *skin_, SKIN_IMG_SLIDER, state, {thumb.left, thumb.top});
-}
-
-void PlayerScreen::DrawInfo(Canvas& canvas) {
-    static constexpr int kIcons[] = {SKIN_IMG_SONG_INFO_ARTIST, SKIN_IMG_SONG_INFO_ALBUM,
-                                     SKIN_IMG_SONG_INFO_GENRE};
-    for (int icon : kIcons) DrawSkinImageAtPosition(canvas, *skin_, icon, SKIN_STATE_UP);
-    for (int i = LINE_ARTIST; i < kLineCount; ++i) {
-        const std::u16string& text = lines_[static_cast<std::size_t>(i)];
-        const SkinTextStyle& style = layout_.Line(i);
-        const Font& font = layout_.FontOf(style);
-        const std::u16string shown = font.Measure(text).width <= style.rect.Width()
-                                         ? text
-                                         : FitWithEllipsis(font, text, style.rect.Width() - 12);
-        canvas.DrawText(font, shown, style.rect, style.format | DT_SINGLELINE, style.font.colour);
-    }
-}
-
-// The equaliser: the skin's image shown band by band up to a level that moves with time
-// (phase 0: all of it).
-void PlayerScreen::DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerLook& look,
-                                 uint32_t phase) {
-    const Bitmap* image = look.image;
-    const Rect area = look.area;
-    if (!image || area.IsEmpty()) return;
-    const Rect oldClip = canvas.GetClip();
-    canvas.SetClip(oldClip.Intersect(area));
-    if (const Bitmap* background = look.background) {
-        const Point at = look.backgroundAt;
-        canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
-                    {area.left, area.top});
-    }
-    const int width = std::min(area.Width(), image->Width());
-    const int height = std::min(area.Height(), image->Height());
-    const double t = phase / 1000.0;
-    for (int band = 0; band < kEqualizerBands; ++band) {
-        const int left = width * band / kEqualizerBands;
-        const int right = width * (band + 1) / kEqualizerBands;
-        const double level =
-            phase == 0 ? 1.0
-                       : 0.25 + 0.75 * std::fabs(std::sin(t * (1.3 + 0.37 * band) + band * 0.9));
-        const int top = height - static_cast<int>(height * level);
-        canvas.Blit(*image, Rect{left, top, right, height}, {area.left + left, area.top + top});
-    }
-    canvas.SetClip(oldClip);
-}
-
 void PlayerScreen::EqualizerTick() {
     if (!laidOut_ || !controller_ || controller_->GetPlayState() != PlayState::Playing) return;
     const uint32_t phase = system_->GetClock().TickCount() | 1;
@@ -574,30 +496,22 @@ void PlayerScreen::EqualizerTick() {
         std::lock_guard lock(equalizerMutex_);
         look = equalizerLook_;
     }
-    system_->DrawDirect(window_,
-                        [&look, phase](Canvas& canvas) { DrawEqualizer(canvas, look, phase); });
+    system_->DrawDirect(window_, [&look, phase](Canvas& canvas) {
+        PlayerPainter::DrawEqualizer(canvas, look, phase);
+    });
 }
 
 void PlayerScreen::Draw(Canvas& canvas) {
-    const Size size = canvas.GetSize();
-    canvas.Fill(Rect{0, 0, size.width, size.height}, 0);
-    if (!skin_) return;
-    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
-    DrawButtons(canvas);
-    const SkinTextStyle& volume = layout_.Volume();
-    canvas.DrawText(layout_.FontOf(volume), volumeText_, volume.rect, volume.format | DT_SINGLELINE,
-                    volume.font.colour);
-    if (displayMode_ == 1) {
-        DrawInfo(canvas);
-    } else {
-        DrawEqualizer(canvas, equalizerLook_, 0);  // the UI thread is its only writer
-    }
-    const SkinTextStyle& time = layout_.Time();
-    canvas.DrawText(layout_.FontOf(time), TimeText(), time.rect, time.format | DT_SINGLELINE,
-                    time.font.colour);
-    DrawSlider(canvas);
-    const SkinTextStyle& title = layout_.Line(LINE_TITLE);
-    marquee_.Draw(canvas, layout_.FontOf(title), title.rect, title.format, title.font.colour);
+    const PlayerPainter::Shown shown{.buttons = buttons_,
+                                     .volume = volumeText_,
+                                     .lines = lines_,
+                                     .title = marquee_,
+                                     .time = TimeText(),
+                                     .sliderValue = SliderValue(),
+                                     .duration = duration_,
+                                     .sliderPressed = tracking_,
+                                     .displayMode = displayMode_};
+    PlayerPainter(skin_, layout_).Draw(canvas, shown);
 }
 
 // ---- window ----

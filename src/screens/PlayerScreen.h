@@ -3,9 +3,10 @@
 // window that shows the current song's title as a scrolling line, its artist, album and
 // genre (display mode 1) or the equaliser area (display mode 0), the elapsed or
 // remaining time, the volume, a progress slider the stylus can drag, and nine buttons.
-// Everything is laid out from the skin's "music_player" view and laid out again when
-// the skin changes (the screen listens to the skin holder); each layout also gives the
-// toolkit's windows the skin's look (SkinToolkitTheme).
+// Everything is laid out from the skin's "music_player" view (PlayerLayout) and laid out
+// again when the skin changes (the screen listens to the skin holder); each layout also
+// gives the toolkit's windows the skin's look (SkinToolkitTheme). PlayerPainter draws
+// what the screen holds; the screen keeps the state and handles the stylus and timers.
 //
 // Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
 // 2 the volume only.
@@ -38,6 +39,7 @@
 #include "platform/window/WindowSystem.h"
 #include "screens/PlayerControls.h"
 #include "screens/PlayerLayout.h"
+#include "screens/PlayerPainter.h"
 #include "screens/TitleMarquee.h"
 
 namespace melodeck {
@@ -65,12 +67,8 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
   public:
     using Button = PlayerLayout::Button;
     using enum PlayerLayout::Button;
-    enum ButtonState : int {
-        STATE_NORMAL = 0,
-        STATE_ON = 1,
-        STATE_PRESSED = 2,
-        STATE_DISABLED = 3
-    };
+    using ButtonState = PlayerPainter::ButtonState;
+    using enum PlayerPainter::ButtonState;
     using InfoLine = PlayerLayout::InfoLine;
     using enum PlayerLayout::InfoLine;
 
@@ -132,10 +130,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
 
   private:
-    struct ButtonLook {
-        bool visible = true;
-        int state = STATE_NORMAL;
-    };
+    using ButtonLook = PlayerPainter::ButtonLook;
 
     bool OnUiThread() const;
     void RefreshNow(uint32_t flags);
@@ -147,11 +142,6 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void SetButtonState(int number, int state);
     void InvalidateButton(int number);
     int ButtonAt(Point p) const;
-    void DrawButtons(Canvas& canvas);
-    void DrawSlider(Canvas& canvas);
-    void DrawInfo(Canvas& canvas);
-    static void DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerLook& look,
-                              uint32_t phase);
     void EqualizerTick();
     void OnStylusDown(Point p);
     void OnStylusMove(Point p);
