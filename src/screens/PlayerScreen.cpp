@@ -1,11 +1,8 @@
 #include "screens/PlayerScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "mediainfo/SongInfo.h"
-#include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
@@ -291,9 +288,7 @@ const std::u16string& PlayerScreen::LineText(int line) const {
 }
 
 int PlayerScreen::SliderValue() const {
-    if (tracking_) return trackValue_;
-    std::lock_guard lock(dragMutex_);
-    return dragging_ ? dragPosition_ : value_;
+    return tracking_ ? trackValue_ : seeks_.Shown(value_);
 }
 
 std::u16string PlayerScreen::TimeText() const {
@@ -303,13 +298,11 @@ std::u16string PlayerScreen::TimeText() const {
 }
 
 bool PlayerScreen::IsDragging() const {
-    std::lock_guard lock(dragMutex_);
-    return dragging_;
+    return seeks_.IsDragging();
 }
 
 std::size_t PlayerScreen::QueuedSeeks() const {
-    std::lock_guard lock(dragMutex_);
-    return seeks_.size();
+    return seeks_.Size();
 }
 
 // ---- buttons ----
@@ -429,12 +422,7 @@ void PlayerScreen::OnStylusUp(Point p) {
         system_->InvalidateRect(window_);
         return;
     }
-    {
-        std::lock_guard lock(dragMutex_);
-        dragPosition_ = trackValue_;
-        dragging_ = true;
-        seeks_.push_back(trackValue_);
-    }
+    seeks_.Push(trackValue_);
     if (!seekTimer_) {
         seekTimer_ = true;
         system_->SetTimer(window_, kSeekTimer, 50);
@@ -455,16 +443,7 @@ void PlayerScreen::OnTimer(uint32_t id) {
         }
         case kSeekTimer: {
             int position = 0;
-            {
-                std::lock_guard lock(dragMutex_);
-                if (seeks_.empty()) {
-                    dragging_ = false;
-                } else {
-                    position = seeks_.front();
-                    seeks_.pop_front();
-                }
-            }
-            if (!IsDragging()) {
+            if (!seeks_.Take(&position)) {
                 seekTimer_ = false;
                 system_->KillTimer(window_, kSeekTimer);
                 break;

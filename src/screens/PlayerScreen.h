@@ -22,13 +22,12 @@
 // which the main window may call on the thread that reported (the player control's
 // event thread): there they are posted to the screen's window and run on the UI thread.
 // The equaliser worker draws only the equaliser area, directly on the window, from what
-// the layout handed it. dragMutex_ guards the drag position, the dragging flag and the
-// seek queue; itemMutex_ the item path handed over from another thread; equalizerMutex_
-// the equaliser's layout (written by Layout, read by the worker).
+// the layout handed it. itemMutex_ guards the item path handed over from another thread;
+// equalizerMutex_ the equaliser's look (written by Layout, read by the worker); the seek
+// queue has a lock of its own.
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +39,7 @@
 #include "screens/PlayerControls.h"
 #include "screens/PlayerLayout.h"
 #include "screens/PlayerPainter.h"
+#include "screens/SeekQueue.h"
 #include "screens/TitleMarquee.h"
 
 namespace melodeck {
@@ -186,10 +186,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     int trackValue_ = 0;
     bool seekTimer_ = false;
 
-    mutable std::mutex dragMutex_;
-    int dragPosition_ = 0;   // guarded by dragMutex_
-    bool dragging_ = false;  // guarded by dragMutex_
-    std::deque<int> seeks_;  // guarded by dragMutex_
+    SeekQueue seeks_;
 
     std::mutex itemMutex_;
     std::u16string pendingItem_;  // guarded by itemMutex_
