@@ -28,8 +28,8 @@
 #include "platform/window/Messages.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/BrowserPanel.h"
-#include "shell/EditViews.h"
 #include "shell/MainWindow.h"
+#include "shell/PlaylistEditorView.h"
 
 namespace melodeck {
 namespace {

@@ -1,16 +1,14 @@
 #include "screens/PlayerScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "mediainfo/SongInfo.h"
-#include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
 #include "playback/PlaybackController.h"
 #include "screens/PacedWorker.h"
+#include "screens/PlayerPainter.h"
 #include "screens/PlayerTime.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/SkinToolkitTheme.h"
@@ -26,27 +24,6 @@ constexpr uint32_t kMsgPositionDisplay = WM_USER + 3;  // wParam: on
 constexpr uint32_t kMsgShowPosition = WM_USER + 4;     // wParam: seconds
 
 constexpr uint32_t kEqualizerPeriodMs = 40;
-constexpr int kEqualizerBands = 12;
-
-constexpr std::array<int, PlayerScreen::kButtonCount> kButtonElements{
-    SKIN_IMG_PAUSE,       SKIN_IMG_PLAY,         SKIN_IMG_PREVIOUS, SKIN_IMG_NEXT,   SKIN_IMG_MUTE,
-    SKIN_IMG_VOLUME_PLUS, SKIN_IMG_VOLUME_MINUS, SKIN_IMG_LOOP,     SKIN_IMG_SHUFFLE};
-
-constexpr std::array<int, PlayerScreen::kLineCount> kLineElements{
-    SKIN_TEXT_INFO_TITLE, SKIN_TEXT_INFO_ARTIST, SKIN_TEXT_INFO_ALBUM, SKIN_TEXT_INFO_GENRE};
-
-// The skin state image of a button look: on and pressed show the "down" image.
-int ImageStateFor(int state) {
-    switch (state) {
-        case PlayerScreen::STATE_ON:
-        case PlayerScreen::STATE_PRESSED:
-            return SKIN_STATE_DOWN;
-        case PlayerScreen::STATE_DISABLED:
-            return SKIN_STATE_DISABLE;
-        default:
-            return SKIN_STATE_UP;
-    }
-}
 
 }  // namespace
 
@@ -99,7 +76,7 @@ void PlayerScreen::Destroy() {
     skin_ = nullptr;
     if (system_ && window_) system_->DestroyWindow(window_);
     window_ = 0;
-    fonts_.Clear();
+    layout_.ClearFonts();
 }
 
 bool PlayerScreen::OnUiThread() const {
@@ -112,40 +89,10 @@ void PlayerScreen::Layout() {
     const bool running = equalizer_ && equalizer_->IsRunning();
     if (running) equalizer_->Hold();
     laidOut_ = false;
-    fonts_.Clear();
-    for (int i = 0; i < kButtonCount; ++i) {
-        ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
-        b.element = kButtonElements[static_cast<std::size_t>(i)];
-        b.rect = Rect{};
-        if (!skin_) continue;
-        Point at;
-        skin_->GetImagePosition(b.element, &at);
-        const Size size = SkinImageSize(*skin_, b.element);
-        if (size.width > 0) b.rect = Rect::FromSize(at.x, at.y, size.width, size.height);
-    }
-    auto style = [this](int element) {
-        SkinTextStyle s;
-        if (skin_) skin_->GetTextStyle(element, &s);
-        return s;
-    };
-    volume_.style = style(SKIN_TEXT_VOLUME);
-    time_.style = style(SKIN_TEXT_DURATION);
-    for (int i = 0; i < kLineCount; ++i) {
-        lines_[static_cast<std::size_t>(i)].style =
-            style(kLineElements[static_cast<std::size_t>(i)]);
-    }
-    slider_ = Rect{};
-    EqualizerLook look;
-    if (skin_) {
-        skin_->GetRect(SKIN_RECT_SLIDER, &slider_);
-        skin_->GetRect(SKIN_RECT_EQUALIZER, &look.area);
-        look.image = skin_->GetImage(SKIN_IMG_EQUALIZER, SKIN_STATE_UP);
-        look.background = skin_->GetImage(SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
-        skin_->GetImagePosition(SKIN_IMG_PLAYER_BACKGROUND, &look.backgroundAt);
-    }
+    layout_.Read(skin_);
     {
         std::lock_guard lock(equalizerMutex_);
-        equalizerLook_ = look;
+        equalizerLook_ = layout_.Equalizer();
     }
     displayMode_ = settings_ ? settings_->DisplayMode() : 1;
     // The toolkit's windows (message boxes, menus, the soft-key bar) take the skin's look.
@@ -189,7 +136,7 @@ void PlayerScreen::RefreshNow(uint32_t flags) {
     SetButtonState(BUTTON_MUTE, controller_->GetMute() ? STATE_ON : STATE_NORMAL);
     volumeText_ = text::FromUtf8(std::to_string(controller_->GetVolume()) + "%");
     if (flags == PLAYER_REFRESH_VOLUME) {
-        const Rect area = volume_.style.rect.Union(buttons_[BUTTON_MUTE].rect);
+        const Rect area = layout_.Volume().rect.Union(layout_.ButtonRect(BUTTON_MUTE));
         system_->InvalidateRect(window_, &area);
         return;
     }
@@ -244,16 +191,16 @@ void PlayerScreen::SetItemNow(const std::u16string& path) {
 }
 
 void PlayerScreen::SetLines(const SongInfo& info) {
-    lines_[LINE_TITLE].text = info.title;
-    lines_[LINE_ARTIST].text = info.artist;
-    lines_[LINE_ALBUM].text = info.album;
-    lines_[LINE_GENRE].text = info.genre;
+    lines_[LINE_TITLE] = info.title;
+    lines_[LINE_ARTIST] = info.artist;
+    lines_[LINE_ALBUM] = info.album;
+    lines_[LINE_GENRE] = info.genre;
     RebuildMarquee();
 }
 
 void PlayerScreen::RebuildMarquee() {
-    const TextLine& title = lines_[LINE_TITLE];
-    marquee_.Rebuild(title.text, fonts_.Get(title.style.font), title.style.rect.Width(),
+    const SkinTextStyle& title = layout_.Line(LINE_TITLE);
+    marquee_.Rebuild(lines_[LINE_TITLE], layout_.FontOf(title), title.rect.Width(),
                      system_ ? system_->GetClock().TickCount() : 0);
 }
 
@@ -332,19 +279,16 @@ bool PlayerScreen::IsButtonVisible(int number) const {
 }
 
 Rect PlayerScreen::GetButtonRect(int number) const {
-    return number >= 0 && number < kButtonCount ? buttons_[static_cast<std::size_t>(number)].rect
-                                                : Rect{};
+    return layout_.ButtonRect(number);
 }
 
 const std::u16string& PlayerScreen::LineText(int line) const {
     static const std::u16string empty;
-    return line >= 0 && line < kLineCount ? lines_[static_cast<std::size_t>(line)].text : empty;
+    return line >= 0 && line < kLineCount ? lines_[static_cast<std::size_t>(line)] : empty;
 }
 
 int PlayerScreen::SliderValue() const {
-    if (tracking_) return trackValue_;
-    std::lock_guard lock(dragMutex_);
-    return dragging_ ? dragPosition_ : value_;
+    return tracking_ ? trackValue_ : seeks_.Shown(value_);
 }
 
 std::u16string PlayerScreen::TimeText() const {
@@ -354,13 +298,11 @@ std::u16string PlayerScreen::TimeText() const {
 }
 
 bool PlayerScreen::IsDragging() const {
-    std::lock_guard lock(dragMutex_);
-    return dragging_;
+    return seeks_.IsDragging();
 }
 
 std::size_t PlayerScreen::QueuedSeeks() const {
-    std::lock_guard lock(dragMutex_);
-    return seeks_.size();
+    return seeks_.Size();
 }
 
 // ---- buttons ----
@@ -374,7 +316,7 @@ void PlayerScreen::SetButtonState(int number, int state) {
 
 void PlayerScreen::InvalidateButton(int number) {
     if (!window_) return;
-    const Rect r = buttons_[static_cast<std::size_t>(number)].rect;
+    const Rect r = layout_.ButtonRect(number);
     if (!r.IsEmpty()) system_->InvalidateRect(window_, &r);
 }
 
@@ -389,42 +331,15 @@ void PlayerScreen::PressButton(int number, bool down) {
 int PlayerScreen::ButtonAt(Point p) const {
     for (int i = 0; i < kButtonCount; ++i) {
         const ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
-        if (b.visible && b.state != STATE_DISABLED && b.rect.Contains(p)) return i;
+        if (b.visible && b.state != STATE_DISABLED && layout_.ButtonRect(i).Contains(p)) return i;
     }
     return -1;
 }
 
 // ---- slider ----
 
-int PlayerScreen::SliderValueAt(int x) const {
-    if (slider_.Width() <= 0) return 0;
-    const int offset = std::clamp(x - slider_.left, 0, slider_.Width());
-    return static_cast<int>(static_cast<int64_t>(offset) * duration_ / slider_.Width());
-}
-
-Rect PlayerScreen::ThumbRect(int value) const {
-    const Size thumb = skin_ ? SkinImageSize(*skin_, SKIN_IMG_SLIDER) : Size{};
-    const int range = std::max(1, duration_);
-    const int x = slider_.left + static_cast<int>(static_cast<int64_t>(slider_.Width()) *
-                                                  std::clamp(value, 0, range) / range);
-    return Rect::FromSize(x - thumb.width / 2, slider_.top + (slider_.Height() - thumb.height) / 2,
-                          thumb.width, thumb.height);
-}
-
-// The track, its image and every place the thumb can be.
-Rect PlayerScreen::SliderArea() const {
-    Rect area = slider_.Union(ThumbRect(0)).Union(ThumbRect(duration_));
-    if (skin_) {
-        Point at;
-        skin_->GetImagePosition(SKIN_IMG_SLIDER_BG, &at);
-        const Size size = SkinImageSize(*skin_, SKIN_IMG_SLIDER_BG);
-        area = area.Union(Rect::FromSize(at.x, at.y, size.width, size.height));
-    }
-    return area;
-}
-
 void PlayerScreen::InvalidateSlider() {
-    const Rect area = time_.style.rect.Union(SliderArea());
+    const Rect area = layout_.Time().rect.Union(layout_.SliderArea(duration_));
     system_->InvalidateRect(window_, &area);
 }
 
@@ -444,21 +359,21 @@ void PlayerScreen::OnStylusDown(Point p) {
         }
         return;
     }
-    if (!inCall_ && slider_.Contains(p)) {
+    if (!inCall_ && layout_.Slider().Contains(p)) {
         tracking_ = true;
-        trackValue_ = SliderValueAt(p.x);
+        trackValue_ = layout_.SliderValueAt(p.x, duration_);
         InvalidateSlider();
     }
 }
 
 void PlayerScreen::OnStylusMove(Point p) {
     if (pressed_ >= 0) {
-        const ButtonLook& b = buttons_[static_cast<std::size_t>(pressed_)];
-        SetButtonState(pressed_, b.rect.Contains(p) ? STATE_PRESSED : lookBeforePress_);
+        SetButtonState(pressed_,
+                       layout_.ButtonRect(pressed_).Contains(p) ? STATE_PRESSED : lookBeforePress_);
         return;
     }
     if (tracking_ && !inCall_) {
-        trackValue_ = SliderValueAt(p.x);
+        trackValue_ = layout_.SliderValueAt(p.x, duration_);
         InvalidateSlider();
     }
 }
@@ -470,7 +385,7 @@ void PlayerScreen::OnStylusUp(Point p) {
     pressed_ = -1;
     if (button >= 0) {
         SetButtonState(button, lookBeforePress_);
-        if (!buttons_[static_cast<std::size_t>(button)].rect.Contains(p)) return;
+        if (!layout_.ButtonRect(button).Contains(p)) return;
         switch (button) {
             case BUTTON_PAUSE:
                 if (!inCall_) controller_->Pause();
@@ -507,12 +422,7 @@ void PlayerScreen::OnStylusUp(Point p) {
         system_->InvalidateRect(window_);
         return;
     }
-    {
-        std::lock_guard lock(dragMutex_);
-        dragPosition_ = trackValue_;
-        dragging_ = true;
-        seeks_.push_back(trackValue_);
-    }
+    seeks_.Push(trackValue_);
     if (!seekTimer_) {
         seekTimer_ = true;
         system_->SetTimer(window_, kSeekTimer, 50);
@@ -527,22 +437,13 @@ void PlayerScreen::OnTimer(uint32_t id) {
         case kPositionTimer: {
             const bool playing = controller_ && controller_->GetPlayState() == PlayState::Playing;
             marquee_.Tick(system_->GetClock().TickCount(), playing);
-            const Rect r = lines_[LINE_TITLE].style.rect;
+            const Rect r = layout_.Line(LINE_TITLE).rect;
             if (playing && !r.IsEmpty()) system_->InvalidateRect(window_, &r);
             break;
         }
         case kSeekTimer: {
             int position = 0;
-            {
-                std::lock_guard lock(dragMutex_);
-                if (seeks_.empty()) {
-                    dragging_ = false;
-                } else {
-                    position = seeks_.front();
-                    seeks_.pop_front();
-                }
-            }
-            if (!IsDragging()) {
+            if (!seeks_.Take(&position)) {
                 seekTimer_ = false;
                 system_->KillTimer(window_, kSeekTimer);
                 break;
@@ -565,100 +466,31 @@ void PlayerScreen::OnTimer(uint32_t id) {
 
 // ---- painting ----
 
-void PlayerScreen::DrawButtons(Canvas& canvas) {
-    for (const ButtonLook& b : buttons_) {
-        if (!b.visible || b.rect.IsEmpty()) continue;
-        int state = ImageStateFor(b.state);
-        if (!skin_->GetImage(b.element, state)) state = SKIN_STATE_UP;
-        DrawSkinImage(canvas, *skin_, b.element, state, {b.rect.left, b.rect.top});
-    }
-}
-
-void PlayerScreen::DrawSlider(Canvas& canvas) {
-    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_SLIDER_BG, SKIN_STATE_UP);
-    const Rect thumb = ThumbRect(SliderValue());
-    const int state = tracking_ && skin_->GetImage(SKIN_IMG_SLIDER, SKIN_STATE_DOWN)
-                          ? SKIN_STATE_DOWN
-                          : SKIN_STATE_UP;
-    DrawSkinImage(canvas, *skin_, SKIN_IMG_SLIDER, state, {thumb.left, thumb.top});
-}
-
-void PlayerScreen::DrawInfo(Canvas& canvas) {
-    static constexpr int kIcons[] = {SKIN_IMG_SONG_INFO_ARTIST, SKIN_IMG_SONG_INFO_ALBUM,
-                                     SKIN_IMG_SONG_INFO_GENRE};
-    for (int icon : kIcons) DrawSkinImageAtPosition(canvas, *skin_, icon, SKIN_STATE_UP);
-    for (int i = LINE_ARTIST; i < kLineCount; ++i) {
-        const TextLine& line = lines_[static_cast<std::size_t>(i)];
-        const Font& font = fonts_.Get(line.style.font);
-        const std::u16string shown =
-            font.Measure(line.text).width <= line.style.rect.Width()
-                ? line.text
-                : FitWithEllipsis(font, line.text, line.style.rect.Width() - 12);
-        canvas.DrawText(font, shown, line.style.rect, line.style.format | DT_SINGLELINE,
-                        line.style.font.colour);
-    }
-}
-
-// The equaliser: the skin's image shown band by band up to a level that moves with time
-// (phase 0: all of it).
-void PlayerScreen::DrawEqualizer(Canvas& canvas, const EqualizerLook& look, uint32_t phase) {
-    const Bitmap* image = look.image;
-    const Rect area = look.area;
-    if (!image || area.IsEmpty()) return;
-    const Rect oldClip = canvas.GetClip();
-    canvas.SetClip(oldClip.Intersect(area));
-    if (const Bitmap* background = look.background) {
-        const Point at = look.backgroundAt;
-        canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
-                    {area.left, area.top});
-    }
-    const int width = std::min(area.Width(), image->Width());
-    const int height = std::min(area.Height(), image->Height());
-    const double t = phase / 1000.0;
-    for (int band = 0; band < kEqualizerBands; ++band) {
-        const int left = width * band / kEqualizerBands;
-        const int right = width * (band + 1) / kEqualizerBands;
-        const double level =
-            phase == 0 ? 1.0
-                       : 0.25 + 0.75 * std::fabs(std::sin(t * (1.3 + 0.37 * band) + band * 0.9));
-        const int top = height - static_cast<int>(height * level);
-        canvas.Blit(*image, Rect{left, top, right, height}, {area.left + left, area.top + top});
-    }
-    canvas.SetClip(oldClip);
-}
-
 void PlayerScreen::EqualizerTick() {
     if (!laidOut_ || !controller_ || controller_->GetPlayState() != PlayState::Playing) return;
     const uint32_t phase = system_->GetClock().TickCount() | 1;
-    EqualizerLook look;
+    PlayerLayout::EqualizerLook look;
     {
         // A copy, so that the screen lock DrawDirect takes is never held with this one.
         std::lock_guard lock(equalizerMutex_);
         look = equalizerLook_;
     }
-    system_->DrawDirect(window_,
-                        [&look, phase](Canvas& canvas) { DrawEqualizer(canvas, look, phase); });
+    system_->DrawDirect(window_, [&look, phase](Canvas& canvas) {
+        PlayerPainter::DrawEqualizer(canvas, look, phase);
+    });
 }
 
 void PlayerScreen::Draw(Canvas& canvas) {
-    const Size size = canvas.GetSize();
-    canvas.Fill(Rect{0, 0, size.width, size.height}, 0);
-    if (!skin_) return;
-    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
-    DrawButtons(canvas);
-    canvas.DrawText(fonts_.Get(volume_.style.font), volumeText_, volume_.style.rect,
-                    volume_.style.format | DT_SINGLELINE, volume_.style.font.colour);
-    if (displayMode_ == 1) {
-        DrawInfo(canvas);
-    } else {
-        DrawEqualizer(canvas, equalizerLook_, 0);  // the UI thread is its only writer
-    }
-    canvas.DrawText(fonts_.Get(time_.style.font), TimeText(), time_.style.rect,
-                    time_.style.format | DT_SINGLELINE, time_.style.font.colour);
-    DrawSlider(canvas);
-    const TextLine& title = lines_[LINE_TITLE];
-    marquee_.Draw(canvas, fonts_.Get(title.style.font), title.style.rect, title.style.format,
-                  title.style.font.colour);
+    const PlayerPainter::Shown shown{.buttons = buttons_,
+                                     .volume = volumeText_,
+                                     .lines = lines_,
+                                     .title = marquee_,
+                                     .time = TimeText(),
+                                     .sliderValue = SliderValue(),
+                                     .duration = duration_,
+                                     .sliderPressed = tracking_,
+                                     .displayMode = displayMode_};
+    PlayerPainter(skin_, layout_).Draw(canvas, shown);
 }
 
 // ---- window ----

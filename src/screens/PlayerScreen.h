@@ -3,9 +3,10 @@
 // window that shows the current song's title as a scrolling line, its artist, album and
 // genre (display mode 1) or the equaliser area (display mode 0), the elapsed or
 // remaining time, the volume, a progress slider the stylus can drag, and nine buttons.
-// Everything is laid out from the skin's "music_player" view and laid out again when
-// the skin changes (the screen listens to the skin holder); each layout also gives the
-// toolkit's windows the skin's look (SkinToolkitTheme).
+// Everything is laid out from the skin's "music_player" view (PlayerLayout) and laid out
+// again when the skin changes (the screen listens to the skin holder); each layout also
+// gives the toolkit's windows the skin's look (SkinToolkitTheme). PlayerPainter draws
+// what the screen holds; the screen keeps the state and handles the stylus and timers.
 //
 // Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
 // 2 the volume only.
@@ -21,13 +22,12 @@
 // which the main window may call on the thread that reported (the player control's
 // event thread): there they are posted to the screen's window and run on the UI thread.
 // The equaliser worker draws only the equaliser area, directly on the window, from what
-// the layout handed it. dragMutex_ guards the drag position, the dragging flag and the
-// seek queue; itemMutex_ the item path handed over from another thread; equalizerMutex_
-// the equaliser's layout (written by Layout, read by the worker).
+// the layout handed it. itemMutex_ guards the item path handed over from another thread;
+// equalizerMutex_ the equaliser's look (written by Layout, read by the worker); the seek
+// queue has a lock of its own.
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,13 +37,13 @@
 #include "platform/canvas/Geometry.h"
 #include "platform/window/WindowSystem.h"
 #include "screens/PlayerControls.h"
-#include "screens/SkinDrawing.h"
-#include "screens/SkinStyle.h"
+#include "screens/PlayerLayout.h"
+#include "screens/PlayerPainter.h"
+#include "screens/SeekQueue.h"
 #include "screens/TitleMarquee.h"
 
 namespace melodeck {
 
-class Bitmap;
 class Clock;
 class PacedWorker;
 class PlaybackController;
@@ -65,25 +65,12 @@ inline constexpr uint32_t PLAYER_EVENT_SEEK = 2;
 
 class PlayerScreen final : public WindowProcedure, public EventSource, public EventListener {
   public:
-    enum Button : int {
-        BUTTON_PAUSE = 0,
-        BUTTON_PLAY,
-        BUTTON_PREVIOUS,
-        BUTTON_NEXT,
-        BUTTON_MUTE,
-        BUTTON_VOLUME_UP,
-        BUTTON_VOLUME_DOWN,
-        BUTTON_REPEAT,
-        BUTTON_SHUFFLE,
-        kButtonCount
-    };
-    enum ButtonState : int {
-        STATE_NORMAL = 0,
-        STATE_ON = 1,
-        STATE_PRESSED = 2,
-        STATE_DISABLED = 3
-    };
-    enum InfoLine : int { LINE_TITLE = 0, LINE_ARTIST, LINE_ALBUM, LINE_GENRE, kLineCount };
+    using Button = PlayerLayout::Button;
+    using enum PlayerLayout::Button;
+    using ButtonState = PlayerPainter::ButtonState;
+    using enum PlayerPainter::ButtonState;
+    using InfoLine = PlayerLayout::InfoLine;
+    using enum PlayerLayout::InfoLine;
 
     static constexpr uint32_t kPositionTimer = 1000;
     static constexpr uint32_t kSeekTimer = 1001;
@@ -127,7 +114,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     std::u16string TimeText() const;
     int SliderValue() const;
     int SliderRange() const { return duration_; }
-    Rect SliderRect() const { return slider_; }
+    Rect SliderRect() const { return layout_.Slider(); }
     int DisplayMode() const { return displayMode_; }
     bool IsDragging() const;
     std::size_t QueuedSeeks() const;
@@ -143,16 +130,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
 
   private:
-    struct ButtonLook {
-        int element = -1;
-        Rect rect;
-        bool visible = true;
-        int state = STATE_NORMAL;
-    };
-    struct TextLine {
-        SkinTextStyle style;
-        std::u16string text;
-    };
+    using ButtonLook = PlayerPainter::ButtonLook;
 
     bool OnUiThread() const;
     void RefreshNow(uint32_t flags);
@@ -164,18 +142,6 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void SetButtonState(int number, int state);
     void InvalidateButton(int number);
     int ButtonAt(Point p) const;
-    int SliderValueAt(int x) const;
-    Rect ThumbRect(int value) const;
-    void DrawButtons(Canvas& canvas);
-    void DrawSlider(Canvas& canvas);
-    void DrawInfo(Canvas& canvas);
-    struct EqualizerLook {
-        Rect area;
-        const Bitmap* image = nullptr;
-        const Bitmap* background = nullptr;
-        Point backgroundAt;
-    };
-    static void DrawEqualizer(Canvas& canvas, const EqualizerLook& look, uint32_t phase);
     void EqualizerTick();
     void OnStylusDown(Point p);
     void OnStylusMove(Point p);
@@ -183,7 +149,6 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void OnTimer(uint32_t id);
     void StartWorkerIfWanted();
     void ApplyPositionDisplay();
-    Rect SliderArea() const;
     void InvalidateSlider();
 
     WindowSystem* system_ = nullptr;
@@ -193,17 +158,14 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     ScreenSkinHolder* skin_ = nullptr;
     std::unique_ptr<PlayerControls> controls_;
     std::unique_ptr<PacedWorker> equalizer_;
-    SkinFonts fonts_;
+    PlayerLayout layout_;
 
     std::array<ButtonLook, kButtonCount> buttons_{};
-    TextLine volume_;
-    TextLine time_;
-    std::array<TextLine, kLineCount> lines_{};
+    std::array<std::u16string, kLineCount> lines_{};
     std::u16string volumeText_;
-    Rect slider_;
     std::mutex equalizerMutex_;
     // Written on the UI thread under equalizerMutex_; the worker reads a copy under it.
-    EqualizerLook equalizerLook_;
+    PlayerLayout::EqualizerLook equalizerLook_;
     int displayMode_ = 1;
 
     std::atomic<bool> visible_{false};
@@ -224,10 +186,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     int trackValue_ = 0;
     bool seekTimer_ = false;
 
-    mutable std::mutex dragMutex_;
-    int dragPosition_ = 0;   // guarded by dragMutex_
-    bool dragging_ = false;  // guarded by dragMutex_
-    std::deque<int> seeks_;  // guarded by dragMutex_
+    SeekQueue seeks_;
 
     std::mutex itemMutex_;
     std::u16string pendingItem_;  // guarded by itemMutex_

@@ -35,9 +35,11 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
-#include "shell/EditViews.h"
 #include "shell/LeftOverSaves.h"
 #include "shell/PlayerView.h"
+#include "shell/PlaylistEditorView.h"
+#include "shell/PlaylistPickerView.h"
+#include "shell/SongSelectionView.h"
 #include "shell/WorkView.h"
 
 namespace melodeck {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "SkinFixture.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Font.h"
@@ -17,27 +17,7 @@
 namespace melodeck {
 namespace {
 
-class SkinTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        DeviceLayoutOptions options;
-        options.deviceRoot = root_.str();
-        options.cardsDirs = {(root_.path() / "cards").string()};
-        ASSERT_TRUE(files_.Configure(options, &error)) << error;
-        std::filesystem::create_directories(root_.path() / "skin");
-    }
-    void WriteImage(const std::string& name, int w, int h, Colour fill) {
-        Bitmap image(w, h, fill);
-        ASSERT_TRUE(image.SavePng((root_.path() / "skin" / name).string()));
-    }
-    void WriteSkin(const std::string& name, const std::string& xml) {
-        root_.Write("skin/" + name, xml);
-    }
-
-    test::TempDir root_;
-    DeviceFileSystem files_;
-};
+using SkinTest = test::SkinFixture;
 
 // A skin that sets a little of everything; what it leaves out must take the defaults.
 const char* const kSkin = R"(<?xml version="1.0"?>

@@ -1,7 +1,6 @@
-#include "shell/EditViews.h"
+#include "shell/PlaylistEditorView.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "containers/KeyedList.h"
 #include "library/PlaylistTracker.h"
@@ -13,44 +12,27 @@
 #include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PopupMenu.h"
-#include "playback/PlaybackController.h"
 #include "playlists/PlaylistFile.h"
 #include "playlists/PlaylistManager.h"
 #include "screens/BrowserPanel.h"
-#include "screens/BrowserViewHandler.h"
 #include "screens/PlaylistNameDialog.h"
 #include "settings/Settings.h"
+#include "shell/EditViewSteps.h"
 #include "shell/MainWindow.h"
+#include "shell/SongSelectionView.h"
 
 namespace melodeck {
 namespace {
 
-constexpr EditViewLook kPickerLook{124, 214, BROWSER_MODE_PICKER};
 constexpr EditViewLook kEditorLook{127, 313, BROWSER_MODE_EDITOR};
-constexpr EditViewLook kSelectionLook{132, 314, BROWSER_MODE_CHECK};
 
-constexpr uint32_t kPlaylistKindMask = 0x70;
-constexpr uint32_t kTextNewPlaylistRow = 213;
-constexpr uint32_t kTextDoneCaption = 239;
-constexpr uint32_t kTextAddedText = 240;
-constexpr uint32_t kTextCannotChange = 322;
-constexpr uint32_t kMenuMain = 120;
-constexpr uint32_t kCmdNewPlaylist = 2010;
-constexpr uint32_t kCmdChoose = 145;
-constexpr uint32_t kCmdBack = 143;
-
-// Editor.
 constexpr int kEnterFromPlaylistSongs = 3;
-constexpr int kEnterFromSelection = 4;
 constexpr uint32_t kTextSaved = 309;
 constexpr uint32_t kTextSaveFailed = 318;
 constexpr uint32_t kTextChangedOnDisk = 320;
 constexpr uint32_t kTextDiscardCaption = 245;  // also of the changed-on-disk question
 constexpr uint32_t kTextDiscardText = 246;
 constexpr uint32_t kMenuEditor = 141;
-constexpr uint32_t kCmdMarkAll = 2000;
-constexpr uint32_t kCmdUnmarkAll = 2001;
-constexpr uint32_t kCmdFlipMarks = 2002;
 constexpr uint32_t kCmdInsert = 2003;
 constexpr uint32_t kCmdCut = 2004;
 constexpr uint32_t kCmdCopy = 2005;
@@ -63,194 +45,7 @@ constexpr uint32_t kCmdCutRow = 2016;
 constexpr uint32_t kCmdCopyRow = 2017;
 constexpr std::size_t kEntryMenu = 6;  // of menu 120
 
-// Song selection: the tick box of a row.
-constexpr uint32_t kTickEmpty = 0x4;
-constexpr uint32_t kTickDone = 0x8;
-constexpr uint32_t kTickMask = 0xC;
-
-// Shows an edit view's screen over `items`.
-void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& look,
-                   KeyedList* items) {
-    if (MenuBar* bar = main->CreateMenuBar(look.menuBar)) bar->OverrideBackKey(true);
-    main->SetTitle(settings->Text(look.titleId));
-    if (BrowserPanel* panel = main->Browser()) {
-        panel->SetItems(items, look.panelMode);
-        panel->Invalidate();
-    }
-    main->InvalidateAll();
-}
-
-// Back to the view this one was entered from (the browser when there is none).
-void Leave(MainWindow* main, WorkView* view, int mode = kEnterRestore) {
-    WorkView* previous = view->Previous();
-    if (previous) {
-        main->SwitchWorkView(previous, false, mode, 0);
-    } else {
-        main->SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
-    }
-}
-
-// The keys both tick-box lists share: Enter, Left and Right tick the selected row, Up and
-// Down move, Back is remembered for its release. False for any other key.
-bool CheckListKey(BrowserPanel* panel, uint32_t key, bool* backWentDown) {
-    switch (key) {
-        case VK_RETURN:
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (panel) {
-                panel->ToggleCheck(panel->GetSelection());
-                panel->Invalidate();
-            }
-            return true;
-        case VK_ESCAPE:
-            *backWentDown = true;
-            return true;
-        case VK_UP:
-        case VK_DOWN:
-            if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
-
-int PlaylistPickerView::Enter(int mode, intptr_t) {
-    mode_ = mode;
-    main_->ShowPanels(false);
-    PlaylistManager* playlists = library_->Playlists();
-    if (mode_ == 2) {
-        KeyedEntry chosen;
-        KeyedList* items = library_->CurrentItems();
-        if (items && items->GetEntry(static_cast<std::size_t>(library_->Index()), &chosen)) {
-            sourceName_ = chosen.key;
-            sourceKind_ = static_cast<int>(chosen.flags & kPlaylistKindMask);
-        } else {
-            sourceName_.clear();
-            sourceKind_ = 0;
-        }
-    }
-    rows_.Clear();
-    rows_.Add(settings_->Text(kTextNewPlaylistRow), std::nullopt, 0);
-    if (playlists && !remembered_.empty() && playlists->Exists(remembered_)) {
-        rows_.Add(remembered_, std::nullopt, 0);
-    } else {
-        remembered_.clear();
-    }
-    if (playlists) {
-        KeyedList all;
-        playlists->ListAll(&all);
-        KeyedEntry entry;
-        for (std::size_t i = 0; all.GetEntry(i, &entry); ++i) {
-            if ((entry.flags & kPlaylistKindMask) != PLAYLIST_OWN) continue;
-            if (entry.key == remembered_) continue;
-            if (mode_ == 2 && sourceKind_ == PLAYLIST_OWN && entry.key == sourceName_) continue;
-            rows_.Add(entry.key, entry.value, 0);
-        }
-    }
-    EnterEditLook(main_, settings_, kPickerLook, &rows_);
-    if (BrowserPanel* panel = main_->Browser()) {
-        panel->SetTapAndHold(false);
-        panel->SetFirstVisible(0);
-        panel->Select(rows_.Count() >= 2 ? 1 : 0);
-    }
-    return 1;
-}
-
-void PlaylistPickerView::AddTo(PlaylistFile& target) {
-    PlaylistManager* playlists = library_->Playlists();
-    if (mode_ == 1) {
-        std::u16string path;
-        if (PlaybackController* player = main_->Controller()) {
-            if (player->GetCurrentPath(&path) && !path.empty()) target.AddEntry(path);
-        }
-    } else if (mode_ == 2) {
-        PlaylistFile* source =
-            sourceName_.empty() ? nullptr : playlists->FindOrCreate(sourceKind_, sourceName_);
-        if (source && source != &target) target.AppendPlaylist(*source);
-    } else {
-        KeyedEntry chosen;
-        KeyedList* items = library_->CurrentItems();
-        if (items && items->GetEntry(static_cast<std::size_t>(library_->Index()), &chosen) &&
-            chosen.value && !chosen.value->empty()) {
-            target.AddEntry(*chosen.value);
-        }
-    }
-}
-
-void PlaylistPickerView::Choose() {
-    PlaylistManager* playlists = library_->Playlists();
-    BrowserPanel* panel = main_->Browser();
-    if (!playlists || !panel) return;
-    const int before = playlists->Count();
-    std::u16string name;
-    const int row = panel->GetSelection();
-    if (row == 0) {
-        const std::u16string* caption =
-            settings_->Module() ? settings_->Module()->MenuItemText(kMenuMain, kCmdNewPlaylist)
-                                : nullptr;
-        if (!AskPlaylistName(main_->System(), main_->Window(), *settings_, *playlists,
-                             caption ? *caption : std::u16string(), u"", &name)) {
-            return;
-        }
-    } else if (!rows_.Get(static_cast<std::size_t>(row), &name)) {
-        return;
-    }
-    PlaylistFile* target = playlists->FindOrCreate(PLAYLIST_OWN, name);
-    if (target) {
-        remembered_ = name;
-        // Songs added to a file that cannot be written would never reach it: say so.
-        if (target->IsReadOnly()) {
-            main_->ShowMessage(std::u16string(settings_->Text(kTextCannotChange)),
-                               std::u16string(settings_->Text(kTextDoneCaption)),
-                               MB_ICONEXCLAMATION);
-        } else {
-            AddTo(*target);
-            main_->ShowMessage(std::u16string(settings_->Text(kTextAddedText)),
-                               std::u16string(settings_->Text(kTextDoneCaption)),
-                               MB_ICONINFORMATION);
-        }
-    }
-    Leave(main_, this);
-    if (before == 0 && playlists->Count() > 0) {
-        if (ContentView* root = library_->Root()) root->MarkStale(false);
-    }
-}
-
-int PlaylistPickerView::OnKeyDown(uint32_t key, intptr_t data) {
-    switch (key) {
-        case VK_RETURN:
-            Choose();
-            return 1;
-        case VK_ESCAPE:
-            Leave(main_, this);
-            return 0;
-        case VK_LEFT:
-        case VK_RIGHT:
-            return 1;
-        case VK_UP:
-        case VK_DOWN:
-            if (BrowserPanel* panel = main_->Browser()) {
-                key == VK_UP ? panel->MoveUp() : panel->MoveDown();
-            }
-            return 1;
-        default:
-            return BrowserView::OnKeyDown(key, data);
-    }
-}
-
-int PlaylistPickerView::OnCommand(uint32_t id, uint32_t code) {
-    if (id == kCmdChoose || (id == kBrowserPanelId && code == LIST_PANEL_TAP)) {
-        Choose();
-        return 1;
-    }
-    if (id == kCmdBack || id == IDCANCEL) {
-        if (Previous()) Leave(main_, this);
-        return 1;
-    }
-    return 0;
-}
 
 int PlaylistEditorView::Enter(int mode, intptr_t) {
     main_->ShowPanels(false);
@@ -385,7 +180,7 @@ void PlaylistEditorView::Save() {
     }
     main_->ShowMessage(std::u16string(settings_->Text(kTextSaved)),
                        std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
-    Leave(main_, this);
+    LeaveEditView(main_, this);
 }
 
 void PlaylistEditorView::Discard() {
@@ -395,7 +190,7 @@ void PlaylistEditorView::Discard() {
         MessageBox(main_->System(), main_->Window(), settings_->Text(kTextDiscardText),
                    settings_->Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION);
     questionOpen_ = false;
-    if (answer == IDYES) Leave(main_, this);
+    if (answer == IDYES) LeaveEditView(main_, this);
 }
 
 void PlaylistEditorView::MarkedToNewPlaylist() {
@@ -526,73 +321,6 @@ int PlaylistEditorView::OnCommand(uint32_t id, uint32_t code) {
     if (panel) panel->Invalidate();
     MenuRefresh();
     return 1;
-}
-
-int SongSelectionView::Enter(int, intptr_t) {
-    rows_.Clear();
-    if (KeyedList* all = library_->AllSongsItems()) {
-        for (const KeyedEntry& e : all->Snapshot()) {
-            rows_.Add(e.key, e.value, (e.flags & ~kTickMask) | kTickEmpty);
-        }
-    }
-    EnterEditLook(main_, settings_, kSelectionLook, &rows_);
-    if (BrowserPanel* panel = main_->Browser()) {
-        panel->SetFirstVisible(0);
-        panel->Select(0);
-    }
-    return 1;
-}
-
-void SongSelectionView::Return() {
-    Leave(main_, this, kEnterFromSelection);
-}
-
-int SongSelectionView::OnKeyDown(uint32_t key, intptr_t) {
-    return CheckListKey(main_->Browser(), key, &keyWentDownHere_) ? 1 : 0;
-}
-
-int SongSelectionView::OnKeyUp(uint32_t key, intptr_t data) {
-    if (key == VK_ESCAPE) {
-        if (keyWentDownHere_) {
-            keyWentDownHere_ = false;
-            Return();
-        }
-        return 1;
-    }
-    return WorkView::OnKeyUp(key, data);
-}
-
-int SongSelectionView::OnCommand(uint32_t id, uint32_t) {
-    const std::size_t n = rows_.Count();
-    uint32_t flags = 0;
-    switch (id) {
-        case IDOK: {
-            std::vector<std::u16string> paths;
-            KeyedEntry e;
-            for (std::size_t i = 0; rows_.GetEntry(i, &e); ++i) {
-                if ((e.flags & kTickDone) && e.value) paths.push_back(*e.value);
-            }
-            if (target_) target_->Insert(position_, paths);
-            Return();
-            return 1;
-        }
-        case IDCANCEL:
-            Return();
-            return 1;
-        case kCmdMarkAll:
-        case kCmdUnmarkAll:
-        case kCmdFlipMarks:
-            for (std::size_t i = 0; i < n && rows_.Get(i, nullptr, nullptr, &flags); ++i) {
-                const uint32_t tick = id == kCmdMarkAll     ? kTickDone
-                                      : id == kCmdUnmarkAll ? kTickEmpty
-                                                            : (flags & kTickMask) ^ kTickMask;
-                rows_.SetFlags(i, std::nullopt, (flags & ~kTickMask) | tick);
-            }
-            if (BrowserPanel* panel = main_->Browser()) panel->Invalidate();
-            return 1;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace melodeck

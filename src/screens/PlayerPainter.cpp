@@ -1,0 +1,116 @@
+#include "screens/PlayerPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/canvas/Bitmap.h"
+#include "screens/ScreenSkinHolder.h"
+#include "screens/SkinDrawing.h"
+#include "screens/TitleMarquee.h"
+
+namespace melodeck {
+namespace {
+
+constexpr int kEqualizerBands = 12;
+
+// The skin state image of a button look: on and pressed show the "down" image.
+int ImageStateFor(int state) {
+    switch (state) {
+        case PlayerPainter::STATE_ON:
+        case PlayerPainter::STATE_PRESSED:
+            return SKIN_STATE_DOWN;
+        case PlayerPainter::STATE_DISABLED:
+            return SKIN_STATE_DISABLE;
+        default:
+            return SKIN_STATE_UP;
+    }
+}
+
+}  // namespace
+
+void PlayerPainter::Draw(Canvas& canvas, const Shown& shown) const {
+    const Size size = canvas.GetSize();
+    canvas.Fill(Rect{0, 0, size.width, size.height}, 0);
+    if (!skin_) return;
+    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
+    DrawButtons(canvas, shown);
+    const SkinTextStyle& volume = layout_.Volume();
+    canvas.DrawText(layout_.FontOf(volume), shown.volume, volume.rect,
+                    volume.format | DT_SINGLELINE, volume.font.colour);
+    if (shown.displayMode == 1) {
+        DrawInfo(canvas, shown);
+    } else {
+        DrawEqualizer(canvas, layout_.Equalizer(), 0);
+    }
+    const SkinTextStyle& time = layout_.Time();
+    canvas.DrawText(layout_.FontOf(time), shown.time, time.rect, time.format | DT_SINGLELINE,
+                    time.font.colour);
+    DrawSlider(canvas, shown);
+    const SkinTextStyle& title = layout_.Line(PlayerLayout::LINE_TITLE);
+    shown.title.Draw(canvas, layout_.FontOf(title), title.rect, title.format, title.font.colour);
+}
+
+void PlayerPainter::DrawButtons(Canvas& canvas, const Shown& shown) const {
+    for (int i = 0; i < PlayerLayout::kButtonCount; ++i) {
+        const ButtonLook& b = shown.buttons[static_cast<std::size_t>(i)];
+        const Rect rect = layout_.ButtonRect(i);
+        if (!b.visible || rect.IsEmpty()) continue;
+        const int element = PlayerLayout::ButtonElement(i);
+        int state = ImageStateFor(b.state);
+        if (!skin_->GetImage(element, state)) state = SKIN_STATE_UP;
+        DrawSkinImage(canvas, *skin_, element, state, {rect.left, rect.top});
+    }
+}
+
+void PlayerPainter::DrawInfo(Canvas& canvas, const Shown& shown) const {
+    static constexpr int kIcons[] = {SKIN_IMG_SONG_INFO_ARTIST, SKIN_IMG_SONG_INFO_ALBUM,
+                                     SKIN_IMG_SONG_INFO_GENRE};
+    for (int icon : kIcons) DrawSkinImageAtPosition(canvas, *skin_, icon, SKIN_STATE_UP);
+    for (int i = PlayerLayout::LINE_ARTIST; i < PlayerLayout::kLineCount; ++i) {
+        const std::u16string& text = shown.lines[static_cast<std::size_t>(i)];
+        const SkinTextStyle& style = layout_.Line(i);
+        const Font& font = layout_.FontOf(style);
+        const std::u16string fitted = font.Measure(text).width <= style.rect.Width()
+                                          ? text
+                                          : FitWithEllipsis(font, text, style.rect.Width() - 12);
+        canvas.DrawText(font, fitted, style.rect, style.format | DT_SINGLELINE, style.font.colour);
+    }
+}
+
+void PlayerPainter::DrawSlider(Canvas& canvas, const Shown& shown) const {
+    DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_SLIDER_BG, SKIN_STATE_UP);
+    const Rect thumb = layout_.ThumbRect(shown.sliderValue, shown.duration);
+    const int state = shown.sliderPressed && skin_->GetImage(SKIN_IMG_SLIDER, SKIN_STATE_DOWN)
+                          ? SKIN_STATE_DOWN
+                          : SKIN_STATE_UP;
+    DrawSkinImage(canvas, *skin_, SKIN_IMG_SLIDER, state, {thumb.left, thumb.top});
+}
+
+void PlayerPainter::DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerLook& look,
+                                  uint32_t phase) {
+    const Bitmap* image = look.image;
+    const Rect area = look.area;
+    if (!image || area.IsEmpty()) return;
+    const Rect oldClip = canvas.GetClip();
+    canvas.SetClip(oldClip.Intersect(area));
+    if (const Bitmap* background = look.background) {
+        const Point at = look.backgroundAt;
+        canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
+                    {area.left, area.top});
+    }
+    const int width = std::min(area.Width(), image->Width());
+    const int height = std::min(area.Height(), image->Height());
+    const double t = phase / 1000.0;
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        const int left = width * band / kEqualizerBands;
+        const int right = width * (band + 1) / kEqualizerBands;
+        const double level =
+            phase == 0 ? 1.0
+                       : 0.25 + 0.75 * std::fabs(std::sin(t * (1.3 + 0.37 * band) + band * 0.9));
+        const int top = height - static_cast<int>(height * level);
+        canvas.Blit(*image, Rect{left, top, right, height}, {area.left + left, area.top + top});
+    }
+    canvas.SetClip(oldClip);
+}
+
+}  // namespace melodeck
