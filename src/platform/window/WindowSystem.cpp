@@ -6,9 +6,9 @@
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
+#include "platform/posix/RuntimeFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
-#include "platform/posix/RuntimeFolder.h"
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {
@@ -23,6 +23,7 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
     impl_->screenSize =
         options.landscape ? Size{kScreenLong, kScreenShort} : Size{kScreenShort, kScreenLong};
     impl_->screen = Bitmap(impl_->screenSize.width, impl_->screenSize.height, 0);
+    impl_->WholeScreenChangedLocked();
     if (impl_->options.runtimeDir.empty()) {
         impl_->options.runtimeDir = DefaultRuntimeFolder();
         if (impl_->options.runtimeDir.empty()) impl_->options.crossProcess = false;
@@ -188,8 +189,12 @@ void WindowSystem::Impl::InvalidateScreenLocked(const Rect& screenRect) {
     // What no window covers any more shows black; the fill happens under the screen
     // lock before the next drawing (ApplyBlackoutsLocked).
     blackouts.push_back(r);
-    screenDirty = true;
+    ScreenChangedLocked(r);
     InvalidateFromLocked(0, r);
+}
+
+void WindowSystem::Impl::ScreenChangedLocked(const Rect& part) {
+    screenChanged = screenChanged.Union(part);
 }
 
 void WindowSystem::Impl::ApplyBlackoutsLocked() {
