@@ -10,9 +10,11 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Font.h"
+#include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/Skin.h"
+#include "screens/SkinElements.h"
 
 namespace melodeck {
 namespace {
@@ -329,6 +331,43 @@ TEST_F(SkinTest, HolderLoadsOnceAndSwitchesBetweenFiles) {
     EXPECT_NE(recorder.frames[0].second, nullptr);
     EXPECT_EQ(recorder.frames[2].second, nullptr);
     EXPECT_FALSE(holder.LoadAnimationFrames(30, 0, &recorder));
+}
+
+// Every element and state of every view with a file of its own: the images, decoded
+// side by side, each land in their own element and state.
+TEST_F(SkinTest, EachImageLandsInItsOwnElementAndState) {
+    const char* const states[] = {"up", "down", "disable"};
+    std::string xml = "<skin>";
+    int files = 0;
+    for (int v = 0; v < kSkinViewCount; ++v) {
+        const SkinView& view = GetSkinView(v);
+        xml += "<" + text::ToUtf8(view.name) + "><image>";
+        for (int e = view.images.first; e < view.images.end; ++e) {
+            if (SkinImageName(e).empty()) continue;
+            xml += "<" + text::ToUtf8(SkinImageName(e));
+            for (int s = 0; s < kSkinImageStates; ++s) {
+                const std::string name = "i" + std::to_string(e) + "_" + std::to_string(s) + ".png";
+                WriteImage(name, 1 + e, 1 + s, Rgb(0, 0, 0));
+                xml += std::string(" ") + states[s] + "=\"" + name + "\"";
+                ++files;
+            }
+            xml += "/>";
+        }
+        xml += "</image></" + text::ToUtf8(view.name) + ">";
+    }
+    WriteSkin("s.xml", xml + "</skin>");
+
+    Skin skin(files_);
+    ASSERT_TRUE(skin.Parse(u"\\skin\\s.xml"));
+    EXPECT_EQ(skin.LoadedImageCount(), static_cast<std::size_t>(files));
+    for (int e = 0; e < kSkinImageCount; ++e) {
+        if (SkinImageName(e).empty()) continue;
+        for (int s = 0; s < kSkinImageStates; ++s) {
+            const Bitmap* image = skin.GetImage(e, s);
+            ASSERT_NE(image, nullptr) << e << " " << s;
+            EXPECT_EQ(image->GetSize(), (Size{1 + e, 1 + s})) << e << " " << s;
+        }
+    }
 }
 
 // The shipped skins name every element a screen draws, and every file they name loads.
