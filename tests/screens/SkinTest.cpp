@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,37 @@ TEST_F(SkinTest, HolderLoadsOnceAndSwitchesBetweenFiles) {
     EXPECT_NE(recorder.frames[0].second, nullptr);
     EXPECT_EQ(recorder.frames[2].second, nullptr);
     EXPECT_FALSE(holder.LoadAnimationFrames(30, 0, &recorder));
+}
+
+// A skin read ahead is loaded without reading its file again, unless it was read in
+// another language than the holder's.
+TEST_F(SkinTest, HolderTakesASkinReadAheadInItsLanguage) {
+    WriteImage("p.png", 480, 10, 0);
+    WriteSkin("mm_skin.xml",
+              "<skin><browser><image><title_bar up=\"p.png\"/></image></browser></skin>");
+    const std::u16string path = SkinPathFor(u"\\skin", false);
+    struct Case {
+        uint16_t holderLanguage;
+        bool taken;
+    };
+    for (const Case c : {Case{0x0409, true}, Case{0x0407, false}}) {
+        SCOPED_TRACE(c.holderLanguage);
+        auto ahead = std::make_unique<Skin>(files_, 0x0409);
+        ASSERT_TRUE(ahead->Parse(path));
+        const Skin* adopted = ahead.get();
+        ScreenSkinHolder holder(files_, c.holderLanguage);
+        holder.Adopt(path, std::move(ahead));
+        WriteSkin("mm_skin.xml", "<skin/>");  // what the holder would read now
+        ASSERT_TRUE(holder.LoadSkin(path));
+        if (c.taken) {
+            EXPECT_EQ(holder.Current(), adopted);
+        }
+        Size size;
+        EXPECT_EQ(holder.GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &size) && size.width == 480,
+                  c.taken);
+        WriteSkin("mm_skin.xml",
+                  "<skin><browser><image><title_bar up=\"p.png\"/></image></browser></skin>");
+    }
 }
 
 // Every element and state of every view with a file of its own: the images, decoded
