@@ -146,7 +146,9 @@ class Melodeck:
         self.work = work
         self.env = dict(env, XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
                         XDG_CONFIG_HOME=os.path.join(work, "config"),
-                        MELODECK_AUDIO_SINK="fakesink", SDL_AUDIODRIVER="dummy")
+                        MELODECK_AUDIO_SINK="fakesink", SDL_AUDIODRIVER="dummy",
+                        # A headset queue of its own, not that of other programs of the user.
+                        MELODECK_QUEUE_TAG=f"bench-startup-{os.getpid()}")
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.report = os.path.join(work, "startup.txt")
 
@@ -204,9 +206,13 @@ class Peer:
         self.tree = tree
         home = os.path.join(work, "home")
         self.database = os.path.join(home, ".local/share", command, command, command + ".db")
+        # A temporary folder of its own: its one-instance socket lies there, and another
+        # instance of this user's (another benchmark's) would take the start over.
+        os.makedirs(os.path.join(home, "tmp"), mode=0o700, exist_ok=True)
         self.env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                         XDG_DATA_HOME=os.path.join(home, ".local/share"),
-                        XDG_CACHE_HOME=os.path.join(home, ".cache"), QT_QPA_PLATFORM="xcb")
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"), QT_QPA_PLATFORM="xcb",
+                        TMPDIR=os.path.join(home, "tmp"))
         self.stamp = os.path.join(work, "stamp")
 
     def query(self, sql):
@@ -335,6 +341,9 @@ def main():
                     figures = peer.run()
                     if figures:
                         theirs.append(figures)
+            if peer and len(theirs) < args.runs:
+                print(f"{peer_name}: {args.runs - len(theirs)} of {args.runs} runs mapped no "
+                      "window within 60 s")
             report(f"{songs} songs (caches written), {args.runs} alternating runs, "
                    f"load {load()}:", mine, theirs, peer_name or "peer", goal_ms, goal_mb)
     finally:
