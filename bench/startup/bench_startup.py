@@ -289,8 +289,9 @@ def report(title, ours, peer, peer_name, goal_ms, goal_mb):
     print(f"    melodeck runs: {runs_of(ours)} ms; rows listed: {ours[0]['rows']}")
     if peer:
         print(f"    {peer_name} runs (window mapped): {runs_of(peer)} ms")
-    row("resident 1 s after (VmRSS), median", "VmRSS", 1024, " MiB", f"< {goal_mb} MiB")
-    row("peak resident (VmHWM), median", "VmHWM", 1024, " MiB", "")
+    # The kernel counts in KiB; the goals are in MB.
+    row("resident 1 s after (VmRSS), median", "VmRSS", 1e6 / 1024, " MB", f"< {goal_mb} MB")
+    row("peak resident (VmHWM), median", "VmHWM", 1e6 / 1024, " MB", "")
     row("threads, median", "Threads", 1, "", "")
     print("  GL/LLVM libraries mapped (goal: none):")
     print(f"    melodeck: {', '.join(ours[0]['graphics']) or 'none'}")

@@ -71,23 +71,35 @@ class SdlDisplay final : public Display {
     }
 
     bool Open(Size screen, int scale, const std::string& title, std::string* error) override {
-        auto fail = [&](const char* what) {
+        auto fail = [&](const char* what, const std::string& why) {
             if (error != nullptr) {
-                *error = std::string("cannot open a display (") + what + ": " + SDL_GetError() +
+                *error = std::string("cannot open a display (") + what + ": " + why +
                          "); to run without one, set SDL_VIDEODRIVER=offscreen";
             }
             return false;
         };
-        // Else SDL would back the window surface with a GL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
-        started_ = true;
+        // Unaccelerated, the window surface is the desktop's own image (on X11 in shared
+        // memory). A video driver that has none gets SDL's surface backed by GL.
+        std::string why;
+        for (const char* accelerated : {"0", "1"}) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                return fail("SDL video", SDL_GetError());
+            }
+            started_ = true;
+            window_ =
+                SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
+            if (window_ == nullptr) return fail("window", SDL_GetError());
+            if (SDL_GetWindowSurface(window_) != nullptr) break;
+            why = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            started_ = false;
+        }
+        if (window_ == nullptr) return fail("window surface", why);
         wakeEvent_ = SDL_RegisterEvents(1);
-        window_ =
-            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
-        if (window_ == nullptr) return fail("window");
-        if (SDL_GetWindowSurface(window_) == nullptr) return fail("window surface");
         SDL_StartTextInput();
         Resize(screen);
         return true;
