@@ -158,15 +158,16 @@ int Main(int argc, char** argv) {
     }
     SystemClock clock;
     HostProcessStarter starter;
-    // The texts, the menus and the skin are read beside the window system's start,
-    // which waits on the desktop.
-    StartFiles startFiles(files, command.landscape);
 
     WindowSystemOptions options;
     options.landscape = command.landscape;
     options.scale = command.scale;
     options.clock = &clock;
     WindowSystem system(options);
+    system.Prepare();
+    // The texts, the menus and the skin are read beside the window system's start,
+    // which waits on the desktop.
+    StartFiles startFiles(files, command.landscape);
     if (!system.Start(&error)) {
         diag::Report(
             "melodeck: %s\n"

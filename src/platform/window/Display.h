@@ -17,6 +17,9 @@ class WindowSystem;
 class Display {
   public:
     virtual ~Display() = default;
+    // What Open needs that is safe only while the process has one thread; Open does it
+    // too when it has not been done.
+    virtual void Prepare() {}
     virtual bool Open(Size screen, int scale, const std::string& title, std::string* error) = 0;
     // Shows the screen; only `changed` (screen pixels) differs from what was last shown.
     virtual void Present(const Bitmap& screen, const Rect& changed) = 0;

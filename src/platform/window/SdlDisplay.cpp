@@ -68,6 +68,14 @@ class SdlDisplay final : public Display {
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         if (waitCursor_ != nullptr) SDL_FreeCursor(waitCursor_);
         if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (prepared_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    // SDL's events start connects to the session bus, and without a bus address the
+    // bus library forks a launcher that allocates before it executes: with other threads
+    // about, the child can hang on a lock one of them held.
+    void Prepare() override {
+        if (!prepared_) prepared_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     }
 
     bool Open(Size screen, int scale, const std::string& title, std::string* error) override {
@@ -262,6 +270,7 @@ class SdlDisplay final : public Display {
         }
     }
 
+    bool prepared_ = false;
     bool started_ = false;
     uint32_t wakeEvent_ = 0;
     SDL_Window* window_ = nullptr;

@@ -48,9 +48,16 @@ WindowSystem::~WindowSystem() {
     impl_->topLevels.clear();
 }
 
+void WindowSystem::Prepare() {
+    if (!impl_->display) {
+        impl_->display =
+            impl_->options.display == DisplayKind::Sdl ? MakeSdlDisplay() : MakeHeadlessDisplay();
+    }
+    impl_->display->Prepare();
+}
+
 bool WindowSystem::Start(std::string* error) {
-    impl_->display =
-        impl_->options.display == DisplayKind::Sdl ? MakeSdlDisplay() : MakeHeadlessDisplay();
+    Prepare();
     if (!impl_->display->Open(impl_->screenSize, impl_->options.scale, impl_->options.desktopTitle,
                               error)) {
         impl_->display = MakeHeadlessDisplay();

@@ -84,6 +84,7 @@ TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenP
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TempDir dir;
     WindowSystem system(SdlOptions(dir));  // twice the screen's size
+    system.Prepare();
     std::string error;
     ASSERT_TRUE(system.Start(&error)) << error;
     const Colour blue = Rgb(0, 128, 255);
