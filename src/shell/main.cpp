@@ -164,7 +164,7 @@ int Main(int argc, char** argv) {
     options.scale = command.scale;
     options.clock = &clock;
     WindowSystem system(options);
-    system.Prepare();
+    system.Prepare();  // while this is the only thread
     // The texts, the menus and the skin are read beside the window system's start,
     // which waits on the desktop.
     StartFiles startFiles(files, command.landscape);
