@@ -1,21 +1,29 @@
 #!/usr/bin/env python3
-"""Start-up of melodeck against a desktop player of the field, under Xvfb.
+"""Start-up of melodeck beside the peer (a desktop player of the field), under Xvfb.
 
-On a generated library of 10,000 songs whose caches exist (a first run scans it and
-closes), each timed run measures, from just before exec:
-  melodeck  the first presented frame with the browser's list filled (the saved
-            browse position is "All songs", so the list holds all 10,000 songs), and
-            the resident memory one second later;
-  peer      (Strawberry, else Rhythmbox, when installed) the time until its main
-            window is mapped, and its resident memory one second later.
-Goals: first frame under 300 ms, at least 5x faster than the peer, less memory.
+Like with like: both sides start on the same two libraries, an empty one and a generated
+one of N songs (10,000 by default) whose caches exist (a first run of each side scans it
+and closes), in alternating runs (melodeck, peer, melodeck, peer...), each in a session
+bus of its own (dbus-run-session). The clock starts when the program is executed (a
+stamp taken just before exec, after the bus is up) and stops at
+  melodeck  the first presented frame with the browser's list filled (the saved browse
+            position is "All songs", so the list holds every song);
+  peer      its main window mapped (the peer draws its collection later).
+One second after that the kernel's accounting of the process and its children is read
+(/proc/PID/status: VmRSS resident, VmHWM peak resident, Threads), and /proc/PID/maps
+tells whether an OpenGL driver or LLVM is mapped.
 
-usage: bench_startup.py [--bin BUILD_BIN] [--files N] [--runs R] [--keep DIR]
+Goals: first frame under 60 ms empty and under 100 ms at 10,000 songs; resident memory
+under 60 MB empty and under 80 MB at 10,000 songs, with no GL driver loaded. Before these
+goals the start took about 150 ms plus 1.6 ms per 1,000 songs and 127-137 MB.
+
+usage: bench_startup.py [--bin BUILD_BIN] [--files N] [--runs R] [--keep DIR] [--no-peer]
 """
 import argparse
 import os
 import shutil
 import signal
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -27,47 +35,120 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from e2e import start_xvfb  # noqa: E402
 INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
 CONFIG_KEY = r"HKLM\Software\Velmor\Melodeck\Config"
+# Runs inside the session bus: notes its pid and the time, then becomes the program.
+STAMP = ("import os, sys, time\n"
+         "with open(sys.argv[1], 'w') as f: f.write('%d %d' % (os.getpid(), time.monotonic_ns()))\n"
+         "os.execvp(sys.argv[2], sys.argv[2:])\n")
+GRAPHICS_LIBRARIES = ("libGL", "libEGL", "libGLX", "libglapi", "libLLVM", "_dri.so", "libgallium",
+                      "libvulkan")
+PEERS = (("the peer", "strawberry"),)
 
 
-def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+def status_of(pid):
+    values = {}
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                name, _, rest = line.partition(":")
+                if name in ("VmRSS", "VmHWM", "Threads"):
+                    values[name] = int(rest.split()[0])
+    except OSError:
+        pass
+    return values
 
 
-def tree_rss_kb(pid):
-    """Resident memory of a process and its children (a player may start helpers)."""
-    total = rss_kb(pid)
-    for child in subprocess.run(["pgrep", "-P", str(pid)], capture_output=True,
-                                text=True).stdout.split():
-        total += tree_rss_kb(int(child))
+def children(pid):
+    out = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout
+    return [int(c) for c in out.split()]
+
+
+def tree_status(pid):
+    """VmRSS, VmHWM (KiB) and Threads summed over a process and its children."""
+    total = {"VmRSS": 0, "VmHWM": 0, "Threads": 0}
+    for name, value in status_of(pid).items():
+        total[name] += value
+    for child in children(pid):
+        for name, value in tree_status(child).items():
+            total[name] += value
     return total
 
 
-def mapped_window(env, pid):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
-                         env=env, capture_output=True, text=True).stdout.split()
-    return out[0] if out else None
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
+def graphics_mapped(pid):
+    found = set()
     try:
-        process.wait(30)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+        with open(f"/proc/{pid}/maps") as f:
+            for line in f:
+                path = line.split()[-1] if len(line.split()) >= 6 else ""
+                if any(part in path for part in GRAPHICS_LIBRARIES):
+                    found.add(os.path.basename(path))
+    except OSError:
+        pass
+    return sorted(found)
+
+
+def load():
+    one, five, fifteen = os.getloadavg()
+    return f"{one:.1f} / {five:.1f} / {fifteen:.1f}"
+
+
+class Launch:
+    """A program started in a session bus of its own, with its exec time stamped."""
+
+    def __init__(self, argv, env, stamp):
+        if os.path.exists(stamp):
+            os.remove(stamp)
+        self.session = subprocess.Popen(
+            ["dbus-run-session", "--", sys.executable, "-c", STAMP, stamp, *argv], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            try:
+                with open(stamp) as f:
+                    fields = f.read().split()
+                if len(fields) == 2:
+                    self.pid, self.exec_ns = int(fields[0]), int(fields[1])
+                    return
+            except OSError:
+                pass
+            time.sleep(0.001)
+        raise RuntimeError(f"{argv[0]} did not start")
+
+    def alive(self):
+        return os.path.exists(f"/proc/{self.pid}") and self.session.poll() is None
+
+    def stop(self):
+        for child in children(self.pid):
+            os.kill(child, signal.SIGTERM)
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            self.session.wait(30)
+        except subprocess.TimeoutExpired:
+            self.session.kill()
+            self.session.wait()
+
+
+def measure_after(launch, ready_ms):
+    time.sleep(1)
+    figures = tree_status(launch.pid)
+    figures["ms"] = ready_ms
+    figures["graphics"] = graphics_mapped(launch.pid)
+    launch.stop()
+    return figures
 
 
 class Melodeck:
     def __init__(self, bin_dir, work, tree, env):
         self.bin = bin_dir
         self.tree = tree
+        self.work = work
         self.env = dict(env, XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
                         XDG_CONFIG_HOME=os.path.join(work, "config"),
-                        MELODECK_AUDIO_SINK="fakesink", SDL_AUDIODRIVER="dummy")
+                        MELODECK_AUDIO_SINK="fakesink", SDL_AUDIODRIVER="dummy",
+                        # A headset queue of its own, not that of other programs of the user.
+                        MELODECK_QUEUE_TAG=f"bench-startup-{os.getpid()}")
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.report = os.path.join(work, "startup.txt")
 
@@ -86,12 +167,11 @@ class Melodeck:
     def prepare(self):
         """A first run that scans the library and writes its caches."""
         self.reg("add", INFO_KEY, "/v", "status", "/t", "REG_DWORD", "/d", "0", "/f")
-        p = subprocess.Popen(self.command(), env=self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+        launch = Launch(self.command(), self.env, os.path.join(self.work, "stamp"))
         deadline = time.time() + 300
         while self.status() not in (2, 3, 4, 5) and time.time() < deadline:
             time.sleep(0.2)
-        stop(p)
+        launch.stop()
         # Start on "All songs": depth 1, the root's first row.
         for name, value in (("browser_path_deep", "1"), ("content_index_0", "0"),
                             ("content_viewindex_0", "0"), ("is_player_mode", "0")):
@@ -101,59 +181,122 @@ class Melodeck:
         if os.path.exists(self.report):
             os.remove(self.report)
         env = dict(self.env, MELODECK_STARTUP_REPORT=self.report)
-        start = time.monotonic_ns()
-        p = subprocess.Popen(self.command(), env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+        launch = Launch(self.command(), env, os.path.join(self.work, "stamp"))
         deadline = time.time() + 30
-        while not os.path.exists(self.report) and time.time() < deadline:
+        values = {}
+        while "browser_rows" not in values and time.time() < deadline and launch.alive():
             time.sleep(0.002)
-        time.sleep(0.05)
-        values = dict(line.split() for line in open(self.report))
-        first_ms = (int(values["first_frame_monotonic_ns"]) - start) / 1e6
+            try:
+                with open(self.report) as f:
+                    values = dict(line.split() for line in f if len(line.split()) == 2)
+            except OSError:
+                pass
+        if "browser_rows" not in values:
+            launch.stop()
+            raise RuntimeError("melodeck reported no first frame")
+        figures = measure_after(launch,
+                                (int(values["first_frame_monotonic_ns"]) - launch.exec_ns) / 1e6)
+        figures["rows"] = int(values["browser_rows"])
+        return figures
+
+
+class Peer:
+    def __init__(self, command, work, tree, env):
+        self.command = command
+        self.tree = tree
+        home = os.path.join(work, "home")
+        self.database = os.path.join(home, ".local/share", command, command, command + ".db")
+        # A temporary folder of its own: its one-instance socket lies there, and another
+        # instance of this user's (another benchmark's) would take the start over.
+        os.makedirs(os.path.join(home, "tmp"), mode=0o700, exist_ok=True)
+        self.env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"), QT_QPA_PLATFORM="xcb",
+                        TMPDIR=os.path.join(home, "tmp"))
+        self.stamp = os.path.join(work, "stamp")
+
+    def query(self, sql):
+        try:
+            db = sqlite3.connect(f"file:{self.database}?mode=ro", uri=True, timeout=1)
+            try:
+                return db.execute(sql).fetchone()[0]
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return None
+
+    def wait_for(self, condition, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if condition():
+                return True
+            time.sleep(0.5)
+        return False
+
+    def prepare(self, songs):
+        """A first run makes its collection; with songs, a second one scans the tree."""
+        launch = Launch([self.command], self.env, self.stamp)
+        self.wait_for(lambda: self.query("SELECT count(*) FROM directories") is not None, 60)
         time.sleep(1)
-        memory = rss_kb(p.pid)
-        stop(p)
-        return first_ms, memory, int(values["browser_rows"])
+        launch.stop()
+        if not songs:
+            return True
+        db = sqlite3.connect(self.database)
+        db.execute("DELETE FROM directories")
+        db.execute("INSERT INTO directories (path, subdirs) VALUES (?, 1)",
+                   (os.path.join(self.tree, "device"),))
+        db.commit()
+        db.close()
+        launch = Launch([self.command], self.env, self.stamp)
+        done = self.wait_for(lambda: (self.query("SELECT count(*) FROM songs") or 0) >= songs, 300)
+        time.sleep(2)
+        launch.stop()
+        return done
+
+    def run(self):
+        launch = Launch([self.command], self.env, self.stamp)
+        deadline = time.time() + 60
+        while time.time() < deadline and launch.alive():
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(launch.pid),
+                                  "--name", "."], env=self.env, capture_output=True,
+                                 text=True).stdout
+            if out.split():
+                return measure_after(launch, (time.monotonic_ns() - launch.exec_ns) / 1e6)
+            time.sleep(0.002)
+        launch.stop()
+        return None
 
 
-def peer_command():
-    for name, argv in (("Strawberry", ["strawberry"]), ("Rhythmbox", ["rhythmbox"])):
-        if shutil.which(argv[0]):
-            return name, argv
-    return None, None
+def median(runs, name):
+    return statistics.median(r[name] for r in runs) if runs else None
 
 
-def run_peer(argv, work, env, index):
-    home = os.path.join(work, f"peer-home-{index}")
-    os.makedirs(home, exist_ok=True)
-    env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local/share"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"), QT_QPA_PLATFORM="xcb")
-    start = time.monotonic_ns()
-    p = subprocess.Popen(["dbus-run-session", "--", *argv], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-    player = None
-    deadline = time.time() + 60
-    mapped_ms = None
-    while time.time() < deadline and mapped_ms is None:
-        if player is None:
-            kids = subprocess.run(["pgrep", "-n", "-f", argv[0]], capture_output=True,
-                                  text=True).stdout.split()
-            player = int(kids[0]) if kids and int(kids[0]) != p.pid else None
-        if player and mapped_window(env, player):
-            mapped_ms = (time.monotonic_ns() - start) / 1e6
-            break
-        time.sleep(0.005)
-    time.sleep(1)
-    memory = tree_rss_kb(player) if player else 0
-    if player:
-        os.kill(player, signal.SIGTERM)
-        for _ in range(100):
-            if not os.path.exists(f"/proc/{player}"):
-                break
-            time.sleep(0.05)
-    stop(p)
-    return mapped_ms, memory
+def runs_of(runs):
+    return ", ".join("%.0f" % r["ms"] for r in runs)
+
+
+def report(title, ours, peer, peer_name, goal_ms, goal_mb):
+    print(title)
+    print(f"  {'':38}{'melodeck':>12}{peer_name:>12}{'goal':>10}")
+
+    def row(label, name, scale, unit, goal):
+        mine = median(ours, name)
+        theirs = median(peer, name)
+        fmt = (lambda v: "-" if v is None else f"{v / scale:.0f}{unit}")
+        print(f"  {label:38}{fmt(mine):>12}{fmt(theirs):>12}{goal:>10}")
+
+    row("first frame, median", "ms", 1, " ms", f"< {goal_ms} ms")
+    print(f"    melodeck runs: {runs_of(ours)} ms; rows listed: {ours[0]['rows']}")
+    if peer:
+        print(f"    {peer_name} runs (window mapped): {runs_of(peer)} ms")
+    # The kernel counts in KiB; the goals are in MB.
+    row("resident 1 s after (VmRSS), median", "VmRSS", 1e6 / 1024, " MB", f"< {goal_mb} MB")
+    row("peak resident (VmHWM), median", "VmHWM", 1e6 / 1024, " MB", "")
+    row("threads, median", "Threads", 1, "", "")
+    print("  GL/LLVM libraries mapped (goal: none):")
+    print(f"    melodeck: {', '.join(ours[0]['graphics']) or 'none'}")
+    if peer:
+        print(f"    {peer_name}: {', '.join(peer[0]['graphics']) or 'none'}")
 
 
 def main():
@@ -162,48 +305,54 @@ def main():
     parser.add_argument("--files", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep")
+    parser.add_argument("--no-peer", action="store_true")
     args = parser.parse_args()
     work = args.keep or tempfile.mkdtemp(prefix="melodeck-startup-")
-    tree = os.path.join(work, "tree")
-    if not os.path.isdir(tree):
-        subprocess.run([sys.executable, os.path.join(HERE, "..", "library", "make_tree.py"), tree,
-                        "--files", str(args.files), "--cards", "0"], check=True)
+    peer_name, peer_command = next(
+        ((name, cmd) for name, cmd in PEERS if shutil.which(cmd) and not args.no_peer),
+        (None, None))
+    print(f"machine: {os.cpu_count()} cores, load {load()} (1/5/15 min) at the start")
+    if not peer_name and not args.no_peer:
+        print("the peer is not installed (scripts/install-deps --bench): melodeck alone")
     xvfb, display = start_xvfb(1280, 1024)
     env = dict(os.environ, DISPLAY=display)
-    env.pop("SDL_VIDEODRIVER", None)
+    for name in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
     try:
-        m = Melodeck(os.path.abspath(args.bin), work, tree, env)
-        m.prepare()
-        runs = [m.run() for _ in range(args.runs)]
-        first = statistics.median(r[0] for r in runs)
-        memory = statistics.median(r[1] for r in runs)
-        print(f"melodeck, {args.files} songs with caches, {args.runs} runs (median):")
-        print(f"  first frame with the list filled: {first:.0f} ms "
-              f"(runs: {', '.join(f'{r[0]:.0f}' for r in runs)}); rows shown: {runs[0][2]}")
-        print(f"  resident memory after start:      {memory / 1024:.1f} MiB")
-        name, argv = peer_command()
-        if not name:
-            print("peer: neither Strawberry nor Rhythmbox is installed "
-                  "(scripts/install-deps --bench)")
-            return 0
-        peer = [run_peer(argv, work, env, i) for i in range(min(args.runs, 3))]
-        mapped = [p[0] for p in peer if p[0] is not None]
-        if not mapped:
-            print(f"{name}: its main window was not mapped within 60 s")
-            return 1
-        peer_ms = statistics.median(mapped)
-        peer_memory = statistics.median(p[1] for p in peer)
-        print(f"{name} (empty collection), {len(peer)} runs (median):")
-        print(f"  main window mapped:               {peer_ms:.0f} ms "
-              f"(runs: {', '.join(f'{v:.0f}' for v in mapped)})")
-        print(f"  resident memory after start:      {peer_memory / 1024:.1f} MiB")
-        print(f"melodeck is {peer_ms / first:.1f}x faster to its first frame and uses "
-              f"{memory / max(peer_memory, 1):.2f}x the peer's memory")
+        for songs, goal_ms, goal_mb in ((0, 60, 60), (args.files, 100, 80)):
+            place = os.path.join(work, f"songs-{songs}")
+            tree = os.path.join(place, "tree")
+            if not os.path.isdir(tree):
+                subprocess.run([sys.executable, os.path.join(HERE, "..", "library", "make_tree.py"),
+                                tree, "--files", str(songs), "--cards", "0"], check=True)
+                os.makedirs(os.path.join(tree, "device"), exist_ok=True)
+            ours = Melodeck(os.path.abspath(args.bin), os.path.join(place, "melodeck"), tree, env)
+            os.makedirs(ours.work, exist_ok=True)
+            ours.prepare()
+            peer = None
+            if peer_name:
+                os.makedirs(os.path.join(place, "peer"), exist_ok=True)
+                peer = Peer(peer_command, os.path.join(place, "peer"), tree, env)
+                if not peer.prepare(songs):
+                    print(f"{peer_name} did not take in the {songs} songs within 300 s")
+            mine, theirs = [], []
+            for _ in range(args.runs):
+                mine.append(ours.run())
+                if peer:
+                    figures = peer.run()
+                    if figures:
+                        theirs.append(figures)
+            if peer and len(theirs) < args.runs:
+                print(f"{peer_name}: {args.runs - len(theirs)} of {args.runs} runs mapped no "
+                      "window within 60 s")
+            report(f"{songs} songs (caches written), {args.runs} alternating runs, "
+                   f"load {load()}:", mine, theirs, peer_name or "peer", goal_ms, goal_mb)
     finally:
         xvfb.terminate()
         xvfb.wait()
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
+    print(f"machine: load {load()} (1/5/15 min) at the end")
     return 0
 
 

@@ -20,30 +20,35 @@ std::unique_ptr<Skin> ScreenSkinHolder::Parse(std::u16string_view path) const {
     return skin;
 }
 
+const Skin* ScreenSkinHolder::Find(std::u16string_view path) {
+    for (const Entry& entry : skins_) {
+        if (entry.path == path) return entry.skin.get();
+    }
+    auto skin = Parse(path);
+    if (!skin) return nullptr;
+    skins_.push_back(Entry{std::u16string(path), std::move(skin)});
+    return skins_.back().skin.get();
+}
+
+void ScreenSkinHolder::Adopt(std::u16string path, std::unique_ptr<Skin> skin) {
+    if (!skin || skin->LanguageId() != languageId_) return;
+    for (const Entry& entry : skins_) {
+        if (entry.path == path) return;
+    }
+    skins_.push_back(Entry{std::move(path), std::move(skin)});
+}
+
 int ScreenSkinHolder::LoadSkin(const std::u16string& path) {
     if (current_) return 0;
-    auto skin = Parse(path);
-    if (!skin) return 0;
-    current_ = skin.get();
+    current_ = Find(path);
+    if (!current_) return 0;
     currentPath_ = path;
-    skins_.push_back(Entry{currentPath_, std::move(skin)});
     return 1;
 }
 
 int ScreenSkinHolder::SwitchSkin(const std::u16string& path) {
-    const Skin* next = nullptr;
-    for (const Entry& entry : skins_) {
-        if (entry.path == path) {
-            next = entry.skin.get();
-            break;
-        }
-    }
-    if (!next) {
-        auto skin = Parse(path);
-        if (!skin) return 0;
-        next = skin.get();
-        skins_.push_back(Entry{std::u16string(path), std::move(skin)});
-    }
+    const Skin* next = Find(path);
+    if (!next) return 0;
     current_ = next;
     currentPath_ = std::u16string(path);
     Notify(SKIN_EVENT_CHANGED);

@@ -43,13 +43,18 @@ class ScreenSkinHolder final : public SkinHolder, public EventSource {
     ScreenSkinHolder(const ScreenSkinHolder&) = delete;
     ScreenSkinHolder& operator=(const ScreenSkinHolder&) = delete;
 
-    // Only while no skin is current: parses the file and makes it current. 0 (and
-    // still no current skin) when it cannot be parsed or a skin is already current.
+    // Only while no skin is current: parses the file (unless adopted) and makes it
+    // current. 0 (and still no current skin) when it cannot be parsed or a skin is
+    // already current.
     int LoadSkin(const std::u16string& path) override;
     // Makes the skin of exactly this path current, parsing it only the first time, and
     // notifies SKIN_EVENT_CHANGED. 0 on failure; the current skin stays.
     int SwitchSkin(const std::u16string& path) override;
     EventSource* Events() override { return this; }
+    // Takes a skin of this path parsed elsewhere (ahead of the start, on another thread),
+    // so that loading or switching to the path does not parse the file again. Ignored
+    // when the skin is read in another language or the path is known already.
+    void Adopt(std::u16string path, std::unique_ptr<Skin> skin);
 
     const Skin* Current() const { return current_; }
     const std::u16string& CurrentPath() const { return currentPath_; }
@@ -76,6 +81,8 @@ class ScreenSkinHolder final : public SkinHolder, public EventSource {
     };
 
     std::unique_ptr<Skin> Parse(std::u16string_view path) const;
+    // The skin of exactly this path, parsed now unless known; null when it cannot be.
+    const Skin* Find(std::u16string_view path);
 
     const DeviceFileSystem& files_;
     uint16_t languageId_;

@@ -70,14 +70,22 @@ bool Skin::Parse(std::u16string_view devicePath) {
         }
     }
 
+    std::vector<ImageFile> files;
     for (int v = 0; v < kSkinViewCount; ++v) {
         const SkinView& view = GetSkinView(v);
         XmlElement* element = root->FindChild(view.name);
         if (!element) continue;
-        if (XmlElement* group = element->FindChild(u"image")) ReadImages(*group, view);
+        if (XmlElement* group = element->FindChild(u"image")) ReadImages(*group, view, &files);
         if (XmlElement* group = element->FindChild(u"rect")) ReadRects(*group, view);
         if (XmlElement* group = element->FindChild(u"color")) ReadColors(*group, view);
         if (XmlElement* group = element->FindChild(u"text")) ReadTexts(*group, view, global);
+    }
+    std::vector<std::u16string> paths;
+    paths.reserve(files.size());
+    for (const ImageFile& file : files) paths.push_back(file.devicePath);
+    const std::vector<const Bitmap*> loaded = cache_.LoadAll(paths);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        images_[Index(files[i].element)].images[Index(files[i].state)] = loaded[i];
     }
     return true;
 }
@@ -110,7 +118,7 @@ void Skin::ReadFont(const XmlElement& element, TextDefaults* values, bool withFo
             GetAttributeInt(element, u"format", static_cast<int32_t>(values->format)));
 }
 
-void Skin::ReadImages(XmlElement& group, const SkinView& view) {
+void Skin::ReadImages(XmlElement& group, const SkinView& view, std::vector<ImageFile>* files) {
     for (int e = view.images.first; e < view.images.end; ++e) {
         const std::u16string_view name = SkinImageName(e);
         if (name.empty()) continue;
@@ -123,7 +131,7 @@ void Skin::ReadImages(XmlElement& group, const SkinView& view) {
         for (int s = 0; s < kSkinImageStates; ++s) {
             const auto* file = element->FindAttribute(kStateNames[Index(s)]);
             if (!file) continue;
-            image.images[Index(s)] = cache_.Load(folder_ + *file);
+            files->push_back({e, s, folder_ + *file});
         }
     }
 }

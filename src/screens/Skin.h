@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas/Geometry.h"
 #include "screens/SkinElements.h"
@@ -62,7 +63,14 @@ class Skin {
 
     void Clear();
     void ReadFont(const XmlElement& element, TextDefaults* values, bool withFormat) const;
-    void ReadImages(XmlElement& group, const SkinView& view);
+    // An image element's state names this file; all of them load at once.
+    struct ImageFile {
+        int element = 0;
+        int state = 0;
+        std::u16string devicePath;
+    };
+
+    void ReadImages(XmlElement& group, const SkinView& view, std::vector<ImageFile>* files);
     void ReadRects(XmlElement& group, const SkinView& view);
     void ReadColors(XmlElement& group, const SkinView& view);
     void ReadTexts(XmlElement& group, const SkinView& view, const TextDefaults& global);

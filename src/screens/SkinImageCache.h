@@ -2,11 +2,13 @@
 // The images a skin has loaded, by full device path, so that elements naming the same
 // file share one bitmap. Bitmaps live as long as the cache; handles stay valid.
 //
-// Threads: the UI thread (one thread at a time).
+// Threads: the UI thread (one thread at a time). LoadAll decodes on helper threads of
+// its own that end before it returns.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas/Bitmap.h"
 
@@ -26,6 +28,9 @@ class SkinImageCache {
     // else through the general image loader) and cached. Null for a missing file or one
     // that is not an image; failures are not cached.
     const Bitmap* Load(const std::u16string& devicePath);
+    // Load of each path, in order; the files not cached yet are decoded side by side (a
+    // skin's start waits for its images).
+    std::vector<const Bitmap*> LoadAll(const std::vector<std::u16string>& devicePaths);
 
     std::size_t Count() const { return images_.size(); }
     void Clear() { images_.clear(); }

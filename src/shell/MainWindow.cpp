@@ -162,6 +162,12 @@ bool MainWindow::Build() {
     services_.registry->SetDword(RegRoot::CurrentUser, u"MUI", u"CurLang", language_->language());
     system.SetLanguage(language_->language());
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
+    if (services_.skin) {
+        // Read ahead when it is the skin the settings load.
+        const std::u16string path =
+            SkinPathFor(services_.files->ProgramFolder(), system.IsLandscape());
+        holder->Adopt(path, services_.skin(path, language_->language()));
+    }
     skin_ = holder.get();
     settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
                                            services_.mixer ? services_.mixer() : nullptr);

@@ -22,6 +22,7 @@ class SongInfoReader;
 class WindowSystem;
 class LanguageModule;
 class MprisService;
+class Skin;
 
 struct ShellServices {
     // The platform services, made by the entry point (or a test); none may be null, and
@@ -42,6 +43,9 @@ struct ShellServices {
     std::function<std::unique_ptr<Mixer>()> mixer;
     // Null: the language module chosen from the environment in the program folder.
     std::function<std::unique_ptr<LanguageModule>()> language;
+    // Null: the settings parse their skin. Else the skin of this path read ahead in this
+    // language, or null.
+    std::function<std::unique_ptr<Skin>(const std::u16string& path, uint16_t languageId)> skin;
     // The headset buttons' message queue; empty: the user's "Avrcp10MsgQ".
     std::string avrcpQueue;
     // Shows a message box (tests catch them); empty: the toolkit's.

@@ -21,7 +21,7 @@
 #include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
-#include "platform/resources/LanguageChoice.h"
+#include "platform/resources/LanguageModule.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -29,6 +29,7 @@
 #include "screens/BrowserPanel.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
+#include "shell/StartFiles.h"
 
 namespace melodeck {
 namespace {
@@ -163,6 +164,10 @@ int Main(int argc, char** argv) {
     options.scale = command.scale;
     options.clock = &clock;
     WindowSystem system(options);
+    system.Prepare();  // while this is the only thread
+    // The texts, the menus and the skin are read beside the window system's start,
+    // which waits on the desktop.
+    StartFiles startFiles(files, command.landscape);
     if (!system.Start(&error)) {
         diag::Report(
             "melodeck: %s\n"
@@ -175,9 +180,8 @@ int Main(int argc, char** argv) {
     }
     if (AnotherInstance(system, command.minimize)) return 0;
 
-    // The texts and menus; the title comes from them ("Load RC fail" without it).
-    std::unique_ptr<LanguageModule> language =
-        LoadLanguageModule(files, files.ProgramFolder(), &error);
+    // The title comes from the texts ("Load RC fail" without them).
+    std::unique_ptr<LanguageModule> language = startFiles.TakeLanguage();
     WindowInitBlock init;
     init.className = kMainWindowClass;
     init.title = MainWindow::TitleFrom(language.get());
@@ -194,6 +198,9 @@ int Main(int argc, char** argv) {
     services.mpris = &mpris;
     // Without it, the window loads the module itself and can say what is wrong with it.
     if (language) services.language = [&language] { return std::move(language); };
+    services.skin = [&startFiles](const std::u16string& path, uint16_t languageId) {
+        return startFiles.TakeSkin(path, languageId);
+    };
     MainWindow window(init, std::move(services));
     const bool created = window.Create(command.minimize ? SW_MINIMIZE : SW_SHOW);
     const bool started = created && window.StartFailure().empty();

@@ -93,8 +93,6 @@ class Session:
             # A headset queue of this session's own: other programs of this user (tests
             # run side by side) press no buttons in it.
             "MELODECK_QUEUE_TAG": "e2e-" + os.path.basename(work),
-            # The screen bitmap goes to the X window without OpenGL (Xvfb has no GPU).
-            "SDL_RENDER_DRIVER": "software",
         })
         # A sanitizer build of melodeck: what its uninstrumented libraries do is not ours
         # to report. ./test --tsan hands the same file to every process; this is for ctest

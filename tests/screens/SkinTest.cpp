@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Font.h"
+#include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/Skin.h"
+#include "screens/SkinElements.h"
 
 namespace melodeck {
 namespace {
@@ -309,6 +312,74 @@ TEST_F(SkinTest, HolderLoadsOnceAndSwitchesBetweenFiles) {
     EXPECT_NE(recorder.frames[0].second, nullptr);
     EXPECT_EQ(recorder.frames[2].second, nullptr);
     EXPECT_FALSE(holder.LoadAnimationFrames(30, 0, &recorder));
+}
+
+// A skin read ahead is loaded without reading its file again, unless it was read in
+// another language than the holder's.
+TEST_F(SkinTest, HolderTakesASkinReadAheadInItsLanguage) {
+    WriteImage("p.png", 480, 10, 0);
+    WriteSkin("mm_skin.xml",
+              "<skin><browser><image><title_bar up=\"p.png\"/></image></browser></skin>");
+    const std::u16string path = SkinPathFor(u"\\skin", false);
+    struct Case {
+        uint16_t holderLanguage;
+        bool taken;
+    };
+    for (const Case c : {Case{0x0409, true}, Case{0x0407, false}}) {
+        SCOPED_TRACE(c.holderLanguage);
+        auto ahead = std::make_unique<Skin>(files_, 0x0409);
+        ASSERT_TRUE(ahead->Parse(path));
+        const Skin* adopted = ahead.get();
+        ScreenSkinHolder holder(files_, c.holderLanguage);
+        holder.Adopt(path, std::move(ahead));
+        WriteSkin("mm_skin.xml", "<skin/>");  // what the holder would read now
+        ASSERT_TRUE(holder.LoadSkin(path));
+        if (c.taken) {
+            EXPECT_EQ(holder.Current(), adopted);
+        }
+        Size size;
+        EXPECT_EQ(holder.GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &size) && size.width == 480,
+                  c.taken);
+        WriteSkin("mm_skin.xml",
+                  "<skin><browser><image><title_bar up=\"p.png\"/></image></browser></skin>");
+    }
+}
+
+// Every element and state of every view with a file of its own: the images, decoded
+// side by side, each land in their own element and state.
+TEST_F(SkinTest, EachImageLandsInItsOwnElementAndState) {
+    const char* const states[] = {"up", "down", "disable"};
+    std::string xml = "<skin>";
+    int files = 0;
+    for (int v = 0; v < kSkinViewCount; ++v) {
+        const SkinView& view = GetSkinView(v);
+        xml += "<" + text::ToUtf8(view.name) + "><image>";
+        for (int e = view.images.first; e < view.images.end; ++e) {
+            if (SkinImageName(e).empty()) continue;
+            xml += "<" + text::ToUtf8(SkinImageName(e));
+            for (int s = 0; s < kSkinImageStates; ++s) {
+                const std::string name = "i" + std::to_string(e) + "_" + std::to_string(s) + ".png";
+                WriteImage(name, 1 + e, 1 + s, Rgb(0, 0, 0));
+                xml += std::string(" ") + states[s] + "=\"" + name + "\"";
+                ++files;
+            }
+            xml += "/>";
+        }
+        xml += "</image></" + text::ToUtf8(view.name) + ">";
+    }
+    WriteSkin("s.xml", xml + "</skin>");
+
+    Skin skin(files_);
+    ASSERT_TRUE(skin.Parse(u"\\skin\\s.xml"));
+    EXPECT_EQ(skin.LoadedImageCount(), static_cast<std::size_t>(files));
+    for (int e = 0; e < kSkinImageCount; ++e) {
+        if (SkinImageName(e).empty()) continue;
+        for (int s = 0; s < kSkinImageStates; ++s) {
+            const Bitmap* image = skin.GetImage(e, s);
+            ASSERT_NE(image, nullptr) << e << " " << s;
+            EXPECT_EQ(image->GetSize(), (Size{1 + e, 1 + s})) << e << " " << s;
+        }
+    }
 }
 
 // The shipped skins name every element a screen draws, and every file they name loads.

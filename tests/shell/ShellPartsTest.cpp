@@ -1,11 +1,13 @@
 // The shell's small parts: the command line, the message queue of the background, the
-// published values.
+// published values, the files read ahead of the start.
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
 #include "WindowTestSupport.h"
+#include "screens/ScreenSkinHolder.h"
 #include "shell/CommandLine.h"
 #include "shell/PendingMessages.h"
+#include "shell/StartFiles.h"
 
 namespace melodeck::test {
 namespace {
@@ -27,6 +29,27 @@ TEST(CommandLine, OnlyTheWholeWordMinimizeIsTheSwitch) {
     char* argv[] = {program, unknown};
     EXPECT_FALSE(ParseCommandLine(2, argv, &line, &error));
     EXPECT_NE(error.find("--frobnicate"), std::string::npos);
+}
+
+class StartAhead : public ShellFixture {};
+
+// The skin read ahead goes to the main window once, and only for the path and the
+// language it was read for.
+TEST_F(StartAhead, TheSkinIsHandedOverOnlyForItsPathAndLanguage) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        StartFiles start(files_, landscape);
+        const std::unique_ptr<LanguageModule> language = start.TakeLanguage();
+        ASSERT_NE(language, nullptr);
+        const uint16_t id = language->language();
+        const std::u16string path = SkinPathFor(files_.ProgramFolder(), landscape);
+        EXPECT_EQ(start.TakeSkin(SkinPathFor(files_.ProgramFolder(), !landscape), id), nullptr);
+        EXPECT_EQ(start.TakeSkin(path, static_cast<uint16_t>(id + 1)), nullptr);
+        const std::unique_ptr<Skin> skin = start.TakeSkin(path, id);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_NE(skin->GetImage(SKIN_IMG_BROWSER_BACKGROUND, 0), nullptr);
+        EXPECT_EQ(start.TakeSkin(path, id), nullptr);
+    }
 }
 
 class Pending : public ShellFixture {};

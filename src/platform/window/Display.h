@@ -17,8 +17,12 @@ class WindowSystem;
 class Display {
   public:
     virtual ~Display() = default;
+    // What Open needs that is safe only while the process has one thread; Open does it
+    // too when it has not been done.
+    virtual void Prepare() {}
     virtual bool Open(Size screen, int scale, const std::string& title, std::string* error) = 0;
-    virtual void Present(const Bitmap& screen) = 0;
+    // Shows the screen; only `changed` (screen pixels) differs from what was last shown.
+    virtual void Present(const Bitmap& screen, const Rect& changed) = 0;
     // The screen turned or changed size.
     virtual void Resize(Size screen) = 0;
     // Blocks until an event is pending, Wake is called or `timeoutMs` passed.

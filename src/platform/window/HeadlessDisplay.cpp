@@ -11,7 +11,7 @@ namespace {
 class HeadlessDisplay final : public Display {
   public:
     bool Open(Size, int, const std::string&, std::string*) override { return true; }
-    void Present(const Bitmap&) override {}
+    void Present(const Bitmap&, const Rect&) override {}
     void Resize(Size) override {}
     void Wait(uint32_t timeoutMs) override {
         std::unique_lock lock(mutex_);

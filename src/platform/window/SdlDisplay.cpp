@@ -2,6 +2,10 @@
 // Keys map to virtual keys, the left mouse button is the stylus, the desktop focus
 // activates and deactivates the application. SDL_VIDEODRIVER=offscreen runs it without
 // a desktop.
+//
+// No OpenGL context: the screen bitmap is copied into the window's own surface (on X11
+// a shared-memory image) and only the changed part goes to the desktop, so no GL
+// driver, no LLVM and none of their threads are loaded.
 #include <SDL.h>
 
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include "platform/canvas/Bitmap.h"
 #include "platform/text/Text.h"
 #include "platform/window/Display.h"
+#include "platform/window/ScreenPlacement.h"
 #include "platform/window/WindowSystem.h"
 
 namespace melodeck {
@@ -60,62 +65,91 @@ uint32_t VirtualKey(SDL_Keycode key) {
 class SdlDisplay final : public Display {
   public:
     ~SdlDisplay() override {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         if (waitCursor_ != nullptr) SDL_FreeCursor(waitCursor_);
         if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (prepared_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+
+    // SDL's events start connects to the session bus, and without a bus address the
+    // bus library forks a launcher that allocates before it executes: with other threads
+    // about, the child can hang on a lock one of them held.
+    void Prepare() override {
+        if (!prepared_) prepared_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     }
 
     bool Open(Size screen, int scale, const std::string& title, std::string* error) override {
-        auto fail = [&](const char* what) {
+        auto fail = [&](const char* what, const std::string& why) {
             if (error != nullptr) {
-                *error = std::string("cannot open a display (") + what + ": " + SDL_GetError() +
+                *error = std::string("cannot open a display (") + what + ": " + why +
                          "); to run without one, set SDL_VIDEODRIVER=offscreen";
             }
             return false;
         };
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video");
-        started_ = true;
+        // Unaccelerated, the window surface is the desktop's own image (on X11 in shared
+        // memory). A video driver that has none gets SDL's surface backed by GL.
+        std::string why;
+        for (const char* accelerated : {"0", "1"}) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                return fail("SDL video", SDL_GetError());
+            }
+            started_ = true;
+            window_ =
+                SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
+            if (window_ == nullptr) return fail("window", SDL_GetError());
+            if (SDL_GetWindowSurface(window_) != nullptr) break;
+            why = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            started_ = false;
+        }
+        if (window_ == nullptr) return fail("window surface", why);
         wakeEvent_ = SDL_RegisterEvents(1);
-        window_ =
-            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
-        if (window_ == nullptr) return fail("window");
-        // Headless there is no GPU to speak of: the software renderer skips loading GL.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        bool headless = driver != nullptr && std::string(driver) == "offscreen";
-        if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, headless ? SDL_RENDERER_SOFTWARE : 0);
-        if (renderer_ == nullptr)
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) return fail("renderer");
         SDL_StartTextInput();
         Resize(screen);
-        return texture_ != nullptr || fail("texture");
+        return true;
     }
 
-    void Present(const Bitmap& screen) override {
-        if (texture_ == nullptr || !screen.IsValid()) return;
-        SDL_Surface* s = screen.Surface();
-        SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    void Present(const Bitmap& screen, const Rect& changed) override {
+        if (window_ == nullptr || !screen.IsValid()) return;
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) return;
+        const ScreenPlacement placement(screen.GetSize(), {target->w, target->h});
+        // After a resize or an exposure, and at scales where parts would not line up
+        // with the whole picture, everything goes, bars included.
+        const bool all = repaintAll_ || !placement.IsWholeFactor();
+        const Rect part = all ? screen.Bounds() : changed.Intersect(screen.Bounds());
+        if (part.IsEmpty()) return;
+        if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        const Rect to = placement.ToWindow(part);
+        SDL_Rect from{part.left, part.top, part.Width(), part.Height()};
+        SDL_Rect onto{to.left, to.top, to.Width(), to.Height()};
+        // The screen's alpha is not the desktop's business: pixels are copied as they are.
+        SDL_Surface* source = screen.Surface();
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(source, &mode);
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(source, &from, target, &onto);
+        SDL_SetSurfaceBlendMode(source, mode);
+        if (all) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            SDL_UpdateWindowSurfaceRects(window_, &onto, 1);
+        }
+        repaintAll_ = false;
     }
 
     void Resize(Size screen) override {
-        if (renderer_ == nullptr) return;
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
-        // The renderer scales, letterboxes and maps mouse positions to screen pixels.
-        SDL_RenderSetLogicalSize(renderer_, screen.width, screen.height);
+        if (window_ == nullptr) return;
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if ((w > h) != (screen.width > screen.height)) SDL_SetWindowSize(window_, h, w);
         screen_ = screen;
+        repaintAll_ = true;
     }
 
     void Wait(uint32_t timeoutMs) override {
@@ -151,13 +185,14 @@ class SdlDisplay final : public Display {
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         system.InjectStylus(
-                            {event.button.x, event.button.y},
+                            OnScreen({event.button.x, event.button.y}),
                             event.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     if (event.motion.state & SDL_BUTTON_LMASK) {
-                        system.InjectStylus({event.motion.x, event.motion.y}, WM_MOUSEMOVE);
+                        system.InjectStylus(OnScreen({event.motion.x, event.motion.y}),
+                                            WM_MOUSEMOVE);
                     }
                     break;
                 case SDL_WINDOWEVENT:
@@ -189,6 +224,13 @@ class SdlDisplay final : public Display {
     bool HasAudio() const override { return true; }
 
   private:
+    Point OnScreen(Point windowPixel) const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return ScreenPlacement(screen_, {w, h}).ToScreen(windowPixel);
+    }
+
     void CloseApplication(WindowSystem& system) {
         // The desktop's close button closes the application's first top-level window.
         std::vector<WindowHandle> windows = system.EnumTopLevelWindows();
@@ -215,8 +257,12 @@ class SdlDisplay final : public Display {
                     event.data1 != event.data2) {
                     system.Turn();
                 }
+                // The new surface holds nothing yet, whether or not an exposure follows.
+                repaintAll_ = true;
+                system.UpdateAll();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
+                repaintAll_ = true;
                 system.UpdateAll();
                 break;
             default:
@@ -224,13 +270,13 @@ class SdlDisplay final : public Display {
         }
     }
 
+    bool prepared_ = false;
     bool started_ = false;
     uint32_t wakeEvent_ = 0;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
     SDL_Cursor* waitCursor_ = nullptr;
     Size screen_;
+    bool repaintAll_ = true;  // the window surface holds nothing of the screen yet
 };
 
 }  // namespace

@@ -321,7 +321,7 @@ void WindowSystem::SetWaitCursor(bool on) {
     // Shown at once: the wait cursor comes before work that blocks the loop.
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->screenDirty = true;
+        impl_->WholeScreenChangedLocked();
     }
     if (IsUiThread()) impl_->Present();
 }

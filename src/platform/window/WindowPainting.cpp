@@ -43,7 +43,7 @@ PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
             scroll_ = w->scroll;
             size_ = {w->rect.Width(), w->rect.Height()};
             limit = impl.VisibleRectLocked(*w).Intersect(rect_.Offset(origin.x, origin.y));
-            if (!limit.IsEmpty()) impl.screenDirty = true;
+            impl.ScreenChangedLocked(limit);
         }
     }
     canvas_ = std::make_unique<BitmapCanvas>(impl.screen, origin, limit);
@@ -111,7 +111,7 @@ void WindowSystem::UpdateAll() {
         for (WindowHandle h : impl_->PaintOrderLocked()) {
             if (!impl_->windows.at(h).update.IsEmpty()) pending.push_back(h);
         }
-        impl_->screenDirty = true;
+        impl_->WholeScreenChangedLocked();
     }
     for (WindowHandle h : pending) DispatchMessage({h, WM_PAINT, 0, 0, 0});
     if (IsUiThread()) impl_->Present();
@@ -130,7 +130,7 @@ bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canv
         if (limit.IsEmpty()) return false;
         Rect r = impl_->ScreenRectLocked(*w);
         origin = {r.left, r.top};
-        impl_->screenDirty = true;
+        impl_->ScreenChangedLocked(limit);
         impl_->Wake();
     }
     BitmapCanvas canvas(impl_->screen, origin, limit);
@@ -164,18 +164,23 @@ void WindowSystem::Impl::Present() {
     std::lock_guard screenLock(screenMutex);
     bool busy = false;
     Colour mark = 0, dots = 0;
+    Rect changed;
     {
         std::lock_guard lock(mutex);
-        if (!screenDirty) return;
-        screenDirty = false;
+        if (screenChanged.IsEmpty()) return;
+        changed = screenChanged;
+        screenChanged = {};
         ApplyBlackoutsLocked();
         busy = waitCursor > 0;
         mark = theme.bar;
         dots = theme.barText;
     }
     if (!display) return;
+    // The wait cursor's mark comes and goes over the whole screen.
+    if (busy || busyShown) changed = screen.Bounds();
+    busyShown = busy;
     if (!busy) {
-        display->Present(screen);
+        display->Present(screen, changed);
         return;
     }
     // The wait cursor: a busy mark in the middle of the screen, over what it shows (the
@@ -189,7 +194,7 @@ void WindowSystem::Impl::Present() {
         Rect dot = Rect::FromSize(area.left + 10 + i * 10, area.top + 24, 6, 8);
         canvas.Fill(dot, dots);
     }
-    display->Present(shown);
+    display->Present(shown, changed);
 }
 
 void WindowSystem::Impl::SetScreenSize(Size size) {

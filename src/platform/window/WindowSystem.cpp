@@ -23,6 +23,7 @@ WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make
     impl_->screenSize =
         options.landscape ? Size{kScreenLong, kScreenShort} : Size{kScreenShort, kScreenLong};
     impl_->screen = Bitmap(impl_->screenSize.width, impl_->screenSize.height, 0);
+    impl_->WholeScreenChangedLocked();
     if (impl_->options.runtimeDir.empty()) {
         impl_->options.runtimeDir = DefaultRuntimeFolder();
         if (impl_->options.runtimeDir.empty()) impl_->options.crossProcess = false;
@@ -47,9 +48,16 @@ WindowSystem::~WindowSystem() {
     impl_->topLevels.clear();
 }
 
+void WindowSystem::Prepare() {
+    if (!impl_->display) {
+        impl_->display =
+            impl_->options.display == DisplayKind::Sdl ? MakeSdlDisplay() : MakeHeadlessDisplay();
+    }
+    impl_->display->Prepare();
+}
+
 bool WindowSystem::Start(std::string* error) {
-    impl_->display =
-        impl_->options.display == DisplayKind::Sdl ? MakeSdlDisplay() : MakeHeadlessDisplay();
+    Prepare();
     if (!impl_->display->Open(impl_->screenSize, impl_->options.scale, impl_->options.desktopTitle,
                               error)) {
         impl_->display = MakeHeadlessDisplay();
@@ -188,8 +196,12 @@ void WindowSystem::Impl::InvalidateScreenLocked(const Rect& screenRect) {
     // What no window covers any more shows black; the fill happens under the screen
     // lock before the next drawing (ApplyBlackoutsLocked).
     blackouts.push_back(r);
-    screenDirty = true;
+    ScreenChangedLocked(r);
     InvalidateFromLocked(0, r);
+}
+
+void WindowSystem::Impl::ScreenChangedLocked(const Rect& part) {
+    screenChanged = screenChanged.Union(part);
 }
 
 void WindowSystem::Impl::ApplyBlackoutsLocked() {

@@ -160,6 +160,10 @@ class WindowSystem final : public MessageSink {
     WindowSystem(const WindowSystem&) = delete;
     WindowSystem& operator=(const WindowSystem&) = delete;
 
+    // Before the process starts threads of its own: the part of the display's start
+    // that is only safe while one thread runs (SDL reaches the session bus, which may
+    // fork a bus launcher). Optional; Start does it otherwise.
+    void Prepare();
     // Opens the display. False with a message when it cannot be opened (the message
     // says how to run headless); the window system then must not be used.
     bool Start(std::string* error);

@@ -108,7 +108,7 @@ struct WindowSystem::Impl {
     bool shuttingDown = false;
     std::map<WindowHandle, MenuBar*> menuBars;
     Size screenSize;
-    bool screenDirty = true;
+    Rect screenChanged;  // the screen part drawn since the last present
     int waitCursor = 0;
     int menuMode = 0;
     ToolkitTheme theme;          // written on the UI thread under mutex, read there without it
@@ -125,6 +125,7 @@ struct WindowSystem::Impl {
     // while they draw).
     std::recursive_mutex screenMutex;
     Bitmap screen;
+    bool busyShown = false;  // the last present had the wait cursor's mark (screenMutex)
 
     // Helpers; "Locked" ones expect mutex held.
     WindowRecord* FindLocked(WindowHandle window);
@@ -136,6 +137,11 @@ struct WindowSystem::Impl {
     std::vector<WindowHandle> PaintOrderLocked() const;
     void InvalidateFromLocked(WindowHandle first, const Rect& screenRect);
     void InvalidateScreenLocked(const Rect& screenRect);
+    // The next present shows this part of the screen too (screen coordinates).
+    void ScreenChangedLocked(const Rect& part);
+    void WholeScreenChangedLocked() {
+        ScreenChangedLocked({0, 0, screenSize.width, screenSize.height});
+    }
     // With screenMutex and mutex held.
     void ApplyBlackoutsLocked();
     void BringToTopLocked(WindowHandle window);

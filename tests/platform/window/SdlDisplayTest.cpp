@@ -1,10 +1,12 @@
 // The SDL2 display, headless through SDL's offscreen driver: the screen reaches the
-// desktop window and a screenshot, desktop keys become virtual keys, and a display that
-// cannot be opened is reported with a way out.
+// desktop window (scaled, letterboxed, what changed) and a screenshot, desktop keys
+// become virtual keys, the mouse lands on screen pixels, and a display that cannot be
+// opened is reported with a way out.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "WindowTestSupport.h"
 #include "platform/canvas/ImageFile.h"
@@ -58,6 +60,89 @@ TEST(SdlDisplayTest, HeadlessScreenSavesAsPngAndKeysArrive) {
     EXPECT_EQ(downs[1].wParam, VK_F2);
     EXPECT_EQ(downs[2].wParam, static_cast<uintptr_t>('7'));
     system.MessageBeep(MB_ICONASTERISK);  // the dummy audio driver takes it quietly
+}
+
+// The desktop window of this process (SDL numbers them from 1 after each start).
+SDL_Window* DesktopWindow() {
+    for (Uint32 id = 1; id < 64; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    }
+    return nullptr;
+}
+
+Colour WindowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h) return kNoColour;
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return Rgb(r, g, b);
+}
+
+TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenPixels) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TempDir dir;
+    WindowSystem system(SdlOptions(dir));  // twice the screen's size
+    system.Prepare();
+    std::string error;
+    ASSERT_TRUE(system.Start(&error)) << error;
+    const Colour blue = Rgb(0, 128, 255);
+    Recorder main(system, blue);
+    WindowCreateInfo info;
+    info.className = u"MELODECK";
+    info.style = WS_VISIBLE;
+    info.procedure = &main;
+    WindowHandle window = system.CreateWindow(info);
+    system.UpdateAll();
+    SDL_Window* desktop = DesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(WindowPixel(desktop, 0, 0), blue);
+    EXPECT_EQ(WindowPixel(desktop, 2 * kScreenShort - 1, 2 * kScreenLong - 1), blue);
+
+    // A child painted in another colour reaches the window; what did not change is not
+    // copied again (a mark put into the window surface stays).
+    SDL_Surface* surface = SDL_GetWindowSurface(desktop);
+    SDL_Rect mark{0, 0, 4, 4};
+    SDL_FillRect(surface, &mark, SDL_MapRGB(surface->format, 255, 0, 0));
+    const Colour green = Rgb(0, 200, 0);
+    Recorder child(system, green);
+    WindowCreateInfo part;
+    part.className = u"part";
+    part.style = WS_CHILD | WS_VISIBLE;
+    part.x = 100;
+    part.y = 200;
+    part.width = 50;
+    part.height = 20;
+    part.parent = window;
+    part.procedure = &child;
+    system.CreateWindow(part);
+    system.PumpMessages();
+    EXPECT_EQ(WindowPixel(desktop, 200, 400), green);
+    EXPECT_EQ(WindowPixel(desktop, 299, 439), green);
+    EXPECT_EQ(WindowPixel(desktop, 300, 440), blue);
+    EXPECT_EQ(WindowPixel(desktop, 0, 0), Rgb(255, 0, 0));
+
+    // A wider desktop window: the picture in the middle, black bars beside it, and
+    // everything shown again (the mark is gone).
+    SDL_SetWindowSize(desktop, 2 * kScreenShort + 140, 2 * kScreenLong);
+    system.PumpMessages();
+    EXPECT_EQ(WindowPixel(desktop, 0, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(WindowPixel(desktop, 69, 100), Rgb(0, 0, 0));
+    EXPECT_EQ(WindowPixel(desktop, 70, 0), blue);
+    EXPECT_EQ(WindowPixel(desktop, 70 + 200, 400), green);
+    EXPECT_EQ(WindowPixel(desktop, 70 + 2 * kScreenShort, 100), Rgb(0, 0, 0));
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 70 + 2 * 30 + 1;
+    click.button.y = 2 * 40 + 1;
+    SDL_PushEvent(&click);
+    system.PumpMessages();
+    auto downs = main.Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].lParam, MakeLParam(30, 40));
 }
 
 TEST(SdlDisplayTest, AMissingDisplayIsReportedWithTheHeadlessWay) {

@@ -1,0 +1,31 @@
+#pragma once
+// Where the screen shows in a desktop window of any size: scaled by one factor with the
+// aspect kept and centred, the rest of the window black. Maps screen parts to window
+// pixels (to present what changed) and window pixels back to the screen (the stylus).
+//
+// Threads: a plain value; any thread.
+#include "platform/canvas/Geometry.h"
+
+namespace melodeck {
+
+class ScreenPlacement {
+  public:
+    ScreenPlacement(Size screen, Size window);
+
+    // The whole screen's rectangle in the window.
+    Rect Shown() const { return shown_; }
+    // Whether each screen pixel covers a whole square of window pixels, so that a part
+    // of the screen scales to exactly the pixels it has in the whole picture.
+    bool IsWholeFactor() const;
+    // A part of the screen in window pixels (screen parts are clipped to the screen).
+    Rect ToWindow(const Rect& screenPart) const;
+    // The screen pixel under a window pixel; outside the picture it lies off the screen.
+    Point ToScreen(Point windowPixel) const;
+
+  private:
+    Size screen_;
+    Rect shown_;
+    double factor_ = 1;
+};
+
+}  // namespace melodeck
