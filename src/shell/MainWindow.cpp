@@ -49,6 +49,11 @@ constexpr uint32_t kTextTitle = 200;
 constexpr uint32_t kTextLibraryNotWritable = 330;
 constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextHeadsetQueueTaken = 252;
+constexpr uint32_t kTextDemoLibrary = 5250;
+constexpr uint32_t kTextScreenSaved = 5251;
+// Left by the demo library's maker for the first start on it; taken away once said.
+constexpr std::u16string_view kDemoNoticeFile =
+    u"\\Application Data\\Velmor\\Melodeck\\demo-notice";
 
 }  // namespace
 
@@ -159,6 +164,7 @@ bool MainWindow::Build() {
     // buttons follow, is the one the texts are in.
     services_.registry->SetDword(RegRoot::CurrentUser, u"MUI", u"CurLang", language_->language());
     system.SetLanguage(language_->language());
+    system.SetScreenshotNote(Text(kTextScreenSaved));
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
     skin_ = holder.get();
     settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
@@ -373,6 +379,10 @@ void MainWindow::FirstActivation() {
     // Said on stderr too; a user who started the program from a menu sees only this.
     if (avrcp_->TakenByAnotherUser()) {
         QueueMessage(kCaptionPlayback, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
+    }
+    if (services_.files->Exists(kDemoNoticeFile)) {
+        QueueMessage(kTextTitle, kTextDemoLibrary, MB_ICONINFORMATION);
+        services_.files->DeleteFile(kDemoNoticeFile);
     }
 }
 
