@@ -164,7 +164,6 @@ bool MainWindow::Build() {
     // buttons follow, is the one the texts are in.
     services_.registry->SetDword(RegRoot::CurrentUser, u"MUI", u"CurLang", language_->language());
     system.SetLanguage(language_->language());
-    system.SetScreenshotNote(Text(kTextScreenSaved));
     auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
     skin_ = holder.get();
     settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
@@ -182,6 +181,7 @@ bool MainWindow::Build() {
                           u" cannot be read.\n\nReinstall Melodeck to repair it.");
     }
     RemoveLeftOverSaves(*services_.files, *settings_);
+    system.SetScreenshotNote(Text(kTextScreenSaved));
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;

@@ -28,13 +28,14 @@ bool ScreenNote::Show(std::u16string text, uint32_t ms) {
     Size screen = system_.ScreenSize();
     int margin = std::max(screen.width, screen.height) * 6 / 320;
     int width = screen.width - 2 * margin;
-    Rect text{0, 0, width - 2 * margin, screen.height};
+    Rect lines{0, 0, width - 2 * margin, screen.height};
     Bitmap probe(1, 1);
-    BitmapCanvas(probe).DrawText(font_, text_, text, DT_WORDBREAK | DT_CALCRECT, 0, &text);
-    int textHeight = text.Height();
+    BitmapCanvas(probe).DrawText(font_, text_, lines, DT_WORDBREAK | DT_CALCRECT, 0, &lines);
+    int textHeight = lines.Height();
     int height = std::min(textHeight, screen.height / 2) + 2 * margin;
     WindowCreateInfo info;
     info.className = u"screen_note";
+    info.title = text_;  // what it says, for whoever lists the windows
     info.style = WS_POPUP | WS_VISIBLE;
     info.exStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
     info.x = margin;
@@ -64,9 +65,6 @@ intptr_t ScreenNote::WindowProc(WindowHandle window, uint32_t message, uintptr_t
             return 0;
         case WM_TIMER:
             if (wParam == kHideTimer) Hide();
-            return 0;
-        case WM_LBUTTONDOWN:  // a tap on the note only takes it away
-            Hide();
             return 0;
         case WM_DESTROY:
             if (window == window_) window_ = 0;

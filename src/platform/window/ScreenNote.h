@@ -1,7 +1,7 @@
 #pragma once
 // A short note over the screen ("Screen saved as ..."): a topmost popup near the bottom
-// that never takes the focus, gone after its time or at Hide. It is not a dialog: keys
-// keep going to the window that has them.
+// that never takes the focus, gone after its time or at Hide (the window system hides it
+// at a tap). It is not a dialog: keys keep going to the window that has them.
 //
 // Threads: UI thread only.
 #include <cstdint>

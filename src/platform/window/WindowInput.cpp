@@ -163,6 +163,8 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
         case kInputStylus: {
             uint32_t message = static_cast<uint32_t>(input.wParam);
             Point p{XFromLParam(input.lParam), YFromLParam(input.lParam)};
+            // A tap takes the note away and goes to what lies below it.
+            if (message == WM_LBUTTONDOWN && note) note->Hide();
             WindowHandle target = 0;
             WindowHandle top = 0;
             bool activate = false;
