@@ -51,6 +51,11 @@ constexpr uint32_t kTextTitle = 200;
 constexpr uint32_t kTextLibraryNotWritable = 330;
 constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextHeadsetQueueTaken = 252;
+constexpr uint32_t kTextDemoLibrary = 5250;
+constexpr uint32_t kTextScreenSaved = 5251;
+// Left by the demo library's maker for the first start on it; taken away once said.
+constexpr std::u16string_view kDemoNoticeFile =
+    u"\\Application Data\\Velmor\\Melodeck\\demo-notice";
 
 }  // namespace
 
@@ -184,6 +189,7 @@ bool MainWindow::Build() {
                           u" cannot be read.\n\nReinstall Melodeck to repair it.");
     }
     RemoveLeftOverSaves(*services_.files, *settings_);
+    system.SetScreenshotNote(Text(kTextScreenSaved));
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;
@@ -381,6 +387,10 @@ void MainWindow::FirstActivation() {
     // Said on stderr too; a user who started the program from a menu sees only this.
     if (avrcp_->TakenByAnotherUser()) {
         QueueMessage(kCaptionPlayback, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
+    }
+    if (services_.files->Exists(kDemoNoticeFile)) {
+        QueueMessage(kTextTitle, kTextDemoLibrary, MB_ICONINFORMATION);
+        services_.files->DeleteFile(kDemoNoticeFile);
     }
 }
 

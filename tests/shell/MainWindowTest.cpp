@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "platform/canvas/ImageFile.h"
 #include "platform/mixer/Mixer.h"
+#include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
@@ -592,6 +594,73 @@ TEST_F(Shell, ThePartsComeAndGoInTheirOrder) {
                            std::to_string(WORK_VIEW_BROWSER) + ", status 1",
                        "settings gone: library no, player no, view 0, status 7",
                    }));
+}
+
+TEST_F(Shell, TheDemoLibrarysNoticeIsShownAtTheFirstStartOnly) {
+    ThreeSongs();
+    dir_.Write("root/Application Data/Velmor/Melodeck/demo-notice", "");
+    Start();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, u"Melodeck");
+    EXPECT_NE(boxes_[0].text.find(u"demo library"), std::u16string::npos);
+    EXPECT_EQ(boxes_[0].style, MB_ICONINFORMATION);
+    Close();
+    window_.reset();
+    fake_ = nullptr;
+    boxes_.clear();
+    Start();
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// F12 says where the picture went, in a note that takes no keys, leaves no trace in the
+// next picture and goes by itself.
+TEST_F(Shell, F12SaysOnScreenWhereItSavedThePicture) {
+    ThreeSongs();
+    std::filesystem::create_directories(dir_.path() / "root/shots");
+    ASSERT_EQ(setenv("MELODECK_SCREENSHOT_DIR", (dir_.str() + "/root/shots").c_str(), 1), 0);
+    Start();
+    auto notes = [this] {
+        std::vector<WindowHandle> found;
+        for (WindowHandle w : system_->EnumTopLevelWindows()) {
+            if (system_->GetClassName(w) == u"screen_note") found.push_back(w);
+        }
+        return found;
+    };
+    auto saved = [this] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "root/shots")) {
+            found.push_back(entry.path());
+        }
+        return found;
+    };
+    Bitmap before = system_->CaptureScreen();
+    Key(0x7B);  // F12
+    unsetenv("MELODECK_SCREENSHOT_DIR");
+    ASSERT_EQ(saved().size(), 1u);
+    ASSERT_EQ(notes().size(), 1u);
+    const std::string first = saved()[0].string();
+    EXPECT_EQ(system_->GetWindowText(notes()[0]), u"Screen saved as " + text::U(first));
+    Rect note = system_->GetWindowRect(notes()[0]);
+    Point inside{note.left + 2, note.top + 2};
+    EXPECT_NE(system_->CaptureScreen().GetPixel(inside.x, inside.y),
+              before.GetPixel(inside.x, inside.y));
+    EXPECT_NE(system_->GetActiveWindow(), notes()[0]);
+    EXPECT_NE(system_->GetFocus(), notes()[0]);
+
+    // The next picture is taken without the note of the one before.
+    clock_.Advance(10);
+    ASSERT_EQ(setenv("MELODECK_SCREENSHOT_DIR", (dir_.str() + "/root/shots").c_str(), 1), 0);
+    Key(0x7B);
+    unsetenv("MELODECK_SCREENSHOT_DIR");
+    ASSERT_EQ(saved().size(), 2u);
+    std::filesystem::path second = saved()[0].string() == first ? saved()[1] : saved()[0];
+    Bitmap picture;
+    ASSERT_TRUE(
+        LoadImageFile(files_, u"\\shots\\" + text::U(second.filename().string()), &picture));
+    EXPECT_EQ(picture.GetPixel(inside.x, inside.y), before.GetPixel(inside.x, inside.y));
+
+    Advance(3000);
+    EXPECT_TRUE(notes().empty());
 }
 
 }  // namespace

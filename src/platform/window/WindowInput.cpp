@@ -6,6 +6,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowSystemImpl.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr uint32_t kTurnKey = 0x78;        // F9
 constexpr uint32_t kScreenshotKey = 0x7B;  // F12
 constexpr int kGestureSlop = 8;            // pixels the stylus may wander during a hold
+constexpr uint32_t kScreenshotNoteMs = 3000;
 
 }  // namespace
 
@@ -35,9 +37,15 @@ void WindowSystem::InjectFocus(bool focused) {
     PostMessage(0, kInputFocus, focused ? 1 : 0, 0);
 }
 
+void WindowSystem::SetScreenshotNote(std::u16string format) {
+    impl_->screenshotNote = std::move(format);
+}
+
 // F12 saves the screen as "melodeck-<tick>.png" in $MELODECK_SCREENSHOT_DIR, else the
-// home folder.
+// home folder, and then says where.
 void WindowSystem::Impl::SaveScreenshot() {
+    // The note of the picture before is not part of this one.
+    if (note) note->Hide();
     const char* dir = std::getenv("MELODECK_SCREENSHOT_DIR");
     if (dir == nullptr || *dir == '\0') dir = std::getenv("HOME");
     const std::string folder = std::string(dir != nullptr ? dir : ".") + "/";
@@ -53,6 +61,13 @@ void WindowSystem::Impl::SaveScreenshot() {
         return;
     }
     diag::Report("Screen saved as %s", path.c_str());
+    if (screenshotNote.empty()) return;
+    std::u16string said = screenshotNote;
+    if (std::size_t mark = said.find(u"%s"); mark != std::u16string::npos) {
+        said.replace(mark, 2, text::U(path));
+    }
+    if (!note) note = std::make_unique<ScreenNote>(*self);
+    note->Show(std::move(said), kScreenshotNoteMs);
 }
 
 void WindowSystem::SendHotKeyToFocus(intptr_t hotKeyLParam) {
@@ -148,6 +163,8 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
         case kInputStylus: {
             uint32_t message = static_cast<uint32_t>(input.wParam);
             Point p{XFromLParam(input.lParam), YFromLParam(input.lParam)};
+            // A tap takes the note away and goes to what lies below it.
+            if (message == WM_LBUTTONDOWN && note) note->Hide();
             WindowHandle target = 0;
             WindowHandle top = 0;
             bool activate = false;

@@ -176,6 +176,9 @@ class WindowSystem final : public MessageSink {
     // Turns the screen between portrait and landscape (also the F9 key). F12 saves a
     // screenshot into $MELODECK_SCREENSHOT_DIR (else the home folder).
     void Turn();
+    // The note F12 shows for a few seconds once the picture is saved, "%s" standing for
+    // its file; empty (the default): none. A note never shows in a saved picture.
+    void SetScreenshotNote(std::u16string format);
     // Saves what the screen shows now (after painting every pending update).
     bool SaveScreen(const std::string& hostPath);
     // A copy of the screen now (tests).

@@ -16,6 +16,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/MessageNames.h"
 #include "platform/window/RemoteWindows.h"
+#include "platform/window/ScreenNote.h"
 #include "platform/window/WindowSystem.h"
 
 namespace melodeck {
@@ -126,6 +127,11 @@ struct WindowSystem::Impl {
     std::recursive_mutex screenMutex;
     Bitmap screen;
     bool busyShown = false;  // the last present had the wait cursor's mark (screenMutex)
+
+    // What F12 says once it saved the picture ("%s": the file; empty: nothing), and the
+    // note saying it (UI thread). Last, so that the note goes while all else is there.
+    std::u16string screenshotNote;
+    std::unique_ptr<ScreenNote> note;
 
     // Helpers; "Locked" ones expect mutex held.
     WindowRecord* FindLocked(WindowHandle window);
