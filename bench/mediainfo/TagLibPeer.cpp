@@ -4,9 +4,14 @@
 //   mediainfo_taglib_peer DIR ROUNDS
 //   mediainfo_taglib_peer --print FILE...   "FILE\n  title: ...\n  album: ...\n
 //                                           artist: ...\n  genre: ...\n" per file
+//   mediainfo_taglib_peer --fields FILE...  one JSON object per line and file: the four
+//                                           texts of the tag interface ("tag") and every
+//                                           value of the property map's TITLE, ALBUM,
+//                                           ARTIST, GENRE and COMPOSER ("values")
 #include <taglib/fileref.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,10 +71,60 @@ int Print(int count, char** files) {
     return 0;
 }
 
+std::string Json(const TagLib::String& value) {
+    std::string out = "\"";
+    for (const char c : value.to8Bit(true)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The tag interface beside the property map, so that a comparison sees how TagLib joins
+// several values of one field as well as the values themselves. These formats are all
+// known to FileRef.
+int PrintFields(int count, char** files) {
+    for (int i = 0; i < count; ++i) {
+        std::string line = "{\"file\": " + Json(files[i]);
+        // The file's own property map: that of its tag interface joins several values.
+        const TagLib::FileRef file(files[i], false);
+        if (const TagLib::Tag* tag = file.isNull() ? nullptr : file.tag()) {
+            line += ", \"tag\": {\"title\": " + Json(tag->title()) +
+                    ", \"album\": " + Json(tag->album()) + ", \"artist\": " + Json(tag->artist()) +
+                    ", \"genre\": " + Json(tag->genre()) + "}";
+            const TagLib::PropertyMap properties = file.file()->properties();
+            line += ", \"values\": {";
+            const char* separator = "";
+            for (const char* key : {"TITLE", "ALBUM", "ARTIST", "GENRE", "COMPOSER"}) {
+                line += separator + Json(key) + ": [";
+                separator = ", ";
+                const char* between = "";
+                for (const TagLib::String& value : properties[key]) {
+                    line += between + Json(value);
+                    between = ", ";
+                }
+                line += "]";
+            }
+            line += "}";
+        }
+        std::printf("%s}\n", line.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--print") return Print(argc - 2, argv + 2);
+    if (argc >= 2 && std::string(argv[1]) == "--fields") return PrintFields(argc - 2, argv + 2);
     if (argc != 3) {
         std::fprintf(stderr, "usage: mediainfo_taglib_peer DIR ROUNDS\n");
         return 2;

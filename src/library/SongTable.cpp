@@ -127,6 +127,8 @@ void SongTable::Enable(bool on) {
 bool SongTable::ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in) {
     info->Clear();
     if (in ? reader_->ReadIn(*in, path, info) : reader_->Read(path, info)) return true;
+    // A film named like a song (video and no sound in an .mp4) has no song type.
+    if (!(info->type & MEDIA_ANY_SONG)) return false;
     // A file that vanished since it was enumerated is not stored with empty tags.
     return files_.Exists(path);
 }

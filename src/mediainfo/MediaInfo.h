@@ -17,9 +17,11 @@
 // typed, as what it holds when that type's reader finds its format (an M4A named .mp3
 // is MEDIA_MP4 with that reader's result; an MP3 named .wma is MEDIA_MP3 and 1, also
 // when it is shorter than 30 bytes). MP3 and AAC, both read through ID3 tags, are
-// never switched for each other. An Opus stream in a .ogg file is MEDIA_OPUS. An empty title falls
-// back to the file name without its extension ("\a\Song.mp3" -> "Song"; ".mp3" and paths without
-// "\" stay empty). Damaged tags never fail the call beyond these results.
+// never switched for each other. An Opus stream in a .ogg file is MEDIA_OPUS. An
+// MPEG-4 file with video and no sound track (a film named .mp4) is of type 0: not a
+// song. An empty title falls back to the file name without its extension
+// ("\a\Song.mp3" -> "Song"; ".mp3" and paths without "\" stay empty). Damaged tags
+// never fail the call beyond these results.
 //
 // Threads: any thread (the library worker calls it for every new file); no shared state.
 #include <memory>

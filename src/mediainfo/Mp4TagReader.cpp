@@ -148,6 +148,30 @@ void ReadMoov(TagFileReader& file, const Atom& moov, SongInfo* info) {
     }
 }
 
+// The handler type of each track (moov > trak > mdia > hdlr, after the full atom's
+// version and flags and a reserved word): a file with a video track and no sound track
+// is a film, not a song.
+bool IsVideoOnly(TagFileReader& file, const Atom& moov) {
+    bool video = false;
+    for (uint64_t at = moov.body;;) {
+        const std::optional<Atom> trak = AtomAt(file, at, moov.end);
+        if (!trak) break;
+        at = trak->end;
+        if (std::memcmp(trak->type, "trak", 4) != 0) continue;
+        const std::optional<Atom> mdia = Find(file, trak->body, trak->end, "mdia");
+        const std::optional<Atom> hdlr =
+            mdia ? Find(file, mdia->body, mdia->end, "hdlr") : std::nullopt;
+        uint8_t handler[4];
+        if (!hdlr || hdlr->end - hdlr->body < 12 ||
+            file.ReadAt(hdlr->body + 8, handler, sizeof handler) != sizeof handler) {
+            continue;
+        }
+        if (std::memcmp(handler, "soun", 4) == 0) return false;
+        if (std::memcmp(handler, "vide", 4) == 0) video = true;
+    }
+    return video;
+}
+
 }  // namespace
 
 int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
@@ -156,6 +180,10 @@ int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     const uint64_t size = file.Size() < 0 ? UINT64_MAX : static_cast<uint64_t>(file.Size());
     const std::optional<Atom> moov = Find(file, 0, size, "moov");
     if (!moov) return 0;
+    if (IsVideoOnly(file, *moov)) {
+        info->type = 0;
+        return 0;
+    }
     ReadMoov(file, *moov, info);
     return 1;
 }

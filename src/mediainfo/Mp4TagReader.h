@@ -12,7 +12,12 @@
 // of its level; as the walk never descends further than that path, atoms nested 10,000
 // deep cost no more than any other.
 //
-// Returns 1 when the file holds a moov atom at its top level, else 0.
+// The tracks' handler types (moov > trak > mdia > hdlr) are read as well: a file with a
+// video track ("vide") and no sound track ("soun") is not a song; its type is set to 0
+// and no tags are read.
+//
+// Returns 1 when the file holds a moov atom at its top level and is not such a film,
+// else 0.
 //
 // Threads: any thread.
 #include <string_view>

@@ -94,5 +94,44 @@ TEST(Mp4TagReader, ReadsTheItems) {
     }
 }
 
+// A track whose media handler is `handler` ("soun", "vide", ...).
+std::string Track(const std::string& handler) {
+    return Atom("trak", Atom("tkhd", std::string(84, '\0')) +
+                            Atom("mdia", Atom("mdhd", std::string(24, '\0')) +
+                                             Atom("hdlr", Be32(0) + Be32(0) + handler +
+                                                              std::string(12, '\0') + "H")));
+}
+
+TEST(Mp4TagReader, AFileWithVideoAndNoSoundIsNotASong) {
+    const std::string title = mp4::Meta(Item("\xA9nam", {"T"}));
+    auto file = [&](const std::string& tracks) {
+        return mp4::Ftyp() + Atom("moov", tracks + Atom("udta", title));
+    };
+    const SongInfo song = Info(u"T", {}, {});
+    const SongInfo film{u"s", {}, {}, {}, {}, 0};
+    const struct {
+        const char* name;
+        std::string file;
+        int result;
+        SongInfo expected;
+    } cases[] = {
+        {"VideoOnly", file(Track("vide")), 0, film},
+        {"VideoAndText", file(Track("vide") + Track("text")), 0, film},
+        {"VideoThenSound", file(Track("vide") + Track("soun")), 1, song},
+        {"SoundOnly", file(Track("soun")), 1, song},
+        {"NoHandlerKnown", file(Track("text")), 1, song},
+        {"HandlerCutShort", file(Atom("trak", Atom("mdia", Atom("hdlr", Be32(0) + "vi")))), 1,
+         song},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char16_t* path : {u"\\a\\s.mp4", u"\\a\\s.m4a"}) {
+            const test::ReadSong read = test::Read(path, c.file);
+            EXPECT_EQ(read.result, c.result);
+            EXPECT_EQ(read.info, c.expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace melodeck

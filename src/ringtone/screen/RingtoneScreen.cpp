@@ -199,13 +199,17 @@ bool RingtoneScreen::IsTrimEnabled() const {
     return GetMediaType(song_) == MEDIA_MP3 && length_ >= kShortestTrim;
 }
 
+bool RingtoneScreen::IsTrimKeyEnabled() const {
+    return IsTrimEnabled() || GetMediaType(song_) != MEDIA_MP3;
+}
+
 void RingtoneScreen::SetLength(int seconds) {
     length_ = seconds;
     lengthText_ = FormatLength(std::max(0, seconds));
 }
 
 void RingtoneScreen::UpdateTrim() {
-    if (menuBar_) menuBar_->EnableSoftKey(0, IsTrimEnabled());
+    if (menuBar_) menuBar_->EnableSoftKey(0, IsTrimKeyEnabled());
     if (window_ != 0) system_.InvalidateRect(window_);
 }
 
@@ -215,7 +219,12 @@ void RingtoneScreen::MissingFile() {
 }
 
 void RingtoneScreen::OnTrim() {
-    if (!IsTrimEnabled() || done_) return;
+    if (done_) return;
+    if (GetMediaType(song_) != MEDIA_MP3) {
+        Message(IDS_RT_TRIM_NEEDS_MP3, IDS_RT_MISSING_CAPTION, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!IsTrimEnabled()) return;
     const DeviceFileSystem& files = *services_.trim.files;
     if (!files.Exists(FileToSave())) {
         MissingFile();

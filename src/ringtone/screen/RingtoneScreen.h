@@ -57,6 +57,7 @@ inline constexpr uint32_t IDS_RT_MISSING = 308;
 inline constexpr uint32_t IDS_RT_TITLE = 310;
 inline constexpr uint32_t IDS_RT_WAIT = 312;
 inline constexpr uint32_t IDS_RT_SAVE_FAILED = 317;
+inline constexpr uint32_t IDS_RT_TRIM_NEEDS_MP3 = 323;
 inline constexpr uint32_t IDS_RT_LENGTH = 5201;
 inline constexpr uint32_t IDM_RT_SOFTKEYS = 130;
 inline constexpr uint32_t IDC_RT_TRIM = 151;
@@ -102,7 +103,11 @@ class RingtoneScreen final : public WindowProcedure, private EventListener {
     WindowHandle Window() const { return window_; }
     const std::u16string& NameText() const { return nameText_; }
     const std::u16string& LengthText() const { return lengthText_; }
+    // Whether the song (or the piece) can be cut: an MP3 of four seconds or more.
     bool IsTrimEnabled() const;
+    // Whether the Trim soft key can be chosen: to cut, or for another kind of song to
+    // tell that only MP3 songs are cut (such a song is saved whole).
+    bool IsTrimKeyEnabled() const;
     int Selection() const { return list_.Selection(); }
     bool HasPiece() const { return cut_; }
     const std::u16string& PiecePath() const { return piecePath_; }

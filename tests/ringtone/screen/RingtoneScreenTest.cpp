@@ -127,21 +127,53 @@ class RingtoneScreenTest : public TrimDialogTestBase {
 };
 
 TEST_F(RingtoneScreenTest, OffersTrimForMp3SongsOfFourSecondsOrMore) {
+    // Other songs keep the key, which tells that only MP3 songs are cut.
     struct Case {
         const char16_t* song;
         int duration;
         const char16_t* length;
         bool trim;
+        bool key;
     } cases[] = {
-        {kSong, 30, u"00:30", true},    {kSong, 4, u"00:04", true},
-        {kSong, 3, u"00:03", false},    {u"\\My Documents\\Intro.wma", 30, u"00:30", false},
-        {kSong, 6001, u"100:01", true},
+        {kSong, 30, u"00:30", true, true},
+        {kSong, 4, u"00:04", true, true},
+        {kSong, 3, u"00:03", false, false},
+        {u"\\My Documents\\Intro.wma", 30, u"00:30", false, true},
+        {u"\\My Documents\\Intro.flac", 30, u"00:30", false, true},
+        {u"\\My Documents\\Intro.m4a", 3, u"00:03", false, true},
+        {kSong, 6001, u"100:01", true, true},
     };
     for (const Case& c : cases) {
         Open(c.song, c.duration);
         EXPECT_EQ(screen_->NameText(), u"Intro");
         EXPECT_EQ(screen_->LengthText(), c.length);
         EXPECT_EQ(screen_->IsTrimEnabled(), c.trim) << c.duration;
+        EXPECT_EQ(screen_->IsTrimKeyEnabled(), c.key) << c.duration;
+        screen_.reset();
+    }
+}
+
+TEST_F(RingtoneScreenTest, ANonMp3SongIsNotTrimmedButSavedWhole) {
+    for (const char16_t* name : {u"Intro.flac", u"Intro.m4a"}) {
+        const std::u16string song = std::u16string(u"\\My Documents\\") + name;
+        const std::u16string target = std::u16string(u"\\Windows\\Rings\\") + name;
+        Write(song, kSongBytes);
+        Open(song);
+        trimAnswers_ = {"a piece"};
+        const int beeps = beeps_;
+        Command(IDC_RT_TRIM);
+        Queue({VK_RETURN});  // the note that only MP3 songs are cut
+        Settle();
+        EXPECT_EQ(beeps_, beeps + 1);  // the note came up (with its sound)
+        EXPECT_TRUE(trimSources_.empty());
+        EXPECT_FALSE(screen_->HasPiece());
+        EXPECT_EQ(screen_->NameText(), u"Intro");
+        Queue({'1', VK_RETURN});
+        Settle();
+        ASSERT_TRUE(WaitForCopy());
+        EXPECT_EQ(Read(target), kSongBytes);
+        EXPECT_EQ(Read(song), kSongBytes);
+        EXPECT_EQ(RingtoneValue(), target);
         screen_.reset();
     }
 }
