@@ -109,6 +109,12 @@ bool CheckListKey(BrowserPanel* panel, uint32_t key, bool* backWentDown) {
         case VK_DOWN:
             if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
             return true;
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (panel) panel->PageKey(key);
+            return true;
         default:
             return false;
     }
@@ -234,6 +240,12 @@ int PlaylistPickerView::OnKeyDown(uint32_t key, intptr_t data) {
             if (BrowserPanel* panel = main_->Browser()) {
                 key == VK_UP ? panel->MoveUp() : panel->MoveDown();
             }
+            return 1;
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (BrowserPanel* panel = main_->Browser()) panel->PageKey(key);
             return 1;
         default:
             return BrowserView::OnKeyDown(key, data);

@@ -32,6 +32,8 @@ class PlaylistPickerView : public BrowserView {
     using BrowserView::BrowserView;
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
+    // The browser's soft keys are not these lists': typing only moves the selection.
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     const KeyedList& Rows() const { return rows_; }
@@ -56,6 +58,8 @@ class PlaylistEditorView : public BrowserView {
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    // The browser's soft keys are not these lists': typing only moves the selection.
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     PlaylistEditList& Edits() { return edits_; }
@@ -84,6 +88,7 @@ class SongSelectionView : public WorkView {
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     void SetTarget(PlaylistEditList* target, std::size_t position) {

@@ -353,7 +353,7 @@ void ListPanel::ShowRow(int row, int first) {
     Invalidate();
 }
 
-bool ListPanel::OnPageKey(uint32_t key) {
+bool ListPanel::PageKey(uint32_t key) {
     const int page = std::max(rowsPerPage_, 1);
     switch (key) {
         case VK_PRIOR:
@@ -385,11 +385,12 @@ void ListPanel::OnWheel(int delta) {
     Invalidate();
 }
 
-void ListPanel::OnChar(char16_t unit) {
+bool ListPanel::TypeToFind(char16_t unit) {
+    if (!window_) return false;
     const uint32_t now = system_->GetClock().TickCount();
     if (!typed_.empty() && Elapsed(typedTime_, now) > kTypingPauseMs) typed_.clear();
     // A space only between words: alone it is no find.
-    if (!text::IsLetter(unit) && !(unit == u' ' && !typed_.empty())) return;
+    if (!text::IsLetter(unit) && !(unit == u' ' && !typed_.empty())) return false;
     typed_.push_back(unit);
     typedTime_ = now;
     system_->SetTimer(window_, kTypingTimer, kTypingPauseMs);
@@ -398,10 +399,11 @@ void ListPanel::OnChar(char16_t unit) {
     for (int i = 0; i < Count(); ++i) {
         if (items_->Get(static_cast<std::size_t>(i), &key) && StartsWithFolded(key, folded)) {
             ShowRow(i, firstVisible_);
-            return;
+            return true;
         }
     }
     Invalidate();  // no row starts so: the typed text still shows
+    return true;
 }
 
 void ListPanel::EndTyping() {
@@ -412,7 +414,7 @@ void ListPanel::EndTyping() {
 }
 
 bool ListPanel::OnKeyDown(uint32_t key) {
-    if (OnPageKey(key)) return true;
+    if (PageKey(key)) return true;
     if (key == VK_UP) {
         MoveSelection(-1);
         return true;
@@ -428,7 +430,7 @@ intptr_t ListPanel::OnDialogKey(const Message* pending) {
     if (!pending || pending->message != WM_KEYDOWN) return 0;
     const uint32_t key = static_cast<uint32_t>(pending->wParam);
     if (pending->time == lastDialogKeyTime_ && key == lastDialogKey_) return 0;
-    if (OnPageKey(key)) {
+    if (PageKey(key)) {
         // dealt with
     } else if (key == VK_DOWN) {
         MoveSelection(1);
@@ -474,7 +476,7 @@ intptr_t ListPanel::WindowProc(WindowHandle window, uint32_t message, uintptr_t 
             if (parent_) return system_->SendMessage(parent_, message, wParam, lParam);
             return 0;
         case WM_CHAR:
-            OnChar(static_cast<char16_t>(wParam));
+            TypeToFind(static_cast<char16_t>(wParam));
             return 0;
         case WM_TIMER:
             if (wParam == kTypingTimer) EndTyping();

@@ -78,6 +78,13 @@ class ListPanel : public WindowProcedure {
     // is invalidated.
     void MoveUp() { MoveSelection(-1); }
     void MoveDown() { MoveSelection(1); }
+    // Page Up/Down move the selection and the rows by a page, Home and End to the first
+    // and last row; the panel is invalidated. False for other keys. The panel does this
+    // for the keys it gets; a parent that takes the keys itself calls these.
+    bool PageKey(uint32_t key);
+    // One typed unit: a letter (or a space after one) extends the typed text and selects
+    // the first row that starts with it; anything else is ignored (false).
+    bool TypeToFind(char16_t unit);
     void SetFirstVisible(int i);
     int Selection() const { return selection_; }
     int FirstVisible() const { return firstVisible_; }
@@ -137,10 +144,7 @@ class ListPanel : public WindowProcedure {
     void OnStylusUp(int x, int y);
     void OnStylusMove(int y);
     bool OnKeyDown(uint32_t key);
-    // Page Up/Down, Home and End; false for other keys.
-    bool OnPageKey(uint32_t key);
     void OnWheel(int delta);
-    void OnChar(char16_t unit);
     void EndTyping();
     void DrawTyped(Canvas& canvas);
     // Selects `row` with `first` as the first visible row (both clamped).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowseFixture.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -99,6 +100,17 @@ TEST_F(BrowseTest, WalkingDownFiltersAndTitlesTheViews) {
     ASSERT_TRUE(Choose(4, 0));  // genres
     ASSERT_TRUE(Choose(0, 0));  // Pop: all songs, then its artists
     EXPECT_EQ(Keys(), U16({"All songs", "Ann", "Bob"}));
+}
+
+TEST_F(BrowseTest, APlaylistsSongsAreTitledByItsName) {
+    Song("a.mp3", "Alpha|First|Ann|Pop|");
+    dir_.Write("root/Application Data/Velmor/Melodeck/playlists/Road Trip",
+               text::ToUtf16Le(u"\uFEFF\\My Documents\\a.mp3\r\n"));
+    Start();
+    ASSERT_TRUE(Choose(1, 0));  // playlists
+    ASSERT_TRUE(Choose(0, 0));
+    EXPECT_EQ(Keys(), U16({"Alpha"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Road Trip");  // not its file's device path
 }
 
 // Every list of the library and the playlists come in the user's alphabet: German
