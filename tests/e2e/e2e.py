@@ -670,6 +670,43 @@ def test_headset_after_another_ends(s, skin):
         shutil.rmtree(other_work, ignore_errors=True)
 
 
+def test_find_in_list(s, skin):
+    """All songs: End, Home, Page Down and typed letters move the selection (Enter plays
+    the row it is on); the wheel scrolls the rows and leaves the selection."""
+    s.start_x()
+    s.start()
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+
+    def plays(keys, title):
+        s.key(*keys, "Return")
+        s.wait_for(lambda: s.published("title") == title, 10, f"{title!r} playing")
+        s.key("Escape")  # back to the list, its selection kept
+
+    s.key("Return")  # All songs
+    plays(["End"], "Φάρος")
+    plays(["Home"], "Apogee")
+    plays(["u", "e"], "Über den Fluss")  # accents folded
+    time.sleep(1.2)  # a pause starts the typed text over
+    plays(["t", "i"], "Tidewater")
+    time.sleep(1.2)
+    s.key("Home", "Next", "Return")
+    s.wait_for(lambda: s.published("title") not in (None, "Apogee", "Tidewater"), 10,
+               "a song a page down playing")
+    s.key("Escape", "Home")
+
+    def rows(shot):
+        return [shot.at(x, y) for y in range(title_bar, title_bar + 300, 3)
+                for x in range(20, 300, 5)]
+    before = rows(s.screenshot("wheel-before"))
+    subprocess.run(["xdotool", "mousemove", "--window", s.window, "240", str(title_bar + 150),
+                    "click", "5", "click", "5"], env=s.env, check=True)
+    after = rows(s.screenshot("wheel-after"))
+    changed = sum(1 for a, b in zip(before, after) if differs(a, b))
+    assert changed > len(before) // 20, f"the wheel did not scroll the list ({changed} pixels)"
+    plays([], "Apogee")  # the selection stayed on the first row
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -679,7 +716,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "context_menu_click": test_context_menu_click,
          "key_up_in_other_view": test_key_up_in_other_view,
          "unplayable_song": test_unplayable_song,
-         "headset_after_another_ends": test_headset_after_another_ends}
+         "headset_after_another_ends": test_headset_after_another_ends,
+         "find_in_list": test_find_in_list}
 
 
 def main():
