@@ -127,7 +127,8 @@ bool ContentView::Refresh(const BrowsePathState& path) {
 // A playlist's songs are titled by its name, not the device path of its file.
 std::u16string ContentView::PlaylistTitle(std::u16string_view path) const {
     PlaylistFile* playlist = playlists_ ? playlists_->FindByPath(path) : nullptr;
-    if (playlist && !playlist->GetName().empty()) return playlist->GetName();
+    // An own playlist's name is all its own ("Vol. 2"); other players' files end in ".asx".
+    if (playlist && !playlist->IsAsx() && !playlist->GetName().empty()) return playlist->GetName();
     return FileTitle(path);
 }
 

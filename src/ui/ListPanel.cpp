@@ -87,6 +87,7 @@ void ListPanel::SetFont(const std::u16string* face, int height) {
     if (face) fontFace_ = *face;
     if (height > 0) fontHeight_ = height;
     fontChanged_ = true;
+    typedFont_ = Font();
     if (rowHeight_ > 0) rowsPerPage_ = height_ / rowHeight_;
 }
 
@@ -94,6 +95,7 @@ void ListPanel::SetRowHeight(int height) {
     if (height <= 0) return;
     rowHeight_ = height;
     rowsPerPage_ = height_ / rowHeight_;
+    typedFont_ = Font();  // sized by the rows
     UpdateScrollRange();
 }
 
@@ -226,7 +228,7 @@ void ListPanel::DrawTyped(Canvas& canvas) {
     if (!typedFont_.IsValid()) {
         FontSpec spec;
         spec.face = theme.face;
-        spec.height = fontHeight_ + 4;
+        spec.height = std::max(fontHeight_, rowHeight_ / 2) + 4;
         spec.weight = 700;
         Font font;
         if (!Font::Create(spec, &font)) return;
@@ -234,11 +236,11 @@ void ListPanel::DrawTyped(Canvas& canvas) {
     }
     const Size text = typedFont_.Measure(typed_);
     const int padding = typedFont_.Height() / 2;
-    const int width = std::min(width_, text.width + 2 * padding);
     const int height = typedFont_.Height() + padding;
+    const int width = std::min(width_, std::max(text.width + 2 * padding, 2 * height));
     const Rect box = Rect::FromSize((width_ - width) / 2, (height_ - height) / 2, width, height);
     canvas.Fill(box, theme.surface);
-    canvas.Frame(box, 1, theme.frame);
+    canvas.Frame(box, 2, theme.accent);
     canvas.DrawText(typedFont_, typed_, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                     theme.text);
 }

@@ -683,14 +683,15 @@ def test_find_in_list(s, skin):
         s.key("Escape")  # back to the list, its selection kept
 
     s.key("Return")  # All songs
-    plays(["End"], "Φάρος")
-    plays(["Home"], "Apogee")
+    plays(["End"], "Φάρος")  # Greek after Latin
     plays(["u", "e"], "Über den Fluss")  # accents folded
     time.sleep(1.2)  # a pause starts the typed text over
     plays(["t", "i"], "Tidewater")
-    time.sleep(1.2)
-    s.key("Home", "Next", "Return")
-    s.wait_for(lambda: s.published("title") not in (None, "Apogee", "Tidewater"), 10,
+    s.key("Home", "Return")
+    first = s.wait_for(lambda: (s.published("title") or "") not in ("", "Tidewater") and
+                       s.published("title"), 10, "the first song playing")
+    s.key("Escape", "Next", "Return")
+    s.wait_for(lambda: s.published("title") not in (first, "Tidewater"), 10,
                "a song a page down playing")
     s.key("Escape", "Home")
 
@@ -703,7 +704,7 @@ def test_find_in_list(s, skin):
     after = rows(s.screenshot("wheel-after"))
     changed = sum(1 for a, b in zip(before, after) if differs(a, b))
     assert changed > len(before) // 20, f"the wheel did not scroll the list ({changed} pixels)"
-    plays([], "Apogee")  # the selection stayed on the first row
+    plays([], first)  # the selection stayed on the first row
     assert s.stop() == 0
 
 

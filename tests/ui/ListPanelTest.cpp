@@ -316,7 +316,7 @@ TEST_F(ListPanelTest, TypedLettersFindTheFirstRowStartingWithThem) {
 
 TEST_F(ListPanelTest, TypedTextShowsForASecond) {
     panel_.SetColours(Rgb(0, 0, 80), Rgb(0, 80, 0), Rgb(255, 255, 0), Rgb(255, 255, 255));
-    auto framePixels = [&] {
+    auto boxPixels = [&] {
         panel_.Invalidate();
         system_->UpdateAll();
         const Bitmap screen = system_->CaptureScreen();
@@ -324,22 +324,22 @@ TEST_F(ListPanelTest, TypedTextShowsForASecond) {
         int n = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 200; ++x) {
-                if (screen.GetPixel(origin.x + x, origin.y + y) == system_->Theme().frame) ++n;
+                if (screen.GetPixel(origin.x + x, origin.y + y) == system_->Theme().accent) ++n;
             }
         }
         return n;
     };
-    EXPECT_EQ(framePixels(), 0);
+    EXPECT_EQ(boxPixels(), 0);
     system_->SendMessage(panel_.Window(), WM_CHAR, u'r', 1);
     EXPECT_EQ(panel_.Selection(), 0);  // "Row A"
-    EXPECT_GT(framePixels(), 0);
+    EXPECT_GT(boxPixels(), 0);
     clock_.Advance(999);
     system_->PumpMessages();
-    EXPECT_GT(framePixels(), 0);
+    EXPECT_GT(boxPixels(), 0);
     clock_.Advance(1);
     system_->PumpMessages();
     EXPECT_EQ(panel_.TypedText(), u"");
-    EXPECT_EQ(framePixels(), 0);
+    EXPECT_EQ(boxPixels(), 0);
 }
 
 TEST_F(ListPanelTest, Taps) {
