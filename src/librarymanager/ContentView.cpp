@@ -8,6 +8,18 @@
 #include "playlists/PlaylistManager.h"
 
 namespace melodeck {
+namespace {
+
+// "\\Music\\Road Trip.asx" -> "Road Trip", readable.
+std::u16string FileTitle(std::u16string_view path) {
+    const auto slash = path.rfind(u'\\');
+    std::u16string title(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+    const auto dot = title.rfind(u'.');
+    if (dot != std::u16string::npos && dot > 0) title.resize(dot);
+    return devicename::Readable(title);
+}
+
+}  // namespace
 
 uint32_t NextRefreshStamp(uint32_t now) {
     static std::atomic<uint32_t> last{0};
@@ -105,8 +117,19 @@ bool ContentView::Refresh(const BrowsePathState& path) {
         }
         stamp_ = NextRefreshStamp(clock_->TickCount());
     }
-    if (titleColumn_ >= 0) title_ = path.filter[static_cast<std::size_t>(titleColumn_)];
+    if (titleColumn_ >= 0) {
+        const std::u16string& value = path.filter[static_cast<std::size_t>(titleColumn_)];
+        title_ = titleColumn_ == COLUMN_PLAYLIST ? PlaylistTitle(value) : value;
+    }
     return true;
+}
+
+// A playlist's songs are titled by its name, not the device path of its file.
+std::u16string ContentView::PlaylistTitle(std::u16string_view path) const {
+    PlaylistFile* playlist = playlists_ ? playlists_->FindByPath(path) : nullptr;
+    // An own playlist's name is all its own ("Vol. 2"); other players' files end in ".asx".
+    if (playlist && !playlist->IsAsx() && !playlist->GetName().empty()) return playlist->GetName();
+    return FileTitle(path);
 }
 
 // The playlists view lists the playlists; a playlist's songs view the songs of the
@@ -129,11 +152,7 @@ void ContentView::FillFromPlaylists(const BrowsePathState& path) {
         if (database_->GetSongInfo(song, &info) && !info.title.empty()) {
             title = info.title;
         } else {
-            const auto slash = song.rfind(u'\\');
-            title = slash == std::u16string::npos ? song : song.substr(slash + 1);
-            const auto dot = title.rfind(u'.');
-            if (dot != std::u16string::npos && dot > 0) title.resize(dot);
-            title = devicename::Readable(title);
+            title = FileTitle(song);
         }
         items_.Add(title, song, 0);
     }

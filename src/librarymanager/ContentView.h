@@ -99,6 +99,7 @@ class ContentView {
 
     bool FiltersUnchanged(const BrowsePathState& path) const;
     void FillFromPlaylists(const BrowsePathState& path);
+    std::u16string PlaylistTitle(std::u16string_view path) const;
 
     std::u16string title_;
     const int32_t titleColumn_;

@@ -5,6 +5,7 @@
 
 #include "librarymanager/ContentView.h"
 #include "librarymanager/LibraryManager.h"
+#include "mediainfo/SongInfo.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
 #include "playback/PlaybackController.h"
@@ -18,6 +19,14 @@ namespace {
 constexpr uint32_t kMarqueePeriodMs = 1000;
 constexpr std::u16string_view kBlanks = u"     ";
 constexpr uint32_t kRowFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr uint32_t kArtistFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+// The skins name no colour for second texts: the text colour, 40% of the way to grey,
+// reads as dimmer on dark and on light rows alike.
+Colour Secondary(Colour text) {
+    const auto mix = [](uint8_t c) { return static_cast<uint8_t>((c * 3 + 0x80 * 2) / 5); };
+    return Rgb(mix(RedOf(text)), mix(GreenOf(text)), mix(BlueOf(text)));
+}
 
 }  // namespace
 
@@ -79,6 +88,7 @@ void BrowserPanel::SetItems(KeyedList* list, int mode) {
             EditLook() ? SKIN_IMG_EDIT_SELECT_BAR : SKIN_IMG_BROWSER_SELECT_BAR, SKIN_STATE_UP));
     }
     ListPanel::SetItems(list);
+    artists_.clear();
     RestartMarquee();
     Invalidate();
 }
@@ -196,6 +206,24 @@ void BrowserPanel::DrawMarqueeText(Canvas& canvas, const Font& font, const Rect&
 
 // ---- drawing ----
 
+// Song lists: all songs, a level's or a playlist's songs, the song selection.
+bool BrowserPanel::ShowsArtists() const {
+    if (!library_) return false;
+    if (mode_ == BROWSER_MODE_CHECK) return true;
+    const int32_t kind = library_->CurrentKind();
+    return mode_ == BROWSER_MODE_BROWSE && (kind == VIEW_SONG_LIST || kind == VIEW_PLAYLIST_SONGS);
+}
+
+const std::u16string& BrowserPanel::ArtistOf(const std::u16string& path) {
+    auto found = artists_.find(path);
+    if (found == artists_.end()) {
+        SongInfo info;
+        if (!library_->GetSongInfo(path, &info)) info.artist.clear();
+        found = artists_.emplace(path, std::move(info.artist)).first;
+    }
+    return found->second;
+}
+
 void BrowserPanel::DrawBackground(Canvas& canvas, const Rect& paint) {
     ListPanel::DrawBackground(canvas, paint);
     if (!BackgroundImage()) canvas.Fill(paint, 0);
@@ -266,7 +294,25 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
                           : EditLook() ? editColour_
                                        : listColour_;
     const Font& font = fonts_.Get(listFont_);
-    const Rect textRect{textLeft, row.top, textRight, row.bottom};
+    Rect textRect{textLeft, row.top, textRight, row.bottom};
+    // The artist beside a song's title, so that songs of the same title differ; the
+    // title keeps three fifths of the room when both do not fit.
+    const std::u16string& artist =
+        entry.value && ShowsArtists() ? ArtistOf(*entry.value) : std::u16string();
+    if (!artist.empty()) {
+        const int gap = font.Height();
+        const int width = textRect.Width();
+        const int titleWidth = font.Measure(entry.key).width;
+        const int titleRoom =
+            std::max(std::min(titleWidth, width - gap - font.Measure(artist).width),
+                     std::min(titleWidth, width * 3 / 5));
+        const Rect artistRect{textRect.left + titleRoom + gap, row.top, textRect.right, row.bottom};
+        if (artistRect.Width() > 0) {
+            canvas.DrawText(font, FitWithEllipsis(font, artist, artistRect.Width()), artistRect,
+                            kArtistFormat, Secondary(colour));
+        }
+        textRect.right = textRect.left + titleRoom;
+    }
     if (font.Measure(entry.key).width <= textRect.Width()) {
         if (selected && marquee_.Row() >= 0) RestartMarquee();
         canvas.DrawText(font, entry.key, textRect, kRowFormat, colour);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/EventListener.h"
 #include "platform/canvas/Bitmap.h"
@@ -95,6 +96,9 @@ class BrowserPanel final : public ListPanel, public EventListener {
 
   private:
     bool EditLook() const { return mode_ != BROWSER_MODE_BROWSE; }
+    bool ShowsArtists() const;
+    // The artist of the song at `path` ("" when unknown), looked up once per list.
+    const std::u16string& ArtistOf(const std::u16string& path);
     void RestartMarquee();
     void MarqueeTick();
     void DrawMarqueeText(Canvas& canvas, const Font& font, const Rect& textRect, Colour colour);
@@ -111,6 +115,7 @@ class BrowserPanel final : public ListPanel, public EventListener {
     std::u16string markPath_;
     int markIndex_ = -1;
     bool hasMark_ = false;
+    std::unordered_map<std::u16string, std::u16string> artists_;  // by song path
     RowMarquee marquee_;
     // The marquee row's place in the panel, for the worker's redraw.
     std::atomic<int> marqueeTop_{0};

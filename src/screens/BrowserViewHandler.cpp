@@ -234,6 +234,13 @@ KeyResult BrowserViewHandler::OnKeyDown(uint32_t key, intptr_t) {
             key == VK_UP ? panel_->MoveUp() : panel_->MoveDown();
             RefreshSoftKeys();
             return {true, false};
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            panel_->PageKey(key);
+            RefreshSoftKeys();
+            return {true, false};
         case '5':
             if (library_->CurrentKind() == VIEW_SONG_LIST) {
                 SaveBrowsePosition();

@@ -70,6 +70,9 @@ intptr_t AppWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t 
         case WM_KEYUP:
             handled = OnKeyUp(static_cast<uint32_t>(wParam), lParam);
             break;
+        case WM_CHAR:
+            handled = OnChar(static_cast<char16_t>(wParam));
+            break;
         case WM_COMMAND:
             handled = OnCommand(LoWord(wParam), HiWord(wParam), lParam);
             break;

@@ -50,6 +50,7 @@ class AppWindow : public WindowProcedure {
     virtual int OnCommand(uint32_t /*id*/, uint32_t /*code*/, intptr_t /*sender*/) { return 0; }
     virtual int OnKeyDown(uint32_t /*key*/, intptr_t /*data*/) { return 0; }
     virtual int OnKeyUp(uint32_t /*key*/, intptr_t /*data*/) { return 0; }
+    virtual int OnChar(char16_t /*unit*/) { return 0; }
     virtual int OnPaint(PaintContext& /*paint*/) { return 0; }
     virtual int OnLButtonDown(uintptr_t /*keys*/, int /*x*/, int /*y*/) { return 0; }
     virtual int OnLButtonUp(uintptr_t /*keys*/, int /*x*/, int /*y*/) { return 0; }

@@ -34,6 +34,12 @@ int BrowserView::OnKeyUp(uint32_t key, intptr_t data) {
     return 1;
 }
 
+int BrowserView::OnChar(char16_t unit) {
+    if (!TypeToFind(unit)) return 0;
+    handler_->RefreshSoftKeys();  // they follow the selected row
+    return 1;
+}
+
 int BrowserView::OnCommand(uint32_t id, uint32_t code) {
     return handler_->OnCommand(id, code) ? 1 : WorkView::OnCommand(id, code);
 }

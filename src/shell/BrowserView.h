@@ -23,6 +23,7 @@ class BrowserView : public WorkView {
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    int OnChar(char16_t unit) override;
     int Enter(int mode, intptr_t data) override;
 
     BrowserViewHandler& Handler() { return *handler_; }

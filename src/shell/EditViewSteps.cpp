@@ -45,6 +45,12 @@ bool CheckListKey(BrowserPanel* panel, uint32_t key, bool* backWentDown) {
         case VK_DOWN:
             if (panel) key == VK_UP ? panel->MoveUp() : panel->MoveDown();
             return true;
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (panel) panel->PageKey(key);
+            return true;
         default:
             return false;
     }

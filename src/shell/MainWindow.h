@@ -218,6 +218,7 @@ class MainWindow final : public AppWindow,
     int OnCommand(uint32_t id, uint32_t code, intptr_t sender) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    int OnChar(char16_t unit) override;
     int OnPaint(PaintContext& paint) override;
     int OnLButtonDown(uintptr_t keys, int x, int y) override;
     int OnLButtonUp(uintptr_t keys, int x, int y) override;

@@ -231,6 +231,11 @@ int MainWindow::OnKeyDown(uint32_t key, intptr_t data) {
     return 1;
 }
 
+// Typed text goes to the current view (the lists find rows with it).
+int MainWindow::OnChar(char16_t unit) {
+    return current_ && current_->OnChar(unit) ? 1 : 0;
+}
+
 int MainWindow::OnKeyUp(uint32_t key, intptr_t data) {
     if (!current_ || !TakeKeyUp(key)) return 0;
     if (!current_->OnKeyUp(key, data)) return 0;

@@ -18,6 +18,8 @@ class PlaylistEditorView : public BrowserView {
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    // The browser's soft keys are not these lists': typing only moves the selection.
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     PlaylistEditList& Edits() { return edits_; }

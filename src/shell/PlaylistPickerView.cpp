@@ -148,6 +148,12 @@ int PlaylistPickerView::OnKeyDown(uint32_t key, intptr_t data) {
                 key == VK_UP ? panel->MoveUp() : panel->MoveDown();
             }
             return 1;
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_HOME:
+        case VK_END:
+            if (BrowserPanel* panel = main_->Browser()) panel->PageKey(key);
+            return 1;
         default:
             return BrowserView::OnKeyDown(key, data);
     }

@@ -20,6 +20,8 @@ class PlaylistPickerView : public BrowserView {
     using BrowserView::BrowserView;
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
+    // The browser's soft keys are not these lists': typing only moves the selection.
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     const KeyedList& Rows() const { return rows_; }

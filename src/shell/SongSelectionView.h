@@ -20,6 +20,7 @@ class SongSelectionView : public WorkView {
     int OnCommand(uint32_t id, uint32_t code) override;
     int OnKeyDown(uint32_t key, intptr_t data) override;
     int OnKeyUp(uint32_t key, intptr_t data) override;
+    int OnChar(char16_t unit) override { return TypeToFind(unit); }
     int Enter(int mode, intptr_t data) override;
 
     void SetTarget(PlaylistEditList* target, std::size_t position) {

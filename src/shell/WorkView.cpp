@@ -1,6 +1,7 @@
 #include "shell/WorkView.h"
 
 #include "playback/PlaybackController.h"
+#include "screens/BrowserPanel.h"
 #include "screens/PlayerControls.h"
 #include "screens/PlayerScreen.h"
 #include "shell/MainWindow.h"
@@ -29,6 +30,11 @@ int WorkView::OnCommand(uint32_t id, uint32_t) {
         default:
             return 0;
     }
+}
+
+int WorkView::TypeToFind(char16_t unit) {
+    BrowserPanel* panel = main_->Browser();
+    return panel && panel->TypeToFind(unit) ? 1 : 0;
 }
 
 int WorkView::OnKeyDown(uint32_t key, intptr_t) {

@@ -42,6 +42,9 @@ class WorkView {
     virtual int OnKeyDown(uint32_t key, intptr_t data);
     // Nonzero when handled.
     virtual int OnKeyUp(uint32_t key, intptr_t data);
+    // A typed unit (WM_CHAR); nonzero when handled. The views that show the browser
+    // panel find rows with it.
+    virtual int OnChar(char16_t /*unit*/) { return 0; }
     virtual int Enter(int mode, intptr_t data) = 0;
     virtual void RefreshMenu(uint32_t /*flags*/) {}
 
@@ -49,6 +52,9 @@ class WorkView {
     void SetPrevious(WorkView* view) { previous_ = view; }
 
   protected:
+    // Types `unit` into the browser panel's find.
+    int TypeToFind(char16_t unit);
+
     MainWindow* main_;
     Settings* settings_;
     LibraryManager* library_;

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "platform/canvas/Bitmap.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/Text.h"
 #include "platform/window/Messages.h"
 
 namespace melodeck {
@@ -11,6 +13,16 @@ namespace {
 
 constexpr uint32_t kRowTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr uint32_t kGestureContextMenu = 1000;
+constexpr uint32_t kTypingPauseMs = 1000;  // a longer pause starts the typed text over
+constexpr uintptr_t kTypingTimer = 1;
+constexpr int kWheelRows = 3;  // rows a wheel notch scrolls
+
+// Whether `key` starts with `typed` (already folded), case and accents aside. Only the
+// start of the key is folded: typing must stay quick in long lists.
+bool StartsWithFolded(std::u16string_view key, std::u16string_view typed) {
+    const std::size_t head = std::min(key.size(), typed.size() * 2 + 2);
+    return text::FoldForMatching(key.substr(0, head)).starts_with(typed);
+}
 
 }  // namespace
 
@@ -75,6 +87,7 @@ void ListPanel::SetFont(const std::u16string* face, int height) {
     if (face) fontFace_ = *face;
     if (height > 0) fontHeight_ = height;
     fontChanged_ = true;
+    typedFont_ = Font();
     if (rowHeight_ > 0) rowsPerPage_ = height_ / rowHeight_;
 }
 
@@ -82,6 +95,7 @@ void ListPanel::SetRowHeight(int height) {
     if (height <= 0) return;
     rowHeight_ = height;
     rowsPerPage_ = height_ / rowHeight_;
+    typedFont_ = Font();  // sized by the rows
     UpdateScrollRange();
 }
 
@@ -203,9 +217,32 @@ bool ListPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
 }
 
 void ListPanel::DrawForeground(Canvas& canvas, const Rect& paint) {
-    (void)canvas;
+    if (!typed_.empty()) DrawTyped(canvas);
     if (!windowCanvas_ || paint.IsEmpty()) return;
     windowCanvas_->Blit(canvas_.GetBitmap(), paint, Point{paint.left, paint.top});
+}
+
+// The typed text in a box of the toolkit's look, in the middle of the panel.
+void ListPanel::DrawTyped(Canvas& canvas) {
+    const ToolkitTheme& theme = system_->Theme();
+    if (!typedFont_.IsValid()) {
+        FontSpec spec;
+        spec.face = theme.face;
+        spec.height = std::max(fontHeight_, rowHeight_ / 2) + 4;
+        spec.weight = 700;
+        Font font;
+        if (!Font::Create(spec, &font)) return;
+        typedFont_ = std::move(font);
+    }
+    const Size text = typedFont_.Measure(typed_);
+    const int padding = typedFont_.Height() / 2;
+    const int height = typedFont_.Height() + padding;
+    const int width = std::min(width_, std::max(text.width + 2 * padding, 2 * height));
+    const Rect box = Rect::FromSize((width_ - width) / 2, (height_ - height) / 2, width, height);
+    canvas.Fill(box, theme.surface);
+    canvas.Frame(box, 2, theme.accent);
+    canvas.DrawText(typedFont_, typed_, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                    theme.text);
 }
 
 void ListPanel::OnSize(int width, int height) {
@@ -305,7 +342,81 @@ void ListPanel::MoveSelection(int step) {
     Invalidate();
 }
 
+void ListPanel::ShowRow(int row, int first) {
+    const int count = Count();
+    if (count <= 0) return;
+    selection_ = std::clamp(row, 0, count - 1);
+    firstVisible_ = std::clamp(first, 0, std::max(count - rowsPerPage_, 0));
+    if (selection_ < firstVisible_) firstVisible_ = selection_;
+    if (rowsPerPage_ > 0 && selection_ >= firstVisible_ + rowsPerPage_) {
+        firstVisible_ = selection_ - rowsPerPage_ + 1;
+    }
+    SetScrollPosition();
+    Invalidate();
+}
+
+bool ListPanel::PageKey(uint32_t key) {
+    const int page = std::max(rowsPerPage_, 1);
+    switch (key) {
+        case VK_PRIOR:
+            ShowRow(selection_ - page, firstVisible_ - page);
+            return true;
+        case VK_NEXT:
+            ShowRow(selection_ + page, firstVisible_ + page);
+            return true;
+        case VK_HOME:
+            ShowRow(0, 0);
+            return true;
+        case VK_END:
+            ShowRow(Count() - 1, Count());
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ListPanel::OnWheel(int delta) {
+    wheelRest_ += delta;
+    const int notches = wheelRest_ / WHEEL_DELTA;
+    wheelRest_ -= notches * WHEEL_DELTA;
+    const int last = std::max(Count() - rowsPerPage_, 0);
+    const int first = std::clamp(firstVisible_ - notches * kWheelRows, 0, last);
+    if (first == firstVisible_) return;
+    firstVisible_ = first;
+    SetScrollPosition();
+    Invalidate();
+}
+
+bool ListPanel::TypeToFind(char16_t unit) {
+    if (!window_) return false;
+    const uint32_t now = system_->GetClock().TickCount();
+    if (!typed_.empty() && Elapsed(typedTime_, now) > kTypingPauseMs) typed_.clear();
+    // A space only between words: alone it is no find.
+    if (!text::IsLetter(unit) && !(unit == u' ' && !typed_.empty())) return false;
+    typed_.push_back(unit);
+    typedTime_ = now;
+    system_->SetTimer(window_, kTypingTimer, kTypingPauseMs);
+    const std::u16string folded = text::FoldForMatching(typed_);
+    std::u16string key;
+    for (int i = 0; i < Count(); ++i) {
+        if (items_->Get(static_cast<std::size_t>(i), &key) && StartsWithFolded(key, folded)) {
+            ShowRow(i, firstVisible_);
+            return true;
+        }
+    }
+    Invalidate();  // no row starts so: the typed text still shows
+    return true;
+}
+
+void ListPanel::EndTyping() {
+    system_->KillTimer(window_, kTypingTimer);
+    if (typed_.empty()) return;
+    typed_.clear();
+    Invalidate();
+}
+
 bool ListPanel::OnKeyDown(uint32_t key) {
+    if (PageKey(key)) return true;
     if (key == VK_UP) {
         MoveSelection(-1);
         return true;
@@ -321,7 +432,9 @@ intptr_t ListPanel::OnDialogKey(const Message* pending) {
     if (!pending || pending->message != WM_KEYDOWN) return 0;
     const uint32_t key = static_cast<uint32_t>(pending->wParam);
     if (pending->time == lastDialogKeyTime_ && key == lastDialogKey_) return 0;
-    if (key == VK_DOWN) {
+    if (PageKey(key)) {
+        // dealt with
+    } else if (key == VK_DOWN) {
         MoveSelection(1);
         Notify(LIST_PANEL_DIALOG_DOWN);
     } else if (key == VK_UP) {
@@ -363,6 +476,15 @@ intptr_t ListPanel::WindowProc(WindowHandle window, uint32_t message, uintptr_t 
         case WM_KEYDOWN:
             if (OnKeyDown(static_cast<uint32_t>(wParam))) return 0;
             if (parent_) return system_->SendMessage(parent_, message, wParam, lParam);
+            return 0;
+        case WM_CHAR:
+            TypeToFind(static_cast<char16_t>(wParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kTypingTimer) EndTyping();
+            return 0;
+        case WM_MOUSEWHEEL:
+            OnWheel(static_cast<int16_t>(HiWord(wParam)));
             return 0;
         case WM_KEYUP:
             if (parent_) return system_->SendMessage(parent_, message, wParam, lParam);

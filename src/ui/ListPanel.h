@@ -11,6 +11,12 @@
 // to the window. The list's user lock is held from DrawBackground to the end of
 // DrawForeground, so an owner filling the list on another thread waits for the paint.
 //
+// Besides the arrow keys, Page Up/Down move the selection by a page, Home/End to the
+// first and last row, and the wheel scrolls the rows (the selection stays). Letters typed
+// within a second of each other select the first row whose key starts with them, case
+// and accents aside; the typed text shows over the rows until the second is over. Digits
+// are commands of the program: they go to the parent like every other key.
+//
 // The stylus takes the capture while it is down, so a release outside the panel still
 // ends the press; points above the panel are no row.
 //
@@ -72,11 +78,20 @@ class ListPanel : public WindowProcedure {
     // is invalidated.
     void MoveUp() { MoveSelection(-1); }
     void MoveDown() { MoveSelection(1); }
+    // Page Up/Down move the selection and the rows by a page, Home and End to the first
+    // and last row; the panel is invalidated. False for other keys. The panel does this
+    // for the keys it gets; a parent that takes the keys itself calls these.
+    bool PageKey(uint32_t key);
+    // One typed unit: a letter (or a space after one) extends the typed text and selects
+    // the first row that starts with it; anything else is ignored (false).
+    bool TypeToFind(char16_t unit);
     void SetFirstVisible(int i);
     int Selection() const { return selection_; }
     int FirstVisible() const { return firstVisible_; }
     int RowsPerPage() const { return rowsPerPage_; }
     bool SelectedItem(KeyedEntry* entry) const;
+    // The letters typed to find a row; empty when none are shown.
+    const std::u16string& TypedText() const { return typed_; }
     // Screen point of the last tap and hold.
     Point ContextPoint() const { return contextPoint_; }
 
@@ -129,6 +144,11 @@ class ListPanel : public WindowProcedure {
     void OnStylusUp(int x, int y);
     void OnStylusMove(int y);
     bool OnKeyDown(uint32_t key);
+    void OnWheel(int delta);
+    void EndTyping();
+    void DrawTyped(Canvas& canvas);
+    // Selects `row` with `first` as the first visible row (both clamped).
+    void ShowRow(int row, int first);
     intptr_t OnDialogKey(const Message* pending);
     int RowAt(int y) const;
     void MoveSelection(int step);
@@ -164,6 +184,10 @@ class ListPanel : public WindowProcedure {
     bool showSelection_ = true;
     uint32_t lastDialogKeyTime_ = 0;
     uint32_t lastDialogKey_ = 0;
+    int wheelRest_ = 0;       // wheel delta short of a notch (fine-grained wheels)
+    std::u16string typed_;    // the letters typed so far; shown while not empty
+    uint32_t typedTime_ = 0;  // clock tick of the last letter
+    Font typedFont_;
     Font font_;
     OffscreenCanvas canvas_;
     Canvas* windowCanvas_ = nullptr;  // the window's canvas during a paint

@@ -709,6 +709,43 @@ def test_foreign_playlists(s, skin):
     shot = s.screenshot("morning")
     assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 1, \
         "the PLS playlist does not list its other song"
+
+
+def test_find_in_list(s, skin):
+    """All songs: End, Home, Page Down and typed letters move the selection (Enter plays
+    the row it is on); the wheel scrolls the rows and leaves the selection."""
+    s.start_x()
+    s.start()
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+
+    def plays(keys, title):
+        s.key(*keys, "Return")
+        s.wait_for(lambda: s.published("title") == title, 10, f"{title!r} playing")
+        s.key("Escape")  # back to the list, its selection kept
+
+    s.key("Return")  # All songs
+    plays(["End"], "Φάρος")  # Greek after Latin
+    plays(["u", "e"], "Über den Fluss")  # accents folded
+    time.sleep(1.2)  # a pause starts the typed text over
+    plays(["t", "i"], "Tidewater")
+    s.key("Home", "Return")
+    first = s.wait_for(lambda: (s.published("title") or "") not in ("", "Tidewater") and
+                       s.published("title"), 10, "the first song playing")
+    s.key("Escape", "Next", "Return")
+    s.wait_for(lambda: s.published("title") not in (first, "Tidewater"), 10,
+               "a song a page down playing")
+    s.key("Escape", "Home")
+
+    def rows(shot):
+        return [shot.at(x, y) for y in range(title_bar, title_bar + 300, 3)
+                for x in range(20, 300, 5)]
+    before = rows(s.screenshot("wheel-before"))
+    subprocess.run(["xdotool", "mousemove", "--window", s.window, "240", str(title_bar + 150),
+                    "click", "5", "click", "5"], env=s.env, check=True)
+    after = rows(s.screenshot("wheel-after"))
+    changed = sum(1 for a, b in zip(before, after) if differs(a, b))
+    assert changed > len(before) // 20, f"the wheel did not scroll the list ({changed} pixels)"
+    plays([], first)  # the selection stayed on the first row
     assert s.stop() == 0
 
 
@@ -722,7 +759,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "key_up_in_other_view": test_key_up_in_other_view,
          "unplayable_song": test_unplayable_song,
          "headset_after_another_ends": test_headset_after_another_ends,
-         "foreign_playlists": test_foreign_playlists}
+         "foreign_playlists": test_foreign_playlists,
+         "find_in_list": test_find_in_list}
 
 
 def main():

@@ -2,7 +2,10 @@
 // walking down and up, choosing songs, the saved path after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BrowseFixture.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -99,6 +102,28 @@ TEST_F(BrowseTest, WalkingDownFiltersAndTitlesTheViews) {
     ASSERT_TRUE(Choose(4, 0));  // genres
     ASSERT_TRUE(Choose(0, 0));  // Pop: all songs, then its artists
     EXPECT_EQ(Keys(), U16({"All songs", "Ann", "Bob"}));
+}
+
+TEST_F(BrowseTest, APlaylistsSongsAreTitledByItsName) {
+    Song("a.mp3", "Alpha|First|Ann|Pop|");
+    dir_.Write("root/Application Data/Velmor/Melodeck/playlists/Vol. 2",
+               text::ToUtf16Le(u"\uFEFF\\My Documents\\a.mp3\r\n"));
+    dir_.Write("root/Playlists/Road Trip.asx", "<Ref href=\"..\\My Documents\\a.mp3\"/>\n");
+    Start();
+    manager_->Database()->MediaChanged();  // the device's playlists folder
+    WaitIdle();
+    // Not their files' device paths; an own playlist's name keeps its dot.
+    for (const std::u16string title : {u"Road Trip", u"Vol. 2"}) {
+        ASSERT_TRUE(Choose(1, 0));  // playlists
+        const std::vector<std::u16string> rows = Keys();
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const auto& key) { return key.starts_with(title); });
+        ASSERT_NE(row, rows.end()) << text::ToUtf8(title);
+        ASSERT_TRUE(Choose(static_cast<int32_t>(row - rows.begin()), 0));
+        EXPECT_EQ(Keys(), U16({"Alpha"}));
+        EXPECT_EQ(manager_->CurrentTitle(), title);
+        manager_->GoToRoot(1, 0);
+    }
 }
 
 // Every list of the library and the playlists come in the user's alphabet: German

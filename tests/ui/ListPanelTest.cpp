@@ -209,6 +209,139 @@ TEST_F(ListPanelTest, DialogKeysNotifyOncePerMessage) {
     EXPECT_EQ(parent_.keys, (std::vector<std::pair<uint32_t, uint32_t>>{{WM_KEYDOWN, VK_RETURN}}));
 }
 
+TEST_F(ListPanelTest, PageHomeAndEndKeys) {
+    // n = 12, r = 5: a page moves the selection and the rows by five, within the list.
+    struct Case {
+        int selection;
+        int first;
+        uint32_t key;
+        int expectedSelection;
+        int expectedFirst;
+    };
+    const Case cases[] = {
+        {0, 0, VK_NEXT, 5, 5},   {5, 5, VK_NEXT, 10, 7}, {10, 7, VK_NEXT, 11, 7},
+        {11, 7, VK_PRIOR, 6, 2}, {3, 0, VK_PRIOR, 0, 0}, {2, 1, VK_PRIOR, 0, 0},
+        {6, 4, VK_HOME, 0, 0},   {1, 0, VK_END, 11, 7},  {11, 7, VK_END, 11, 7},
+    };
+    for (const Case& c : cases) {
+        panel_.SetSelection(c.selection);
+        panel_.SetFirstVisible(c.first);
+        Key(c.key);
+        EXPECT_EQ(panel_.Selection(), c.expectedSelection) << c.key << " from " << c.selection;
+        EXPECT_EQ(panel_.FirstVisible(), c.expectedFirst) << c.key << " from " << c.selection;
+        EXPECT_EQ(system_->GetScrollInfo(panel_.Window()).position, c.expectedFirst);
+    }
+    // The same in a dialog, without a notification; nothing goes to the parent.
+    DialogKey(VK_HOME, 1);
+    EXPECT_EQ(panel_.Selection(), 0);
+    DialogKey(VK_NEXT, 2);
+    EXPECT_EQ(panel_.Selection(), 5);
+    EXPECT_TRUE(parent_.codes.empty());
+    EXPECT_TRUE(parent_.keys.empty());
+
+    // A list shorter than a page: Page Down goes to the last row and nothing scrolls.
+    Fill(3);
+    panel_.SetItems(&list_);
+    panel_.SetFirstVisible(0);
+    Key(VK_NEXT);
+    EXPECT_EQ(panel_.Selection(), 2);
+    EXPECT_EQ(panel_.FirstVisible(), 0);
+}
+
+TEST_F(ListPanelTest, WheelScrollsTheRowsNotTheSelection) {
+    auto wheel = [&](int delta) {
+        system_->InjectWheel(system_->ClientToScreen(panel_.Window(), Point{50, 50}), delta);
+        system_->PumpMessages();
+    };
+    struct Case {
+        int first;
+        std::vector<int> deltas;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, {-WHEEL_DELTA}, 3}, {0, {-2 * WHEEL_DELTA}, 6}, {6, {-WHEEL_DELTA}, 7},
+        {2, {WHEEL_DELTA}, 0},  {0, {WHEEL_DELTA}, 0},      {0, {-60, -60}, 3},
+        {4, {-60, 30, -90}, 7},
+    };
+    for (const Case& c : cases) {
+        panel_.SetFirstVisible(c.first);
+        for (int delta : c.deltas) wheel(delta);
+        EXPECT_EQ(panel_.FirstVisible(), c.expected) << "from " << c.first;
+        EXPECT_EQ(system_->GetScrollInfo(panel_.Window()).position, c.expected);
+    }
+    EXPECT_EQ(panel_.Selection(), 0);
+}
+
+TEST_F(ListPanelTest, TypedLettersFindTheFirstRowStartingWithThem) {
+    list_.Clear();
+    for (const char16_t* key : {u"Abba", u"Kate Bush", u"Kaiser Chiefs", u"kansas", u"Kaiser",
+                                u"Ödön", u"Örjan", u"Zoë"}) {
+        list_.Add(key, u"v", 0);
+    }
+    panel_.SetItems(&list_);
+    // (ms since the last key, typed unit, selected row, text shown)
+    struct Step {
+        uint32_t pause;
+        char16_t unit;
+        int selection;
+        const char16_t* typed;
+    };
+    const Step steps[] = {
+        {0, u'k', 1, u"k"},         // case folded, the list's own order
+        {200, u'A', 1, u"kA"},      //
+        {999, u'n', 3, u"kAn"},     // a pause of a second still continues
+        {1001, u'o', 5, u"o"},      // a longer one starts over; accents folded
+        {10, u'r', 6, u"or"},       // a decomposed accent too
+        {10, u'5', 6, u"or"},       // digits are commands, not letters
+        {1500, u' ', 6, u""},       // a space does not start a find
+        {0, u'K', 1, u"K"},         //
+        {0, u'a', 1, u"Ka"},        //
+        {0, u'i', 2, u"Kai"},       //
+        {0, u's', 2, u"Kais"},      //
+        {0, u'e', 2, u"Kaise"},     //
+        {0, u'r', 2, u"Kaiser"},    //
+        {0, u' ', 2, u"Kaiser "},   // a space between words
+        {0, u'x', 2, u"Kaiser x"},  // no row: the selection stays
+        {2000, u'z', 7, u"z"},      //
+        {0, u'ë', 7, u"zë"},        // "zë" finds "Zoë"? no: "ze" is no prefix
+    };
+    for (const Step& s : steps) {
+        clock_.Advance(s.pause);
+        system_->SendMessage(panel_.Window(), WM_CHAR, s.unit, 1);
+        EXPECT_EQ(panel_.Selection(), s.selection) << static_cast<int>(s.unit);
+        EXPECT_EQ(panel_.TypedText(), s.typed) << static_cast<int>(s.unit);
+    }
+    EXPECT_TRUE(parent_.keys.empty());
+}
+
+TEST_F(ListPanelTest, TypedTextShowsForASecond) {
+    panel_.SetColours(Rgb(0, 0, 80), Rgb(0, 80, 0), Rgb(255, 255, 0), Rgb(255, 255, 255));
+    auto boxPixels = [&] {
+        panel_.Invalidate();
+        system_->UpdateAll();
+        const Bitmap screen = system_->CaptureScreen();
+        const Point origin = system_->ClientToScreen(panel_.Window(), Point{0, 0});
+        int n = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (screen.GetPixel(origin.x + x, origin.y + y) == system_->Theme().accent) ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(boxPixels(), 0);
+    system_->SendMessage(panel_.Window(), WM_CHAR, u'r', 1);
+    EXPECT_EQ(panel_.Selection(), 0);  // "Row A"
+    EXPECT_GT(boxPixels(), 0);
+    clock_.Advance(999);
+    system_->PumpMessages();
+    EXPECT_GT(boxPixels(), 0);
+    clock_.Advance(1);
+    system_->PumpMessages();
+    EXPECT_EQ(panel_.TypedText(), u"");
+    EXPECT_EQ(boxPixels(), 0);
+}
+
 TEST_F(ListPanelTest, Taps) {
     panel_.SetFirstVisible(2);
     Tap(25, 30);  // row 2 + 1

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -91,6 +92,33 @@ void AppendFoldedKey(std::u16string_view s, std::string* out) {
         return;
     }
     for (char16_t c : FoldCase(s)) put(c);
+}
+
+std::u16string FoldForMatching(std::u16string_view s) {
+    const std::u16string folded = FoldCase(s);
+    if (std::all_of(folded.begin(), folded.end(), [](char16_t c) { return c < 0x80; })) {
+        return folded;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status)) return folded;
+    std::u16string decomposed =
+        MapCase(folded, [nfd](UChar* d, int32_t dn, const UChar* src, int32_t sn, UErrorCode* st) {
+            return unorm2_normalize(nfd, src, sn, d, dn, st);
+        });
+    std::u16string out;
+    out.reserve(decomposed.size());
+    for (std::size_t i = 0; i < decomposed.size();) {
+        UChar32 c = 0;
+        const std::size_t start = i;
+        U16_NEXT(decomposed.data(), i, decomposed.size(), c);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(decomposed, start, i - start);
+    }
+    return out;
+}
+
+bool IsLetter(char16_t c) {
+    return u_isalpha(c) != 0;
 }
 
 std::u16string ToUpper(std::u16string_view s) {

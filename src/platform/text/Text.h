@@ -25,6 +25,11 @@ std::u16string FoldCase(std::u16string_view s);
 // Appends the order key of comparing ignoring case: the folded text's units, big-endian,
 // so that the byte order of two keys is CompareNoCase's order.
 void AppendFoldedKey(std::u16string_view s, std::string* out);
+// For finding what the user typed: case folded and accents (non-spacing marks after
+// canonical decomposition) dropped, so "Ödön" and "odon" match.
+std::u16string FoldForMatching(std::u16string_view s);
+// A letter of any script (ICU's Alphabetic property); digits and marks are not.
+bool IsLetter(char16_t c);
 std::u16string ToUpper(std::u16string_view s);
 std::u16string ToLower(std::u16string_view s);
 

@@ -38,6 +38,10 @@ inline constexpr uint32_t WM_VSCROLL = 0x0115;    // wParam: MakeWParam(SB_*, po
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;  // wParam: MK_*, lParam: MakeLParam(x, y)
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
+// wParam: MakeWParam(MK_*, delta) with the signed delta in WHEEL_DELTA steps, positive
+// away from the user (up); lParam: MakeLParam(x, y) in screen coordinates.
+inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr uint32_t WM_CAPTURECHANGED = 0x0215;
 inline constexpr uint32_t WM_HOTKEY = 0x0312;  // lParam: MakeLParam(modifiers, VK_*)
 inline constexpr uint32_t WM_USER = 0x0400;
@@ -85,6 +89,8 @@ inline constexpr uint32_t VK_UP = 0x26;
 inline constexpr uint32_t VK_RIGHT = 0x27;
 inline constexpr uint32_t VK_DOWN = 0x28;
 inline constexpr uint32_t VK_DELETE = 0x2E;
+inline constexpr uint32_t VK_PRIOR = 0x21;  // Page Up
+inline constexpr uint32_t VK_NEXT = 0x22;   // Page Down
 inline constexpr uint32_t VK_HOME = 0x24;
 inline constexpr uint32_t VK_END = 0x23;
 // '0'..'9' are 0x30..0x39, 'A'..'Z' 0x41..0x5A.

@@ -217,6 +217,10 @@ uint32_t RunMenu(WindowSystem& system, const PopupMenu& menu, Point at, uint32_t
             case WM_KEYUP:
             case WM_CHAR:
                 break;
+            case WM_MOUSEWHEEL:
+                // Wherever the pointer is: the menu is the one thing the user works with.
+                view.Move(static_cast<int16_t>(HiWord(msg.wParam)) > 0 ? -1 : 1);
+                break;
             case WM_LBUTTONDOWN:
             case WM_MOUSEMOVE:
             case WM_LBUTTONUP: {

@@ -41,6 +41,10 @@ uint32_t VirtualKey(SDL_Keycode key) {
             return VK_DELETE;
         case SDLK_HOME:
             return VK_HOME;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
         case SDLK_END:
             return VK_END;
         case SDLK_F1:
@@ -183,13 +187,24 @@ class SdlDisplay final : public Display {
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
+                    pointer_ = OnScreen({event.button.x, event.button.y});
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         system.InjectStylus(
                             OnScreen({event.button.x, event.button.y}),
                             event.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP);
                     }
                     break;
+                case SDL_MOUSEWHEEL: {
+                    // A wheel event has no position of its own: it goes where the pointer
+                    // was last seen.
+                    const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                            ? -event.wheel.y
+                                            : event.wheel.y;
+                    if (notches != 0) system.InjectWheel(pointer_, notches * WHEEL_DELTA);
+                    break;
+                }
                 case SDL_MOUSEMOTION:
+                    pointer_ = OnScreen({event.motion.x, event.motion.y});
                     if (event.motion.state & SDL_BUTTON_LMASK) {
                         system.InjectStylus(OnScreen({event.motion.x, event.motion.y}),
                                             WM_MOUSEMOVE);
@@ -277,6 +292,7 @@ class SdlDisplay final : public Display {
     SDL_Cursor* waitCursor_ = nullptr;
     Size screen_;
     bool repaintAll_ = true;  // the window surface holds nothing of the screen yet
+    Point pointer_;  // where the pointer was last seen, in screen pixels
 };
 
 }  // namespace

@@ -33,6 +33,11 @@ void WindowSystem::InjectStylus(Point screen, uint32_t message) {
     PostMessage(0, kInputStylus, message, MakeLParam(screen.x, screen.y));
 }
 
+void WindowSystem::InjectWheel(Point screen, int delta) {
+    PostMessage(0, kInputWheel, static_cast<uintptr_t>(static_cast<intptr_t>(delta)),
+                MakeLParam(screen.x, screen.y));
+}
+
 void WindowSystem::InjectFocus(bool focused) {
     PostMessage(0, kInputFocus, focused ? 1 : 0, 0);
 }
@@ -158,6 +163,24 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
                     return false;
                 }
             }
+            return true;
+        }
+        case kInputWheel: {
+            const Point p{XFromLParam(input.lParam), YFromLParam(input.lParam)};
+            WindowHandle target = 0;
+            {
+                std::lock_guard lock(mutex);
+                target = HitTestLocked(p);
+                // Disabled windows (the owner of a modal window) do not scroll.
+                for (const WindowRecord* w = FindLocked(target); w != nullptr;
+                     w = w->IsChild() ? FindLocked(w->parent) : nullptr) {
+                    if (!w->Enabled()) return false;
+                }
+                if (target == 0) return false;
+            }
+            const auto delta = static_cast<int16_t>(static_cast<intptr_t>(input.wParam));
+            *out = {target, WM_MOUSEWHEEL, MakeWParam(0, static_cast<uint16_t>(delta)),
+                    input.lParam, input.time};
             return true;
         }
         case kInputStylus: {

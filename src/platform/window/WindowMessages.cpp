@@ -256,8 +256,14 @@ uint32_t WindowSystem::RegisterWindowMessage(std::u16string_view name) {
     return impl_->names->Register(name);
 }
 
-intptr_t WindowSystem::DefWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t WindowSystem::DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam) {
     switch (message) {
+        case WM_MOUSEWHEEL: {
+            // A child that does not scroll hands the wheel to its parent.
+            const WindowHandle parent = (GetStyle(window) & WS_CHILD) ? GetParent(window) : 0;
+            return parent != 0 ? SendMessage(parent, message, wParam, lParam) : 0;
+        }
         case WM_CLOSE:
             DestroyWindow(window);
             return 0;

@@ -294,6 +294,9 @@ class WindowSystem final : public MessageSink {
     void InjectChar(char16_t unit);
     // Screen coordinates; down/up/move of the stylus.
     void InjectStylus(Point screen, uint32_t message);
+    // The wheel turned by `delta` (WHEEL_DELTA a notch, positive up) with the pointer at
+    // `screen`; the window under the pointer gets WM_MOUSEWHEEL.
+    void InjectWheel(Point screen, int delta);
     // The desktop window gained or lost the focus.
     void InjectFocus(bool focused);
     // Waits up to holdMs (on the clock) while the stylus stays down near `screen`:

@@ -30,8 +30,9 @@ inline constexpr uint32_t kInputFocus = 0x7F04;   // wParam: focused
 inline constexpr uint32_t kInputTurn = 0x7F05;
 inline constexpr uint32_t kRemoteShow = 0x7F06;  // wParam: show command
 inline constexpr uint32_t kRemoteForeground = 0x7F07;
+inline constexpr uint32_t kInputWheel = 0x7F08;  // wParam: delta, lParam: MakeLParam(x, y)
 inline constexpr bool IsInternalMessage(uint32_t m) {
-    return m >= kInputKey && m <= kRemoteForeground;
+    return m >= kInputKey && m <= kInputWheel;
 }
 
 // Posted messages beyond this are refused (a runaway poster must not eat the memory).
