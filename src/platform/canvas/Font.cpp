@@ -35,15 +35,6 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// The code point at `*pos`, which moves past it (a lone surrogate stands for itself).
-char32_t NextCodePoint(std::u16string_view s, std::size_t* pos) {
-    char32_t c = s[(*pos)++];
-    if (c >= 0xD800 && c < 0xDC00 && *pos < s.size() && s[*pos] >= 0xDC00 && s[*pos] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (s[(*pos)++] - 0xDC00);
-    }
-    return c;
-}
-
 }  // namespace
 
 std::unique_lock<std::mutex> LockFontRenderer() {
@@ -137,12 +128,7 @@ Size Font::Measure(std::u16string_view text) const {
     if (text.empty()) return {0, height_};
     auto lock = LockFontRenderer();
     int width = 0;
-    for (const FontRun& run : Runs(text)) {
-        Prepare(run);
-        int w = 0;
-        int h = 0;
-        if (TTF_SizeUTF8(run.face, run.utf8.c_str(), &w, &h) == 0) width += w;
-    }
+    for (const FontRun& run : Runs(text)) width += Prepare(run);
     return {width, height_};
 }
 
@@ -178,7 +164,7 @@ std::vector<FontRun> Font::Runs(std::u16string_view line) const {
         };
         for (std::size_t pos = 0; pos < part.size();) {
             std::size_t at = pos;
-            char32_t c = NextCodePoint(part, &pos);
+            char32_t c = text::NextCodePoint(part, &pos);
             TTF_Font* face = FaceFor(c, current);
             if (face != current) {
                 finish(at);
@@ -195,10 +181,13 @@ std::vector<FontRun> Font::Runs(std::u16string_view line) const {
     return runs;
 }
 
-void Font::Prepare(const FontRun& run) {
+int Font::Prepare(const FontRun& run) {
     TTF_SetFontDirection(run.face, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
     // "Zzzz" is the unknown script, what a face shapes with until told otherwise.
     TTF_SetFontScriptName(run.face, run.script != nullptr ? run.script : "Zzzz");
+    int width = 0;
+    int height = 0;
+    return TTF_SizeUTF8(run.face, run.utf8.c_str(), &width, &height) == 0 ? width : 0;
 }
 
 std::size_t Font::FitCount(std::u16string_view text, int width) const {

@@ -84,10 +84,11 @@ class Font {
 
     // Platform layers only.
     TTF_Font* Handle() const { return font_; }
-    // The line as runs from left to right, each set up (direction, script) on its face
-    // by Prepare before it is measured or drawn. Both with the renderer lock held.
+    // The line as runs from left to right. Prepare sets a run up on its face
+    // (direction, script) before it is drawn and returns its width. Both with the
+    // renderer lock held.
     std::vector<FontRun> Runs(std::u16string_view line) const;
-    static void Prepare(const FontRun& run);
+    static int Prepare(const FontRun& run);
 
   private:
     TTF_Font* FaceFor(char32_t c, TTF_Font* previous) const;

@@ -172,10 +172,7 @@ RenderedLine RenderLine(const Font& font, std::u16string_view line) {
         auto lock = LockFontRenderer();
         int x = 0;
         for (const FontRun& run : font.Runs(line)) {
-            Font::Prepare(run);
-            int advance = 0;
-            int ignored = 0;
-            TTF_SizeUTF8(run.face, run.utf8.c_str(), &advance, &ignored);
+            const int advance = Font::Prepare(run);
             Surface surface(font.IsNonAntialiased()
                                 ? TTF_RenderUTF8_Solid(run.face, run.utf8.c_str(), white)
                                 : TTF_RenderUTF8_Blended(run.face, run.utf8.c_str(), white));

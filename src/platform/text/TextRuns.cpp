@@ -3,6 +3,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <memory>
@@ -51,6 +52,12 @@ const char* ScriptCode(char32_t c) {
         return nullptr;
     }
     return uscript_getShortName(script);
+}
+
+char32_t NextCodePoint(std::u16string_view s, std::size_t* pos) {
+    UChar32 c = 0;
+    U16_NEXT(s.data(), *pos, s.size(), c);
+    return static_cast<char32_t>(c);
 }
 
 bool IsCombiningMark(char32_t c) {

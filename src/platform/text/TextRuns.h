@@ -22,6 +22,10 @@ std::vector<DirectionRun> VisualRuns(std::u16string_view line);
 // characters of no script of their own (digits, punctuation, combining marks).
 const char* ScriptCode(char32_t c);
 
+// The code point at `*pos` in UTF-16 text, which moves `*pos` past it (a lone surrogate
+// stands for itself).
+char32_t NextCodePoint(std::u16string_view s, std::size_t* pos);
+
 // Combining marks (accents, vowel signs) sit on the character before them.
 bool IsCombiningMark(char32_t c);
 // Joiners, variation selectors, direction marks and the like: nothing of their own is

@@ -3,12 +3,11 @@
 // right-to-left text is shown in visual order.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/canvas/Font.h"
 #include "platform/canvas/TextLayout.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextRuns.h"
 
 namespace melodeck {
 namespace {
@@ -76,13 +75,11 @@ TEST(ScriptTest, EveryCharacterIsDrawnWithARealGlyph) {
         const Bitmap missing = Draw(font, u"\uFFFF");
         ASSERT_GT(InkCount(missing), 0);
         for (const Sample& sample : kSamples) {
-            for (std::size_t i = 0; i < sample.text.size(); ++i) {
-                std::size_t n = sample.text[i] >= 0xD800 && sample.text[i] < 0xDC00 ? 2 : 1;
-                std::u16string one = sample.text.substr(i, n);
-                Bitmap drawn = Draw(font, one);
+            for (std::size_t i = 0, next = 0; i < sample.text.size(); i = next) {
+                text::NextCodePoint(sample.text, &next);
+                Bitmap drawn = Draw(font, sample.text.substr(i, next - i));
                 EXPECT_GT(InkCount(drawn), 0) << sample.script << " " << i;
                 EXPECT_FALSE(SameImage(drawn, missing)) << sample.script << " " << i;
-                i += n - 1;
             }
         }
     }
