@@ -1,7 +1,8 @@
 // Scrolling the all-songs list of 50,000 songs by one page: the browser panel (the
 // real one, drawn from the shipped portrait skin) on a headless window system, the
 // selection moved down by a page of rows and the panel painted. Goal: under 16 ms per
-// page (one frame).
+// page (one frame). The second list's titles are in many scripts, most of them drawn
+// with fallback faces: what finding and keeping those faces costs once warmed up.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,6 +26,19 @@ namespace {
 
 constexpr int kSongs = 50000;
 
+// Titles in the scripts the skin's face lacks (and two it has, Latin and Arabic); the
+// number keeps each title's characters apart from the others'.
+const char* const kMixedTitles[] = {
+    "夜曲 %s 周杰伦",
+    "さくらの歌 %s",
+    "봄날 %s 방탄소년단",
+    "เพลงที่ %s ดีที่สุด",
+    "سلام %s عليكم",
+    "שיר %s השירים",
+    "Song %s of a generated library",
+    "千本桜 %s ボカロ",
+};
+
 struct Screen {
     test::TempDir dir;
     Registry registry;
@@ -33,6 +47,7 @@ struct Screen {
     std::unique_ptr<Settings> settings;
     std::unique_ptr<WindowSystem> system;
     KeyedList songs{TextStorage::Pooled};
+    KeyedList mixed{TextStorage::Pooled};
     BrowserPanel panel;
     // The panel's parent: nothing of its own to do.
     struct Owner : WindowProcedure {
@@ -64,6 +79,9 @@ struct Screen {
             const std::string n = std::to_string(100000 + i).substr(1);
             songs.Add(text::U("Song " + n + " of a generated library"),
                       text::U("\\Music\\" + n + ".mp3"), 0);
+            std::string title = kMixedTitles[i % std::size(kMixedTitles)];
+            title.replace(title.find("%s"), 2, n);
+            mixed.Add(text::U(title), text::U("\\Music\\" + n + ".mp3"), 0);
         }
         owner.system = system.get();
         WindowCreateInfo info;
@@ -79,9 +97,10 @@ struct Screen {
     ~Screen() { panel.Destroy(); }
 };
 
-void BM_ScrollAllSongsOnePage(benchmark::State& state) {
+void BM_ScrollAllSongsOnePage(benchmark::State& state, bool mixedScripts) {
     static Screen screen;
     BrowserPanel& panel = screen.panel;
+    panel.SetItems(mixedScripts ? &screen.mixed : &screen.songs, BROWSER_MODE_BROWSE);
     for (auto _ : state) {
         int next = panel.GetSelection() + panel.RowsPerPage();
         if (next >= kSongs) next = 0;
@@ -92,7 +111,12 @@ void BM_ScrollAllSongsOnePage(benchmark::State& state) {
     }
     state.counters["rows_per_page"] = panel.RowsPerPage();
 }
-BENCHMARK(BM_ScrollAllSongsOnePage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_ScrollAllSongsOnePage, latin, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_ScrollAllSongsOnePage, mixed_scripts, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 }  // namespace melodeck

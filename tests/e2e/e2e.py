@@ -746,6 +746,53 @@ def test_find_in_list(s, skin):
     changed = sum(1 for a, b in zip(before, after) if differs(a, b))
     assert changed > len(before) // 20, f"the wheel did not scroll the list ({changed} pixels)"
     plays([], first)  # the selection stayed on the first row
+
+
+def make_song(path, title, artist):
+    """A one-second MP3 with ID3 tags, made the way the demo library makes its songs."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tags = f'title="{title}",artist="{artist}",album="{artist}"'
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=22", "volume=0.4", "!",
+                    "audio/x-raw,rate=22050,channels=1", "!", "audioconvert", "!", "taginject",
+                    f"tags={tags}", "!", "lamemp3enc", "target=bitrate", "bitrate=32", "cbr=true",
+                    "!", "id3v2mux", "!", "filesink", f"location={path}"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def test_every_script(s, skin):
+    """A library of its own whose titles are Japanese, Korean and Arabic, and one of
+    characters no font has: each row of All songs looks different from the others,
+    where missing glyphs would draw the same boxes, and the player shows the title."""
+    shutil.rmtree(os.path.join(s.device, "My Documents", "Demo"))
+    shutil.rmtree(s.cards)
+    os.makedirs(s.cards)
+    titles = ["さくら", "봄날밤", "سلام", "\ue000\ue001\ue002"]
+    for i, title in enumerate(titles):
+        make_song(os.path.join(s.device, "My Documents", "Scripts", f"{i}.mp3"), title, "Scripts")
+    s.start_x()
+    s.start()
+    s.key("Return")  # All songs
+    shot = s.screenshot("all_songs")
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    x, _, w, row = skin.text_rect("browser", "melodeck_list")
+
+    def ink(r):
+        """Where the row's text is: what differs from the row's own background."""
+        top = title_bar + r * row
+        background = shot.at(x + w - 4, top + row // 2)
+        return frozenset((i, j) for j in range(4, row - 4) for i in range(0, w // 2)
+                         if differs(shot.at(x + i, top + j), background, 80))
+
+    rows = [ink(r) for r in range(len(titles))]
+    assert all(len(r) > 30 for r in rows), "a row shows no title"
+    assert len(set(rows)) == len(rows), "two titles are drawn alike (missing-glyph boxes)"
+    s.key("Return")  # the first row plays
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    shown = s.wait_for(lambda: s.published("title"), 5, "a published title")
+    assert shown in titles, shown
+    shot = s.screenshot("player")
+    tx, ty, tw, th = skin.text_rect("music_player", "information_title")
+    assert has_text(shot, tx, ty, tw, th, shot.at(tx + 2, ty + 2)), "no title on the player screen"
     assert s.stop() == 0
 
 
@@ -760,7 +807,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "unplayable_song": test_unplayable_song,
          "headset_after_another_ends": test_headset_after_another_ends,
          "foreign_playlists": test_foreign_playlists,
-         "find_in_list": test_find_in_list}
+         "find_in_list": test_find_in_list,
+         "every_script": test_every_script}
 
 
 def main():

@@ -2,20 +2,22 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "platform/canvas/FallbackFaces.h"
 #include "platform/canvas/FontMatcher.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
+#include "platform/text/TextRuns.h"
 
 namespace melodeck {
 namespace {
 
 constexpr int kDefaultHeight = 16;
-constexpr int kBoldWeight = 600;
 
 std::mutex& RendererMutex() {
     static std::mutex mutex;
@@ -28,21 +30,30 @@ bool EnsureTtf() {
     return ready;
 }
 
+// Control characters have no glyph anywhere worth finding.
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> LockFontRenderer() {
     return std::unique_lock(RendererMutex());
 }
 
+Font::Font() = default;
+
 Font::~Font() {
     if (font_ != nullptr) {
         auto lock = LockFontRenderer();
+        fallbacks_.reset();
         TTF_CloseFont(font_);
     }
 }
 
 Font::Font(Font&& other) noexcept
     : font_(std::exchange(other.font_, nullptr)),
+      fallbacks_(std::move(other.fallbacks_)),
       spec_(std::move(other.spec_)),
       file_(std::move(other.file_)),
       height_(other.height_),
@@ -52,9 +63,11 @@ Font& Font::operator=(Font&& other) noexcept {
     if (this != &other) {
         if (font_ != nullptr) {
             auto lock = LockFontRenderer();
+            fallbacks_.reset();
             TTF_CloseFont(font_);
         }
         font_ = std::exchange(other.font_, nullptr);
+        fallbacks_ = std::move(other.fallbacks_);
         spec_ = std::move(other.spec_);
         file_ = std::move(other.file_);
         height_ = other.height_;
@@ -84,13 +97,13 @@ bool Font::Create(const FontSpec& spec, Font* out) {
         diag::Report("Font::Create: %s: %s", file.path.c_str(), TTF_GetError());
         return false;
     }
+    int em = wanted;
     if (cellHeight) {
         // The size is an em height; scale it so that the line height is what was asked.
         int lineHeight = TTF_FontHeight(font);
         if (lineHeight > 0 && lineHeight != wanted) {
-            int em =
-                static_cast<int>(std::lround(static_cast<double>(wanted) * wanted / lineHeight));
-            if (em < 1) em = 1;
+            em = std::max(1, static_cast<int>(
+                                 std::lround(static_cast<double>(wanted) * wanted / lineHeight)));
             TTF_SetFontSize(font, em);
         }
     }
@@ -99,6 +112,8 @@ bool Font::Create(const FontSpec& spec, Font* out) {
 
     Font result;
     result.font_ = font;
+    result.fallbacks_ = std::make_unique<FallbackFaces>(
+        face, weight, em, spec.quality == FONT_QUALITY_NONANTIALIASED);
     result.spec_ = spec;
     result.file_ = file.path;
     result.height_ = TTF_FontHeight(font);
@@ -111,12 +126,68 @@ bool Font::Create(const FontSpec& spec, Font* out) {
 Size Font::Measure(std::u16string_view text) const {
     if (font_ == nullptr) return {};
     if (text.empty()) return {0, height_};
-    std::string utf8 = text::ToUtf8(text);
-    int w = 0;
-    int h = 0;
     auto lock = LockFontRenderer();
-    if (TTF_SizeUTF8(font_, utf8.c_str(), &w, &h) != 0) return {0, height_};
-    return {w, height_};
+    int width = 0;
+    for (const FontRun& run : Runs(text)) width += Prepare(run);
+    return {width, height_};
+}
+
+TTF_Font* Font::FaceFor(char32_t c, TTF_Font* previous) const {
+    // Marks and joiners stay with the character they belong to, so that shaping sees them
+    // together.
+    if (previous != nullptr && text::IsDefaultIgnorable(c)) return previous;
+    if (previous != nullptr && text::IsCombiningMark(c) && TTF_GlyphIsProvided32(previous, c)) {
+        return previous;
+    }
+    if (IsControl(c) || text::IsDefaultIgnorable(c) || TTF_GlyphIsProvided32(font_, c)) {
+        return font_;
+    }
+    TTF_Font* fallback = fallbacks_->FaceFor(c);
+    return fallback != nullptr ? fallback : font_;  // nowhere: the face's own missing glyph
+}
+
+std::vector<FontRun> Font::Runs(std::u16string_view line) const {
+    std::vector<FontRun> runs;
+    if (font_ == nullptr) return runs;
+    for (const text::DirectionRun& direction : text::VisualRuns(line)) {
+        std::u16string_view part = line.substr(direction.start, direction.length);
+        const std::size_t first = runs.size();
+        TTF_Font* current = nullptr;
+        std::size_t start = 0;
+        const char* script = nullptr;
+        auto finish = [&](std::size_t end) {
+            if (current == nullptr) return;
+            // Text in the font's own face left to right is shaped as it always was.
+            bool plain = current == font_ && !direction.rightToLeft;
+            runs.push_back({current, text::ToUtf8(part.substr(start, end - start)),
+                            direction.rightToLeft, plain ? nullptr : script});
+        };
+        for (std::size_t pos = 0; pos < part.size();) {
+            std::size_t at = pos;
+            char32_t c = text::NextCodePoint(part, &pos);
+            TTF_Font* face = FaceFor(c, current);
+            if (face != current) {
+                finish(at);
+                current = face;
+                start = at;
+                script = nullptr;
+            }
+            if (script == nullptr) script = text::ScriptCode(c);
+        }
+        finish(part.size());
+        // A right-to-left run's pieces are shown last first.
+        if (direction.rightToLeft) std::reverse(runs.begin() + first, runs.end());
+    }
+    return runs;
+}
+
+int Font::Prepare(const FontRun& run) {
+    TTF_SetFontDirection(run.face, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    // "Zzzz" is the unknown script, what a face shapes with until told otherwise.
+    TTF_SetFontScriptName(run.face, run.script != nullptr ? run.script : "Zzzz");
+    int width = 0;
+    int height = 0;
+    return TTF_SizeUTF8(run.face, run.utf8.c_str(), &width, &height) == 0 ? width : 0;
 }
 
 std::size_t Font::FitCount(std::u16string_view text, int width) const {

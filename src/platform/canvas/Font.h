@@ -2,6 +2,9 @@
 // Fonts by face, height, weight and quality, as the skins describe them. The face is
 // matched by fontconfig ("Tahoma" resolves to a sans face such as DejaVu Sans; a face
 // that does not exist takes fontconfig's best match), then opened with SDL_ttf.
+// Characters the face lacks (Japanese in a Latin face) are drawn and measured with
+// fallback faces that fontconfig names per character, opened only when first needed.
+// Right-to-left scripts are laid out in visual order and shaped.
 //
 // Height follows the platform's font height: a positive value is the cell height (the
 // line height in pixels), a negative one the character (em) height, 0 a default of 16.
@@ -17,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas/Geometry.h"
 
@@ -31,6 +35,10 @@ inline constexpr int FONT_QUALITY_CLEARTYPE = 5;
 
 // Font heights are held to +-kMaxFontHeight pixels, more than any screen shows.
 inline constexpr int kMaxFontHeight = 1024;
+// Weights from here on are bold.
+inline constexpr int kBoldWeight = 600;
+
+class FallbackFaces;
 
 struct FontSpec {
     std::u16string face;  // empty: the default face "Tahoma"
@@ -39,9 +47,17 @@ struct FontSpec {
     int quality = FONT_QUALITY_DEFAULT;
 };
 
+// A piece of a line that one face draws in one direction (platform layers only).
+struct FontRun {
+    TTF_Font* face = nullptr;
+    std::string utf8;
+    bool rightToLeft = false;
+    const char* script = nullptr;  // ISO 15924 code to shape with; nullptr: unspecified
+};
+
 class Font {
   public:
-    Font() = default;
+    Font();
     ~Font();
     Font(Font&& other) noexcept;
     Font& operator=(Font&& other) noexcept;
@@ -68,9 +84,18 @@ class Font {
 
     // Platform layers only.
     TTF_Font* Handle() const { return font_; }
+    // The line as runs from left to right. Prepare sets a run up on its face
+    // (direction, script) before it is drawn and returns its width. Both with the
+    // renderer lock held.
+    std::vector<FontRun> Runs(std::u16string_view line) const;
+    static int Prepare(const FontRun& run);
 
   private:
+    TTF_Font* FaceFor(char32_t c, TTF_Font* previous) const;
+
     TTF_Font* font_ = nullptr;
+    // Guarded by the renderer lock; never null while font_ is set.
+    std::unique_ptr<FallbackFaces> fallbacks_;
     FontSpec spec_;
     std::string file_;
     int height_ = 0;

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/canvas/Canvas.h"
@@ -115,48 +116,87 @@ TextLayout LayoutText(const Font& font, std::u16string_view text, const Rect& re
     return layout;
 }
 
-RenderedLine::~RenderedLine() {
-    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A run's rendering and where it goes in the line.
+struct PlacedRun {
+    Surface surface;
+    int x = 0;
+    int y = 0;
+};
+
+// Coverage 0..255 of an 8-bit (index 0 empty, others ink) or ARGB surface, or nullptr
+// when the surface has another format and cannot be converted.
+Surface AsCoverageSource(Surface surface) {
+    if (surface->format->BytesPerPixel == 1 ||
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return surface;
+    }
+    return Surface(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-RenderedLine::RenderedLine(RenderedLine&& other) noexcept
-    : width(other.width),
-      height(other.height),
-      surface_(std::exchange(other.surface_, nullptr)),
-      palette_(other.palette_) {}
-
-uint32_t RenderedLine::Coverage(int x, int y) const {
-    if (surface_ == nullptr || x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
-    if (palette_) return row[x] != 0 ? 255 : 0;
-    return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
+// Adds a run's coverage at its place, keeping the stronger of overlapping pixels.
+void AddCoverage(const PlacedRun& run, RenderedLine* line) {
+    const SDL_Surface* s = run.surface.get();
+    const bool palette = s->format->BytesPerPixel == 1;
+    const int top = std::max(0, -run.y);
+    const int bottom = std::min(s->h, line->height - run.y);
+    const int right = std::min(s->w, line->width - run.x);
+    for (int sy = top; sy < bottom; ++sy) {
+        const uint8_t* in = static_cast<const uint8_t*>(s->pixels) + sy * s->pitch;
+        uint8_t* out = &line->coverage[static_cast<std::size_t>(sy + run.y) * line->width];
+        for (int sx = std::max(0, -run.x); sx < right; ++sx) {
+            uint32_t a = palette ? (in[sx] != 0 ? 255u : 0u)
+                                 : reinterpret_cast<const uint32_t*>(in)[sx] >> 24;
+            uint8_t& pixel = out[sx + run.x];
+            pixel = std::max(pixel, static_cast<uint8_t>(a));
+        }
+    }
 }
+
+}  // namespace
 
 RenderedLine RenderLine(const Font& font, std::u16string_view line) {
     RenderedLine result;
     if (!font.IsValid() || line.empty()) return result;
-    std::string utf8 = text::ToUtf8(line);
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    std::vector<PlacedRun> placed;
+    int width = 0;
+    int height = font.Height();
     {
         auto lock = LockFontRenderer();
-        surface = font.IsNonAntialiased()
-                      ? TTF_RenderUTF8_Solid(font.Handle(), utf8.c_str(), white)
-                      : TTF_RenderUTF8_Blended(font.Handle(), utf8.c_str(), white);
+        int x = 0;
+        for (const FontRun& run : font.Runs(line)) {
+            const int advance = Font::Prepare(run);
+            Surface surface(font.IsNonAntialiased()
+                                ? TTF_RenderUTF8_Solid(run.face, run.utf8.c_str(), white)
+                                : TTF_RenderUTF8_Blended(run.face, run.utf8.c_str(), white));
+            if (surface != nullptr) {
+                // Fallback faces sit on the font's baseline; the line keeps the font's height.
+                const bool own = run.face == font.Handle();
+                int y = own ? 0 : font.Ascent() - TTF_FontAscent(run.face);
+                if (own) height = std::max(height, surface->h);
+                width = std::max(width, x + surface->w);
+                placed.push_back({std::move(surface), x, y});
+            }
+            x += advance;
+        }
+        width = std::max(width, x);
     }
-    if (surface == nullptr) return result;
-    if (surface->format->BytesPerPixel == 1) {
-        result.palette_ = true;
-    } else if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        surface = converted;
-        if (surface == nullptr) return result;
+    if (width <= 0 || height <= 0) return result;
+    result.width = width;
+    result.height = height;
+    result.coverage.assign(static_cast<std::size_t>(width) * height, 0);
+    for (PlacedRun& run : placed) {
+        run.surface = AsCoverageSource(std::move(run.surface));
+        if (run.surface == nullptr) continue;
+        AddCoverage(run, &result);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);  // software surfaces: never
-    result.surface_ = surface;
-    result.width = surface->w;
-    result.height = surface->h;
     return result;
 }
 

@@ -9,8 +9,6 @@
 
 #include "platform/canvas/Font.h"
 
-struct SDL_Surface;
-
 namespace melodeck {
 
 struct TextLine {
@@ -30,27 +28,20 @@ TextLayout LayoutText(const Font& font, std::u16string_view text, const Rect& re
 // `text` cut so that it and "..." fit `width` (the whole text when it fits).
 std::u16string EllipsizeEnd(const Font& font, std::u16string_view text, int width);
 
-// One rendered line: coverage 0..255 per pixel.
-class RenderedLine {
-  public:
-    RenderedLine() = default;
-    ~RenderedLine();
-    RenderedLine(RenderedLine&& other) noexcept;
-    RenderedLine& operator=(RenderedLine&&) = delete;
-    RenderedLine(const RenderedLine&) = delete;
-    RenderedLine& operator=(const RenderedLine&) = delete;
-
-    bool IsValid() const { return surface_ != nullptr; }
-    uint32_t Coverage(int x, int y) const;
+// One rendered line: coverage 0..255 per pixel, the font's line height tall (or the
+// face's rendering when that is taller) and as wide as the font measures it.
+struct RenderedLine {
+    bool IsValid() const { return !coverage.empty(); }
+    uint32_t Coverage(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return coverage[static_cast<std::size_t>(y) * width + x];
+    }
     int width = 0;
     int height = 0;
-
-  private:
-    friend RenderedLine RenderLine(const Font& font, std::u16string_view line);
-    SDL_Surface* surface_ = nullptr;
-    bool palette_ = false;  // 8-bit: index 0 is empty, others are ink
+    std::vector<uint8_t> coverage;  // rows of width
 };
 
+// Each run in the face that has its glyphs, on the font's baseline.
 RenderedLine RenderLine(const Font& font, std::u16string_view line);
 
 }  // namespace melodeck
