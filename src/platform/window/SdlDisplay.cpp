@@ -292,7 +292,7 @@ class SdlDisplay final : public Display {
     SDL_Cursor* waitCursor_ = nullptr;
     Size screen_;
     bool repaintAll_ = true;  // the window surface holds nothing of the screen yet
-    Point pointer_;  // where the pointer was last seen, in screen pixels
+    Point pointer_;           // where the pointer was last seen, in screen pixels
 };
 
 }  // namespace
