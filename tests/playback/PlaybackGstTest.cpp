@@ -1,10 +1,14 @@
 // The whole chain on the real GStreamer control with fakesink: a queue of generated MP3,
-// WMA and AAC songs played to the end, with a missing and a corrupt file in it.
+// WMA and AAC songs played to the end, with a missing and a corrupt file in it, and a
+// long queue of very short songs that must leave the process's resources as it found them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +174,64 @@ TEST_F(DamagedWmaTest, DamagedFilesAreSkippedAndTheNextGoodSongPlays) {
                       << controller_.GetCurrentIndex() << " at " << controller_.GetPosition()
                       << " s";
     EXPECT_EQ(played, goodAt);
+}
+
+// The descriptors of this process, and its resident memory in KiB.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n - 1;  // the iterator's own
+}
+long ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Every song change replaces the control's pipeline: the old one must give back its
+// descriptors and memory, whether the song was skipped or ended by itself.
+TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
+    using test::AudioFormat;
+    const std::string folder = dir_.str() + "/My Documents/";
+    ASSERT_TRUE(test::WriteTone(folder + "a.mp3", AudioFormat::Mp3, 0.1));
+    ASSERT_TRUE(test::WriteTone(folder + "b.wma", AudioFormat::Wma, 0.1));
+    ASSERT_TRUE(test::WriteTone(folder + "c.aac", AudioFormat::Aac, 0.1));
+    constexpr int kSongs = 200;
+    const char16_t* const names[] = {u"a.mp3", u"b.wma", u"c.aac"};
+    StringList list;
+    for (int i = 0; i < kSongs; ++i) list.Add(std::u16string(u"\\My Documents\\") + names[i % 3]);
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    ASSERT_TRUE(controller_.PlayIndex(0, true));
+    int descriptors = -1;  // once the first song plays
+    long residentKib = 0;  // once every format's one-time allocations are made
+    int most = 0;
+    int last = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const int index = controller_.GetCurrentIndex();
+            if (controller_.GetPlayState() != PlayState::Playing || index == last) return false;
+            last = index;
+            if (index == 0) descriptors = OpenDescriptors();
+            if (index == 50) residentKib = ResidentKib();
+            most = std::max(most, OpenDescriptors());
+            // Every other song is skipped, the rest end by themselves.
+            if (index % 2 == 0 && index + 1 < kSongs) controller_.NextSong();
+            return index == kSongs - 1;
+        },
+        120))
+        << "stuck at " << last;
+    // The pipeline just replaced may still be closing while the next song starts.
+    EXPECT_LE(most, descriptors + 2);
+    EXPECT_TRUE(RunUntil([&] { return OpenDescriptors() == descriptors; }, 5))
+        << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (A sanitizer keeps freed memory aside for a while, so only a plain build tells.)
+    EXPECT_LT(ResidentKib() - residentKib, 4 * 1024);
+#endif
 }
 
 TEST_F(PlaybackGstTest, AQueueOfOnlyMissingFilesEmptiesWithoutHanging) {

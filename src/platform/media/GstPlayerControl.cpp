@@ -136,6 +136,9 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
 }
 
 GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    // A sync handler that drops a message owns it: every way out below gives it back. A
+    // message kept alive keeps its source, and through it the whole pipeline with its bus.
+    gst::MessagePtr owned(message);
     const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_STATE_CHANGED:
@@ -161,7 +164,7 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
     if (it == g_buses.end()) return GST_BUS_DROP;
     Event event;
     event.kind = Event::Kind::Bus;
-    event.message.reset(gst_message_ref(message));
+    event.message = std::move(owned);
     event.generation = generation;
     it->second->Enqueue(std::move(event));
     return GST_BUS_DROP;
