@@ -26,12 +26,6 @@ void Report(const std::string& message) {
     diag::Report("melodeck registry: %s", message.c_str());
 }
 
-// A file that cannot be locked, read or written fails every access alike while the cause
-// lasts (a full descriptor table, a full disk, a folder in its place): once per process.
-void ReportFailure(const std::string& message) {
-    diag::ReportOnce("melodeck registry: %s", message.c_str());
-}
-
 std::string Errno() {
     return std::strerror(errno);
 }
@@ -124,13 +118,13 @@ bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::str
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) return true;
-        ReportFailure("cannot read " + path + ": " + Errno());
+        Report("cannot read " + path + ": " + Errno());
         return false;
     }
     struct stat st {};
     ::fstat(fd.get(), &st);
     if (!ReadAll(fd.get(), bytes)) {
-        ReportFailure("cannot read " + path + ": " + Errno());
+        Report("cannot read " + path + ": " + Errno());
         return false;
     }
     std::vector<std::string> problems;
@@ -203,7 +197,7 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     std::string folder = Folder();
     std::string error;
     if (!EnsureFolder(folder, &error)) {
-        ReportFailure("cannot write the registry: " + error);
+        Report("cannot write the registry: " + error);
         return false;
     }
     std::string name = HiveFileName(root);
@@ -211,7 +205,7 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     const std::string lockPath = folder + "/" + text::ToUtf8(RegRootName(root)) + ".lock";
     posix::FileLock lock(lockPath);
     if (!lock.held()) {
-        ReportFailure("cannot lock " + lockPath + ": " + Errno());
+        Report("cannot lock " + lockPath + ": " + Errno());
         return false;
     }
     RemoveStaleTemporaries(folder, root);
@@ -228,17 +222,17 @@ bool HiveStore::Modify(RegRoot root, const Change& change) {
     std::string temp = folder + "/." + name + "." + std::to_string(::getpid()) + ".tmp";
     posix::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!fd.valid()) {
-        ReportFailure("cannot write " + path + ": " + Errno());
+        Report("cannot write " + path + ": " + Errno());
         return false;
     }
     if (!WriteAll(fd.get(), FormatHive(hive, root))) {
-        ReportFailure("cannot write " + path + ": " + Errno());
+        Report("cannot write " + path + ": " + Errno());
         ::unlink(temp.c_str());
         return false;
     }
     fd.Reset();
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ReportFailure("cannot replace " + path + ": " + Errno());
+        Report("cannot replace " + path + ": " + Errno());
         ::unlink(temp.c_str());
         return false;
     }

@@ -7,8 +7,7 @@
 // afresh, lets the caller change the hive and, when anything changed, writes a
 // temporary file and renames it over the hive. A damaged file is reported on stderr
 // once per version and its original bytes are saved beside it before it is replaced.
-// A file that cannot be locked, read or written is reported once per process. Files are
-// created with mode 0600 and the folder with 0700. The first write of each
+// Files are created with mode 0600 and the folder with 0700. The first write of each
 // hive in a process removes the temporary files that killed writers left of it.
 //
 // Threads: every function is thread-safe. mutex_ protects folder_, reported_ and swept_.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "RegistryFixture.h"
@@ -216,26 +215,6 @@ TEST_F(RegistryTest, AHiveThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
     std::string error;
     EXPECT_FALSE(other.Configure(tmp.str() + "/file/registry", &error));
     EXPECT_NE(error.find("file"), std::string::npos) << error;
-}
-
-// At the descriptor limit every lock, read and write of a hive fails alike, on every
-// access: each failure is written once, not once per access.
-TEST_F(RegistryTest, AFailureThatLastsIsReportedOnce) {
-    std::filesystem::create_directories(Folder() + "/HKEY_LOCAL_MACHINE.lock");
-    std::filesystem::create_directories(Folder() + "/HKEY_CURRENT_USER.reg");
-    ::testing::internal::CaptureStderr();
-    uint32_t v = 0;
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_FALSE(reg.SetDword(RegRoot::LocalMachine, u"Software", u"x", 1));
-        EXPECT_FALSE(reg.SetDword(RegRoot::CurrentUser, u"Software", u"x", 1));
-        EXPECT_FALSE(reg.QueryDword(RegRoot::CurrentUser, u"Software", u"x", &v));
-    }
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    EXPECT_NE(err.find("cannot lock " + Folder() + "/HKEY_LOCAL_MACHINE.lock"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("cannot read " + Folder() + "/HKEY_CURRENT_USER.reg"), std::string::npos)
-        << err;
 }
 
 TEST_F(RegistryTest, UpdateValueSeesTheCurrentValueAndMayLeaveIt) {
