@@ -195,6 +195,11 @@ long ResidentKib() {
 // Every song change replaces the control's pipeline: the old one must give back its
 // descriptors and memory, whether the song was skipped or ended by itself.
 TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
+#if defined(__SANITIZE_THREAD__)
+    // The race detector's table of held locks overflows (its own check fails) after a
+    // few dozen pipelines; with its deadlock detection off, the test passes there too.
+    GTEST_SKIP() << "too many pipelines for the race detector's lock table";
+#endif
     using test::AudioFormat;
     const std::string folder = dir_.str() + "/My Documents/";
     ASSERT_TRUE(test::WriteTone(folder + "a.mp3", AudioFormat::Mp3, 0.1));
@@ -228,8 +233,8 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
     EXPECT_LE(most, descriptors + 2);
     EXPECT_TRUE(RunUntil([&] { return OpenDescriptors() == descriptors; }, 5))
         << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // (A sanitizer keeps freed memory aside for a while, so only a plain build tells.)
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The address sanitizer keeps freed memory aside for a while.)
     EXPECT_LT(ResidentKib() - residentKib, 4 * 1024);
 #endif
 }
