@@ -5,7 +5,9 @@ Starts melodeck (offscreen, fakesink) on a private demo library of short songs, 
 repeat on so that the queue never runs out, and drives it with melodeckctl the whole
 time: next, previous, pause, play, stop, volume, status and metadata, one command
 every --every seconds, while the songs also end by themselves. Once a minute it prints
-the process's open descriptors, resident memory, threads and CPU use over that minute,
+the process's open descriptors, its memory (anonymous: the heap and the stacks; and all
+it holds resident, which includes mapped files and shrinks when the machine is short of
+memory), threads and CPU use over that minute,
 with the songs started (published title changes, as `melodeckctl --follow` sees them),
 the commands sent, those that failed and the slowest. A program that gives back
 what each song took shows flat descriptor and memory columns.
@@ -123,9 +125,13 @@ def main():
 
     def run(command):
         start = time.monotonic()
-        done = subprocess.run([ctl] + command, env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True, timeout=30)
-        return done.returncode, done.stdout.strip(), time.monotonic() - start
+        try:
+            done = subprocess.run([ctl] + command, env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, timeout=30)
+            result = done.returncode, done.stdout.strip()
+        except subprocess.TimeoutExpired:
+            result = -1, ""
+        return result + (time.monotonic() - start,)
 
     try:
         for _ in range(100):
@@ -144,7 +150,7 @@ def main():
         process = Process(melodeck.pid)
         print(f"soak: melodeck {melodeck.pid}, songs of {args.seconds} s, a command every "
               f"{args.every} s" + (f", descriptor limit {args.nofile}" if args.nofile else ""))
-        print(" minute  descriptors  memory MB  threads  cpu %  songs  commands  failed"
+        print(" minute  descriptors  anon MB  rss MB  threads  cpu %  songs  commands  failed"
               "  slowest ms")
         end = time.monotonic() + args.minutes * 60
         minute_start, cpu_start = time.monotonic(), process.cpu_seconds()
@@ -159,12 +165,13 @@ def main():
             now = time.monotonic()
             if now - minute_start >= 60 or now >= end:
                 cpu = process.cpu_seconds()
-                row = (len(rows) + 1, process.descriptors(), process.status("VmRSS") / 1024,
-                       process.status("Threads"), 100 * (cpu - cpu_start) / (now - minute_start))
+                row = (len(rows) + 1, process.descriptors(), process.status("RssAnon") / 1024,
+                       process.status("VmRSS") / 1024, process.status("Threads"),
+                       100 * (cpu - cpu_start) / (now - minute_start))
                 rows.append(row)
-                print(f"{row[0]:7d}  {row[1]:11d}  {row[2]:9.1f}  {row[3]:7d}  {row[4]:5.1f}"
-                      f"  {songs.take():5d}  {sent:8d}  {failed:6d}  {slowest * 1000:10.0f}",
-                      flush=True)
+                print(f"{row[0]:7d}  {row[1]:11d}  {row[2]:7.1f}  {row[3]:6.1f}  {row[4]:7d}"
+                      f"  {row[5]:5.1f}  {songs.take():5d}  {sent:8d}  {failed:6d}"
+                      f"  {slowest * 1000:10.0f}", flush=True)
                 minute_start, cpu_start = now, cpu
                 sent = failed = 0
                 slowest = 0.0
@@ -176,7 +183,7 @@ def main():
             return 1
         first, last = rows[0], rows[-1]
         print(f"soak: from minute 1 to {last[0]}: descriptors {first[1]} -> {last[1]}, "
-              f"memory {first[2]:.1f} -> {last[2]:.1f} MB")
+              f"anonymous memory {first[2]:.1f} -> {last[2]:.1f} MB")
         run(["quit"])
         melodeck.wait(timeout=30)
         songs.stop()

@@ -2,7 +2,6 @@
 // WMA and AAC songs played to the end, with a missing and a corrupt file in it, and a
 // long queue of very short songs that must leave the process's resources as it found them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -176,7 +175,8 @@ TEST_F(DamagedWmaTest, DamagedFilesAreSkippedAndTheNextGoodSongPlays) {
     EXPECT_EQ(played, goodAt);
 }
 
-// The descriptors of this process, and its resident memory in KiB.
+// The descriptors of this process, and its resident anonymous memory in KiB (the
+// resident pages of mapped files come and go with the machine's memory pressure).
 int OpenDescriptors() {
     int n = 0;
     for ([[maybe_unused]] const auto& entry :
@@ -185,11 +185,13 @@ int OpenDescriptors() {
     }
     return n - 1;  // the iterator's own
 }
-long ResidentKib() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+long AnonymousKib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string field; status >> field;) {
+        long kib = 0;
+        if (field == "RssAnon:" && status >> kib) return kib;
+    }
+    return 0;
 }
 
 // Every song change replaces the control's pipeline: the old one must give back its
@@ -211,8 +213,8 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
     for (int i = 0; i < kSongs; ++i) list.Add(std::u16string(u"\\My Documents\\") + names[i % 3]);
     ASSERT_TRUE(controller_.SetQueue(&list, false));
     ASSERT_TRUE(controller_.PlayIndex(0, true));
-    int descriptors = -1;  // once the first song plays
-    long residentKib = 0;  // once every format's one-time allocations are made
+    int descriptors = -1;   // once the first song plays
+    long anonymousKib = 0;  // once every format's one-time allocations are made
     int most = 0;
     int last = -1;
     ASSERT_TRUE(RunUntil(
@@ -221,7 +223,7 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
             if (controller_.GetPlayState() != PlayState::Playing || index == last) return false;
             last = index;
             if (index == 0) descriptors = OpenDescriptors();
-            if (index == 50) residentKib = ResidentKib();
+            if (index == 50) anonymousKib = AnonymousKib();
             most = std::max(most, OpenDescriptors());
             // Every other song is skipped, the rest end by themselves.
             if (index % 2 == 0 && index + 1 < kSongs) controller_.NextSong();
@@ -235,7 +237,7 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
         << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
 #if !defined(__SANITIZE_ADDRESS__)
     // (The address sanitizer keeps freed memory aside for a while.)
-    EXPECT_LT(ResidentKib() - residentKib, 4 * 1024);
+    EXPECT_LT(AnonymousKib() - anonymousKib, 4 * 1024);
 #endif
 }
 
