@@ -5,12 +5,12 @@ Starts melodeck (offscreen, fakesink) on a private demo library of short songs, 
 repeat on so that the queue never runs out, and drives it with melodeckctl the whole
 time: next, previous, pause, play, stop, volume, status and metadata, one command
 every --every seconds, while the songs also end by themselves. Once a minute it prints
-the process's open descriptors, its memory (anonymous: the heap and the stacks; and all
-it holds resident, which includes mapped files and shrinks when the machine is short of
-memory), threads and CPU use over that minute,
-with the songs started (published title changes, as `melodeckctl --follow` sees them),
-the commands sent, those that failed and the slowest. A program that gives back
-what each song took shows flat descriptor and memory columns.
+the process's open descriptors, its memory, threads and CPU use over that minute, the
+songs started (published title changes, as `melodeckctl --follow` sees them), the
+commands sent, those that failed and the slowest. Memory is shown twice: anonymous (the
+heap and the stacks, what a leak makes grow) and all that is resident, which includes
+mapped libraries and shrinks when the machine runs short of memory. A program that gives
+back what each song took shows flat descriptor and anonymous memory columns.
 
 usage: python3 bench/soak/soak.py [--minutes 60] [--build build] [--seconds 1]
                                   [--every 0.25] [--nofile N]
@@ -139,7 +139,8 @@ def main():
                 break
             time.sleep(0.2)
         else:
-            sys.exit("soak: melodeck did not start; see " + f"{work}/melodeck.log")
+            print("soak: melodeck did not start")
+            return 1
         run(["repeat", "on"])
         run(["play-pause"])  # at a fresh start, the whole library
         for _ in range(50):

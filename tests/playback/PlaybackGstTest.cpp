@@ -231,7 +231,8 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
         },
         120))
         << "stuck at " << last;
-    // The pipeline just replaced may still be closing while the next song starts.
+    // The pipeline just replaced goes with its last messages, which may still be on
+    // their way while the next song starts.
     EXPECT_LE(most, descriptors + 2);
     EXPECT_TRUE(RunUntil([&] { return OpenDescriptors() == descriptors; }, 5))
         << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
