@@ -1,10 +1,13 @@
 // The whole chain on the real GStreamer control with fakesink: a queue of generated MP3,
-// WMA and AAC songs played to the end, with a missing and a corrupt file in it.
+// WMA and AAC songs played to the end, with a missing and a corrupt file in it, and a
+// long queue of very short songs that must leave the process's resources as it found them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +173,73 @@ TEST_F(DamagedWmaTest, DamagedFilesAreSkippedAndTheNextGoodSongPlays) {
                       << controller_.GetCurrentIndex() << " at " << controller_.GetPosition()
                       << " s";
     EXPECT_EQ(played, goodAt);
+}
+
+// The descriptors of this process, and its resident anonymous memory in KiB (the
+// resident pages of mapped files come and go with the machine's memory pressure).
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n - 1;  // the iterator's own
+}
+long AnonymousKib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string field; status >> field;) {
+        long kib = 0;
+        if (field == "RssAnon:" && status >> kib) return kib;
+    }
+    return 0;
+}
+
+// Every song change replaces the control's pipeline: the old one must give back its
+// descriptors and memory, whether the song was skipped or ended by itself.
+TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
+#if defined(__SANITIZE_THREAD__)
+    // The race detector's table of held locks overflows (its own check fails) after a
+    // few dozen pipelines; with its deadlock detection off, the test passes there too.
+    GTEST_SKIP() << "too many pipelines for the race detector's lock table";
+#endif
+    using test::AudioFormat;
+    const std::string folder = dir_.str() + "/My Documents/";
+    ASSERT_TRUE(test::WriteTone(folder + "a.mp3", AudioFormat::Mp3, 0.1));
+    ASSERT_TRUE(test::WriteTone(folder + "b.wma", AudioFormat::Wma, 0.1));
+    ASSERT_TRUE(test::WriteTone(folder + "c.aac", AudioFormat::Aac, 0.1));
+    constexpr int kSongs = 200;
+    const char16_t* const names[] = {u"a.mp3", u"b.wma", u"c.aac"};
+    StringList list;
+    for (int i = 0; i < kSongs; ++i) list.Add(std::u16string(u"\\My Documents\\") + names[i % 3]);
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    ASSERT_TRUE(controller_.PlayIndex(0, true));
+    int descriptors = -1;   // once the first song plays
+    long anonymousKib = 0;  // once every format's one-time allocations are made
+    int most = 0;
+    int last = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const int index = controller_.GetCurrentIndex();
+            if (controller_.GetPlayState() != PlayState::Playing || index == last) return false;
+            last = index;
+            if (index == 0) descriptors = OpenDescriptors();
+            if (index == 50) anonymousKib = AnonymousKib();
+            most = std::max(most, OpenDescriptors());
+            // Every other song is skipped, the rest end by themselves.
+            if (index % 2 == 0 && index + 1 < kSongs) controller_.NextSong();
+            return index == kSongs - 1;
+        },
+        120))
+        << "stuck at " << last;
+    // The pipeline just replaced goes with its last messages, which may still be on
+    // their way while the next song starts.
+    EXPECT_LE(most, descriptors + 2);
+    EXPECT_TRUE(RunUntil([&] { return OpenDescriptors() == descriptors; }, 5))
+        << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The address sanitizer keeps freed memory aside for a while.)
+    EXPECT_LT(AnonymousKib() - anonymousKib, 4 * 1024);
+#endif
 }
 
 TEST_F(PlaybackGstTest, AQueueOfOnlyMissingFilesEmptiesWithoutHanging) {

@@ -25,19 +25,22 @@ std::mutex g_busMutex;
 std::unordered_map<uint64_t, GstPlayerControl*> g_buses;  // guarded by g_busMutex
 std::atomic<uint64_t> g_nextGeneration{1};
 
+// Audio only, without playbin's own soft volume: in GStreamer 1.22 that volume element
+// outlives its pipeline (one per song, never freed), so the volume is an element of the
+// audio sink bin instead.
 constexpr guint kPlayFlagAudio = 0x2;
-constexpr guint kPlayFlagSoftVolume = 0x10;
+constexpr char kVolumeName[] = "melodeck-volume";
 
 double ToSeconds(gint64 ns) {
     return static_cast<double>(ns) / static_cast<double>(GST_SECOND);
 }
 
+// The audio sink as a bin: the volume element, then the sink the description names.
 gst::ObjectPtr<GstElement> MakeSink(const std::string& description, std::string* error) {
     GError* raw = nullptr;
-    GstElement* made = description.find('!') != std::string::npos
-                           ? gst_parse_bin_from_description(description.c_str(), TRUE, &raw)
-                           : gst_parse_launch(description.c_str(), &raw);
-    // Both return a floating reference: taken here, so that the holder owns it.
+    const std::string chain = std::string("volume name=") + kVolumeName + " ! " + description;
+    GstElement* made = gst_parse_bin_from_description(chain.c_str(), TRUE, &raw);
+    // A floating reference: taken here, so that the holder owns it.
     gst::ObjectPtr<GstElement> sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
     gst::ErrorPtr err(raw);
     if (err || !sink) {
@@ -46,11 +49,19 @@ gst::ObjectPtr<GstElement> MakeSink(const std::string& description, std::string*
         return nullptr;
     }
     // A fake sink must keep real time, or songs would end at once.
-    GstElementFactory* factory = gst_element_get_factory(sink.get());
-    if (factory &&
-        std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fakesink") {
-        g_object_set(sink.get(), "sync", TRUE, nullptr);
+    GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(sink.get()));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory &&
+            std::string(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) == "fakesink") {
+            g_object_set(element, "sync", TRUE, nullptr);
+        }
+        g_value_reset(&item);
     }
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
     return sink;
 }
 
@@ -117,10 +128,11 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
         return false;
     }
     pipeline_ = std::move(playbin);
+    softVolume_.reset(gst_bin_get_by_name(GST_BIN(sink.get()), kVolumeName));
+    g_object_set(softVolume_.get(), "mute", mute_ ? TRUE : FALSE, "volume", LinearVolume(volume_),
+                 nullptr);
     // playbin takes its own reference of the sink.
-    g_object_set(pipeline_.get(), "audio-sink", sink.get(), "flags",
-                 kPlayFlagAudio | kPlayFlagSoftVolume, "mute", mute_ ? TRUE : FALSE, "volume",
-                 LinearVolume(volume_), nullptr);
+    g_object_set(pipeline_.get(), "audio-sink", sink.get(), "flags", kPlayFlagAudio, nullptr);
     // The handler finds this control through the pipeline's generation, which is
     // unregistered before the pipeline goes, so a late message finds nothing.
     const uint64_t generation = generation_.load();
@@ -136,6 +148,9 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
 }
 
 GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+    // A sync handler that drops a message owns it: every way out below gives it back. A
+    // message kept alive keeps its source, and through it the whole pipeline with its bus.
+    gst::MessagePtr owned(message);
     const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_STATE_CHANGED:
@@ -161,7 +176,7 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
     if (it == g_buses.end()) return GST_BUS_DROP;
     Event event;
     event.kind = Event::Kind::Bus;
-    event.message.reset(gst_message_ref(message));
+    event.message = std::move(owned);
     event.generation = generation;
     it->second->Enqueue(std::move(event));
     return GST_BUS_DROP;
@@ -415,6 +430,7 @@ void GstPlayerControl::UnloadLocked() {
         }
         gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
         bus_.reset();
+        softVolume_.reset();
         pipeline_.reset();
     }
     generation_ = g_nextGeneration.fetch_add(1);
@@ -644,14 +660,14 @@ bool GstPlayerControl::SetAutoStart(bool on) {
 bool GstPlayerControl::SetMute(bool on) {
     std::lock_guard lock(mutex_);
     mute_ = on;
-    if (pipeline_) g_object_set(pipeline_.get(), "mute", on ? TRUE : FALSE, nullptr);
+    if (softVolume_) g_object_set(softVolume_.get(), "mute", on ? TRUE : FALSE, nullptr);
     return true;
 }
 
 bool GstPlayerControl::SetVolume(int volume) {
     std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0, 100);
-    if (pipeline_) g_object_set(pipeline_.get(), "volume", LinearVolume(volume_), nullptr);
+    if (softVolume_) g_object_set(softVolume_.get(), "volume", LinearVolume(volume_), nullptr);
     return true;
 }
 

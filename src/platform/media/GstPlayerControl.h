@@ -22,7 +22,9 @@
 //   opened within the open time limit fails as if the error had come;
 // - tag messages repeat and are ignored here (the library reads tags itself).
 // Every load builds a fresh playbin and Stop drops it, so the audio device is released
-// while stopped; Play reopens the item (MediaOpen is reported again).
+// while stopped; Play reopens the item (MediaOpen is reported again). The volume and mute
+// are those of a volume element in the audio sink bin, not playbin's own soft volume,
+// whose element GStreamer 1.22 never frees.
 //
 // Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_, stop_ and
 // the open watch;
@@ -128,8 +130,9 @@ class GstPlayerControl final : public MediaPlayerControl {
     std::atomic<uint64_t> generation_{0};  // of the current pipeline; written under mutex_
 
     std::mutex mutex_;
-    gst::ObjectPtr<GstElement> pipeline_;  // playbin of the current item; null when unloaded
-    gst::ObjectPtr<GstBus> bus_;           // its bus
+    gst::ObjectPtr<GstElement> pipeline_;    // playbin of the current item; null when unloaded
+    gst::ObjectPtr<GstBus> bus_;             // its bus
+    gst::ObjectPtr<GstElement> softVolume_;  // the volume element of its audio sink
     std::shared_ptr<MediaPlaylist> playlist_;
     MediaItemPtr current_;
     ControlPlayState playState_ = ControlPlayState::Undefined;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <set>
 
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -60,14 +59,7 @@ std::string PackageFor(const std::string& detail) {
 }
 
 bool ReportOnce(const std::string& text) {
-    static std::mutex mutex;
-    static std::set<std::string> reported;  // guarded by mutex
-    {
-        std::lock_guard lock(mutex);
-        if (!reported.insert(text).second) return false;
-    }
-    diag::Report("melodeck: %s", text.c_str());
-    return true;
+    return diag::ReportOnce("melodeck: %s", text.c_str());
 }
 
 std::string ReportMissingPlugin(GstMessage* message) {

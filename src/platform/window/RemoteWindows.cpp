@@ -34,6 +34,10 @@ constexpr int kSendTimeoutMs = 5000;
 // clients at once.
 constexpr int kRequestTimeoutMs = 500;
 constexpr std::size_t kMaxWaiting = 16;
+// A connection that cannot be accepted (no descriptor left, no kernel memory) stays in
+// the backlog and keeps its listening socket readable, so polling that socket again at
+// once would spin: the listening sockets rest this long, the connections waiting.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
 
 struct Wire {
     uint32_t magic;
@@ -244,11 +248,17 @@ struct RemoteWindows::Waiting {
 
 void RemoteWindows::Listen() {
     std::deque<Waiting> waiting;
+    std::chrono::steady_clock::time_point acceptAgain;  // the listening sockets rest until then
     while (!stop_) {
         std::vector<pollfd> fds;
         std::vector<std::u16string> classes;
         fds.push_back({wake_.fd(), POLLIN, 0});
-        {
+        auto now = std::chrono::steady_clock::now();
+        int timeoutMs = 500;
+        if (now < acceptAgain) {
+            timeoutMs = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - now).count());
+        } else {
             std::lock_guard lock(mutex_);
             for (const auto& [folded, fd] : listeners_) {
                 fds.push_back({fd.get(), POLLIN, 0});
@@ -256,8 +266,6 @@ void RemoteWindows::Listen() {
             }
         }
         const std::size_t firstWaiting = fds.size();
-        auto now = std::chrono::steady_clock::now();
-        int timeoutMs = 500;
         for (const Waiting& w : waiting) {
             fds.push_back({w.fd.get(), POLLIN, 0});
             auto left = std::chrono::ceil<std::chrono::milliseconds>(w.deadline - now).count();
@@ -285,7 +293,17 @@ void RemoteWindows::Listen() {
             for (;;) {
                 posix::UniqueFd connection(
                     accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-                if (!connection.valid()) break;
+                if (!connection.valid()) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                        diag::ReportOnce(
+                            "RemoteWindows::Listen: cannot accept a connection: %s; "
+                            "connections wait meanwhile",
+                            std::strerror(errno));
+                        acceptAgain = now + kAcceptRest;
+                    }
+                    break;
+                }
                 if (!SameUser(connection.get())) {
                     diag::Report("RemoteWindows::Listen: a peer of another user was refused");
                     continue;

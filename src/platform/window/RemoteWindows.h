@@ -9,6 +9,8 @@
 // Threads: any. The listener thread accepts connections, reads their requests side by
 // side (one idle client blocks no other: each has a short time to send its request)
 // and hands them to the delivery callback; the listener table is guarded by mutex_.
+// When a connection cannot be accepted (no descriptor left), the listening sockets rest
+// a moment and the connections wait in their backlog: the listener never spins.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -28,6 +28,15 @@ TEST(Diagnostics, EveryReportEndsWithExactlyOneLineEnd) {
     }
 }
 
+TEST(Diagnostics, ALastingConditionIsReportedOncePerText) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(diag::ReportOnce("cannot open %s", "a"));
+    EXPECT_FALSE(diag::ReportOnce("cannot open %s", "a"));
+    EXPECT_TRUE(diag::ReportOnce("cannot open %s", "b"));
+    EXPECT_FALSE(diag::ReportOnce("cannot open a\n"));  // the same line
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot open a\ncannot open b\n");
+}
+
 TEST(Diagnostics, TracesAreWrittenOnlyWhileDebugIsOn) {
     const char* debug = std::getenv("MELODECK_DEBUG");
     const bool on = debug && *debug && std::strcmp(debug, "0") != 0;

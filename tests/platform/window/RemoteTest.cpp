@@ -1,23 +1,51 @@
 // Top-level windows across processes: FindWindow, registered messages, posting, a
-// synchronous close, and requests that must not cross.
+// synchronous close, requests that must not cross, and a listener out of descriptors.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "platform/window/RemoteWindows.h"
 
 extern char** environ;
+
+namespace melodeck::test {
+namespace {
+
+// The accept calls of this process (the listeners' only), and those that found no
+// descriptor left.
+std::atomic<int> g_accepts{0};
+std::atomic<int> g_acceptsOutOfDescriptors{0};
+
+}  // namespace
+}  // namespace melodeck::test
+
+extern "C" int accept4(int fd, sockaddr* address, socklen_t* length, int flags) {
+    using Accept = int (*)(int, sockaddr*, socklen_t*, int);
+    static const auto real = reinterpret_cast<Accept>(dlsym(RTLD_NEXT, "accept4"));
+    const int result = real(fd, address, length, flags);
+    const int error = errno;
+    ++melodeck::test::g_accepts;
+    if (result < 0 && error == EMFILE) ++melodeck::test::g_acceptsOutOfDescriptors;
+    errno = error;
+    return result;
+}
 
 namespace melodeck::test {
 namespace {
@@ -237,6 +265,76 @@ TEST_F(PublishedWindowTest, IdleClientsDoNotKeepOthersWaiting) {
     EXPECT_EQ(poll(&p, 1, 5000), 1);
     EXPECT_EQ(read(idle.back(), &byte, 1), 0);
     for (int fd : idle) close(fd);
+}
+
+// While it lives, this process has no descriptor left: the limit is lowered and every
+// number below it taken.
+class FullDescriptorTable {
+  public:
+    FullDescriptorTable() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) taken_.push_back(fd);
+        full_ = errno == EMFILE;
+    }
+    ~FullDescriptorTable() {
+        for (int fd : taken_) close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    bool full() const { return full_; }
+
+  private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+    bool full_ = false;
+};
+
+// A connection the listener cannot accept stays readable in the backlog: the listener
+// must rest rather than try again and again, and serve it once descriptors are free.
+TEST(RemoteWindowTest, WithNoDescriptorLeftTheListenerWaitsInsteadOfSpinning) {
+    TempDir dir;
+    RemoteWindows server(dir.str(),
+                         [](const std::u16string&, RemoteRequest, uint32_t, uint64_t,
+                            int64_t) -> intptr_t { return 7; });
+    ASSERT_TRUE(server.Publish(u"Full"));
+    const sockaddr_un address = UnixAddress(server.SocketPath(u"Full"));
+    const int client = socket(AF_UNIX, SOCK_STREAM, 0);  // made while there is room
+    ASSERT_GE(client, 0);
+    const struct {
+        uint32_t magic, version, kind, message;
+        uint64_t wParam;
+        int64_t lParam;
+    } ping{0x4E57444D, 1, 0, 0, 0, 0};
+    ::testing::internal::CaptureStderr();
+    int restingAccepts = -1;
+    {
+        FullDescriptorTable full;
+        ASSERT_TRUE(full.full());
+        ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(write(client, &ping, sizeof ping), static_cast<ssize_t>(sizeof ping));
+        const auto deadline = steady_clock::now() + std::chrono::seconds(10);
+        while (g_acceptsOutOfDescriptors == 0 && steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(g_acceptsOutOfDescriptors, 0);
+        // A spinning listener tries thousands of times in this half second.
+        const int before = g_accepts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        restingAccepts = g_accepts - before;
+    }
+    EXPECT_LE(restingAccepts, 20);
+    // With descriptors free again, the connection that waited is served.
+    int64_t answer = 0;
+    pollfd p{client, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1);
+    EXPECT_EQ(read(client, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+    EXPECT_EQ(answer, 7);
+    close(client);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(std::strerror(EMFILE)), std::string::npos) << err;
 }
 
 TEST(RemoteWindowTest, NoLinkInTheRuntimeFolderIsFollowed) {
