@@ -232,8 +232,9 @@ TEST_F(PlaybackGstTest, TwoHundredSongsLeaveDescriptorsAndMemoryFlat) {
         120))
         << "stuck at " << last;
     // The pipeline just replaced goes with its last messages, which may still be on
-    // their way while the next song starts.
-    EXPECT_LE(most, descriptors + 2);
+    // their way while the next song starts; on a slow (sanitized, loaded) run the one
+    // before it may linger too. A leak grows by two per song.
+    EXPECT_LE(most, descriptors + 4);
     EXPECT_TRUE(RunUntil([&] { return OpenDescriptors() == descriptors; }, 5))
         << OpenDescriptors() << " descriptors open, " << descriptors << " after the first song";
 #if !defined(__SANITIZE_ADDRESS__)
