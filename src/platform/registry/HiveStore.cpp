@@ -156,7 +156,7 @@ std::string HiveStore::HivePath(RegRoot root) const {
     return Folder() + "/" + HiveFileName(root);
 }
 
-void HiveStore::ReportOnce(const std::string& identity, const std::string& message) {
+void HiveStore::ReportOncePerVersion(const std::string& identity, const std::string& message) {
     {
         std::lock_guard lock(mutex_);
         if (!reported_.insert(identity).second) return;
@@ -172,31 +172,32 @@ bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::str
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) return true;
-        ReportOnce("open:" + path + ":" + Errno(), "cannot read " + path + ": " + Errno());
+        diag::ReportOnce("melodeck registry: cannot read %s: %s", path.c_str(), Errno().c_str());
         return false;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-        ReportOnce("stat:" + path + ":" + Errno(), "cannot read " + path + ": " + Errno());
+        diag::ReportOnce("melodeck registry: cannot read %s: %s", path.c_str(), Errno().c_str());
         return false;
     }
     const std::string identity = Identity(path, st);
     if (!S_ISREG(st.st_mode)) {
-        ReportOnce(identity, path + " is not a regular file; it is neither read nor replaced");
+        ReportOncePerVersion(identity,
+                             path + " is not a regular file; it is neither read nor replaced");
         return false;
     }
     bool tooLarge = st.st_size > static_cast<off_t>(kMaxHiveFileBytes);
     if (!tooLarge) {
         if (!ReadAll(fd.get(), kMaxHiveFileBytes, bytes)) {
-            ReportOnce(identity, "cannot read " + path + ": " + Errno());
+            ReportOncePerVersion(identity, "cannot read " + path + ": " + Errno());
             return false;
         }
         tooLarge = bytes->size() > kMaxHiveFileBytes;
     }
     if (tooLarge) {
-        ReportOnce(identity, path + " is larger than the " +
-                                 std::to_string(kMaxHiveFileBytes >> 20) +
-                                 " MiB a hive may hold; it is neither read nor replaced");
+        ReportOncePerVersion(identity, path + " is larger than the " +
+                                           std::to_string(kMaxHiveFileBytes >> 20) +
+                                           " MiB a hive may hold; it is neither read nor replaced");
         return false;
     }
     std::vector<std::string> problems;
@@ -212,7 +213,7 @@ bool HiveStore::Load(const std::string& path, RegRoot root, Hive* hive, std::str
         message += "\n    and " + std::to_string(problems.size() - kProblemsShown) +
                    " more unreadable lines";
     }
-    ReportOnce(identity, message);
+    ReportOncePerVersion(identity, message);
     return true;
 }
 
@@ -313,7 +314,8 @@ bool HiveStore::ModifyIn(Place place, const std::string& folder, RegRoot root,
     if (!lock.held()) {
         // Said once per cause: a process out of descriptors would otherwise repeat it
         // at every write.
-        ReportOnce("lock:" + lockPath + ":" + Errno(), "cannot lock " + lockPath + ": " + Errno());
+        diag::ReportOnce("melodeck registry: cannot lock %s: %s", lockPath.c_str(),
+                         Errno().c_str());
         return false;
     }
     RemoveStaleTemporaries(place, folder, root);

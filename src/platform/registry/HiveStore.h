@@ -77,8 +77,9 @@ class HiveStore {
     Hive ReadIn(const std::string& folder, RegRoot root);
     // Reads and parses one file; *damaged tells whether anything was unreadable.
     bool Load(const std::string& path, RegRoot root, Hive* hive, std::string* bytes, bool* damaged);
-    // Reports `message` unless a report of the same identity was made before.
-    void ReportOnce(const std::string& identity, const std::string& message);
+    // Reports `message` unless a report of the same file version (`identity`) was made
+    // before; conditions that do not depend on a version go through diag::ReportOnce.
+    void ReportOncePerVersion(const std::string& identity, const std::string& message);
     bool KeepDamaged(const std::string& path, const std::string& bytes);
     bool EnsureFolder(const std::string& folder, std::string* error);
     // Called with the hive's file lock held.
@@ -87,7 +88,7 @@ class HiveStore {
     mutable std::mutex mutex_;
     std::string folder_;
     std::string volatileFolder_;           // empty: none
-    std::set<std::string> reported_;       // file versions and failures already reported
+    std::set<std::string> reported_;       // file versions already reported
     std::bitset<kRegRootCount> swept_[2];  // by place: hives whose stale temporaries went
 };
 
