@@ -206,12 +206,19 @@ void BrowserPanel::DrawMarqueeText(Canvas& canvas, const Font& font, const Rect&
 
 // ---- drawing ----
 
-// Song lists: all songs, a level's or a playlist's songs, the song selection.
+// Song lists: all songs, a level's or a playlist's songs, the song selection; not the
+// songs of one artist, whose name the title bar already shows.
 bool BrowserPanel::ShowsArtists() const {
     if (!library_) return false;
     if (mode_ == BROWSER_MODE_CHECK) return true;
     const int32_t kind = library_->CurrentKind();
-    return mode_ == BROWSER_MODE_BROWSE && (kind == VIEW_SONG_LIST || kind == VIEW_PLAYLIST_SONGS);
+    if (mode_ != BROWSER_MODE_BROWSE || (kind != VIEW_SONG_LIST && kind != VIEW_PLAYLIST_SONGS)) {
+        return false;
+    }
+    const ContentView* view = library_->CurrentView();
+    if (!view) return true;
+    const auto& filters = view->Query().filterColumns;
+    return std::find(filters.begin(), filters.end(), COLUMN_ARTIST) == filters.end();
 }
 
 const std::u16string& BrowserPanel::ArtistOf(const std::u16string& path) {
