@@ -1,29 +1,16 @@
-// The main window's life: construction, the build of OnCreate, the first activation,
-// and the close, destroy and destructor orders.
+// The main window's life: construction, the build of OnCreate (its own parts between
+// the program's steps), the first activation, and the close and destroy orders.
 #include "shell/MainWindow.h"
 
 #include <cstdio>
 
-#include "integration/AudioFocusClient.h"
 #include "integration/AvrcpReader.h"
 #include "integration/BluetoothRoute.h"
-#include "integration/CallPause.h"
-#include "integration/CallStateWatcher.h"
-#include "integration/ExternalCommands.h"
-#include "integration/HardwareConflict.h"
-#include "integration/HeadsetButtons.h"
-#include "integration/MprisBridge.h"
-#include "integration/RemoteMessages.h"
-#include "integration/StatePublisher.h"
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/mixer/Mixer.h"
-#include "platform/mpris/MprisService.h"
 #include "platform/registry/Registry.h"
-#include "platform/resources/LanguageChoice.h"
 #include "platform/resources/LanguageModule.h"
-#include "platform/text/Collator.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "platform/window/Dialogs.h"
@@ -35,7 +22,6 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
 #include "shell/BrowserView.h"
-#include "shell/LeftOverSaves.h"
 #include "shell/PlayerView.h"
 #include "shell/PlaylistEditorView.h"
 #include "shell/PlaylistPickerView.h"
@@ -69,44 +55,22 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
       services_(std::move(services)),
       registryWatch_(std::make_unique<RegistryWatch>(*services_.registry)),
       pending_(std::make_unique<PendingMessages>(*services_.windows, services_.messageBox)),
-      avrcp_(std::make_unique<AvrcpReader>(*services_.clock, services_.avrcpQueue)),
-      values_(*services_.registry),
       reports_(
           [this] { System().PostMessage(Window(), kMsgControllerEvent, 0, 0); },
           [this](uint32_t code, const std::u16string* path, const playback::ChoreRequest& chore) {
               HandleControllerEvent(code, path, chore);
-          }) {}
+          }),
+      program_(services_) {}
 
+// The members go in the reverse order of their declaration: the window's parts, then
+// the program's (in its own order), then PendingMessages and RegistryWatch.
 MainWindow::~MainWindow() {
     if (notifierStart_.joinable()) notifierStart_.join();
-    // The parts that hold the controller go before the library that owns it; the
-    // media-player service hands nothing over once stopped.
-    if (services_.mpris) services_.mpris->Stop();
-    mpris_.reset();
-    commands_.reset();
-    remote_.reset();
-    headset_.reset();
-    bluetooth_.reset();
-    callPause_.reset();
-    publisher_.reset();
-    answers_.reset();
-    library_.reset();
-    controller_ = nullptr;
-    if (audioFocus_) {
-        audioFocus_->FinishRelease();
-        audioFocus_.reset();
-    }
-    if (settings_ && !abandon_) settings_->SaveSettings();
-    settings_.reset();
-    skin_ = nullptr;
-    avrcp_.reset();
-    pending_.reset();
-    registryWatch_.reset();
-    menuBar_.reset();
 }
 
 std::u16string MainWindow::Text(uint32_t id) const {
-    return settings_ ? std::u16string(settings_->Text(id)) : std::u16string();
+    Settings* settings = GetSettings();
+    return settings ? std::u16string(settings->Text(id)) : std::u16string();
 }
 
 std::u16string MainWindow::TextWith(uint32_t id, std::u16string_view value) const {
@@ -133,12 +97,6 @@ bool MainWindow::StartFails(std::u16string reason) {
     return false;
 }
 
-std::u16string MainWindow::HostFolderName(std::u16string_view deviceFolder) const {
-    std::string host;
-    if (!services_.files->ToHostPath(deviceFolder, &host)) return std::u16string(deviceFolder);
-    return text::FromUtf8(host);
-}
-
 int MainWindow::OnCreate() {
     if (!Build()) {
         FailStart();
@@ -150,79 +108,15 @@ int MainWindow::OnCreate() {
 bool MainWindow::Build() {
     WindowSystem& system = System();
     // 1: settings, library, published start values, remote message ids.
-    std::string error;
-    if (services_.language) {
-        language_ = services_.language();
-    } else {
-        language_ = LoadLanguageModule(*services_.files, services_.files->ProgramFolder(), &error);
-    }
-    if (!language_) {
-        diag::Report("melodeck: no language module: %s", error.c_str());
-        return StartFails(u"Melodeck cannot start: its texts and menus cannot be read (" +
-                          text::FromUtf8(error) +
-                          u").\n\nReinstall Melodeck to repair its program folder.");
-    }
-    // The device's user-interface language, which the trimmer's fonts and the toolkit's
-    // buttons follow, is the one the texts are in.
-    services_.registry->SetDword(RegRoot::CurrentUser, u"MUI", u"CurLang", language_->language());
-    system.SetLanguage(language_->language());
-    auto holder = std::make_unique<ScreenSkinHolder>(*services_.files, language_->language());
-    if (services_.skin) {
-        // Read ahead when it is the skin the settings load.
-        const std::u16string path =
-            SkinPathFor(services_.files->ProgramFolder(), system.IsLandscape());
-        holder->Adopt(path, services_.skin(path, language_->language()));
-    }
-    skin_ = holder.get();
-    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
-                                           services_.mixer ? services_.mixer() : nullptr);
-    settings_->SetScreenSizeProvider([&system] {
-        const Size size = system.ScreenSize();
-        return ScreenSize{size.width, size.height};
-    });
-    if (!settings_->LoadSettings(language_.get())) {
-        const char16_t* skinFile = system.IsLandscape() ? u"mmr_skin.xml" : u"mm_skin.xml";
-        diag::Report("melodeck: the skin file %s in the program folder cannot be read or parsed",
-                     text::ToUtf8(skinFile).c_str());
-        return StartFails(u"Melodeck cannot start: its skin " + std::u16string(skinFile) + u" in " +
-                          HostFolderName(services_.files->ProgramFolder()) +
-                          u" cannot be read.\n\nReinstall Melodeck to repair it.");
-    }
-    RemoveLeftOverSaves(*services_.files, *settings_);
+    std::u16string failure;
+    if (!program_.Open({*this, *this, *this}, &failure)) return StartFails(std::move(failure));
     system.SetScreenshotNote(Text(kTextScreenSaved));
     titleHeight_ = 20;
-    LibraryManager::Options options;
-    options.reader = services_.reader;
-    options.report = &values_;
-    options.collationLocale = text::CollationLocaleFromEnvironment();
-    library_ = std::make_unique<LibraryManager>(this, settings_.get(), *services_.files,
-                                                *services_.clock, services_.media, options);
-    if (!library_->IsReady()) {
-        diag::Report("melodeck: the library in the data folder cannot be opened");
-        return StartFails(u"Melodeck cannot start: its library in " +
-                          HostFolderName(settings_->DataFolder()) +
-                          u" cannot be opened.\n\nThe disk may be full or the folder "
-                          u"read-only: free some space or make the folder writable, then "
-                          u"start Melodeck again.");
-    }
-    library_->AttachListener(this);
-    controller_ = library_->Player();
-    if (!controller_) return false;
-    answers_ = std::make_unique<playback::ControllerAnswers>(*controller_);
-    publisher_ = std::make_unique<StatePublisher>(*controller_, *this, *this, *this, values_);
-    commands_ = std::make_unique<ExternalCommands>(*controller_, *this, values_, *publisher_);
-    remote_ = std::make_unique<RemoteMessages>(*controller_, *this, *publisher_);
-    headset_ = std::make_unique<HeadsetButtons>(*controller_, *this, *this);
-    bluetooth_ = std::make_unique<BluetoothRoute>(*controller_, *this);
-    bluetooth_->SetResumeDelay(settings_->ResumeDelay());
-    callPause_ = std::make_unique<CallPause>(
-        *controller_, *this, *this,
-        settings_->IsAacSourceFilterPresent() || settings_->IsGpuFiltersEnabled());
-    values_.WriteStarted();
     for (auto& flag : timers_) flag = false;
     pendingSeek_ = -1;
-    remote_->RegisterAll(
-        [&system](std::u16string_view name) { return system.RegisterWindowMessage(name); });
+    Settings* settings = program_.GetSettings();
+    LibraryManager* library = program_.Library();
+    PlaybackController* controller = program_.Controller();
 
     // 2.
     if (!pending_->SetOwner(Window())) return false;
@@ -232,23 +126,23 @@ bool MainWindow::Build() {
     menuBar_->OverrideBackKey(true);
 
     // 4-5: the skin's reports and the title bar.
-    skin_->AttachListener(this);
+    program_.Skin()->AttachListener(this);
     LayOutTitleBar();
 
     // 6: the browser panel below the title bar.
     browser_ = std::make_unique<BrowserPanel>();
-    if (!browser_->Create(system, Window(), settings_.get(), library_.get(), kBrowserPanelId)) {
+    if (!browser_->Create(system, Window(), settings, library, kBrowserPanelId)) {
         return false;
     }
     system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
 
     // 7: the controller and the headset buttons report here.
-    controller_->AttachListener(this);
-    avrcp_->Events().AttachListener(this);
+    controller->AttachListener(this);
+    program_.Avrcp().Events().AttachListener(this);
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
-    if (!player_->Create(system, *services_.starter, controller_, settings_.get(), Window(),
+    if (!player_->Create(system, *services_.starter, controller, settings, Window(),
                          kPlayerScreenId)) {
         return false;
     }
@@ -269,12 +163,10 @@ bool MainWindow::Build() {
     }
 
     // 10: the cards, then the saved browse position.
-    if (LibraryDatabase* database = library_->Database()) database->MediaChanged();
-    library_->Restore();
+    if (LibraryDatabase* database = library->Database()) database->MediaChanged();
+    library->Restore();
 
     // 11: the work views, in this order.
-    LibraryManager* library = library_.get();
-    Settings* settings = settings_.get();
     BrowserPanel* panel = browser_.get();
     views_[WORK_VIEW_BROWSER - 1] =
         std::make_unique<BrowserView>(this, *services_.files, settings, library, panel);
@@ -289,7 +181,7 @@ bool MainWindow::Build() {
 
     // 12: the first view.
     bool entered = false;
-    if (settings_->PlayerMode()) {
+    if (settings->PlayerMode()) {
         View(WORK_VIEW_PLAYER)->SetPrevious(View(WORK_VIEW_BROWSER));
         entered = SwitchToView(WORK_VIEW_PLAYER, false, kEnterPlain, 0);
     } else {
@@ -301,31 +193,20 @@ bool MainWindow::Build() {
     // 13: registry commands and the Bluetooth state.
     registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, u"command", &system,
                                      Window(), kMsgCommandChanged);
-    {
-        RegistryKey hardware(*services_.registry, RegRoot::LocalMachine, kHardwareStateKey);
-        bluetooth_->SetInitialState(hardware.ReadDword(kBluetoothValue, 0));
-    }
+    program_.ReadBluetoothState();
     registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kHardwareStateKey, kBluetoothValue,
                                      &system, Window(), kMsgBluetoothChanged);
 
-    // 14: a call watcher that cannot watch does not stop the program.
-    callWatcher_ = std::make_unique<CallStateWatcher>(this, *services_.registry);
-
-    // 15.
-    audioFocus_ = std::make_unique<AudioFocusClient>(system, Window(), *services_.registry);
+    // 14-15: the call watcher and the audio focus client.
+    program_.WatchCallsAndFocus(*this, Window());
 
     // 16: the desktop's media-player service, which follows the published values.
     if (services_.mpris) {
-        mpris_ =
-            std::make_unique<MprisBridge>(*controller_, *this, *commands_, *remote_, values_,
-                                          *services_.files, system.GetClock(), *services_.mpris);
         for (const char16_t* name : {u"volumn", u"setting", u"available"}) {
             registryWatch_->AddWindowMessage(RegRoot::LocalMachine, kInformationKey, name, &system,
                                              Window(), kMsgMprisRefresh);
         }
-        mpris_->Refresh();
-        services_.mpris->Start(
-            [bridge = mpris_.get()](const MprisCall& call) { return bridge->Submit(call); });
+        program_.StartMpris();
     }
     return true;
 }
@@ -341,51 +222,45 @@ void MainWindow::ShowMessage(const std::u16string& text, const std::u16string& c
 
 // Another program has the audio: nothing is saved on the way out.
 void MainWindow::FirstActivationRefused() {
-    abandon_ = true;
+    program_.Abandon();
     System().SendMessage(Window(), WM_CLOSE, 0, 0);
 }
 
 void MainWindow::FirstActivation() {
-    // 1: a program with a higher audio priority runs.
-    if (audioFocus_ && audioFocus_->IsEnabled() && audioFocus_->IsHigherPriorityActive()) {
-        FirstActivationRefused();
-        return;
+    // 1-3: a program with a higher audio priority, the hardware decoder taken, the media
+    // player control.
+    switch (program_.StartAudio()) {
+        case Program::AudioStart::Started:
+            break;
+        case Program::AudioStart::HigherPriority:
+            FirstActivationRefused();
+            return;
+        case Program::AudioStart::HardwareConflict: {
+            const std::u16string caption = Text(226);
+            program_.Abandon();
+            ShowMessage(TextWith(316, caption), caption, MB_ICONEXCLAMATION);
+            FirstActivationRefused();
+            return;
+        }
+        case Program::AudioStart::NoPlayer:
+            System().SendMessage(Window(), WM_CLOSE, 0, 0);
+            return;
     }
-    // 2: the hardware decoder is taken.
-    WindowSystem& system = System();
-    HardwareConflict conflict(
-        *services_.registry, system.GetClock(),
-        [&system](std::u16string_view name) { return system.FindWindow(name) != 0; },
-        services_.cameraWindowClass);
-    if (conflict.Exists(settings_->IsAacSourceFilterPresent() ||
-                        settings_->IsGpuFiltersEnabled())) {
-        const std::u16string caption = Text(226);
-        abandon_ = true;
-        ShowMessage(TextWith(316, caption), caption, MB_ICONEXCLAMATION);
-        FirstActivationRefused();
-        return;
-    }
-    // 3: the media player control.
-    if (!controller_->CreatePlayer()) {
-        diag::Report("melodeck: no media player could be created");
-        System().SendMessage(Window(), WM_CLOSE, 0, 0);
-        return;
-    }
-    controller_->RestoreNowPlaying();
+    LibraryManager* library = program_.Library();
     // 4.
     if (player_) player_->Refresh(PLAYER_REFRESH_ALL);
-    library_->StartUpdate();
-    if (settings_->PlayerMode() && controller_->QueueCount() == 0) {
+    library->StartUpdate();
+    if (GetSettings()->PlayerMode() && Controller()->QueueCount() == 0) {
         PostAction(ACTION_NOTHING_TO_PLAY);
         SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
     }
     // A library that cannot be written is shown as stored; the user hears why it does
     // not take in new songs.
-    if (LibraryDatabase* database = library_->Database(); database && database->IsReadOnly()) {
+    if (LibraryDatabase* database = library->Database(); database && database->IsReadOnly()) {
         QueueMessage(kTextTitle, kTextLibraryNotWritable, MB_ICONEXCLAMATION);
     }
     // Said on stderr too; a user who started the program from a menu sees only this.
-    if (avrcp_->TakenByAnotherUser()) {
+    if (program_.Avrcp().TakenByAnotherUser()) {
         QueueMessage(kCaptionPlayback, kTextHeadsetQueueTaken, MB_ICONEXCLAMATION);
     }
     if (services_.files->Exists(kDemoNoticeFile)) {
@@ -403,28 +278,16 @@ int MainWindow::OnClose() {
         System().PostMessage(Window(), WM_CLOSE, 0, 0);
         return 1;
     }
-    if (!abandon_ && library_) {
-        library_->SaveCaches();
-        if (controller_ && settings_) {
-            controller_->SaveNowPlaying();
-            settings_->SetPlayerMode(current_ && current_ == View(WORK_VIEW_PLAYER) ? 1 : 0);
-            settings_->SaveSettings();
-        }
-    }
+    program_.Save(current_ && current_ == View(WORK_VIEW_PLAYER));
     return 0;  // the default procedure destroys the window
 }
 
 int MainWindow::OnDestroy() {
     WindowSystem& system = System();
     // 1-2.
-    if (services_.mpris) services_.mpris->Stop();
     current_ = nullptr;
-    if (library_) library_->Stop();
-    if (controller_) controller_->Detach();
-    if (avrcp_) avrcp_->Events().ClearListeners();
-    if (library_) library_->ClearListeners();
+    program_.Stop();
     if (player_) player_->ClearListeners();
-    if (skin_) skin_->ClearListeners();
     // 3.
     for (uintptr_t id :
          {TIMER_PLAY_EVERYTHING, TIMER_PENDING_REQUEST, TIMER_TITLE_ANIMATION, TIMER_POSITION,
@@ -433,8 +296,7 @@ int MainWindow::OnDestroy() {
         StopTimer(id);
     }
     // 4-5.
-    callWatcher_.reset();
-    values_.WriteExit();
+    program_.PublishExit();
     // 6.
     for (int number : {WORK_VIEW_PLAYLIST_EDITOR, WORK_VIEW_BROWSER, WORK_VIEW_PLAYER,
                        WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION}) {
@@ -447,8 +309,7 @@ int MainWindow::OnDestroy() {
     if (notifier_) notifier_->Stop();
     notifier_.reset();
     // 8: where the browser stands becomes the browse position of the next start.
-    if (browser_ && library_)
-        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    SaveBrowsePosition();
     // 9.
     if (player_) player_->Destroy();
     player_.reset();

@@ -1,11 +1,12 @@
 #pragma once
-// The program's one top-level window (class "MELODECK"). It owns the settings, the
-// library manager (and through it the playback controller), the two child panels, the
-// five work views and the components of ShellServices; builds them in a fixed order in
-// OnCreate; defers what needs the audio device to the first activation; saves and tears
-// down in a fixed order on close. Once running it routes commands and keys to the
-// current work view, runs the deferred internal actions (message 0x402) and timers, and
-// turns the components' reports into screen updates and published values.
+// The program's one top-level window (class "MELODECK"). It owns the Program (the
+// settings, the library manager with the playback controller, the integration
+// components), the menu bar, the two child panels and the five work views; in OnCreate
+// it builds them, its own between the program's steps, in a fixed order; defers what
+// needs the audio device to the first activation; saves and tears down in a fixed order
+// on close. Once running it routes commands and keys to the current work view, runs the
+// deferred internal actions (message 0x402) and timers, and turns the components'
+// reports into screen updates.
 //
 // Abandon: when start-up is refused after the window exists (a higher-priority audio
 // program, an audio conflict), nothing is saved on the way out.
@@ -27,7 +28,6 @@
 #include "core/EventListener.h"
 #include "core/RegistryWatch.h"
 #include "integration/CallStateListener.h"
-#include "integration/InformationValues.h"
 #include "integration/RemoteControlHost.h"
 #include "librarymanager/LibraryManagerHost.h"
 #include "platform/canvas/Font.h"
@@ -37,30 +37,20 @@
 #include "shell/AppWindow.h"
 #include "shell/ControllerReportQueue.h"
 #include "shell/PendingMessages.h"
+#include "shell/Program.h"
 #include "shell/ShellServices.h"
 #include "shell/TitleAnimation.h"
 
 namespace melodeck {
 
-class AudioFocusClient;
-class AvrcpReader;
-class BluetoothRoute;
 class BrowserPanel;
-class CallPause;
-class CallStateWatcher;
-class ExternalCommands;
-class HeadsetButtons;
 class LanguageModule;
 class LibraryManager;
 class MenuBar;
-class MprisBridge;
 class PlaybackController;
 class PlayerScreen;
-class RemoteMessages;
-class ScreenSkinHolder;
 class WaveformCache;
 class Settings;
-class StatePublisher;
 class WorkView;
 
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
@@ -181,18 +171,18 @@ class MainWindow final : public AppWindow,
     void ReenterBrowser() override;
 
     // --- State ----------------------------------------------------------------------
-    Settings* GetSettings() const { return settings_.get(); }
-    LibraryManager* Library() const { return library_.get(); }
-    PlaybackController* Controller() const { return controller_; }
+    Settings* GetSettings() const { return program_.GetSettings(); }
+    LibraryManager* Library() const { return program_.Library(); }
+    PlaybackController* Controller() const { return program_.Controller(); }
     PlayerScreen* Player() const { return player_.get(); }
     BrowserPanel* Browser() const { return browser_.get(); }
     bool InCall() const { return inCall_; }
-    bool IsAbandoned() const { return abandon_; }
+    bool IsAbandoned() const { return program_.IsAbandoned(); }
     // Why the window could not start, for a user who sees no window otherwise; empty
     // after a good start. In English: the texts of the language module may be the
     // very thing that is missing.
     const std::u16string& StartFailure() const { return startFailure_; }
-    InformationValues& Published() { return values_; }
+    InformationValues& Published() { return program_.Published(); }
     int TitleHeight() const { return titleHeight_; }
     bool TimerRunning(uintptr_t id) const;
     // A message box now (the toolkit's, or the one ShellServices names).
@@ -234,7 +224,6 @@ class MainWindow final : public AppWindow,
     void FailStart();
     // Keeps the first reason of a failed start; returns false for Build to return.
     bool StartFails(std::u16string reason);
-    std::u16string HostFolderName(std::u16string_view deviceFolder) const;
     bool TakeKeyDown(uint32_t key, intptr_t data);
     bool TakeKeyUp(uint32_t key);
     void FirstActivation();
@@ -259,35 +248,20 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<RegistryWatch> registryWatch_;
     std::unique_ptr<PendingMessages> pending_;
     TitleAnimation animation_;
-    std::unique_ptr<AvrcpReader> avrcp_;
-    InformationValues values_;
     ControllerReportQueue reports_;
+    // The program's parts; destroyed after the window's own, which point into them.
+    Program program_;
 
     // Built in OnCreate, in this order.
-    std::unique_ptr<LanguageModule> language_;
     // The songs' waveforms for the trim dialog, kept while the program runs.
     std::unique_ptr<WaveformCache> waveforms_;
     bool ringtoneOpen_ = false;  // the ringtone screen runs (its own modal loop)
-    std::unique_ptr<Settings> settings_;
-    ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
-    std::unique_ptr<LibraryManager> library_;
     std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<BrowserPanel> browser_;
-    PlaybackController* controller_ = nullptr;  // the library manager's
-    std::unique_ptr<playback::ControllerAnswers> answers_;
-    std::unique_ptr<StatePublisher> publisher_;
-    std::unique_ptr<ExternalCommands> commands_;
-    std::unique_ptr<RemoteMessages> remote_;
-    std::unique_ptr<MprisBridge> mpris_;  // with ShellServices::mpris
-    std::unique_ptr<HeadsetButtons> headset_;
-    std::unique_ptr<BluetoothRoute> bluetooth_;
-    std::unique_ptr<CallPause> callPause_;
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
     std::thread notifierStart_;  // sets the watches up off the UI thread
     std::array<std::unique_ptr<WorkView>, 5> views_;
-    std::unique_ptr<CallStateWatcher> callWatcher_;
-    std::unique_ptr<AudioFocusClient> audioFocus_;
 
     WorkView* current_ = nullptr;
     // By virtual key: the view that took the key's first press (see TakeKeyDown).
@@ -311,7 +285,6 @@ class MainWindow final : public AppWindow,
     std::array<std::atomic<bool>, 11> timers_{};  // by id - 4096
     bool closing_ = false;
     int closesPutOff_ = 0;  // closes posted again until a view's dialog had unwound
-    bool abandon_ = false;
     std::u16string startFailure_;
     bool firstActivationPosted_ = false;
     bool backKeyRestorePosted_ = false;

@@ -67,7 +67,7 @@ void MainWindow::StopTimer(uintptr_t id) {
 }
 
 void MainWindow::SetPositionTimerPeriod(uint32_t ms) {
-    if (publisher_) publisher_->SetPositionPeriod(ms);
+    if (StatePublisher* publisher = program_.Publisher()) publisher->SetPositionPeriod(ms);
 }
 
 int MainWindow::OnTimer(uintptr_t id) {
@@ -87,29 +87,29 @@ int MainWindow::OnTimer(uintptr_t id) {
             break;
         }
         case TIMER_PLAY_EVERYTHING:
-            commands_->OnPlayAllPreparedTimer();
+            program_.Commands()->OnPlayAllPreparedTimer();
             break;
         case TIMER_PENDING_REQUEST:
-            if (!answers_->Run({playback::Chore::ProcessPending})) StopTimer(id);
+            if (!program_.Answers()->Run({playback::Chore::ProcessPending})) StopTimer(id);
             break;
         case TIMER_POSITION:
-            publisher_->OnPositionTimer();
-            if (mpris_) mpris_->Refresh();
+            program_.Publisher()->OnPositionTimer();
+            if (MprisBridge* mpris = program_.Mpris()) mpris->Refresh();
             break;
         case TIMER_PLAY_WHEN_READY:
-            remote_->OnPlayAllNowTimer();
+            program_.Remote()->OnPlayAllNowTimer();
             break;
         case TIMER_FAST_SEEK_HOLD:
-            remote_->OnFastSeekHoldTimer();
+            program_.Remote()->OnFastSeekHoldTimer();
             break;
         case TIMER_SEEK_DELAY:
             StopTimer(id);
-            controller_->Seek(seekTarget_);
-            controller_->SetStartPosition(-1);
+            Controller()->Seek(seekTarget_);
+            Controller()->SetStartPosition(-1);
             if (pauseAfterSeek_.exchange(false)) PostAction(ACTION_PAUSE_SILENT_START);
             break;
         case TIMER_PLAY_AFTER_DELAY:
-            bluetooth_->OnPlayAfterTimer();
+            program_.Bluetooth()->OnPlayAfterTimer();
             break;
         case TIMER_BACK_KEY_DELAY:
             StopTimer(id);
@@ -133,24 +133,25 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             QueueMessage(kCaptionPlayback, kTextNothingToPlay, MB_ICONEXCLAMATION);
             break;
         case ACTION_NEXT:
-            answers_->Run({playback::Chore::GoOn});
+            program_.Answers()->Run({playback::Chore::GoOn});
             break;
         case ACTION_PAUSE_SILENT_START:
-            if (answers_->Run({playback::Chore::PauseSilentStart})) RefreshPlayer();
+            if (program_.Answers()->Run({playback::Chore::PauseSilentStart})) RefreshPlayer();
             break;
         case ACTION_PLAY:
-            controller_->Play();
+            Controller()->Play();
             break;
         case ACTION_CHECK_CONTENT:
             if (HasContentAtCurrentLevel()) {
-                if (!controller_->HasPlayableSongs()) publisher_->PublishNothingQueued();
+                if (!Controller()->HasPlayableSongs()) program_.Publisher()->PublishNothingQueued();
             } else {
-                controller_->ClearQueue();
-                publisher_->PublishNothingQueued();
+                Controller()->ClearQueue();
+                program_.Publisher()->PublishNothingQueued();
                 SwitchToView(WORK_VIEW_BROWSER, false, kEnterPlain, 0);
                 QueueMessage(kCaptionPlayback, kTextNoSongs, MB_ICONEXCLAMATION);
             }
-            if (mpris_) mpris_->Refresh();  // whether anything can play
+            if (MprisBridge* mpris = program_.Mpris())
+                mpris->Refresh();  // whether anything can play
             break;
         case ACTION_NOTHING_PLAYABLE:
             DismissOwnDialogs();
@@ -159,7 +160,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
             break;
         case ACTION_PLAY_INDEX:
-            answers_->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
+            program_.Answers()->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
             break;
         case ACTION_REENTER_VIEW:
             current_->Enter(kEnterPlain, 0);
@@ -172,7 +173,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             System().EnableWindow(Window(), true);
             break;
         case ACTION_PLAY_AFTER:
-            bluetooth_->OnPlayAfter(static_cast<int>(argument));
+            program_.Bluetooth()->OnPlayAfter(static_cast<int>(argument));
             break;
         case ACTION_RESTORE_BACK_KEY:
             // Given back on the second pass, about 500 ms later, so that the Back press
@@ -185,16 +186,16 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             } else {
                 backKeyRestorePosted_ = false;
                 if (menuBar_ && current_ == View(WORK_VIEW_BROWSER) &&
-                    library_->CurrentDepth() == 0) {
+                    Library()->CurrentDepth() == 0) {
                     menuBar_->OverrideBackKey(false);
                 }
             }
             break;
         case ACTION_BLUETOOTH_RESUME:
-            bluetooth_->OnResume();
+            program_.Bluetooth()->OnResume();
             break;
         case ACTION_APPLY_VOLUME:
-            answers_->Run({playback::Chore::ApplyVolume});
+            program_.Answers()->Run({playback::Chore::ApplyVolume});
             break;
         case ACTION_QUEUE_ENDED:
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
@@ -203,7 +204,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             if (current_ == View(WORK_VIEW_BROWSER)) current_->Enter(kEnterPlain, 0);
             break;
         case ACTION_MPRIS_CALLS:
-            if (mpris_) mpris_->RunSubmitted();
+            if (MprisBridge* mpris = program_.Mpris()) mpris->RunSubmitted();
             break;
         default:
             break;
@@ -213,7 +214,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
 // ---- component reports ----
 
 void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) {
-    if (source == static_cast<EventSource*>(skin_)) {
+    if (source == static_cast<EventSource*>(program_.Skin())) {
         if (code == SKIN_EVENT_CHANGED) {
             LayOutTitleBar();
             if (browser_) {
@@ -223,18 +224,18 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
                                    height_ - titleHeight_ - (menuBar_ ? menuBar_->Height() : 0)));
             }
         }
-    } else if (source == static_cast<EventSource*>(library_.get())) {
+    } else if (source == static_cast<EventSource*>(Library())) {
         OnLibraryEvent(code);
-    } else if (controller_ && source == static_cast<EventSource*>(controller_)) {
+    } else if (Controller() && source == static_cast<EventSource*>(Controller())) {
         OnControllerEvent(code, parameter, data);
-    } else if (avrcp_ && source == &avrcp_->Events()) {
+    } else if (source == &program_.Avrcp().Events()) {
         System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
     } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
         // Last: the player screen is made after the other sources report, so the
         // reports of other threads (controller, headset) must not look at it.
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
         if (code == PLAYER_EVENT_SEEK) {
-            if (callPause_) callPause_->ForgetSavedPosition();
+            if (CallPause* pause = program_.Pause()) pause->ForgetSavedPosition();
             // After the screen's seek, which follows this report.
             System().PostMessage(Window(), kMsgSeekDone, 0, 0);
         }
@@ -266,8 +267,8 @@ void MainWindow::OnLibraryEvent(uint32_t code) {
 void MainWindow::MarkNowPlaying() {
     if (!browser_) return;
     std::u16string path;
-    if (library_->IsPlayingPath() && controller_->GetCurrentPath(&path)) {
-        browser_->SetNowPlayingMark(path, controller_->GetCurrentIndex());
+    if (Library()->IsPlayingPath() && Controller()->GetCurrentPath(&path)) {
+        browser_->SetNowPlayingMark(path, Controller()->GetCurrentIndex());
     } else {
         browser_->ClearNowPlayingMark();
     }
@@ -276,8 +277,8 @@ void MainWindow::MarkNowPlaying() {
 void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* data) {
     // The published values and the kept values of the answers follow at once, on the
     // reporting thread; the screens are brought up to date on the UI thread.
-    publisher_->OnControllerEvent(code, parameter, data);
-    const playback::ChoreRequest chore = answers_->Note(code, parameter, data);
+    program_.Publisher()->OnControllerEvent(code, parameter, data);
+    const playback::ChoreRequest chore = program_.Answers()->Note(code, parameter, data);
     const auto* path = code == playback::kSongChanged || code == playback::kSongUnplayable
                            ? static_cast<const std::u16string*>(data)
                            : nullptr;
@@ -290,8 +291,8 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
     if (closing_) return;
     switch (code) {
         case kNothingPlayable:
-            if (LibraryDatabase* database = library_->Database()) database->SaveCaches();
-            library_->MarkAllViewsStale();
+            if (LibraryDatabase* database = Library()->Database()) database->SaveCaches();
+            Library()->MarkAllViewsStale();
             PostAction(ACTION_NOTHING_PLAYABLE);
             break;
         case kSongChanged:
@@ -306,7 +307,7 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             // carried out (a missing song skipped) waits for the window.
             const bool open = TimerRunning(TIMER_PENDING_REQUEST);
             StartTimer(TIMER_PENDING_REQUEST, kCoalescingWindowMs);
-            if (!open) answers_->Run(chore);
+            if (!open) program_.Answers()->Run(chore);
             break;
         }
         case kStartIndex:
@@ -363,7 +364,7 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
         default:
             break;
     }
-    if (mpris_) mpris_->OnControllerEvent(code);
+    if (MprisBridge* mpris = program_.Mpris()) mpris->OnControllerEvent(code);
 }
 
 // ---- calls and the headset ----
@@ -417,7 +418,7 @@ void MainWindow::SetPanelsActive(bool on) {
 }
 
 bool MainWindow::HasAnySongs() {
-    KeyedList* all = library_ ? library_->AllSongsItems() : nullptr;
+    KeyedList* all = Library() ? Library()->AllSongsItems() : nullptr;
     return all && all->Count() > 0;
 }
 
@@ -425,11 +426,11 @@ bool MainWindow::HasAnySongs() {
 // is not loaded yet. The root's fixed rows are no songs: without a song in the library
 // there is nothing at any level.
 bool MainWindow::HasContentAtCurrentLevel() {
-    return HasAnySongs() && library_->ItemCount(true) > 0;
+    return HasAnySongs() && Library()->ItemCount(true) > 0;
 }
 
 void MainWindow::PlayAll(int switchFlag) {
-    library_->PlayAll(switchFlag != 0);
+    Library()->PlayAll(switchFlag != 0);
 }
 
 void MainWindow::ReenterBrowser() {
@@ -454,7 +455,7 @@ void MainWindow::HandleFileChange() {
         change = std::move(changes_.front());
         changes_.pop_front();
     }
-    LibraryDatabase* database = library_ ? library_->Database() : nullptr;
+    LibraryDatabase* database = Library() ? Library()->Database() : nullptr;
     if (!database) return;
     RouteFileChange(*database, change, [this] { OnLibraryEvent(kLibraryUpdateStarted); });
 }

@@ -11,32 +11,32 @@
 namespace melodeck {
 
 void MainWindow::OpenRingtoneScreen(std::u16string_view path) {
-    if (ringtoneOpen_ || !settings_ || !controller_ || path.empty()) return;
+    if (ringtoneOpen_ || !GetSettings() || !Controller() || path.empty()) return;
     // The engine knows the length of its current song; any other is learnt by the screen.
     std::u16string current;
-    controller_->GetCurrentPath(&current);
+    Controller()->GetCurrentPath(&current);
     const int duration =
-        text::EqualsNoCase(current, path) ? static_cast<int>(controller_->GetDuration()) : -1;
-    const bool wasPlaying = controller_->GetPlayState() == PlayState::Playing;
-    if (wasPlaying) controller_->Pause();
+        text::EqualsNoCase(current, path) ? static_cast<int>(Controller()->GetDuration()) : -1;
+    const bool wasPlaying = Controller()->GetPlayState() == PlayState::Playing;
+    if (wasPlaying) Controller()->Pause();
 
     const DeviceFileSystem& files = *services_.files;
     if (!waveforms_) waveforms_ = std::make_unique<WaveformCache>(files, System().GetClock());
     RingtoneScreenServices services;
     services.trim.system = &System();
-    services.trim.language = language_.get();
+    services.trim.language = program_.Language();
     services.trim.registry = services_.registry;
     services.trim.files = &files;
     services.trim.createPlayer = services_.media;
     services.trim.waveforms = waveforms_.get();
-    services.trim.languageId = language_ ? language_->language() : 0x0409;
-    services.skin = skin_;
-    services.dataFolder = settings_->DataFolder();
-    services.volume = controller_->GetVolume();
+    services.trim.languageId = program_.Language() ? program_.Language()->language() : 0x0409;
+    services.skin = program_.Skin();
+    services.dataFolder = GetSettings()->DataFolder();
+    services.volume = Controller()->GetVolume();
     ringtoneOpen_ = true;
     RunRingtoneScreen(services, Window(), path, duration);
     ringtoneOpen_ = false;
-    if (wasPlaying) controller_->Play();
+    if (wasPlaying) Controller()->Play();
 }
 
 }  // namespace melodeck

@@ -41,13 +41,14 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
     if (current_) {
         switch (message) {
             case kMsgCommandChanged:
-                commands_->OnCommandChanged(static_cast<uint32_t>(wParam));
+                program_.Commands()->OnCommandChanged(static_cast<uint32_t>(wParam));
                 break;
             case kMsgInternalAction:
                 RunAction(static_cast<uint32_t>(wParam), lParam);
                 break;
             case kMsgBluetoothChanged:
-                bluetooth_->OnStateChanged(static_cast<uint32_t>(wParam), callPause_->InCall());
+                program_.Bluetooth()->OnStateChanged(static_cast<uint32_t>(wParam),
+                                                     program_.Pause()->InCall());
                 break;
             case kFileChangeMessage:
                 HandleFileChange();
@@ -56,24 +57,24 @@ intptr_t MainWindow::WindowProc(WindowHandle window, uint32_t message, uintptr_t
                 reports_.Drain();
                 break;
             case kMsgCallState:
-                wParam ? callPause_->OnCallStarted() : callPause_->OnCallEnded();
+                wParam ? program_.Pause()->OnCallStarted() : program_.Pause()->OnCallEnded();
                 break;
             case kMsgHeadsetButton:
-                headset_->OnOperation(static_cast<uint32_t>(wParam));
+                program_.Headset()->OnOperation(static_cast<uint32_t>(wParam));
                 break;
             case kMsgMprisRefresh:
-                if (mpris_) mpris_->Refresh();
+                if (MprisBridge* mpris = program_.Mpris()) mpris->Refresh();
                 break;
             case kMsgSeekDone:
-                publisher_->PublishPosition();
-                if (mpris_) mpris_->Refresh();
+                program_.Publisher()->PublishPosition();
+                if (MprisBridge* mpris = program_.Mpris()) mpris->Refresh();
                 break;
             case kMsgFirstActivation:
                 FirstActivation();
-                if (current_ && !abandon_) pending_->Flush();
+                if (current_ && !program_.IsAbandoned()) pending_->Flush();
                 break;
             default:
-                remote_->OnMessage(message);
+                program_.Remote()->OnMessage(message);
                 break;
         }
     } else if (message == kFileChangeMessage) {
@@ -129,13 +130,14 @@ void MainWindow::ShowPanels(bool player) {
 }
 
 void MainWindow::SaveBrowsePosition() {
-    if (browser_ && library_)
-        library_->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
+    if (browser_ && Library())
+        Library()->SetPosition(browser_->GetSelection(), browser_->FirstVisible());
 }
 
 MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
     if (menuBar_ && menuBar_->ResourceId() == resourceId) return menuBar_.get();
-    const MenuBarResource* resource = language_ ? language_->MenuBar(resourceId) : nullptr;
+    const MenuBarResource* resource =
+        program_.Language() ? program_.Language()->MenuBar(resourceId) : nullptr;
     if (!resource) return menuBar_.get();
     const bool backOverridden = menuBar_ && menuBar_->IsBackKeyOverridden();
     menuBar_.reset();
@@ -274,8 +276,8 @@ int MainWindow::OnLButtonUp(uintptr_t, int, int y) {
 }
 
 int MainWindow::OnSize(uint32_t type, int width, int height) {
-    if (!current_ || !settings_) return 0;
-    if (width != height) settings_->SelectSkinForOrientation(width > height);
+    if (!current_ || !GetSettings()) return 0;
+    if (width != height) GetSettings()->SelectSkinForOrientation(width > height);
     if (type == SIZE_MINIMIZED) return 0;
     // The soft-key bar lies over the bottom of the client area.
     const int bar = menuBar_ ? menuBar_->Height() : 0;
@@ -324,7 +326,7 @@ int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
 int MainWindow::OnHelp() {
     // The shipped help page in the user's browser, at its table of contents.
     std::string folder;
-    if (!settings_ || !services_.files->ToHostPath(settings_->ProgramFolder(), &folder)) {
+    if (!GetSettings() || !services_.files->ToHostPath(GetSettings()->ProgramFolder(), &folder)) {
         return 1;
     }
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -336,14 +338,15 @@ int MainWindow::OnHelp() {
 // ---- title bar ----
 
 void MainWindow::LayOutTitleBar() {
-    if (!skin_) return;
+    ScreenSkinHolder* skin = program_.Skin();
+    if (!skin) return;
     Size size;
-    if (skin_->GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &size) && size.height > 0) {
+    if (skin->GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &size) && size.height > 0) {
         titleHeight_ = size.height;
     }
     editTitleColour_ = 0;
-    skin_->GetColor(SKIN_COLOR_EDIT_FONT, &editTitleColour_);
-    skin_->LoadAnimationFrames(SKIN_IMG_DB_UPDATE, 0, &animation_);
+    skin->GetColor(SKIN_COLOR_EDIT_FONT, &editTitleColour_);
+    skin->LoadAnimationFrames(SKIN_IMG_DB_UPDATE, 0, &animation_);
     const Size frame = animation_.FrameSize();
     animation_.SetPosition({width_ - frame.width - 6, (titleHeight_ - frame.height) / 2});
     titleFontRead_ = false;
@@ -353,12 +356,13 @@ int MainWindow::OnPaint(PaintContext& paint) {
     if (closing_) return 1;
     Canvas& canvas = paint.canvas();
     const Rect client = System().GetClientRect(Window());
-    if (abandon_ || !skin_) {
+    const ScreenSkinHolder* skin = program_.Skin();
+    if (program_.IsAbandoned() || !skin) {
         canvas.Fill(paint.rect(), 0x00FFFFFF);
         return 1;
     }
     SkinTextStyle style;
-    const bool haveStyle = skin_->GetTextStyle(SKIN_TEXT_TITLE, &style);
+    const bool haveStyle = skin->GetTextStyle(SKIN_TEXT_TITLE, &style);
     if (!titleFontRead_ && haveStyle) {
         Font::Create(style.font.ToFontSpec(), &titleFont_);
         titleColour_ = style.font.colour;
@@ -369,13 +373,13 @@ int MainWindow::OnPaint(PaintContext& paint) {
     const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
     const Rect bar{0, 0, client.Width(), titleHeight_};
     canvas.Fill(bar, 0);
-    if (const Bitmap* background = skin_->GetImage(image, SKIN_STATE_UP)) {
+    if (const Bitmap* background = skin->GetImage(image, SKIN_STATE_UP)) {
         canvas.DrawBitmap(*background, {0, 0});
     }
     if (libraryBusy_) {
         bool keyed = false;
         Colour key = kNoColour;
-        skin_->GetImageTransparency(SKIN_IMG_DB_UPDATE, &keyed, &key);
+        skin->GetImageTransparency(SKIN_IMG_DB_UPDATE, &keyed, &key);
         animation_.Draw(canvas, keyed ? key : kNoColour);
     }
     if (haveStyle && titleFont_.IsValid()) {

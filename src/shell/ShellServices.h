@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/media/MediaPlayerFactory.h"
+#include "platform/registry/MessageSink.h"
 
 namespace melodeck {
 
