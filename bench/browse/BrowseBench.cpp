@@ -115,13 +115,13 @@ struct World {
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
         settings =
             std::make_unique<Settings>(registry, files, nullptr, std::make_unique<NoMixer>());
-        settings->LoadSettings(module.get());
+        (void)settings->LoadSettings(module.get());  // no skin: only the values are needed
         LibraryManager::Options o;
         o.reader = &reader;
         o.collationLocale = kLocale;
         auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
         manager = std::make_unique<LibraryManager>(&host, settings.get(), files, clock, media, o);
-        manager->Player()->CreatePlayer();
+        if (!manager->Player()->CreatePlayer()) std::abort();
         const auto start = std::chrono::steady_clock::now();
         manager->StartUpdate();
         LibraryDatabase* db = manager->Database();

@@ -74,7 +74,7 @@ struct Screen {
         settings =
             std::make_unique<Settings>(registry, files, std::make_unique<ScreenSkinHolder>(files),
                                        std::make_unique<test::NoMixer>());
-        settings->LoadSettings(module.get());
+        (void)settings->LoadSettings(module.get());  // the values are what the bench needs
         for (int i = 0; i < kSongs; ++i) {
             const std::string n = std::to_string(100000 + i).substr(1);
             songs.Add(text::U("Song " + n + " of a generated library"),

@@ -54,9 +54,9 @@ class KeyedList {
     bool InsertSorted(std::u16string_view key, OptionalText value, uint32_t flags);
 
     // Any output may be null. A missing value reads as empty (see GetEntry).
-    bool Get(std::size_t index, std::u16string* key, std::u16string* value = nullptr,
-             uint32_t* flags = nullptr) const;
-    bool GetEntry(std::size_t index, KeyedEntry* entry) const;
+    [[nodiscard]] bool Get(std::size_t index, std::u16string* key, std::u16string* value = nullptr,
+                           uint32_t* flags = nullptr) const;
+    [[nodiscard]] bool GetEntry(std::size_t index, KeyedEntry* entry) const;
     // Replaces the flags and, when given, the value.
     bool SetFlags(std::size_t index, OptionalText value, uint32_t flags);
     // Replaces the key and the value when given, and the flags.

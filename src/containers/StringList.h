@@ -42,7 +42,7 @@ class StringList {
     // (host file names are case-sensitive: "A.mp3" and "a.mp3" are two files).
     std::ptrdiff_t FindSortedExact(std::u16string_view text) const;
 
-    bool Get(std::size_t index, std::u16string* text) const;
+    [[nodiscard]] bool Get(std::size_t index, std::u16string* text) const;
     // Empty view when out of range.
     std::u16string_view At(std::size_t index) const;
     bool Remove(std::size_t index);

@@ -39,8 +39,8 @@ class CacheFile {
     // Device path of the cache file.
     static ReadResult Read(const DeviceFileSystem& files, std::u16string_view path,
                            const std::array<StringList*, 4>& lists);
-    static bool Write(const DeviceFileSystem& files, std::u16string_view path,
-                      const std::array<StringList*, 4>& lists);
+    [[nodiscard]] static bool Write(const DeviceFileSystem& files, std::u16string_view path,
+                                    const std::array<StringList*, 4>& lists);
 };
 
 }  // namespace melodeck

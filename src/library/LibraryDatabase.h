@@ -67,7 +67,7 @@ class LibraryDatabase : public WorkerThread, public EventSource {
 
     // Mounts data folder + "music.vol", creates the card set and opens the device
     // table. No scanning. `host` and `playlists` may be null (tools, tests).
-    bool Open(LibraryHost* host, PlaylistTracker* playlists);
+    [[nodiscard]] bool Open(LibraryHost* host, PlaylistTracker* playlists);
     bool IsOpen() const { return open_; }
     // The volume could not be written (a full disk, a read-only folder) and was opened
     // as stored: queries answer, scans and changes are not applied, no cache is written.
@@ -93,9 +93,9 @@ class LibraryDatabase : public WorkerThread, public EventSource {
     // Sorts a list the user sees (keys by collation, equal keys by value). Main thread.
     void SortForDisplay(KeyedList* list) { displayOrder_.Sort(list); }
     // The stored tags of a path, else what the file gives.
-    bool GetSongInfo(std::u16string_view path, SongInfo* info);
+    [[nodiscard]] bool GetSongInfo(std::u16string_view path, SongInfo* info);
     // False when a table's cache file could not be written (stderr says which).
-    bool SaveCaches();
+    [[nodiscard]] bool SaveCaches();
 
     SongTable& DeviceTable() { return *deviceTable_; }
     StorageCardSet& Cards() { return *cards_; }

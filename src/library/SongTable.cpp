@@ -76,7 +76,8 @@ SongTable::SongTable(const DeviceFileSystem& files, propdb::PropVolume* volume,
       walker_(files) {}
 
 SongTable::~SongTable() {
-    if (ready_ && !(volume_ && volume_->IsReadOnly())) SaveCache();
+    // At the end there is no one to tell; the next start rebuilds a cache it cannot read.
+    if (ready_ && !(volume_ && volume_->IsReadOnly())) (void)SaveCache();
 }
 
 std::unique_ptr<propdb::PropCursor> SongTable::Cursor(int sortOrder) const {
@@ -200,7 +201,7 @@ void SongTable::RenameSong(std::u16string_view oldPath, std::u16string_view newP
     cursor->SetQuery({kPathId}, {{kPathId, std::u16string(oldPath)}});
     if (!cursor->Next(nullptr)) return;
     SongInfo info;
-    ReadInfo(newPath, &info);
+    (void)ReadInfo(newPath, &info);  // an unreadable file keeps its name as the row
     cursor->WriteCurrent({{kPathId, text::Cut(newPath)}, {kTitleId, text::Cut(info.title)}});
 }
 

@@ -72,7 +72,7 @@ class SongTable final : public WalkVisitor {
     SongTable& operator=(const SongTable&) = delete;
 
     // Empty name: the device table. Creates the database when missing, reads the cache.
-    bool Open(std::u16string_view name);
+    [[nodiscard]] bool Open(std::u16string_view name);
     bool IsReady() const { return ready_; }
     bool IsCard() const { return isCard_; }
     const std::u16string& Name() const { return name_; }
@@ -100,7 +100,7 @@ class SongTable final : public WalkVisitor {
     void RemoveFolder(std::optional<std::u16string_view> oldFolder,
                       std::optional<std::u16string_view> newFolder);
     void RebuildValueLists();
-    bool SaveCache();
+    [[nodiscard]] bool SaveCache();
     // The full scan of this table from `root` (a card table always scans its root).
     void FullScan(std::u16string_view root, RescanReads reads = RescanReads::ChangedFiles);
 
@@ -109,7 +109,7 @@ class SongTable final : public WalkVisitor {
     void ListValues(int sortOrder, int column, const ColumnFilters& filters, KeyedList* out);
     void CopyValueList(int column, KeyedList* out);
     // The stored tag texts of a path; false when the table has no record of it.
-    bool FindSong(std::u16string_view path, SongInfo* info);
+    [[nodiscard]] bool FindSong(std::u16string_view path, SongInfo* info);
     int64_t SongCount();
     std::vector<std::u16string> ValueListCopy(int column);
 
@@ -119,7 +119,8 @@ class SongTable final : public WalkVisitor {
     void LeaveFolder(std::u16string_view /*path*/) override {}
 
   private:
-    bool ReadInfo(std::u16string_view path, SongInfo* info, const DeviceFolder* in = nullptr);
+    [[nodiscard]] bool ReadInfo(std::u16string_view path, SongInfo* info,
+                                const DeviceFolder* in = nullptr);
     void AddValues(const SongInfo& info);  // lock_ held
     // Every record's artist, album, genre and composer into `fresh`; false when the
     // pass failed or the table stopped being alive.

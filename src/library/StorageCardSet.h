@@ -78,7 +78,7 @@ class StorageCardSet {
     // Disables every card table (stop).
     void DisableAll();
     // False when a card's cache could not be written.
-    bool SaveCaches();
+    [[nodiscard]] bool SaveCaches();
 
   private:
     struct Slot {

@@ -86,7 +86,7 @@ void LibraryManager::Stop() {
 }
 
 void LibraryManager::SaveCaches() {
-    if (database_) database_->SaveCaches();
+    if (database_) (void)database_->SaveCaches();  // the playlists are saved all the same
     if (playlists_) playlists_->SaveAll();
 }
 

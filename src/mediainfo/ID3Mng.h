@@ -25,7 +25,7 @@ class CID3Mng {
 
     // ID3_OK, ID3_E_ARGUMENT (no path or an incomplete table), ID3_E_OPEN_FAILED or
     // ID3_E_NO_TAG.
-    virtual uint32_t Open(std::u16string_view path, const FileAccessTable* files);
+    [[nodiscard]] virtual uint32_t Open(std::u16string_view path, const FileAccessTable* files);
     virtual void Clear();
 
     // For a TAG_ id: ID3_OK with the value, or ID3_E_VALUE_ABSENT when the file has no

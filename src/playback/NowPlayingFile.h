@@ -19,11 +19,11 @@ class NowPlayingFile {
     static std::u16string PathIn(std::u16string_view dataFolder);
 
     // Entries holding CR or LF are left out (they would come back as other lines).
-    static bool Save(const DeviceFileSystem& files, std::u16string_view path,
-                     const std::vector<std::u16string>& entries);
+    [[nodiscard]] static bool Save(const DeviceFileSystem& files, std::u16string_view path,
+                                   const std::vector<std::u16string>& entries);
     // False when the file cannot be read; *entries holds what was read.
-    static bool Load(const DeviceFileSystem& files, std::u16string_view path,
-                     std::vector<std::u16string>* entries);
+    [[nodiscard]] static bool Load(const DeviceFileSystem& files, std::u16string_view path,
+                                   std::vector<std::u16string>* entries);
 };
 
 }  // namespace melodeck

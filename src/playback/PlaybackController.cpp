@@ -421,7 +421,8 @@ int PlaybackController::SaveNowPlaying() {
 int PlaybackController::RestoreNowPlaying() {
     if (!settings_ || !adapter_) return 0;
     std::vector<std::u16string> entries;
-    NowPlayingFile::Load(files_, NowPlayingFile::PathIn(settings_->DataFolder()), &entries);
+    // A missing or unreadable file is an empty queue.
+    (void)NowPlayingFile::Load(files_, NowPlayingFile::PathIn(settings_->DataFolder()), &entries);
     if (entries.empty()) return 0;
     state_ = PlayState::Stopped;
     StringList list;

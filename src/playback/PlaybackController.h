@@ -59,7 +59,7 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     // so that the stored modes are reported too. It must outlive the controller.
     void SetStateReport(PlaybackStateReport* report) { report_ = report; }
     int AttachSettings(SongInfoProvider* library, Settings* settings);
-    int CreatePlayer();
+    [[nodiscard]] int CreatePlayer();
     MediaPlayerAdapter* Adapter() { return adapter_.get(); }
 
     // Null list: the queue is emptied. Entries are copied.
@@ -108,8 +108,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     bool IsSwitching() const { return switching_; }
     // The queue goes into the now-playing file; the index, the position and the modes
     // into the settings. Restoring loads the song silently, to wait paused where it was.
-    int SaveNowPlaying();
-    int RestoreNowPlaying();
+    [[nodiscard]] int SaveNowPlaying();
+    [[nodiscard]] int RestoreNowPlaying();
     int ReloadPlayerPlaylist();
     void Detach();
 

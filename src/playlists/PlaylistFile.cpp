@@ -42,7 +42,7 @@ PlaylistFile::~PlaylistFile() = default;
 bool PlaylistFile::EnsureLoaded() {
     if (entries_) return true;
     entries_ = std::make_unique<KeyedList>(TextStorage::Plain, kInitialEntries);
-    Load();
+    (void)Load();  // a file that cannot be read is an empty playlist
     return true;
 }
 
@@ -159,7 +159,7 @@ bool PlaylistFile::ChangedOnDisk() const {
 }
 
 void PlaylistFile::Refresh() {
-    if (!changed_ && ChangedOnDisk()) Reload();
+    if (!changed_ && ChangedOnDisk()) (void)Reload();  // an unreadable file is an empty playlist
 }
 
 int PlaylistFile::IsValid() {

@@ -44,7 +44,7 @@ class PlaylistFile {
 
     // Creates and loads the entries when they do not exist yet.
     bool EnsureLoaded();
-    bool Reload();
+    [[nodiscard]] bool Reload();
     // Replaces the caller's list by copies of the entries.
     bool GetEntries(KeyedList* out);
     // Replaces the entries by the caller's list (the file is not written).
@@ -52,7 +52,7 @@ class PlaylistFile {
     bool AppendPlaylist(PlaylistFile& other);
     bool AddEntry(std::u16string_view path);
     // Own kind only.
-    virtual bool Save();
+    [[nodiscard]] virtual bool Save();
     // True when Save would refuse a change: the playlist is another program's, or its own
     // file is one this process may not write.
     bool IsReadOnly() const;
@@ -76,7 +76,7 @@ class PlaylistFile {
     std::vector<std::u16string> Paths();
 
   protected:
-    bool Load();  // entries_ exists
+    [[nodiscard]] bool Load();  // entries_ exists
 
     // What tells one version of the file from another; a chmod is not a new version.
     struct DiskVersion {

@@ -132,7 +132,7 @@ int PlaylistManager::AddOrRefresh(int kind, std::u16string_view path) {
     if (!c || !InPlaylistFolder(kind, path)) return 0;
     for (Record& r : *c) {
         if (r.path == path) {
-            r.file->Reload();
+            (void)r.file->Reload();  // an unreadable file is an empty playlist
             return 1;
         }
     }
@@ -186,15 +186,16 @@ bool PlaylistManager::Delete(int kind, std::u16string_view name) {
 int PlaylistManager::Rename(int kind, std::u16string_view oldName, std::u16string_view newName) {
     if (oldName == newName || !IsUsableName(newName)) return 0;
     PlaylistFile* f = FindOrCreate(kind, oldName);
-    if (!f) return 0;
-    f->Save();
+    // Changes that cannot be written would go with the old record: the playlist keeps
+    // its name and its changes.
+    if (!f || !f->Save()) return 0;
     const std::u16string oldPath = f->GetPath();
     const std::u16string newPath =
         std::u16string(FolderOf(oldPath)) + u"\\" + std::u16string(newName);
     // When the file cannot take the new name, deleting the old record would delete
     // the user's only copy.
     if (!files_.Move(oldPath, newPath)) return 0;
-    Delete(kind, oldName);
+    (void)Delete(kind, oldName);  // the old name may have had no record
     return FindOrCreate(kind, newName) ? 1 : 0;
 }
 
@@ -231,7 +232,8 @@ int PlaylistManager::OwnCount() const {
 }
 
 void PlaylistManager::SaveAll() {
-    for (Record& r : own_) r.file->Save();
+    // Each file says for itself why it could not be written; the others are saved.
+    for (Record& r : own_) (void)r.file->Save();
 }
 
 }  // namespace melodeck

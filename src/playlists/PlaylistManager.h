@@ -47,8 +47,8 @@ class PlaylistManager : public PlaylistTracker {
     int AddOrRefresh(int kind, std::u16string_view path) override;
     int RemoveByPath(int kind, std::u16string_view path) override;
     int Moved(int kind, std::u16string_view oldPath, std::u16string_view newPath) override;
-    bool Delete(int kind, std::u16string_view name);
-    int Rename(int kind, std::u16string_view oldName, std::u16string_view newName);
+    [[nodiscard]] bool Delete(int kind, std::u16string_view name);
+    [[nodiscard]] int Rename(int kind, std::u16string_view oldName, std::u16string_view newName);
     bool Exists(std::u16string_view name) const;
     // Appends the playlists to show (name, path, entry flags), sorted by name: ignoring
     // case, or as the list order says once one is set (the library's, in the program).

@@ -195,7 +195,7 @@ void BrowserViewHandler::DeletePlaylist() {
                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    playlists->Delete(PLAYLIST_OWN, SelectedKey());
+    (void)playlists->Delete(PLAYLIST_OWN, SelectedKey());  // gone already: the list is redrawn
     library_->MarkAllViewsStale();
     if (playlists->Count() == 0 && library_->Root()) library_->Root()->MarkStale(false);
     panel_->Reload(true);

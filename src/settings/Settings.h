@@ -60,7 +60,7 @@ class Settings {
     // 0 without doing anything when `module` is null. Otherwise nonzero when the skin
     // file was read and parsed and the string table accepted the module. The module
     // must outlive the settings.
-    int LoadSettings(const LanguageModule* module);
+    [[nodiscard]] int LoadSettings(const LanguageModule* module);
     // Writes every saved value; failures are ignored.
     void SaveSettings();
     // 0 when `landscape` is the orientation in use; otherwise the result of switching

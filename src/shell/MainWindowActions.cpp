@@ -291,7 +291,8 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
     if (closing_) return;
     switch (code) {
         case kNothingPlayable:
-            if (LibraryDatabase* database = Library()->Database()) database->SaveCaches();
+            // Best effort: the records are written again at the close.
+            if (LibraryDatabase* database = Library()->Database()) (void)database->SaveCaches();
             Library()->MarkAllViewsStale();
             PostAction(ACTION_NOTHING_PLAYABLE);
             break;

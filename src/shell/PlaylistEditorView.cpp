@@ -213,7 +213,10 @@ void PlaylistEditorView::MarkedToNewPlaylist() {
         if ((e.flags & kRowMarked) && e.value) entries.Add(u"", *e.value, 0);
     }
     file->SetEntries(entries);
-    file->Save();
+    if (!file->Save()) {
+        main_->ShowMessage(std::u16string(settings_->Text(kTextSaveFailed)),
+                           std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONEXCLAMATION);
+    }
 }
 
 // The row's menu; the chosen item comes back as a command.

@@ -180,7 +180,7 @@ Program::AudioStart Program::StartAudio() {
         diag::Report("melodeck: no media player could be created");
         return AudioStart::NoPlayer;
     }
-    controller_->RestoreNowPlaying();
+    (void)controller_->RestoreNowPlaying();  // nothing kept: an empty queue
     return AudioStart::Started;
 }
 
@@ -188,7 +188,8 @@ void Program::Save(bool playerMode) {
     if (abandon_ || !library_) return;
     library_->SaveCaches();
     if (controller_ && settings_) {
-        controller_->SaveNowPlaying();
+        // A failed write keeps the last list; the close goes on.
+        (void)controller_->SaveNowPlaying();
         settings_->SetPlayerMode(playerMode ? 1 : 0);
         settings_->SaveSettings();
     }

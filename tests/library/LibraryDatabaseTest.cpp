@@ -275,7 +275,7 @@ TEST_F(LibraryDatabaseTest, TheShownSpellingStaysWhenAnotherArrives) {
 TEST_F(LibraryDatabaseTest, AnOlderCacheFileStillLeadsToTheSongs) {
     Song("Music/b.mp3", "B|Blue Album|");
     Start();
-    db_->SaveCaches();
+    ASSERT_TRUE(db_->SaveCaches());
     const std::string cache = "root/Application Data/Velmor/Melodeck/device.cache";
     const std::string saved = dir_.Read(cache);
     Song("Music/b.mp3", "B|BLUE ALBUM|");
@@ -476,7 +476,7 @@ TEST_F(LibraryDatabaseTest, RescanReadsChangedFilesOnlyAndEndsAsAFullReadWould) 
         if (reads == RescanReads::ChangedFiles) db_->MediaChanged();
         db_->RequestDeviceScan(reads);
         WaitIdle();
-        db_->SaveCaches();
+        EXPECT_TRUE(db_->SaveCaches());
         o.reads = reader_.reads.load();
         const auto codes = rec_.Codes();
         // The card scan and the device scan run in one go or, when the worker went idle

@@ -202,10 +202,19 @@ TEST_F(PlaylistTest, CreateRenameDeleteOwnPlaylists) {
     EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"..\\Keep"), 0);
     // A rename onto an existing file keeps the old playlist and its file.
     Put("Application Data/Velmor/Melodeck/playlists/Taken", "");
-    m.FindOrCreate(PLAYLIST_OWN, u"Keep")->Save();
+    ASSERT_TRUE(m.FindOrCreate(PLAYLIST_OWN, u"Keep")->Save());
     EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"Taken"), 0);
     EXPECT_TRUE(m.Exists(u"Keep"));
     EXPECT_TRUE(Has("Application Data/Velmor/Melodeck/playlists/Keep"));
+    // A song added to a playlist whose file cannot be written: the rename would lose
+    // it, so the playlist keeps its name and the song.
+    const auto keep = dir_.path() / "root/Application Data/Velmor/Melodeck/playlists/Keep";
+    m.FindOrCreate(PLAYLIST_OWN, u"Keep")->AddEntry(u"\\Music\\b.mp3");
+    std::filesystem::permissions(keep, std::filesystem::perms::owner_read);
+    EXPECT_EQ(m.Rename(PLAYLIST_OWN, u"Keep", u"Kept"), 0);
+    std::filesystem::permissions(keep, std::filesystem::perms(0644));
+    EXPECT_FALSE(m.Exists(u"Kept"));
+    EXPECT_EQ(m.FindOrCreate(PLAYLIST_OWN, u"Keep")->IsValid(), 1);
     EXPECT_EQ(m.FindOrCreate(99, u"x"), nullptr);
 }
 
@@ -257,8 +266,8 @@ TEST_F(PlaylistTest, OwnFilesAreRewrittenOnlyWhenChangedAndWritable) {
                 list->SetEntries(shown);
             }
             EXPECT_EQ(list->Save(), !c.after.empty() || c.change == kNone);
-            list->Save();
-        }  // and saved once more at shut-down
+            (void)list->Save();  // told above
+        }                        // and saved once more at shut-down
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Get(folder + "list"), c.after.empty() ? c.bytes : c.after);
         EXPECT_EQ(std::filesystem::status(host).permissions(), std::filesystem::perms(c.mode));

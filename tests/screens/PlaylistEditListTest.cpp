@@ -31,7 +31,7 @@ void StartWith(PlaylistEditList& edits, const std::string& rows) {
 
 void Mark(PlaylistEditList& edits, std::size_t row) {
     uint32_t flags = 0;
-    edits.Rows().Get(row, nullptr, nullptr, &flags);
+    EXPECT_TRUE(edits.Rows().Get(row, nullptr, nullptr, &flags));
     edits.Rows().SetFlags(row, std::nullopt, flags ^ kRowMarked);
 }
 

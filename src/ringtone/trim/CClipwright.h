@@ -51,7 +51,7 @@ class CClipwright {
     // non-MP3 file (the engine is then closed). A file whose frames fill less than half
     // of it after a leading ID3v2 tag is no MP3 file: AAC and other formats hold a few
     // words that pass for MPEG audio headers.
-    virtual bool Open(std::u16string_view path);
+    [[nodiscard]] virtual bool Open(std::u16string_view path);
     // Nonzero asks for positioning by the Xing table of contents (taken only when the
     // source has a Xing header; PositioningMode shows it). Both modes place the cut by
     // counting frames, within a frame of the marks: the table (100 entries in 256ths of
@@ -61,7 +61,8 @@ class CClipwright {
     virtual void SetUseToc(int flag);
     // Writes the piece [startSeconds, endSeconds) to `destination` (created or
     // replaced). An end past the last frame is clamped to it.
-    virtual bool Trim(std::u16string_view destination, int32_t startSeconds, int32_t endSeconds);
+    [[nodiscard]] virtual bool Trim(std::u16string_view destination, int32_t startSeconds,
+                                    int32_t endSeconds);
     virtual bool Close();
 
     // Views for tools and tests.

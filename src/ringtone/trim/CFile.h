@@ -25,14 +25,14 @@ class CFile {
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    virtual bool Open(std::u16string_view path, int mode) = 0;
+    [[nodiscard]] virtual bool Open(std::u16string_view path, int mode) = 0;
     virtual void Close() = 0;
     // True when all `count` items of `size` bytes were read (written).
-    virtual bool Read(void* buffer, uint32_t size, uint32_t count) = 0;
-    virtual bool Write(const void* buffer, uint32_t size, uint32_t count) = 0;
+    [[nodiscard]] virtual bool Read(void* buffer, uint32_t size, uint32_t count) = 0;
+    [[nodiscard]] virtual bool Write(const void* buffer, uint32_t size, uint32_t count) = 0;
     // The current position, or -1 when the file is not open.
     virtual int64_t Tell() = 0;
-    virtual bool Seek(int64_t offset, int origin) = 0;
+    [[nodiscard]] virtual bool Seek(int64_t offset, int origin) = 0;
     virtual bool SeekToBegin() { return Seek(0, kOriginBegin); }
     virtual bool SeekToEnd() { return Seek(0, kOriginEnd); }
 
