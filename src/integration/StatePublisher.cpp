@@ -19,13 +19,12 @@ StatePublisher::StatePublisher(PlaybackController& controller, ActionScheduler& 
       library_(library),
       values_(values) {}
 
-void StatePublisher::OnControllerEvent(uint32_t code, uintptr_t, const void* data) {
+void StatePublisher::OnControllerEvent(const playback::ControllerReport& report) {
     using namespace playback;
-    switch (code) {
+    switch (report.code) {
         case kSongChanged: {
             SongInfo song;
-            const auto* path = static_cast<const std::u16string*>(data);
-            if (!path || !controller_.GetSongInfo(*path, &song)) song.Clear();
+            if (!report.path || !controller_.GetSongInfo(*report.path, &song)) song.Clear();
             values_.WriteSong(song);
             break;
         }

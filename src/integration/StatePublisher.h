@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "integration/InformationValues.h"
+#include "playback/PlaybackNotifications.h"
 
 namespace melodeck {
 
@@ -36,7 +37,7 @@ class StatePublisher {
     StatePublisher(PlaybackController& controller, ActionScheduler& timers,
                    PlayerScreenControl& player, LibraryControl& library, InformationValues& values);
 
-    void OnControllerEvent(uint32_t code, uintptr_t parameter, const void* data);
+    void OnControllerEvent(const playback::ControllerReport& report);
     // Timer 4100: moves the player screen's position display and publishes "position".
     void OnPositionTimer();
     // Nothing is queued: status 2 when the library has songs, else 3, and no title,

@@ -5,25 +5,25 @@
 
 namespace melodeck::playback {
 
-ChoreRequest ControllerAnswers::Note(uint32_t code, uintptr_t parameter, const void* data) {
-    switch (code) {
+ChoreRequest ControllerAnswers::Note(const ControllerReport& report) {
+    switch (report.code) {
         case kChangeRequested:
             return {Chore::ProcessPending};
         case kStartIndex:
-            return {Chore::PlayIndex, static_cast<int>(parameter)};
+            return {Chore::PlayIndex, report.value};
         case kSilentStartPlays:
             return {Chore::PauseSilentStart};
         case kSongEndedGoOn:
             return {Chore::GoOn};
         case kVolumeToRestore: {
             std::lock_guard lock(mutex_);
-            pendingVolume_ = static_cast<int>(static_cast<intptr_t>(parameter));
+            pendingVolume_ = report.value;
             return {};
         }
         case kVolumeRequest: {
             std::lock_guard lock(mutex_);
-            volumeFlag_ = static_cast<int>(parameter);
-            volumeValue_ = data ? *static_cast<const int32_t*>(data) : 0;
+            volumeFlag_ = report.value;
+            volumeValue_ = report.volume;
             return {Chore::ApplyVolume};
         }
         default:

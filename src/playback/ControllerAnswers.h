@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "playback/PlaybackNotifications.h"
+
 namespace melodeck {
 
 class PlaybackController;
@@ -37,7 +39,7 @@ class ControllerAnswers {
   public:
     explicit ControllerAnswers(PlaybackController& controller) : controller_(controller) {}
 
-    ChoreRequest Note(uint32_t code, uintptr_t parameter, const void* data);
+    ChoreRequest Note(const ControllerReport& report);
     // ProcessPending: true while requests remain (run again later). PauseSilentStart:
     // true when a volume was restored (the player screen shows it). Others: true.
     bool Run(const ChoreRequest& request);

@@ -3,6 +3,7 @@
 // code, parameter, data). Two-value notifications carry the first value in `parameter`
 // and point `data` at the second, valid only during the call.
 #include <cstdint>
+#include <string>
 
 namespace melodeck::playback {
 
@@ -32,5 +33,27 @@ inline constexpr uint32_t kSwitchesChanged = 19;
 // The player could not play an entry, which is skipped from now on: parameter index,
 // data const std::u16string* path. Sent before the skip.
 inline constexpr uint32_t kSongUnplayable = 20;
+
+// One notification with its values typed, read once from the listener's (code,
+// parameter, data) where the controller's packing is known, so that the parts that
+// follow the controller cast nothing. `path` is valid only during the call.
+struct ControllerReport {
+    uint32_t code = 0;
+    // The index (1, 3, 20), seconds (13), volume to restore or -1 (14), flag (17) or
+    // setting bits (19); 0 for the other codes.
+    int value = 0;
+    const std::u16string* path = nullptr;  // 1 and 20
+    int32_t volume = 0;                    // 17
+};
+
+inline ControllerReport ReadReport(uint32_t code, uintptr_t parameter, const void* data) {
+    ControllerReport report{code, static_cast<int>(static_cast<intptr_t>(parameter))};
+    if (code == kSongChanged || code == kSongUnplayable) {
+        report.path = static_cast<const std::u16string*>(data);
+    } else if (code == kVolumeRequest && data) {
+        report.volume = *static_cast<const int32_t*>(data);
+    }
+    return report;
+}
 
 }  // namespace melodeck::playback

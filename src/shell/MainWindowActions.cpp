@@ -277,12 +277,10 @@ void MainWindow::MarkNowPlaying() {
 void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* data) {
     // The published values and the kept values of the answers follow at once, on the
     // reporting thread; the screens are brought up to date on the UI thread.
-    program_.Publisher()->OnControllerEvent(code, parameter, data);
-    const playback::ChoreRequest chore = program_.Answers()->Note(code, parameter, data);
-    const auto* path = code == playback::kSongChanged || code == playback::kSongUnplayable
-                           ? static_cast<const std::u16string*>(data)
-                           : nullptr;
-    reports_.Report(code, path, chore, System().IsUiThread());
+    const playback::ControllerReport report = playback::ReadReport(code, parameter, data);
+    program_.Publisher()->OnControllerEvent(report);
+    const playback::ChoreRequest chore = program_.Answers()->Note(report);
+    reports_.Report(code, report.path, chore, System().IsUiThread());
 }
 
 void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path,

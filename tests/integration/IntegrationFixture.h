@@ -37,7 +37,7 @@ class IntegrationFixture : public ControllerFixture {
             : window_(window), publisher_(publisher) {}
         void OnEvent(EventSource* source, uint32_t code, uintptr_t p, void* data) override {
             window_.OnEvent(source, code, p, data);
-            publisher_.OnControllerEvent(code, p, data);
+            publisher_.OnControllerEvent(playback::ReadReport(code, p, data));
         }
 
       private:

@@ -34,7 +34,8 @@ class MainWindowStandIn : public EventListener {
         std::lock_guard lock(mutex_);
         codes_.push_back(static_cast<int>(code));
         if (code == playback::kSongChanged) songChanges_.push_back(static_cast<int>(parameter));
-        const playback::ChoreRequest chore = answers_.Note(code, parameter, data);
+        const playback::ChoreRequest chore =
+            answers_.Note(playback::ReadReport(code, parameter, data));
         if (chore.chore != playback::Chore::None) {
             // One run each; the newest request is carried out until none is left.
             later_.push_back([this, chore] {

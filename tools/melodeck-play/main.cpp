@@ -97,7 +97,7 @@ class Terminal : public EventListener {
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
         std::lock_guard lock(mutex_);
         if (const char* word = EventWord(code)) std::printf("%s\n", word);
-        const ChoreRequest chore = answers_.Note(code, parameter, data);
+        const ChoreRequest chore = answers_.Note(ReadReport(code, parameter, data));
         if (chore.chore == Chore::ProcessPending) {
             processPending_ = true;
         } else if (chore.chore != Chore::None) {
