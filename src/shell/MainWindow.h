@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window (class "MELODECK"). It owns the settings, the
 // library manager (and through it the playback controller), the two child panels, the
-// five work views and the components of ShellServices; builds them in a fixed order in
+// six work views and the components of ShellServices; builds them in a fixed order in
 // OnCreate; defers what needs the audio device to the first activation; saves and tears
 // down in a fixed order on close. Once running it routes commands and keys to the
 // current work view, runs the deferred internal actions (message 0x402) and timers, and
@@ -285,7 +285,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
     std::thread notifierStart_;  // sets the watches up off the UI thread
-    std::array<std::unique_ptr<WorkView>, 5> views_;
+    std::array<std::unique_ptr<WorkView>, 6> views_;
     std::unique_ptr<CallStateWatcher> callWatcher_;
     std::unique_ptr<AudioFocusClient> audioFocus_;
 

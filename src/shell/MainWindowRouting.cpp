@@ -100,6 +100,7 @@ bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intp
         return false;
     }
     if (usePrevious) view->SetPrevious(current_);
+    if (current_) current_->Leave();
     view->Enter(mode, data);
     current_ = view;
     return true;
@@ -294,6 +295,7 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
     height_ = height;
     const Size frame = animation_.FrameSize();
     animation_.SetPosition({width - frame.width - 6, animation_.Position().y});
+    current_->Layout();
     return 1;
 }
 
