@@ -71,6 +71,7 @@ void SearchViewHandler::Enter() {
 }
 
 void SearchViewHandler::Leave() {
+    panel_->SetShowSelection(true);
     if (!field_) return;
     system_.ShowWindow(field_->Window(), SW_HIDE);
     if (system_.GetFocus() == field_->Window()) system_.SetFocus(host_->MainWindowHandle());
@@ -93,13 +94,12 @@ void SearchViewHandler::ShowResults() {
     KeyedList* rows = &search_.Rows();
     if (rows->Count() == 0 && !text::Trim(Query()).empty()) {
         nothing_.Clear();
-        std::u16string said(settings_ ? settings_->Text(kTextNothingFound) : u"%s");
-        if (const auto mark = said.find(u"%s"); mark != std::u16string::npos) {
-            said.replace(mark, 2, Query());
-        }
-        nothing_.Add(said, std::nullopt, ROW_DISABLED);
+        nothing_.Add(settings_ ? settings_->Text(kTextNothingFound) : u"", std::nullopt,
+                     ROW_DISABLED);
         rows = &nothing_;
     }
+    // The row that says nothing was found is no choice.
+    panel_->SetShowSelection(rows != &nothing_);
     panel_->SetItems(rows, BROWSER_MODE_SEARCH);
     panel_->SetFirstVisible(0);
     panel_->Select(std::max(search_.ChoosableRow(0, 1), 0));

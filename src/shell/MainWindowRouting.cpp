@@ -367,7 +367,8 @@ int MainWindow::OnPaint(PaintContext& paint) {
         titleFontRead_ = true;
     }
     const bool browserStyle = current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) ||
-                              current_ == View(WORK_VIEW_PLAYER);
+                              current_ == View(WORK_VIEW_PLAYER) ||
+                              current_ == View(WORK_VIEW_SEARCH);
     const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
     const Rect bar{0, 0, client.Width(), titleHeight_};
     canvas.Fill(bar, 0);

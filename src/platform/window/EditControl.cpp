@@ -180,7 +180,9 @@ void EditControl::Paint() {
         canvas.Fill({textRect.left, top, textRect.left + w, top + font_.Height()}, theme.accent);
     }
     if (text_.empty()) {
-        canvas.DrawText(font_, cue_, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+        // Clear of the cursor before it.
+        const Rect cueRect{inner.left + 6, inner.top, inner.right, inner.bottom};
+        canvas.DrawText(font_, cue_, cueRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                         theme.grayText);
     }
     canvas.DrawText(font_, text_, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
