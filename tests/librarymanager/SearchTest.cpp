@@ -9,8 +9,8 @@
 #include "containers/KeyedList.h"
 #include "librarymanager/LibrarySearch.h"
 #include "librarymanager/SearchIndex.h"
-#include "playback/PlaybackController.h"
 #include "platform/text/Text.h"
+#include "playback/PlaybackController.h"
 
 namespace melodeck {
 namespace {
@@ -42,13 +42,13 @@ TEST(SearchIndexTest, FindsWhatTheTextsHoldCaseAndAccentsAside) {
         int group;
         std::vector<std::u16string> found;
     } cases[] = {
-        {"uber", SEARCH_SONGS, U16({"Über den Fluss"})},      // accent folded
-        {"CAFE", SEARCH_SONGS, U16({"Corazón de Café"})},     // case and accent
-        {"cafe", SEARCH_ALBUMS, U16({"Café Señor"})},         // each group on its own
-        {"nandu", SEARCH_ARTISTS, U16({"Zoë Ñandú"})},        // anywhere in the text
-        {"ODÖN", SEARCH_ARTISTS, U16({"Ödön Király"})},       // accented query
-        {"京タ", SEARCH_SONGS, U16({"東京タワー"})},          // CJK
-        {"ｆｕｌｌ", SEARCH_SONGS, U16({"ＦＵＬＬ"})},        // full width, case folded
+        {"uber", SEARCH_SONGS, U16({"Über den Fluss"})},   // accent folded
+        {"CAFE", SEARCH_SONGS, U16({"Corazón de Café"})},  // case and accent
+        {"cafe", SEARCH_ALBUMS, U16({"Café Señor"})},      // each group on its own
+        {"nandu", SEARCH_ARTISTS, U16({"Zoë Ñandú"})},     // anywhere in the text
+        {"ODÖN", SEARCH_ARTISTS, U16({"Ödön Király"})},    // accented query
+        {"京タ", SEARCH_SONGS, U16({"東京タワー"})},       // CJK
+        {"ｆｕｌｌ", SEARCH_SONGS, U16({"ＦＵＬＬ"})},     // full width, case folded
         {"de", SEARCH_SONGS, U16({"Über den Fluss", "Corazón de Café", "Tidewater"})},
         {"ca", SEARCH_SONGS, U16({"Corazón de Café", "Ça Va"})},  // in list order
         {"café x", SEARCH_SONGS, {}},

@@ -49,8 +49,8 @@ TEST_F(SearchViewTest, TypingFindsAndEnterPlaysNotThePlayerKeys) {
     EXPECT_TRUE(Rows().empty());
     Type(u"A");  // the lists' type-to-find does not take the letters either
     EXPECT_TRUE(window_->Browser()->TypedText().empty());
-    EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Artists", u"Ann", u"Songs", u"Alpha",
-                                                   u"Beta", u"Gamma"}));
+    EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Artists", u"Ann", u"Songs", u"Alpha", u"Beta",
+                                                   u"Gamma"}));
     EXPECT_EQ(window_->Browser()->GetSelection(), 1);
     Key(VK_DOWN);  // over the songs' heading
     EXPECT_EQ(window_->Browser()->GetSelection(), 3);

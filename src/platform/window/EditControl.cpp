@@ -182,8 +182,7 @@ void EditControl::Paint() {
     if (text_.empty()) {
         // Clear of the cursor before it.
         const Rect cueRect{inner.left + 6, inner.top, inner.right, inner.bottom};
-        canvas.DrawText(font_, cue_, cueRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
-                        theme.grayText);
+        canvas.DrawText(font_, cue_, cueRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE, theme.grayText);
     }
     canvas.DrawText(font_, text_, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                     allSelected_ ? theme.accentText : theme.controlText);
