@@ -6,10 +6,12 @@
 // artists list, one artist's albums, one album's songs (of one spelling and of two), all
 // songs, the collation keys that only the first listing of all songs computes, the
 // rebuild of the value lists after a change, and the select that hands 50,000 songs to
-// the player (on the scripted control: the player's own work, not audio). Goals,
-// printed in the goal_ms column beside each figure: a category list or one album under
-// 0.2 ms, all songs under 20 ms, the hand-over under 40 ms. The machine's load is
-// printed before and after.
+// the player (on the scripted control: the player's own work, not audio), and the
+// search: its first reading of the lists, one keystroke that matches every song, and
+// typing a query letter by letter. Goals, printed in the goal_ms column beside each
+// figure: a category list or one album under 0.2 ms, all songs under 20 ms, the
+// hand-over under 40 ms, a search keystroke under 10 ms. The machine's load is printed
+// before and after.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/SongInfoReader.h"
 #include "librarymanager/LibraryManager.h"
+#include "librarymanager/LibrarySearch.h"
 #include "mediainfo/MediaType.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FakeMediaPlayerControl.h"
@@ -263,6 +266,55 @@ void BM_SelectHandsAllSongsToThePlayer(benchmark::State& state) {
     state.counters["goal_ms"] = 40;
 }
 BENCHMARK(BM_SelectHandsAllSongsToThePlayer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+LibrarySearch MakeSearch() {
+    return LibrarySearch(*TheWorld().manager, {u"Artists", u"Albums", u"Songs"});
+}
+
+// Opening the search: the three lists read and folded (the later openings find them
+// read unless the library changed).
+void BM_SearchPrepare(benchmark::State& state) {
+    for (auto _ : state) {
+        LibrarySearch search = MakeSearch();
+        search.Prepare();
+    }
+}
+BENCHMARK(BM_SearchPrepare)->Unit(benchmark::kMillisecond);
+
+// The first letter, which every song title holds ("s" of "Song"): 50,000 song rows.
+void BM_SearchKeystrokeMatchingAll(benchmark::State& state) {
+    LibrarySearch search = MakeSearch();
+    search.Prepare();
+    for (auto _ : state) {
+        search.Update(u"");
+        search.Update(u"s");
+        if (search.Rows().Count() < kArtists * kAlbums * kSongsPerAlbum) {
+            state.SkipWithError("not every song found");
+        }
+    }
+    state.counters["goal_ms"] = 10;
+}
+BENCHMARK(BM_SearchKeystrokeMatchingAll)->Unit(benchmark::kMillisecond);
+
+// "artist 517" typed from the empty field; per_key is the time of one keystroke.
+void BM_SearchTyping(benchmark::State& state) {
+    LibrarySearch search = MakeSearch();
+    search.Prepare();
+    const std::u16string typed = u"artist 517";
+    for (auto _ : state) {
+        search.Update(u"");
+        for (std::size_t n = 1; n <= typed.size(); ++n) {
+            search.Update(std::u16string_view(typed).substr(0, n));
+        }
+        // The artist's heading and row, and the albums' and songs' of no one else.
+        if (search.Rows().Count() != 2) state.SkipWithError("wrong results");
+    }
+    state.counters["per_key"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * typed.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["goal_ms"] = 10;
+}
+BENCHMARK(BM_SearchTyping)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace melodeck

@@ -42,6 +42,8 @@ enum ViewClass : int32_t {
 
 inline constexpr uint32_t kItemCategory = 1;
 inline constexpr uint32_t kItemDisabled = 2;
+// A heading between the groups of a list (the search results); it opens nothing.
+inline constexpr uint32_t kItemHeading = 0x400;
 
 struct ContentQuery {
     bool hasQuery = false;

@@ -8,6 +8,7 @@
 #include "library/LibraryDatabase.h"
 #include "librarymanager/BrowseTree.h"
 #include "librarymanager/LibrarySettings.h"
+#include "platform/clock/Clock.h"
 #include "playback/PlaybackController.h"
 #include "playlists/PlaylistManager.h"
 #include "settings/Settings.h"
@@ -271,6 +272,47 @@ bool LibraryManager::PlayAll(bool switchToPlayer) {
     if (!switchToPlayer) player_->BeginSwitch();
     player_->PlayIndex(0, true);
     playingStamp_ = allSongsView_->RefreshStamp();
+    return true;
+}
+
+ContentView* LibraryManager::CategoryView(int32_t column) {
+    if (!root_) return nullptr;
+    for (int i = 0; i < root_->ChildCount(); ++i) {
+        ContentView* view = root_->ChildAt(i);
+        const ContentQuery& q = view->Query();
+        if (q.hasQuery && q.displayColumn == column && q.filterColumns.empty()) return view;
+    }
+    return nullptr;
+}
+
+bool LibraryManager::OpenCategoryValue(int32_t column, std::u16string_view value) {
+    ContentView* category = CategoryView(column);
+    if (!category || !category->Refresh(current_)) return false;
+    int32_t row = -1;
+    {
+        KeyedList& items = category->Items();
+        std::lock_guard lock(items.UserLock());
+        const auto count = static_cast<int32_t>(items.Count());
+        std::u16string key;
+        for (int32_t i = 0; i < count && row < 0; ++i) {
+            if (items.Get(static_cast<std::size_t>(i), &key) && key == value) row = i;
+        }
+    }
+    if (row < 0) return false;
+    GoToRoot(Index(), ViewIndex());
+    CurrentItems();
+    if (!Select(category->PositionInParent(), 0)) return false;
+    CurrentItems();
+    const int32_t rows = host_ ? host_->BrowserPageRows() : 0;
+    return Select(row, std::max(row - rows / 2, 0));
+}
+
+bool LibraryManager::PlaySongs(const StringList* paths, int32_t index) {
+    if (!paths || paths->Count() == 0 || !player_->SetQueue(paths, false)) return false;
+    if (!player_->PlayIndex(index, true)) return false;
+    // A stamp no list has: choosing a song in a browse list hands that list over.
+    playingStamp_ = NextRefreshStamp(clock_.TickCount());
+    if (host_) host_->ShowPlayerScreen();
     return true;
 }
 

@@ -35,6 +35,7 @@ class PlaybackController;
 class PlaybackStateReport;
 class PlaylistManager;
 class Settings;
+class StringList;
 
 class LibraryManager final : public EventSource,
                              public EventListener,
@@ -90,6 +91,15 @@ class LibraryManager final : public EventSource,
     bool PlayAll(bool switchToPlayer);
     void GoToPlayingList();
     bool IsPlayingPath() const;
+    // The root's list of every value of `column` (the Artists or the Albums list); null
+    // when the tree has none.
+    ContentView* CategoryView(int32_t column);
+    // Makes the level of `value` in the category list of `column` current, as choosing it
+    // there does (the way back up finds it selected). False when it is not listed.
+    bool OpenCategoryValue(int32_t column, std::u16string_view value);
+    // Hands `paths` to the player as its queue and plays entry `index` (a list that is
+    // not one of the browse levels: no level counts as the one playing afterwards).
+    bool PlaySongs(const StringList* paths, int32_t index);
 
     const BrowsePathState& CurrentPath() const { return current_; }
     const BrowsePathState& PlayingSourcePath() const { return playingSource_; }

@@ -8,6 +8,7 @@
 #include "mediainfo/SongInfo.h"
 #include "platform/canvas/Bitmap.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/Text.h"
 #include "playback/PlaybackController.h"
 #include "screens/PacedWorker.h"
 #include "screens/ScreenSkinHolder.h"
@@ -27,6 +28,8 @@ Colour Secondary(Colour text) {
     const auto mix = [](uint8_t c) { return static_cast<uint8_t>((c * 3 + 0x80 * 2) / 5); };
     return Rgb(mix(RedOf(text)), mix(GreenOf(text)), mix(BlueOf(text)));
 }
+
+static_assert(ROW_HEADING == kItemHeading);
 
 }  // namespace
 
@@ -70,6 +73,9 @@ void BrowserPanel::ApplySkin() {
     if (list.rect.bottom > 0) SetRowHeight(list.rect.bottom);
     SetTextIndent(list.rect.left);
     listFont_ = list.font;
+    headingFont_ = list.font;
+    headingFont_.size = list.font.size * 2 / 3;
+    headingFont_.weight = 700;
     listColour_ = list.font.colour;
     skin_->GetColor(SKIN_COLOR_DISABLE_FONT, &disabledColour_);
     skin_->GetColor(SKIN_COLOR_SELECT_FONT, &selectedColour_);
@@ -210,7 +216,7 @@ void BrowserPanel::DrawMarqueeText(Canvas& canvas, const Font& font, const Rect&
 // songs of one artist, whose name the title bar already shows.
 bool BrowserPanel::ShowsArtists() const {
     if (!library_) return false;
-    if (mode_ == BROWSER_MODE_CHECK) return true;
+    if (mode_ == BROWSER_MODE_CHECK || mode_ == BROWSER_MODE_SEARCH) return true;
     const int32_t kind = library_->CurrentKind();
     if (mode_ != BROWSER_MODE_BROWSE || (kind != VIEW_SONG_LIST && kind != VIEW_PLAYLIST_SONGS)) {
         return false;
@@ -239,6 +245,10 @@ void BrowserPanel::DrawBackground(Canvas& canvas, const Rect& paint) {
 bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
     KeyedEntry entry;
     if (!Items() || !Items()->GetEntry(static_cast<std::size_t>(index), &entry)) return true;
+    if (entry.flags & ROW_HEADING) {
+        DrawHeading(canvas, entry.key, row);
+        return true;
+    }
     const bool selected = index == Selection() && ShowsSelection();
     const bool disabled = (entry.flags & ROW_DISABLED) != 0;
     const int height = row.Height();
@@ -346,6 +356,18 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
         canvas.Frame(frame, 5, selected ? Rgb(255, 255, 255) : multiSelectColour_);
     }
     return true;
+}
+
+// The group's name low in its row, over a rule, so it reads as belonging to the rows below.
+void BrowserPanel::DrawHeading(Canvas& canvas, const std::u16string& text, const Rect& row) {
+    const Font& font = fonts_.Get(headingFont_);
+    const int left = row.left + TextIndent();
+    const int right = row.right - TextIndent();
+    const int base = row.bottom - font.Height() / 2;
+    const Rect textRect{left, base - font.Height(), right, base};
+    canvas.DrawText(font, FitWithEllipsis(font, text::ToUpper(text), textRect.Width()), textRect,
+                    kRowFormat, disabledColour_);
+    canvas.Fill(Rect{left, base + 2, right, base + 3}, disabledColour_);
 }
 
 // A row cut by the bottom edge fades out, so that the list reads as going on below.

@@ -10,7 +10,10 @@
 // "the list goes on".
 //
 // Row flags: 0x1 further level, 0x2 disabled, 0x4 empty tick box, 0x8 ticked box, 0x20
-// or 0x40 an ".asx" playlist, 0x200 marked.
+// or 0x40 an ".asx" playlist, 0x200 marked, 0x400 a heading over a group of rows.
+//
+// Mode 4 shows the search results in the browse look: headings name the groups (smaller,
+// in capitals, in the disabled colour over a rule) and song rows show their artists.
 //
 // Threads: the UI thread; the marquee worker only steps the marquee and invalidates the
 // row (InvalidateRect is thread-safe).
@@ -44,12 +47,14 @@ inline constexpr uint32_t ROW_TICKED = 0x8;
 inline constexpr uint32_t ROW_PLAYLIST_DEVICE = 0x20;
 inline constexpr uint32_t ROW_PLAYLIST_CARD = 0x40;
 inline constexpr uint32_t ROW_MARKED = 0x200;
+inline constexpr uint32_t ROW_HEADING = 0x400;
 
 enum BrowserMode : int {
     BROWSER_MODE_BROWSE = 0,
     BROWSER_MODE_CHECK = 1,
     BROWSER_MODE_PICKER = 2,
     BROWSER_MODE_EDITOR = 3,
+    BROWSER_MODE_SEARCH = 4,
 };
 
 class BrowserPanel final : public ListPanel, public EventListener {
@@ -95,7 +100,8 @@ class BrowserPanel final : public ListPanel, public EventListener {
     void DrawForeground(Canvas& canvas, const Rect& paint) override;
 
   private:
-    bool EditLook() const { return mode_ != BROWSER_MODE_BROWSE; }
+    bool EditLook() const { return mode_ != BROWSER_MODE_BROWSE && mode_ != BROWSER_MODE_SEARCH; }
+    void DrawHeading(Canvas& canvas, const std::u16string& text, const Rect& row);
     bool ShowsArtists() const;
     // The artist of the song at `path` ("" when unknown), looked up once per list.
     const std::u16string& ArtistOf(const std::u16string& path);
@@ -109,6 +115,7 @@ class BrowserPanel final : public ListPanel, public EventListener {
     std::unique_ptr<PacedWorker> worker_;
     SkinFonts fonts_;
     SkinFont listFont_;
+    SkinFont headingFont_;
     Bitmap fade_;  // the dark gradient over a cut last row
 
     int mode_ = BROWSER_MODE_BROWSE;

@@ -27,6 +27,7 @@ constexpr uint32_t kCmdDeletePlaylist = 2011;
 constexpr uint32_t kCmdRenamePlaylist = 2012;
 constexpr uint32_t kCmdAddPlaylistTo = 2014;
 constexpr uint32_t kCmdRingtone = 2027;
+constexpr uint32_t kCmdSearch = 2032;
 
 constexpr uint32_t kTextCaption = 215;
 constexpr uint32_t kTextDeleteCaption = 242;
@@ -296,6 +297,10 @@ bool BrowserViewHandler::OnCommand(uint32_t id, uint32_t code) {
             return true;
         case kCmdRingtone:
             MakeRingtone();
+            return true;
+        case kCmdSearch:
+            SaveBrowsePosition();
+            host_->SwitchToView(WORK_VIEW_SEARCH, true, 0, 0);
             return true;
         case kBrowserPanelId:
             switch (code) {

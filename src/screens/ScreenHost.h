@@ -22,6 +22,7 @@ enum WorkViewNumber : int {
     WORK_VIEW_PLAYLIST_PICKER = 3,
     WORK_VIEW_PLAYLIST_EDITOR = 4,
     WORK_VIEW_SONG_SELECTION = 5,
+    WORK_VIEW_SEARCH = 6,
 };
 
 inline constexpr uint32_t kMsgInternalAction = 0x402;

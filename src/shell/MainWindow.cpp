@@ -25,6 +25,7 @@
 #include "shell/PlayerView.h"
 #include "shell/PlaylistEditorView.h"
 #include "shell/PlaylistPickerView.h"
+#include "shell/SearchView.h"
 #include "shell/SongSelectionView.h"
 #include "shell/WorkView.h"
 
@@ -178,6 +179,7 @@ bool MainWindow::Build() {
         std::make_unique<PlaylistEditorView>(this, *services_.files, settings, library, panel);
     views_[WORK_VIEW_SONG_SELECTION - 1] =
         std::make_unique<SongSelectionView>(this, settings, library);
+    views_[WORK_VIEW_SEARCH - 1] = std::make_unique<SearchView>(this, settings, library, panel);
 
     // 12: the first view.
     bool entered = false;
@@ -299,7 +301,7 @@ int MainWindow::OnDestroy() {
     program_.PublishExit();
     // 6.
     for (int number : {WORK_VIEW_PLAYLIST_EDITOR, WORK_VIEW_BROWSER, WORK_VIEW_PLAYER,
-                       WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION}) {
+                       WORK_VIEW_PLAYLIST_PICKER, WORK_VIEW_SONG_SELECTION, WORK_VIEW_SEARCH}) {
         views_[static_cast<std::size_t>(number - 1)].reset();
     }
     // 7.

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window (class "MELODECK"). It owns the Program (the
 // settings, the library manager with the playback controller, the integration
-// components), the menu bar, the two child panels and the five work views; in OnCreate
+// components), the menu bar, the two child panels and the six work views; in OnCreate
 // it builds them, its own between the program's steps, in a fixed order; defers what
 // needs the audio device to the first activation; saves and tears down in a fixed order
 // on close. Once running it routes commands and keys to the current work view, runs the
@@ -261,7 +261,7 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
     std::thread notifierStart_;  // sets the watches up off the UI thread
-    std::array<std::unique_ptr<WorkView>, 5> views_;
+    std::array<std::unique_ptr<WorkView>, 6> views_;
 
     WorkView* current_ = nullptr;
     // By virtual key: the view that took the key's first press (see TakeKeyDown).

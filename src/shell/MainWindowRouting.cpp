@@ -101,6 +101,7 @@ bool MainWindow::SwitchWorkView(WorkView* view, bool usePrevious, int mode, intp
         return false;
     }
     if (usePrevious) view->SetPrevious(current_);
+    if (current_) current_->Leave();
     view->Enter(mode, data);
     current_ = view;
     return true;
@@ -296,6 +297,7 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
     height_ = height;
     const Size frame = animation_.FrameSize();
     animation_.SetPosition({width - frame.width - 6, animation_.Position().y});
+    current_->Layout();
     return 1;
 }
 
@@ -369,7 +371,8 @@ int MainWindow::OnPaint(PaintContext& paint) {
         titleFontRead_ = true;
     }
     const bool browserStyle = current_ == nullptr || current_ == View(WORK_VIEW_BROWSER) ||
-                              current_ == View(WORK_VIEW_PLAYER);
+                              current_ == View(WORK_VIEW_PLAYER) ||
+                              current_ == View(WORK_VIEW_SEARCH);
     const int image = browserStyle ? SKIN_IMG_BROWSER_TITLE_BAR : SKIN_IMG_EDIT_TITLE_BAR;
     const Rect bar{0, 0, client.Width(), titleHeight_};
     canvas.Fill(bar, 0);

@@ -46,6 +46,10 @@ class WorkView {
     // panel find rows with it.
     virtual int OnChar(char16_t /*unit*/) { return 0; }
     virtual int Enter(int mode, intptr_t data) = 0;
+    // Another view becomes current: a view takes away what it showed beside the panels.
+    virtual void Leave() {}
+    // The main window changed its size: a view places what it shows beside the panels.
+    virtual void Layout() {}
     virtual void RefreshMenu(uint32_t /*flags*/) {}
 
     WorkView* Previous() const { return previous_; }

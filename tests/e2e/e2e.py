@@ -796,6 +796,34 @@ def test_every_script(s, skin):
     assert s.stop() == 0
 
 
+def test_search(s, skin):
+    """The library menu's Search: a digit is typed into the field, not taken as the play
+    key; part of a title, case and accents aside, finds the album and the song; Down
+    steps over the songs' heading to the song and Enter plays it. Back from the field
+    returns to the library."""
+    s.start_x()
+    s.start()
+    root = Image(s.saved_screen("root"))
+    s.key("F2", "Return")  # the menu's first item
+    s.key("2")
+    s.saved_screen("search-nothing")
+    assert s.published("status") != 4, "the digit played instead of being typed"
+    s.key("BackSpace")
+    subprocess.run(["xdotool", "type", "--delay", "80", "CAFE"], env=s.env, check=True)
+    s.saved_screen("search-cafe")
+    s.key("Down", "Return")
+    s.wait_for(lambda: s.published("title") == "Corazón de Café", 10, "the found song playing")
+    s.key("Escape")  # the player: back to the library
+    s.key("Home", "Escape", "Escape", "Escape")
+    s.key("F2", "Return", "Escape")  # Search and straight back
+    back = Image(s.saved_screen("back"))
+    title_bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    changed = sum(1 for y in range(0, title_bar + 200, 2) for x in range(0, root.width, 2)
+                  if differs(root.at(x, y), back.at(x, y)))
+    assert changed < 50, f"Back from the search did not return to the library ({changed})"
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -808,7 +836,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "headset_after_another_ends": test_headset_after_another_ends,
          "foreign_playlists": test_foreign_playlists,
          "find_in_list": test_find_in_list,
-         "every_script": test_every_script}
+         "every_script": test_every_script,
+         "search": test_search}
 
 
 def main():

@@ -226,7 +226,7 @@ TEST_F(Shell, SwitchToViewShowsTheViewsPanel) {
           Case{WORK_VIEW_PLAYLIST_PICKER, true, 3, false},
           Case{WORK_VIEW_SONG_SELECTION, true, 5, false},
           Case{WORK_VIEW_PLAYLIST_EDITOR, true, 4, false}, Case{0, false, 4, false},
-          Case{6, false, 4, false}}) {
+          Case{WORK_VIEW_SEARCH + 1, false, 4, false}}) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(window_->SwitchToView(c.number, true, 0, 0), c.ok);
         Settle();

@@ -44,6 +44,11 @@ void EditControl::SetText(std::u16string text) {
     Changed();
 }
 
+void EditControl::SetCue(std::u16string cue) {
+    cue_ = std::move(cue);
+    system_.InvalidateRect(window_);
+}
+
 void EditControl::SelectAll() {
     allSelected_ = !text_.empty();
     cursor_ = text_.size();
@@ -173,6 +178,11 @@ void EditControl::Paint() {
         int w = font_.Measure(text_).width;
         int top = client.top + (client.Height() - font_.Height()) / 2;
         canvas.Fill({textRect.left, top, textRect.left + w, top + font_.Height()}, theme.accent);
+    }
+    if (text_.empty()) {
+        // Clear of the cursor before it.
+        const Rect cueRect{inner.left + 6, inner.top, inner.right, inner.bottom};
+        canvas.DrawText(font_, cue_, cueRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE, theme.grayText);
     }
     canvas.DrawText(font_, text_, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                     allSelected_ ? theme.accentText : theme.controlText);

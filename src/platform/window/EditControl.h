@@ -2,7 +2,8 @@
 // A one-line edit field (window class "edit"): typed characters are inserted at the
 // cursor, Backspace/Delete remove, Left/Right/Home/End move; the whole text may be
 // selected, then typing replaces it. Every change sends WM_COMMAND(id, EN_CHANGE) to
-// the parent; Enter sends WM_COMMAND(IDOK) to the top-level window it is in.
+// the parent; Enter sends WM_COMMAND(IDOK) to the top-level window it is in. An empty
+// field may show a cue (what to type) in the grayed colour.
 //
 // Threads: UI thread only.
 #include <cstdint>
@@ -27,6 +28,7 @@ class EditControl final : public WindowProcedure {
     const std::u16string& Text() const { return text_; }
     void SetText(std::u16string text);
     void SelectAll();
+    void SetCue(std::u16string cue);
     // Removes the unit before the cursor (or the selection); false when nothing was left.
     bool Backspace();
 
@@ -42,6 +44,7 @@ class EditControl final : public WindowProcedure {
     WindowHandle window_ = 0;
     uint32_t id_;
     std::u16string text_;
+    std::u16string cue_;
     std::size_t maxLength_;
     std::size_t cursor_ = 0;
     bool allSelected_ = false;
