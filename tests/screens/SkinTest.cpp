@@ -491,7 +491,7 @@ TEST(SkinElementsTest, NamesAndRanges) {
     };
     const ViewCase views[kSkinViewCount] = {
         {u"browser", {0, 8}, {0, 0}, {0, 2}, {0, 2}},
-        {u"music_player", {8, 24}, {0, 2}, {2, 9}, {0, 0}},
+        {u"music_player", {8, 24}, {0, 3}, {2, 9}, {0, 0}},
         {u"browser_edit", {24, 28}, {0, 0}, {0, 0}, {2, 4}},
         {u"ringtone", {28, 30}, {0, 0}, {9, 12}, {4, 5}},
     };
