@@ -58,7 +58,11 @@ class PlaybackController;
 class PlayerScreen;
 class RemoteMessages;
 class ScreenSkinHolder;
+class CoverCache;
 class WaveformCache;
+namespace posix {
+class CoverArtFiles;
+}
 class Settings;
 class StatePublisher;
 class WorkView;
@@ -279,6 +283,9 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<ExternalCommands> commands_;
     std::unique_ptr<RemoteMessages> remote_;
     std::unique_ptr<MprisBridge> mpris_;  // with ShellServices::mpris
+    // The songs' covers: the player shows them, the media-player service publishes them.
+    std::unique_ptr<posix::CoverArtFiles> coverArt_;
+    std::unique_ptr<CoverCache> covers_;
     std::unique_ptr<HeadsetButtons> headset_;
     std::unique_ptr<BluetoothRoute> bluetooth_;
     std::unique_ptr<CallPause> callPause_;
