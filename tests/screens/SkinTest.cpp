@@ -171,7 +171,7 @@ TEST_F(SkinTest, TablesAndDefaults) {
     EXPECT_EQ(skin.GetImage(30, 0), nullptr);
     EXPECT_EQ(skin.GetImage(0, 3), nullptr);
     EXPECT_EQ(skin.GetImage(-1, 0), nullptr);
-    EXPECT_FALSE(skin.GetRect(2, &rect));
+    EXPECT_FALSE(skin.GetRect(kSkinRectCount, &rect));  // slider, equalizer, cover
     EXPECT_FALSE(skin.GetTextStyle(12, &style));
     EXPECT_FALSE(skin.GetColor(5, &colour));
     EXPECT_FALSE(skin.GetImageSize(30, nullptr));
