@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/canvas/Bitmap.h"
+#include "platform/canvas/CoverImage.h"
 #include "platform/canvas/ImageFile.h"
 
 namespace {
@@ -35,5 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckDecoded(DecodeBitmap(bytes, &bmp), bmp);
     Bitmap any(1, 1);
     CheckDecoded(DecodeImage(bytes, &any), any);
+    Bitmap cover(1, 1);
+    const bool shown = DecodeCover(bytes, 24, &cover);
+    CheckDecoded(shown, cover);
+    Check(!shown || (cover.Width() == 24 && cover.Height() == 24));
     return 0;
 }

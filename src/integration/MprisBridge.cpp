@@ -8,6 +8,7 @@
 #include "integration/InformationValues.h"
 #include "integration/RemoteControlHost.h"
 #include "integration/RemoteMessages.h"
+#include "mediainfo/PictureFinder.h"
 #include "mediainfo/SongInfo.h"
 #include "platform/clock/Clock.h"
 #include "platform/mpris/MprisService.h"
@@ -32,10 +33,6 @@ constexpr uint32_t kCommandVolume = 13;
 
 // More than the position timer's period and a scheduling delay can explain.
 constexpr int64_t kJumpUs = 1'500'000;
-
-// Images a folder of songs often holds, looked for in this order.
-constexpr const char16_t* kCoverNames[] = {u"cover.jpg",  u"cover.png", u"folder.jpg",
-                                           u"Folder.jpg", u"front.jpg", u"AlbumArt.jpg"};
 
 int64_t Microseconds(double seconds) {
     return seconds > 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : 0;
@@ -214,15 +211,21 @@ MprisMetadata MprisBridge::ReadSong(const std::u16string& path) const {
     song.composers = OneOrNone(info.composer);
     std::string host;
     if (files_.ToHostPath(path, &host)) song.url = MprisFileUri(host);
-    const std::u16string folder = path.substr(0, start);
-    for (const char16_t* name : kCoverNames) {
-        const std::u16string cover = folder + name;
-        if (files_.Exists(cover) && files_.ToHostPath(cover, &host)) {
-            song.artUrl = MprisFileUri(host);
-            break;
-        }
+    if (path == coverPath_ && !coverArt_.empty()) {
+        song.artUrl = MprisFileUri(coverArt_);
+    } else if (const std::u16string image = FindFolderPicture(files_, path);
+               !image.empty() && files_.ToHostPath(image, &host)) {
+        song.artUrl = MprisFileUri(host);
     }
     return song;
+}
+
+void MprisBridge::SetCoverArt(const std::u16string& path, const std::string& artPath) {
+    coverPath_ = path;
+    coverArt_ = artPath;
+    if (path != songPath_) return;
+    songStale_ = true;
+    Refresh();
 }
 
 MprisState MprisBridge::Current() {

@@ -13,7 +13,8 @@
 //   SetPosition: only for the current track id and a position inside the song.
 //   LoopStatus: Track and Playlist both turn repeat on (the player repeats the queue).
 // Published: PlaybackStatus, Metadata (the song's tags, the file name when it has no
-// title, its file's URL, a cover image in its folder), Volume (0 while muted),
+// title, its file's URL, its cover: the image file the cover worker gives for it,
+// SetCoverArt, else an image in its folder), Volume (0 while muted),
 // Shuffle, LoopStatus, CanGoNext/CanGoPrevious (the "available" bits), CanPlay,
 // CanPause, CanSeek and Position. Track ids are
 // /org/mpris/MediaPlayer2/melodeck/track/N with N new whenever the current song
@@ -64,6 +65,9 @@ class MprisBridge {
     void OnControllerEvent(uint32_t code);
     // Publishes the state now.
     void Refresh();
+    // The image file of a song's cover (a host path; empty: none besides the folder's):
+    // published as its art when it is the current song, now or once it becomes current.
+    void SetCoverArt(const std::u16string& path, const std::string& artPath);
 
     // The state as it is now (what Refresh publishes).
     MprisState Current();
@@ -91,6 +95,8 @@ class MprisBridge {
     int songIndex_ = -1;
     bool songStale_ = true;
     uint64_t trackSerial_ = 0;
+    std::u16string coverPath_;  // the song of coverArt_
+    std::string coverArt_;
     MprisMetadata song_;  // without the length
     // The last published state and when it was published (for the jumps).
     MprisState last_;

@@ -7,50 +7,17 @@
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/Mp4Atoms.h"
 #include "mediainfo/TagFileReader.h"
 #include "mediainfo/TagValue.h"
 
 namespace melodeck {
 namespace {
 
-struct Atom {
-    char type[4];
-    uint64_t body;  // offset of the first byte after the header
-    uint64_t end;
-};
-
-// The atom at `at`, cut to `limit`; none when it does not fit or is smaller than its
-// header.
-std::optional<Atom> AtomAt(TagFileReader& file, uint64_t at, uint64_t limit) {
-    if (at >= limit || limit - at < 8) return std::nullopt;
-    uint8_t header[16];
-    if (file.ReadAt(at, header, 8) != 8) return std::nullopt;
-    Atom atom;
-    std::memcpy(atom.type, header + 4, 4);
-    uint64_t size = bytes::Be32(header);
-    atom.body = at + 8;
-    if (size == 1) {
-        // A 64-bit size follows the type.
-        if (limit - at < 16 || file.ReadAt(at + 8, header + 8, 8) != 8) return std::nullopt;
-        size = bytes::Be64(header + 8);
-        atom.body = at + 16;
-    } else if (size == 0) {
-        size = limit - at;  // to the end of its parent
-    }
-    if (size < atom.body - at) return std::nullopt;
-    atom.end = at + std::min(size, limit - at);
-    return atom;
-}
-
-// The first child of `parent`'s span [from, to) of the given type.
-std::optional<Atom> Find(TagFileReader& file, uint64_t from, uint64_t to, const char* type) {
-    for (uint64_t at = from;;) {
-        const std::optional<Atom> atom = AtomAt(file, at, to);
-        if (!atom) return std::nullopt;
-        if (std::memcmp(atom->type, type, 4) == 0) return atom;
-        at = atom->end;
-    }
-}
+using mp4::Atom;
+using mp4::AtomAt;
+using mp4::Find;
+using mp4::MetaChildren;
 
 // Enough for a text the program keeps whole: 259 units take at most 777 bytes of UTF-8,
 // so a sequence the limit cuts lies past what the field keeps.
@@ -111,17 +78,6 @@ void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
         }
     }
     if (info->genre.empty()) info->genre = std::move(genreNumber);
-}
-
-// meta is a full atom (version and flags ahead of its children) in the iTunes layout,
-// a plain one in the QuickTime layout, where its first child (hdlr) follows at once.
-uint64_t MetaChildren(TagFileReader& file, const Atom& meta) {
-    uint8_t probe[8];
-    if (file.ReadAt(meta.body, probe, sizeof probe) == sizeof probe &&
-        std::memcmp(probe + 4, "hdlr", 4) == 0) {
-        return meta.body;
-    }
-    return meta.body + 4;
 }
 
 // Reads the ilst of the meta atom in [from, to); false when it gives no value.

@@ -42,11 +42,13 @@ void PlayerLayout::Read(const ScreenSkinHolder* skin) {
     time_ = style(SKIN_TEXT_DURATION);
     for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i] = style(kLineElements[i]);
     slider_ = Rect{};
+    cover_ = Rect{};
     thumb_ = Size{};
     sliderImage_ = Rect{};
     equalizer_ = EqualizerLook{};
     if (!skin) return;
     skin->GetRect(SKIN_RECT_SLIDER, &slider_);
+    skin->GetRect(SKIN_RECT_COVER, &cover_);
     thumb_ = SkinImageSize(*skin, SKIN_IMG_SLIDER);
     sliderImage_ = ImageRect(*skin, SKIN_IMG_SLIDER_BG);
     skin->GetRect(SKIN_RECT_EQUALIZER, &equalizer_.area);

@@ -59,6 +59,8 @@ class PlayerLayout {
     // The font of one of the styles above, made on first use.
     const Font& FontOf(const SkinTextStyle& style) const { return fonts_.Get(style.font); }
     Rect Slider() const { return slider_; }
+    // Where the cover goes (empty: the skin shows none).
+    Rect Cover() const { return cover_; }
     const EqualizerLook& Equalizer() const { return equalizer_; }
 
     // The slider over `duration` seconds: the value at pixel column `x`, the thumb at
@@ -73,6 +75,7 @@ class PlayerLayout {
     SkinTextStyle time_;
     std::array<SkinTextStyle, kLineCount> lines_{};
     Rect slider_;
+    Rect cover_;
     Size thumb_;
     Rect sliderImage_;
     EqualizerLook equalizer_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/canvas/Bitmap.h"
+#include "screens/CoverPainter.h"
 #include "screens/ScreenSkinHolder.h"
 #include "screens/SkinDrawing.h"
 #include "screens/TitleMarquee.h"
@@ -39,6 +40,7 @@ void PlayerPainter::Draw(Canvas& canvas, const Shown& shown) const {
                     volume.format | DT_SINGLELINE, volume.font.colour);
     if (shown.displayMode == 1) {
         DrawInfo(canvas, shown);
+        CoverPainter::Draw(canvas, layout_.Cover(), shown.cover);
     } else {
         DrawEqualizer(canvas, layout_.Equalizer(), 0);
     }

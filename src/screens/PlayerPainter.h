@@ -2,8 +2,8 @@
 // Draws the player screen from its layout and what it shows: the background, the
 // buttons in the images of their states, the volume, the information lines (display
 // mode 1) or the equaliser at rest (display mode 0), the time, the slider and the
-// title's marquee. The equaliser also draws itself alone, moving, for the worker that
-// animates it.
+// title's marquee; in display mode 1 the song's cover too (CoverPainter). The
+// equaliser also draws itself alone, moving, for the worker that animates it.
 //
 // Threads: the UI thread paints; DrawEqualizer runs on the equaliser worker as well,
 // from the worker's own copy of the look.
@@ -43,6 +43,7 @@ class PlayerPainter {
         int duration = 0;
         bool sliderPressed = false;  // the thumb's down image
         int displayMode = 1;
+        const Bitmap* cover = nullptr;  // the song's cover (display mode 1); null: none
     };
 
     // `skin` (null: the screen is black) and `layout` must outlive the painter.

@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "platform/window/Messages.h"
 #include "playback/PlaybackController.h"
+#include "screens/CoverCache.h"
 #include "screens/PacedWorker.h"
 #include "screens/PlayerPainter.h"
 #include "screens/PlayerTime.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kMsgRefresh = WM_USER + 1;          // wParam: flags
 constexpr uint32_t kMsgItem = WM_USER + 2;             // the item waits in pendingItem_
 constexpr uint32_t kMsgPositionDisplay = WM_USER + 3;  // wParam: on
 constexpr uint32_t kMsgShowPosition = WM_USER + 4;     // wParam: seconds
+constexpr uint32_t kMsgCoverReady = WM_USER + 5;       // the cover cache has one more
 
 constexpr uint32_t kEqualizerPeriodMs = 40;
 
@@ -98,6 +100,7 @@ void PlayerScreen::Layout() {
     // The toolkit's windows (message boxes, menus, the soft-key bar) take the skin's look.
     if (skin_ && system_) system_->SetTheme(ToolkitThemeFromSkin(*skin_));
     RebuildMarquee();
+    RequestCover();
     laidOut_ = skin_ != nullptr;
     if (running || positionDisplay_) StartWorkerIfWanted();
     if (window_) system_->InvalidateRect(window_);
@@ -196,6 +199,34 @@ void PlayerScreen::SetLines(const SongInfo& info) {
     lines_[LINE_ALBUM] = info.album;
     lines_[LINE_GENRE] = info.genre;
     RebuildMarquee();
+    RequestCover();
+}
+
+// ---- cover ----
+
+void PlayerScreen::SetCovers(CoverCache* covers) {
+    covers_ = covers;
+    RequestCover();
+}
+
+// The cover of the song shown, at the place's size: at once when the cache knows it,
+// else after kMsgCoverReady (the placeholder shows meanwhile).
+void PlayerScreen::RequestCover() {
+    if (!covers_ || !window_) return;
+    if (path_.empty()) {
+        cover_ = nullptr;
+        return;
+    }
+    const Rect place = layout_.Cover();
+    const int side = std::min(place.Width(), place.Height());
+    cover_ = covers_->Request(path_, lines_[LINE_ALBUM], std::max(side, 0), *system_, window_,
+                              kMsgCoverReady);
+    if (!cover_) return;
+    if (!place.IsEmpty()) system_->InvalidateRect(window_, &place);
+    if (coverReported_ != path_) {
+        coverReported_ = path_;
+        Notify(PLAYER_EVENT_COVER);
+    }
 }
 
 void PlayerScreen::RebuildMarquee() {
@@ -489,7 +520,8 @@ void PlayerScreen::Draw(Canvas& canvas) {
                                      .sliderValue = SliderValue(),
                                      .duration = duration_,
                                      .sliderPressed = tracking_,
-                                     .displayMode = displayMode_};
+                                     .displayMode = displayMode_,
+                                     .cover = cover_ ? cover_->bitmap.get() : nullptr};
     PlayerPainter(skin_, layout_).Draw(canvas, shown);
 }
 
@@ -538,6 +570,9 @@ intptr_t PlayerScreen::WindowProc(WindowHandle window, uint32_t message, uintptr
             return 0;
         case kMsgShowPosition:
             ShowPositionNow(static_cast<int>(wParam));
+            return 0;
+        case kMsgCoverReady:
+            if (!cover_) RequestCover();
             return 0;
         default:
             return system_->DefWindowProc(window, message, wParam, lParam);

@@ -13,7 +13,11 @@
 //
 // Events to the one listener (the main window): PLAYER_EVENT_MENU after a repeat or
 // shuffle press (refresh the menu's check marks), PLAYER_EVENT_SEEK when the user seeks
-// with the slider (forget a saved call position).
+// with the slider (forget a saved call position), PLAYER_EVENT_COVER when the cover of
+// a new song is known (ShownCover; with or without a picture).
+//
+// Covers: the song's cover, from the cover cache the main window hands over
+// (SetCovers), in the skin's "cover" place; the placeholder until it is ready.
 //
 // Timers on the screen's window: 1000 the position display (300 ms: moves the title),
 // 1001 the seek queue (50 ms), 1002 the volume buttons' repeat (300 ms).
@@ -45,6 +49,8 @@
 namespace melodeck {
 
 class Clock;
+class CoverCache;
+struct Cover;
 class PacedWorker;
 class PlaybackController;
 class ProcessStarter;
@@ -62,6 +68,7 @@ inline constexpr uint32_t PLAYER_REFRESH_VOLUME = 2;
 
 inline constexpr uint32_t PLAYER_EVENT_MENU = 0;
 inline constexpr uint32_t PLAYER_EVENT_SEEK = 2;
+inline constexpr uint32_t PLAYER_EVENT_COVER = 3;
 
 class PlayerScreen final : public WindowProcedure, public EventSource, public EventListener {
   public:
@@ -104,6 +111,8 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void PressButton(int number, bool down);
     // Lays everything out from the current skin again and redraws.
     void Layout();
+    // Where covers come from (null: none are shown); it must outlive the screen.
+    void SetCovers(CoverCache* covers);
 
     // What the screen shows (tests, the preview).
     int GetButtonState(int number) const;
@@ -121,6 +130,9 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     const TitleMarquee& Marquee() const { return marquee_; }
     bool IsPositionDisplayOn() const { return positionDisplay_; }
     bool IsEqualizerRunning() const;
+    // The song shown and its cover once known (null before, and without covers).
+    const std::u16string& ShownPath() const { return path_; }
+    const std::shared_ptr<const Cover>& ShownCover() const { return cover_; }
     // Draws the whole screen onto `canvas` (the paint handler's work).
     void Draw(Canvas& canvas);
 
@@ -150,6 +162,7 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void StartWorkerIfWanted();
     void ApplyPositionDisplay();
     void InvalidateSlider();
+    void RequestCover();
 
     WindowSystem* system_ = nullptr;
     WindowHandle window_ = 0;
@@ -187,6 +200,10 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     bool seekTimer_ = false;
 
     SeekQueue seeks_;
+
+    CoverCache* covers_ = nullptr;
+    std::shared_ptr<const Cover> cover_;  // of path_, once known
+    std::u16string coverReported_;        // the song whose cover was last reported
 
     std::mutex itemMutex_;
     std::u16string pendingItem_;  // guarded by itemMutex_

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<SkinView, kSkinViewCount> kViews{{
     {u"browser", {0, 8}, {0, 0}, {0, 2}, {0, 2}},
-    {u"music_player", {8, 24}, {0, 2}, {2, 9}, {0, 0}},
+    {u"music_player", {8, 24}, {0, 3}, {2, 9}, {0, 0}},
     {u"browser_edit", {24, 28}, {0, 0}, {0, 0}, {2, 4}},
     {u"ringtone", {28, 30}, {0, 0}, {9, 12}, {4, 5}},
 }};
@@ -46,7 +46,8 @@ constexpr std::array<std::u16string_view, kSkinImageCount> kImageNames{
     u"select_bar",
 };
 
-constexpr std::array<std::u16string_view, kSkinRectCount> kRectNames{u"slider", u"equalizer"};
+constexpr std::array<std::u16string_view, kSkinRectCount> kRectNames{u"slider", u"equalizer",
+                                                                     u"cover"};
 
 constexpr std::array<std::u16string_view, kSkinTextCount> kTextNames{
     u"melodeck_list",

@@ -11,7 +11,7 @@
 namespace melodeck {
 
 inline constexpr int kSkinImageCount = 30;
-inline constexpr int kSkinRectCount = 2;
+inline constexpr int kSkinRectCount = 3;
 inline constexpr int kSkinTextCount = 12;
 inline constexpr int kSkinColorCount = 5;
 inline constexpr int kSkinImageStates = 3;  // 0 "up", 1 "down", 2 "disable"
@@ -52,7 +52,8 @@ enum SkinImage : int {
 
 enum SkinImageState : int { SKIN_STATE_UP = 0, SKIN_STATE_DOWN = 1, SKIN_STATE_DISABLE = 2 };
 
-enum SkinRect : int { SKIN_RECT_SLIDER = 0, SKIN_RECT_EQUALIZER = 1 };
+// "cover": where the player shows the song's cover (none: it shows none).
+enum SkinRect : int { SKIN_RECT_SLIDER = 0, SKIN_RECT_EQUALIZER = 1, SKIN_RECT_COVER = 2 };
 
 enum SkinText : int {
     SKIN_TEXT_LIST = 0,

@@ -9,6 +9,7 @@
 #include "library/LibraryDatabase.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/posix/CoverArtFiles.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
 #include "platform/text/Text.h"
@@ -18,6 +19,8 @@
 #include "playback/PlaybackController.h"
 #include "ringtone/dialog/WaveformCache.h"
 #include "screens/BrowserPanel.h"
+#include "screens/CoverCache.h"
+#include "screens/CoverLoader.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
@@ -149,6 +152,13 @@ bool MainWindow::Build() {
     }
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
     player_->AttachListener(this);
+    coverArt_ = std::make_unique<posix::CoverArtFiles>(services_.coverArtFolder);
+    covers_ = std::make_unique<CoverCache>(
+        *services_.clock,
+        [files = services_.files, art = coverArt_.get()](const std::u16string& path, int side) {
+            return LoadCover(*files, *art, path, side);
+        });
+    player_->SetCovers(covers_.get());
 
     // 9: file changes of the device and the cards. Watching a large tree takes a while,
     // so the watches are set up beside the start; what changes meanwhile the first scan
@@ -315,6 +325,7 @@ int MainWindow::OnDestroy() {
     // 9.
     if (player_) player_->Destroy();
     player_.reset();
+    covers_.reset();
     if (browser_) browser_->Destroy();
     browser_.reset();
     if (menuBar_) system.SetMenuBar(Window(), nullptr);

@@ -49,7 +49,11 @@ class LibraryManager;
 class MenuBar;
 class PlaybackController;
 class PlayerScreen;
+class CoverCache;
 class WaveformCache;
+namespace posix {
+class CoverArtFiles;
+}
 class Settings;
 class WorkView;
 
@@ -258,6 +262,9 @@ class MainWindow final : public AppWindow,
     bool ringtoneOpen_ = false;  // the ringtone screen runs (its own modal loop)
     std::unique_ptr<MenuBar> menuBar_;
     std::unique_ptr<BrowserPanel> browser_;
+    // The songs' covers: the player shows them, the media-player service publishes them.
+    std::unique_ptr<posix::CoverArtFiles> coverArt_;
+    std::unique_ptr<CoverCache> covers_;
     std::unique_ptr<PlayerScreen> player_;
     std::unique_ptr<FileChangeNotifier> notifier_;
     std::thread notifierStart_;  // sets the watches up off the UI thread

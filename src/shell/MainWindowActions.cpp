@@ -17,6 +17,7 @@
 #include "playback/PlaybackNotifications.h"
 #include "screens/BrowserPanel.h"
 #include "screens/BrowserViewHandler.h"
+#include "screens/CoverCache.h"
 #include "screens/PlayerControls.h"
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
@@ -234,6 +235,9 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         // Last: the player screen is made after the other sources report, so the
         // reports of other threads (controller, headset) must not look at it.
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
+        if (code == PLAYER_EVENT_COVER && program_.Mpris() && player_->ShownCover()) {
+            program_.Mpris()->SetCoverArt(player_->ShownPath(), player_->ShownCover()->artPath);
+        }
         if (code == PLAYER_EVENT_SEEK) {
             if (CallPause* pause = program_.Pause()) pause->ForgetSavedPosition();
             // After the screen's seek, which follows this report.

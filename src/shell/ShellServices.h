@@ -57,6 +57,9 @@ struct ShellServices {
     std::u16string cameraWindowClass = u"VelmorCameraMainWnd";
     // The desktop's media-player service; null: none (tests).
     MprisService* mpris = nullptr;
+    // Where pictures embedded in songs are written out for the desktop (the media-player
+    // service's art); empty: they are not.
+    std::string coverArtFolder;
     // Watch the device and cards for file changes (off in tests that post changes).
     bool watchFiles = true;
 };

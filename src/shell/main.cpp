@@ -18,6 +18,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/mpris/MprisService.h"
+#include "platform/posix/CoverArtFiles.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
 #include "platform/registry/Registry.h"
@@ -196,6 +197,7 @@ int Main(int argc, char** argv) {
     services.clock = &clock;
     services.media = GstMediaPlayerFactory(files);
     services.mpris = &mpris;
+    services.coverArtFolder = posix::CoverArtFiles::DefaultFolder();
     // Without it, the window loads the module itself and can say what is wrong with it.
     if (language) services.language = [&language] { return std::move(language); };
     services.skin = [&startFiles](const std::u16string& path, uint16_t languageId) {

@@ -824,6 +824,77 @@ def test_search(s, skin):
     assert s.stop() == 0
 
 
+def id3_frame(frame_id, data):
+    return frame_id.encode() + len(data).to_bytes(4, "big") + b"\0\0" + data
+
+
+def embed_cover(path, picture):
+    """The MP3 at `path` with its ID3v2 tag replaced by one holding `picture` (APIC)."""
+    with open(path, "rb") as f:
+        song = f.read()
+    if song[:3] == b"ID3":
+        size = int.from_bytes(bytes(b & 0x7F for b in song[6:10]), "big")
+        song = song[10 + size:]
+    frames = (id3_frame("TIT2", b"\0Covered") + id3_frame("TPE1", b"\0Painter") +
+              id3_frame("TALB", b"\0Red album") +
+              id3_frame("APIC", b"\0image/jpeg\0\x03\0" + picture))
+    size = bytes((len(frames) >> s) & 0x7F for s in (21, 14, 7, 0))
+    with open(path, "wb") as f:
+        f.write(b"ID3\x03\0\0" + size + frames + song)
+
+
+def test_covers(s, skin):
+    """A song with a red front cover in its tags shows it in the cover place of both
+    skins, and the media-player service publishes it written out to the cache folder."""
+    shutil.rmtree(os.path.join(s.device, "My Documents", "Demo"))
+    shutil.rmtree(s.cards)
+    os.makedirs(s.cards)
+    song = os.path.join(s.device, "My Documents", "Covers", "0.mp3")
+    make_song(song, "Covered", "Painter")
+    picture = os.path.join(s.work, "cover.jpg")
+    subprocess.run(["convert", "-size", "600x600", "xc:#d02030", picture], check=True)
+    with open(picture, "rb") as f:
+        embed_cover(song, f.read())
+    s.env["XDG_CACHE_HOME"] = os.path.join(s.work, "cache")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                           stdout=subprocess.PIPE, text=True)
+    try:
+        s.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        s.start_x()
+        s.start()
+        s.key("Return", "Return")  # All songs, the song
+        s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+
+        def red_in_cover(shot, rect):
+            x, y, w, h = rect
+            points = [(x + w * i // 5, y + h * j // 5) for i in range(1, 5) for j in range(1, 5)]
+            return all(not differs(shot.at(px, py), (208, 32, 48), 40) for px, py in points)
+
+        for turn, skin_file in (("portrait", "mm_skin.xml"), ("landscape", "mmr_skin.xml")):
+            root = ElementTree.parse(os.path.join(skin.assets, skin_file)).getroot()
+            e = root.find("music_player/rect/cover")
+            rect = tuple(int(e.get(k)) for k in ("x", "y", "w", "h"))
+            s.wait_for(lambda: red_in_cover(Image(s.saved_screen("cover-" + turn)), rect), 10,
+                       "the cover in the " + turn + " skin")
+            if turn == "portrait":
+                s.key("F9")  # turned
+        metadata = subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.mpris.MediaPlayer2.melodeck",
+             "--object-path", "/org/mpris/MediaPlayer2", "--method",
+             "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "Metadata"],
+            env=s.env, capture_output=True, text=True).stdout
+        m = re.search(r"'mpris:artUrl': <'file://([^']+)'>", metadata)
+        assert m, "no mpris:artUrl: " + metadata
+        art = m.group(1)
+        assert art.startswith(os.path.join(s.work, "cache", "melodeck", "covers")), art
+        with open(art, "rb") as f, open(picture, "rb") as g:
+            assert f.read() == g.read(), "the art file is not the song's picture"
+        assert s.stop() == 0
+    finally:
+        bus.terminate()
+        bus.wait()
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -837,7 +908,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "foreign_playlists": test_foreign_playlists,
          "find_in_list": test_find_in_list,
          "every_script": test_every_script,
-         "search": test_search}
+         "search": test_search,
+         "covers": test_covers}
 
 
 def main():

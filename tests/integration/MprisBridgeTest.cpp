@@ -106,6 +106,26 @@ TEST_F(MprisBridgeTest, StateFollowsThePlayer) {
     EXPECT_EQ(state.metadata.artUrl, "file://" + dir_.str() + "/My%20Documents/Folder.jpg");
 }
 
+// A cover the worker wrote out of the song wins over the folder's image, for that song
+// only, now or once it plays.
+TEST_F(MprisBridgeTest, PublishesTheCoverArtOfTheCurrentSong) {
+    dir_.Write("My Documents/cover.JPG", "jpeg");
+    PlaySecondOfThree();
+    const std::string folderImage = "file://" + dir_.str() + "/My%20Documents/cover.JPG";
+    EXPECT_EQ(bridge_.Current().metadata.artUrl, folderImage);
+    const int before = sink_.published;
+    bridge_.SetCoverArt(SongPath(1), "/cache/melodeck/covers/ab-3.jpg");
+    EXPECT_EQ(sink_.published, before + 1);
+    EXPECT_EQ(sink_.last.metadata.artUrl, "file:///cache/melodeck/covers/ab-3.jpg");
+    EXPECT_EQ(sink_.last.metadata.trackId, "/org/mpris/MediaPlayer2/melodeck/track/1");
+
+    bridge_.SetCoverArt(SongPath(2), "/cache/melodeck/covers/cd-3.png");
+    EXPECT_EQ(sink_.published, before + 1);  // not the current song
+    controller_.NextSong();
+    Settle();
+    EXPECT_EQ(bridge_.Current().metadata.artUrl, "file:///cache/melodeck/covers/cd-3.png");
+}
+
 TEST_F(MprisBridgeTest, SongWithoutTitleShowsItsFileName) {
     struct NoTags : SongInfoProvider {
         int GetSongInfo(std::u16string_view, SongInfo* info) override {

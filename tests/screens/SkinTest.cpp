@@ -171,7 +171,7 @@ TEST_F(SkinTest, TablesAndDefaults) {
     EXPECT_EQ(skin.GetImage(30, 0), nullptr);
     EXPECT_EQ(skin.GetImage(0, 3), nullptr);
     EXPECT_EQ(skin.GetImage(-1, 0), nullptr);
-    EXPECT_FALSE(skin.GetRect(2, &rect));
+    EXPECT_FALSE(skin.GetRect(kSkinRectCount, &rect));  // slider, equalizer, cover
     EXPECT_FALSE(skin.GetTextStyle(12, &style));
     EXPECT_FALSE(skin.GetColor(5, &colour));
     EXPECT_FALSE(skin.GetImageSize(30, nullptr));
@@ -491,7 +491,7 @@ TEST(SkinElementsTest, NamesAndRanges) {
     };
     const ViewCase views[kSkinViewCount] = {
         {u"browser", {0, 8}, {0, 0}, {0, 2}, {0, 2}},
-        {u"music_player", {8, 24}, {0, 2}, {2, 9}, {0, 0}},
+        {u"music_player", {8, 24}, {0, 3}, {2, 9}, {0, 0}},
         {u"browser_edit", {24, 28}, {0, 0}, {0, 0}, {2, 4}},
         {u"ringtone", {28, 30}, {0, 0}, {9, 12}, {4, 5}},
     };
