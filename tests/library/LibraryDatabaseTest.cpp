@@ -174,7 +174,8 @@ TEST_F(LibraryDatabaseTest, QueriesCollateInTheConfiguredLocale) {
     EXPECT_EQ(paths, U16({"Oscar \\Music\\b.mp3", "Oscar \\SD\\d.mp3", "Ödön \\Music\\a.mp3",
                           "ödön \\SD\\c.mp3"}));
     EXPECT_EQ(Query(1, COLUMN_ARTIST), U16({"Oskar", "Zoë", "ÖRJAN"}));
-    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Zenit", "Ängel", "Ökenvind"}));
+    // Zoë's and Oskar's "Zenit" are two albums.
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Zenit", "Zenit", "Ängel", "Ökenvind"}));
     EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"örjan"}}), U16({"Ängel", "Ökenvind"}));
 }
 
@@ -222,7 +223,7 @@ TEST_F(LibraryDatabaseTest, ValuesEqualIgnoringCaseLeadToTheSongsOfEverySpelling
     } lookups[] = {
         {3, {{COLUMN_ALBUM, album}}, blue},
         {3, {{COLUMN_ALBUM, u"bLUE aLBUM"}}, blue},  // a spelling no song has
-        {1, {{COLUMN_ARTIST, artist}}, U16({"Four", "One", "Other", "Two"})},
+        {1, {{COLUMN_ARTIST, artist}}, U16({"Four", "One", "Two", "Other"})},  // by album
         {4, {{COLUMN_GENRE, genre}}, blue},
         {7, {{COLUMN_COMPOSER, composer}}, U16({"Four", "One", "Other", "Two"})},
         {2, {{COLUMN_ARTIST, artist}, {COLUMN_ALBUM, album}}, blue},
