@@ -267,7 +267,8 @@ class AlbumBrowseTest : public test::BrowseFixture {
         Song("gf/d.mp3", "Delta|Freiheit|Ann|Rock|||10|1");
         Song("ann/h.mp3", "Hit A|Greatest Hits|Ann|Pop|");
         Song("bob/h.mp3", "Hit B|Greatest Hits|Bob|Pop|");
-        Song("mix/1.mp3", "Mix 1|Bravo|Cid|Pop|");  // one folder, two artists
+        Song("nobody/h.mp3", "Hit C|Greatest Hits|||");  // no one's: its owner is empty
+        Song("mix/1.mp3", "Mix 1|Bravo|Cid|Pop|");       // one folder, two artists
         Song("mix/2.mp3", "Mix 2|Bravo|Dan|Pop|");
         Song("va1/1.mp3", "Va 1|Hits 2000|Eve|Pop||Various Artists");
         Song("va2/1.mp3", "Va 2|Hits 2000|Fay|Pop||various artists");
@@ -305,8 +306,8 @@ TEST_F(AlbumBrowseTest, AlbumsAndArtistsAreListedAndQueuedInTrackOrder) {
     EXPECT_EQ(Keys(), U16({"Beta", "Alpha", "Delta", "Gamma", "Hit A"}));
     manager_->GoToRoot(0, 0);
     ASSERT_TRUE(Choose(0));
-    EXPECT_EQ(Keys(), U16({"Alpha", "Beta", "Delta", "Gamma", "Hit A", "Hit B", "Mix 1", "Mix 2",
-                           "Va 1", "Va 2"}));
+    EXPECT_EQ(Keys(), U16({"Alpha", "Beta", "Delta", "Gamma", "Hit A", "Hit B", "Hit C", "Mix 1",
+                           "Mix 2", "Va 1", "Va 2"}));
 }
 
 // Two artists' albums of one name are two, each shown with whose it is and leading to
@@ -315,16 +316,20 @@ TEST_F(AlbumBrowseTest, AlbumsAndArtistsAreListedAndQueuedInTrackOrder) {
 TEST_F(AlbumBrowseTest, AlbumsAreToldApartByAlbumArtistOrArtist) {
     Library();
     ASSERT_TRUE(Choose(3));
-    EXPECT_EQ(Keys(), U16({"Bravo", "Freiheit", "Greatest Hits", "Greatest Hits", "Hits 2000"}));
-    EXPECT_EQ(Values(), U16({"-", "-", "Ann", "Bob", "-"}));
-    ASSERT_TRUE(Choose(3));
+    EXPECT_EQ(Keys(), U16({"Bravo", "Freiheit", "Greatest Hits", "Greatest Hits", "Greatest Hits",
+                           "Hits 2000"}));
+    EXPECT_EQ(Values(), U16({"-", "-", "", "Ann", "Bob", "-"}));
+    ASSERT_TRUE(Choose(2));
+    EXPECT_EQ(Keys(), U16({"Hit C"}));
+    ASSERT_TRUE(manager_->GoUp(2, 0));
+    ASSERT_TRUE(Choose(4));
     EXPECT_EQ(Keys(), U16({"Hit B"}));
     EXPECT_EQ(manager_->CurrentTitle(), u"Greatest Hits");
-    ASSERT_TRUE(manager_->GoUp(3, 0));
+    ASSERT_TRUE(manager_->GoUp(4, 0));
     ASSERT_TRUE(Choose(0));
     EXPECT_EQ(Keys(), U16({"Mix 1", "Mix 2"}));
     ASSERT_TRUE(manager_->GoUp(0, 0));
-    ASSERT_TRUE(Choose(4));
+    ASSERT_TRUE(Choose(5));
     EXPECT_EQ(Keys(), U16({"Va 1", "Va 2"}));
 }
 
