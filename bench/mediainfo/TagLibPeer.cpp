@@ -103,7 +103,8 @@ int PrintFields(int count, char** files) {
             const TagLib::PropertyMap properties = file.file()->properties();
             line += ", \"values\": {";
             const char* separator = "";
-            for (const char* key : {"TITLE", "ALBUM", "ARTIST", "GENRE", "COMPOSER"}) {
+            for (const char* key : {"TITLE", "ALBUM", "ARTIST", "GENRE", "COMPOSER", "ALBUMARTIST",
+                                    "TRACKNUMBER", "DISCNUMBER", "DATE"}) {
                 line += separator + Json(key) + ": [";
                 separator = ", ";
                 const char* between = "";

@@ -7,7 +7,9 @@ Writes a few dozen short songs with real encoders and taggers (flac and metaflac
 oggenc and vorbiscomment, opusenc, ffmpeg -metadata, mutagen, GStreamer's mp4mux),
 with plain, non-Latin, several-valued, empty and overlong values and MPEG-4 genre
 numbers, and reads each with melodeck-tags and with the TagLib peer
-(mediainfo_taglib_peer --fields). Every field that differs is printed; a difference
+(mediainfo_taglib_peer --fields): the five texts, the album artist, and the track,
+disc and year numbers (TagLib's TRACKNUMBER, DISCNUMBER and DATE texts, "3/12" or
+"2003-05-01", by the number they start with). Every field that differs is printed; a difference
 that the library's own rules make is listed as expected, with its rule:
   - several values of one field are kept as "A / B" (TagLib's tag interface joins
     them with a space or a comma, or keeps the first), and empty values are left out;
@@ -37,7 +39,16 @@ except ImportError:
         os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
     raise
 
-FIELDS = ("title", "album", "artist", "genre", "composer")
+FIELDS = ("title", "album", "artist", "genre", "composer", "albumartist")
+# The numbers, as melodeck-tags prints them, beside the property TagLib reads them from
+# (whose text, "3/12" or "2003-05-01", starts with the number).
+NUMBERS = {"track": "TRACKNUMBER", "disc": "DISCNUMBER", "year": "DATE"}
+# The tag sets' own names as Vorbis comments, ffmpeg's metadata keys and MP4 items.
+VORBIS = {"albumartist": "ALBUMARTIST", "track": "TRACKNUMBER", "disc": "DISCNUMBER",
+          "date": "DATE"}
+FFMPEG = {"albumartist": "album_artist"}
+MP4 = {"title": "\xa9nam", "album": "\xa9alb", "artist": "\xa9ART", "genre": "\xa9gen",
+       "composer": "\xa9wrt", "albumartist": "aART", "date": "\xa9day"}
 MAX_UNITS = 259
 
 # Tag sets: each field a list of values (several values are written as several fields).
@@ -45,12 +56,15 @@ LONG = "Lang " * 80  # 400 characters
 ASTRAL = "\U0001F3B5" * 200  # 400 UTF-16 units, cut between two pairs
 TAG_SETS = {
     "plain": {"title": ["Plain Song"], "album": ["Album"], "artist": ["Artist"],
-              "genre": ["Rock"], "composer": ["Composer"]},
+              "genre": ["Rock"], "composer": ["Composer"], "albumartist": ["Band"],
+              "track": ["3/12"], "disc": ["1/2"], "date": ["2003-05-01"]},
     "unicode": {"title": ["Große Freiheit"], "album": ["Ρένα 日本語のアルバム"],
                 "artist": ["Ödön Zoë"], "genre": ["Électro"],
-                "composer": ["Дмитрий Шостакович"]},
+                "composer": ["Дмитрий Шостакович"], "albumartist": ["Ödön Zoë"],
+                "track": ["7"], "date": ["1999"]},
     "multi": {"title": ["Duet"], "album": ["Two"], "artist": ["A", "B"],
-              "genre": ["Rock", "Pop"], "composer": ["C1", "C2", "C3"]},
+              "genre": ["Rock", "Pop"], "composer": ["C1", "C2", "C3"],
+              "albumartist": ["A", "B"]},
     "empty": {"title": [""], "album": ["Only Album"], "artist": [""]},
     "long": {"title": [LONG], "album": [ASTRAL], "artist": ["Long"]},
 }
@@ -64,13 +78,17 @@ def ffmpeg_meta(tags):
     """ffmpeg keeps one value per key: several are written as one "A; B" text."""
     out = []
     for key, values in tags.items():
-        out += ["-metadata", "%s=%s" % (key, "; ".join(values))]
+        out += ["-metadata", "%s=%s" % (FFMPEG.get(key, key), "; ".join(values))]
     return out
 
 
+def vorbis_name(key, lower=False):
+    name = VORBIS.get(key, key)
+    return name.lower() if lower else name.upper()
+
+
 def vorbis_pairs(tags, lower=False):
-    return [("%s=%s" % (k.lower() if lower else k.upper(), v)) for k, vs in tags.items()
-            for v in vs]
+    return [("%s=%s" % (vorbis_name(k, lower), v)) for k, vs in tags.items() for v in vs]
 
 
 class Maker:
@@ -96,7 +114,7 @@ class Maker:
         run(["flac", "-s", "-f", "-o", out, self.wav])
         f = mutagen.flac.FLAC(out)
         for k, vs in tags.items():
-            f[k] = vs
+            f[vorbis_name(k)] = vs
         f.save()
 
     def oggenc(self, out, tags):
@@ -114,16 +132,19 @@ class Maker:
         args = []
         for k, vs in tags.items():
             for v in vs:
-                args += [options[k], v] if k in options else ["--comment", "%s=%s" % (k, v)]
+                args += ([options[k], v] if k in options else
+                         ["--comment", "%s=%s" % (vorbis_name(k), v)])
         run(["opusenc", "--quiet", *args, self.wav, out])
 
     def mutagen_mp4(self, out, tags, gnre=None, codec="aac"):
         run(["ffmpeg", "-y", "-i", self.wav, "-c:a", codec, "-map_metadata", "-1", out])
         f = mutagen.mp4.MP4(out)
-        keys = {"title": "\xa9nam", "album": "\xa9alb", "artist": "\xa9ART",
-                "genre": "\xa9gen", "composer": "\xa9wrt"}
         for k, vs in tags.items():
-            f[keys[k]] = vs
+            if k in ("track", "disc"):
+                number, _, total = vs[0].partition("/")
+                f["trkn" if k == "track" else "disk"] = [(int(number), int(total or 0))]
+            else:
+                f[MP4[k]] = vs
         if gnre is not None:
             # mutagen writes no "gnre" item: a two-byte "\xa9gen" text is made one in
             # place (the same sizes; its data kind 0, as taggers write the number).
@@ -139,7 +160,8 @@ class Maker:
 
     def mp4mux(self, out, tags):
         # gst-launch parses its arguments once more: the list is one quoted value.
-        taglist = '"%s"' % ",".join('%s=\\"%s\\"' % (k, v[0]) for k, v in tags.items())
+        taglist = '"%s"' % ",".join('%s=\\"%s\\"' % (k, v[0]) for k, v in tags.items()
+                                    if k in ("title", "album", "artist", "genre", "composer"))
         run(["gst-launch-1.0", "-q", "filesrc", "location=" + self.wav, "!", "wavparse",
              "!", "audioconvert", "!", "taginject", "tags=" + taglist, "!", "avenc_aac",
              "!", "mp4mux", "!", "filesink", "location=" + out])
@@ -187,6 +209,9 @@ def melodeck_fields(out):
         m = re.match(r'^  (\w+):\s+"(.*)"$', line)
         if m and m.group(1) in FIELDS:
             current[m.group(1)] = m.group(2)
+        m = re.match(r'^  (\w+):\s+(\d+)$', line)
+        if m and m.group(1) in NUMBERS:
+            current[m.group(1)] = int(m.group(2))
     return files
 
 
@@ -238,7 +263,7 @@ def main():
             for field in FIELDS:
                 ours = mine.get(path, {}).get(field)
                 values = peer.get("values", {}).get(field.upper(), [])
-                if field == "composer":
+                if field in ("composer", "albumartist"):
                     # The tag interface has no composer: its one property value (several
                     # are held to the rule for several values).
                     other = values[0] if len(values) == 1 else ""
@@ -254,7 +279,16 @@ def main():
                 unexpected += 1
                 print("different: %s %s\n  melodeck %r\n  taglib   %r (values %r)"
                       % (name, field, ours, other, values))
-        compared = len(made) * len(FIELDS)
+            for field, key in NUMBERS.items():
+                ours = mine.get(path, {}).get(field)
+                values = peer.get("values", {}).get(key, [])
+                number = re.match(r"\s*(\d+)", values[0]) if values else None
+                other = int(number.group(1)) if number else 0
+                if ours != other:
+                    unexpected += 1
+                    print("different: %s %s\n  melodeck %r\n  taglib   %r (values %r)"
+                          % (os.path.basename(path), field, ours, other, values))
+        compared = len(made) * (len(FIELDS) + len(NUMBERS))
         print("%d files, %d fields compared: %d unexpected differences, %d expected"
               % (len(made), compared, unexpected, sum(map(len, expected.values()))))
         for reason, where in sorted(expected.items()):

@@ -206,10 +206,14 @@ void KeyedList::Sort() {
 }
 
 void KeyedList::SortBy(const OrderKeyOf& orderKeyOf) {
+    SortByAt([&](std::size_t, std::u16string_view key) { return orderKeyOf(key); });
+}
+
+void KeyedList::SortByAt(const OrderKeyAt& orderKeyAt) {
     std::lock_guard lock(opLock_);
     if (entries_.size() < 2) return;
     std::vector<std::string_view> order(entries_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = orderKeyOf(entries_[i].key.View());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = orderKeyAt(i, entries_[i].key.View());
     SortLocked(order);
 }
 

@@ -74,6 +74,10 @@ class KeyedList {
     // collation keys this way.
     using OrderKeyOf = std::function<std::string_view(std::u16string_view key)>;
     void SortBy(const OrderKeyOf& orderKeyOf);
+    // The same with an order key that depends on the entry's position before the sort
+    // as well (what a caller knows of the entries it added, in the order it added them).
+    using OrderKeyAt = std::function<std::string_view(std::size_t index, std::u16string_view key)>;
+    void SortByAt(const OrderKeyAt& orderKeyAt);
     // Drops every entry whose key equals an earlier kept key ignoring case (the first
     // stays), wherever it lies: on a list sorted ignoring case these are neighbours, on
     // one sorted otherwise they need not be. Returns the number removed.

@@ -78,7 +78,34 @@ void CollationKeyCache::Clear() {
 
 void CollationKeyCache::Sort(KeyedList* list) {
     list->SortBy([this](std::u16string_view key) { return KeyOf(key); });
-    longestList_ = std::max(longestList_, list->Count());
+    Sorted(list->Count());
+}
+
+void CollationKeyCache::SortByPlace(KeyedList* list, const std::vector<SongPlace>& places,
+                                    bool byAlbum) {
+    // Collation keys hold no zero byte: a zero ends the album's key before the numbers.
+    static const SongPlace kNowhere;
+    std::vector<std::string> keys(list->Count());
+    list->SortByAt([&](std::size_t i, std::u16string_view title) {
+        std::string& key = keys[i];
+        const SongPlace& place = i < places.size() ? places[i] : kNowhere;
+        if (byAlbum) {
+            key.push_back(place.album.empty() ? '\2' : '\1');
+            key.append(KeyOf(place.album));
+            key.push_back('\0');
+        }
+        for (const uint16_t n : {place.disc, place.track}) {
+            key.push_back(static_cast<char>(n >> 8));
+            key.push_back(static_cast<char>(n & 0xFF));
+        }
+        key.append(KeyOf(title));
+        return std::string_view(key);
+    });
+    Sorted(list->Count());
+}
+
+void CollationKeyCache::Sorted(std::size_t count) {
+    longestList_ = std::max(longestList_, count);
     // After the sort: the keys it compared lie in the blocks.
     if (count_ > 2 * longestList_ + kSpareTexts) Clear();
 }

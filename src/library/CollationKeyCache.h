@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "containers/KeyedList.h"
+#include "library/SongPlace.h"
 #include "platform/text/Collator.h"
 
 namespace melodeck {
@@ -29,6 +30,9 @@ class CollationKeyCache {
     explicit CollationKeyCache(std::string_view locale);
 
     void Sort(KeyedList* list);
+    // Songs (title, path) by disc, track and title; `byAlbum`: by album first (the
+    // songs without one last). `places[i]` is the place of the song added i-th.
+    void SortByPlace(KeyedList* list, const std::vector<SongPlace>& places, bool byAlbum);
     std::size_t Size() const { return count_; }
 
   private:
@@ -40,7 +44,8 @@ class CollationKeyCache {
     };
 
     std::string_view KeyOf(std::u16string_view text);
-    void Place(const Slot& slot);  // into the table, which has room
+    void Place(const Slot& slot);    // into the table, which has room
+    void Sorted(std::size_t count);  // after a sort of `count` entries
     char16_t* Allocate(std::size_t units);
     void Clear();
 

@@ -260,26 +260,86 @@ void LibraryDatabase::ApplyEntry(const KeyedEntry& entry, bool* audioChange) {
     }
 }
 
+namespace {
+
+// An album's songs in track order, an artist's by album and then so, others by title.
+SongOrder OrderFor(const ColumnFilters& filters) {
+    const auto filtersOn = [&](int column) {
+        return std::any_of(filters.begin(), filters.end(),
+                           [column](const ColumnFilter& f) { return f.first == column; });
+    };
+    if (filtersOn(COLUMN_ALBUM)) return SongOrder::Track;
+    return filtersOn(COLUMN_ARTIST) ? SongOrder::AlbumTrack : SongOrder::Title;
+}
+
+}  // namespace
+
+std::vector<SongTable*> LibraryDatabase::Tables() {
+    std::vector<SongTable*> tables{deviceTable_.get()};
+    for (SongTable* t : cards_->PresentTables()) tables.push_back(t);
+    return tables;
+}
+
 void LibraryDatabase::Query(int sortOrder, int displayColumn, const ColumnFilters& filters,
-                            KeyedList* out) {
+                            KeyedList* out, bool* withoutValue) {
     if (!open_ || !out) return;
     // Room for as many entries as the list had: a list read again is as long as before.
     KeyedList gathered(TextStorage::Pooled, std::max<std::size_t>(256, out->Capacity()), 8192);
-    std::vector<SongTable*> tables{deviceTable_.get()};
-    for (SongTable* t : cards_->PresentTables()) tables.push_back(t);
+    const std::vector<SongTable*> tables = Tables();
+    if (displayColumn == COLUMN_TITLE) {
+        const SongOrder order = OrderFor(filters);
+        std::vector<SongPlace> places;
+        for (SongTable* t : tables) {
+            t->ListSongs(sortOrder, filters, &gathered,
+                         order == SongOrder::Title ? nullptr : &places);
+        }
+        if (order == SongOrder::Title) {
+            displayOrder_.Sort(&gathered);
+        } else {
+            displayOrder_.SortByPlace(&gathered, places, order == SongOrder::AlbumTrack);
+        }
+        gathered.TrimBlankFront(3);
+        out->AppendAllFrom(gathered);
+        return;
+    }
+    bool without = false;
     for (SongTable* t : tables) {
-        if (displayColumn == COLUMN_TITLE) {
-            t->ListSongs(sortOrder, filters, &gathered);
-        } else if (!filters.empty()) {
+        if (!filters.empty()) {
             t->ListValues(sortOrder, displayColumn, filters, &gathered);
         } else {
             t->CopyValueList(displayColumn, &gathered);
+            // The lists hold no empty value: the records tell.
+            if (withoutValue && !without) without = t->HasSongsWithout(displayColumn);
         }
     }
     displayOrder_.Sort(&gathered);
-    if (displayColumn != COLUMN_TITLE) gathered.RemoveDuplicates();
-    gathered.TrimBlankFront(3);
+    gathered.RemoveDuplicates();
+    if (gathered.TrimBlankFront(3) > 0) without = true;
+    if (displayColumn == COLUMN_ALBUM && filters.empty()) ListOwnersApart(tables, &gathered);
     out->AppendAllFrom(gathered);
+    if (withoutValue) *withoutValue = without;
+}
+
+// A name that several owners' albums have is listed once per owner, the owner as the
+// entry's value (kEntryOwner).
+void LibraryDatabase::ListOwnersApart(const std::vector<SongTable*>& tables, KeyedList* albums) {
+    AlbumOwnerMap owners;
+    for (SongTable* t : tables) t->AddAlbumOwners(&owners, tables.size() > 1);
+    std::erase_if(owners, [](const auto& album) { return album.second.size() < 2; });
+    if (owners.empty()) return;
+    KeyedList apart(TextStorage::Pooled, std::max<std::size_t>(256, albums->Count()), 8192);
+    for (const KeyedEntry& e : albums->Snapshot()) {
+        const auto found = owners.find(text::FoldCase(e.key));
+        if (found == owners.end()) {
+            apart.Add(e.key, std::nullopt, e.flags);
+            continue;
+        }
+        for (const std::u16string& owner : found->second)
+            apart.Add(e.key, owner, e.flags | kEntryOwner);
+    }
+    displayOrder_.Sort(&apart);
+    albums->Clear();
+    albums->AppendAllFrom(apart);
 }
 
 bool LibraryDatabase::GetSongInfo(std::u16string_view path, SongInfo* info) {

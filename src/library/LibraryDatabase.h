@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "containers/KeyedList.h"
 #include "core/EventSource.h"
@@ -88,8 +89,15 @@ class LibraryDatabase : public WorkerThread, public EventSource {
 
     // The browse query over the device table and every present card table: songs by
     // title in the collation order (equal titles by path), values in the collation
-    // order, each once whatever its spellings' letter case.
-    void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out);
+    // order, each once whatever its spellings' letter case. The songs of an album (a
+    // filter on the album) come by disc, track and title; an artist's (a filter on the
+    // artist, none on the album) by album (those without one last), then so. Albums
+    // without filters: a name several owners' albums have (AlbumOwners) is listed once
+    // per owner, the owner as the entry's value and kEntryOwner among its flags.
+    // `withoutValue` (values only; may be null): whether some song the filters match
+    // has an empty value, which the list leaves out.
+    void Query(int sortOrder, int displayColumn, const ColumnFilters& filters, KeyedList* out,
+               bool* withoutValue = nullptr);
     // Sorts a list the user sees (keys by collation, equal keys by value). Main thread.
     void SortForDisplay(KeyedList* list) { displayOrder_.Sort(list); }
     // The stored tags of a path, else what the file gives.
@@ -113,6 +121,8 @@ class LibraryDatabase : public WorkerThread, public EventSource {
 
   private:
     void AddWork(uint32_t bits, bool readEveryFile = false);
+    std::vector<SongTable*> Tables();  // the device's, then the present cards'
+    void ListOwnersApart(const std::vector<SongTable*>& tables, KeyedList* albums);
     RescanReads ScanReads() const;
     void Report(uint32_t code) { Notify(code); }
     void ScanCards();

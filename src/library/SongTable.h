@@ -21,13 +21,15 @@
 // copies value lists, each on a cursor of its own. lock_ guards the ValueList
 // pointers and contents with their spellings (held while adding values, swapping
 // rebuilt lists, copying a list out, saving the cache and choosing a lookup's
-// spellings; it may be taken before the volume's mutex, never after). There is no lock
+// spellings, and the album owners; it may be taken before the volume's mutex, never
+// after). There is no lock
 // over records: a query may see a scan half done. Enable may be called from any thread.
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "containers/KeyedList.h"
@@ -39,6 +41,7 @@
 #include "library/LibraryConfig.h"
 #include "library/ScanPathSet.h"
 #include "library/SongInfoReader.h"
+#include "library/SongPlace.h"
 #include "library/ValueLists.h"
 
 namespace melodeck {
@@ -53,6 +56,9 @@ class StorageCardSet;
 
 inline constexpr std::u16string_view kDeviceTableName = u"device";
 inline constexpr int kSortOrderCount = 10;
+
+// Album names folded to their owners (each once ignoring case, in the spelling met first).
+using AlbumOwnerMap = std::unordered_map<std::u16string, std::vector<std::u16string>>;
 
 enum class RescanReads {
     ChangedFiles,  // files whose stamp changed, and new ones
@@ -104,10 +110,19 @@ class SongTable final : public WalkVisitor {
     // The full scan of this table from `root` (a card table always scans its root).
     void FullScan(std::u16string_view root, RescanReads reads = RescanReads::ChangedFiles);
 
-    // Queries (main thread). ListSongs appends (title, path, 0) in no particular order.
-    void ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out);
+    // Queries (main thread). ListSongs appends (title, path, 0) in no particular order,
+    // and with `places` each song's place in its album beside it. A filter on
+    // COLUMN_ALBUM_OWNER (beside one on the album) keeps the songs of that owner's
+    // album of the name (AlbumOwners); an empty one keeps every owner's.
+    void ListSongs(int sortOrder, const ColumnFilters& filters, KeyedList* out,
+                   std::vector<SongPlace>* places = nullptr);
     void ListValues(int sortOrder, int column, const ColumnFilters& filters, KeyedList* out);
     void CopyValueList(int column, KeyedList* out);
+    // True when some song has an empty value in the column.
+    bool HasSongsWithout(int column);
+    // Adds the owners of the table's albums to `owners` (by album name folded, each owner
+    // once ignoring case): with `all`, of every album; else of those with several owners.
+    void AddAlbumOwners(AlbumOwnerMap* owners, bool all);
     // The stored tag texts of a path; false when the table has no record of it.
     [[nodiscard]] bool FindSong(std::u16string_view path, SongInfo* info);
     int64_t SongCount();
@@ -122,6 +137,8 @@ class SongTable final : public WalkVisitor {
     [[nodiscard]] bool ReadInfo(std::u16string_view path, SongInfo* info,
                                 const DeviceFolder* in = nullptr);
     void AddValues(const SongInfo& info);  // lock_ held
+    // lock_ held. The owners of every album, from the records, once after each change.
+    void LearnAlbumOwners();
     // Every record's artist, album, genre and composer into `fresh`; false when the
     // pass failed or the table stopped being alive.
     bool ReadValues(ValueListsRebuild* fresh);
@@ -145,6 +162,8 @@ class SongTable final : public WalkVisitor {
     const StorageCardSet* cards_;
     std::unique_ptr<propdb::PropCursor> writeCursor_;  // worker only
     ValueLists lists_;                                 // guarded by lock_
+    AlbumOwnerMap albumOwners_;                        // guarded by lock_
+    bool albumOwnersKnown_ = false;                    // guarded by lock_
     std::unique_ptr<ScanPathSet> pathSet_;             // worker only, during a full scan
     bool ready_ = false;
     int walkMode_ = kWalkAdd;                        // worker only

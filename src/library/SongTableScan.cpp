@@ -38,6 +38,7 @@ void SongTable::RebuildFromScratch(std::u16string_view root) {
     {
         std::lock_guard lock(lock_);
         lists_.ClearAll();
+        albumOwnersKnown_ = false;
     }
     if (!alive_.load()) return;
     walkMode_ = kWalkAdd;

@@ -24,6 +24,12 @@ std::u16string Fallback(int id) {
             return u"Genres";
         case kTextComposers:
             return u"Composers";
+        case kTextUnknownArtist:
+            return u"Unknown artist";
+        case kTextUnknownAlbum:
+            return u"Unknown album";
+        case kTextUnknownGenre:
+            return u"Unknown genre";
         default:
             return u"";
     }
@@ -44,15 +50,35 @@ class Builder {
     // A view titled by a resource text.
     std::unique_ptr<ContentView> Fixed(int kind, int titleId, ContentQuery q,
                                        int viewClass = VIEW_CLASS_LIBRARY) const {
-        return std::make_unique<ContentView>(T(titleId), -1, kind, viewClass, std::move(q));
+        return Made(std::make_unique<ContentView>(T(titleId), -1, kind, viewClass, std::move(q)),
+                    -1);
     }
     // A view titled by the filter value of a column.
     std::unique_ptr<ContentView> ByColumn(int kind, int column, ContentQuery q,
                                           int viewClass = VIEW_CLASS_LIBRARY) const {
-        return std::make_unique<ContentView>(u"", column, kind, viewClass, std::move(q));
+        return Made(std::make_unique<ContentView>(u"", column, kind, viewClass, std::move(q)),
+                    column);
     }
 
   private:
+    // Songs without an artist, album or genre are listed under the unknown one.
+    std::u16string Unknown(int column) const {
+        switch (column) {
+            case COLUMN_ARTIST:
+                return T(kTextUnknownArtist);
+            case COLUMN_ALBUM:
+                return T(kTextUnknownAlbum);
+            case COLUMN_GENRE:
+                return T(kTextUnknownGenre);
+            default:
+                return {};
+        }
+    }
+    std::unique_ptr<ContentView> Made(std::unique_ptr<ContentView> view, int titleColumn) const {
+        view->SetUnknownTexts(Unknown(view->Query().displayColumn), Unknown(titleColumn));
+        return view;
+    }
+
     const BrowseText& text_;
 };
 
@@ -93,7 +119,8 @@ std::unique_ptr<ContentView> BuildBrowseTree(const BrowseText& text) {
     auto* albums = root->AddChild(M::MATCH_INDEX, 3,
                                   b.Fixed(VIEW_CATEGORY_LIST, kTextAlbums, Q(3, COLUMN_ALBUM)));
     albums->AddChild(M::MATCH_FROM, 0,
-                     b.ByColumn(VIEW_SONG_LIST, COLUMN_ALBUM, Q(3, COLUMN_TITLE, {COLUMN_ALBUM})));
+                     b.ByColumn(VIEW_SONG_LIST, COLUMN_ALBUM,
+                                Q(3, COLUMN_TITLE, {COLUMN_ALBUM, COLUMN_ALBUM_OWNER})));
 
     auto* genres = root->AddChild(M::MATCH_INDEX, 4,
                                   b.Fixed(VIEW_CATEGORY_LIST, kTextGenres, Q(4, COLUMN_GENRE)));

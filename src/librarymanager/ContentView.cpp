@@ -57,6 +57,11 @@ void ContentView::AddStaticItem(std::u16string_view text) {
     staticItems_.Add(text, std::nullopt, kItemCategory);
 }
 
+void ContentView::SetUnknownTexts(std::u16string item, std::u16string title) {
+    unknownItem_ = std::move(item);
+    unknownTitle_ = std::move(title);
+}
+
 void ContentView::SetSources(LibraryDatabase* database, PlaylistManager* playlists, Clock* clock) {
     database_ = database;
     playlists_ = playlists;
@@ -113,13 +118,18 @@ bool ContentView::Refresh(const BrowsePathState& path) {
                 filterCopies_[c] = path.filter[c];
                 filters.emplace_back(column, path.filter[c]);
             }
-            database_->Query(query_.sortOrder, query_.displayColumn, filters, &items_);
+            bool without = false;
+            database_->Query(query_.sortOrder, query_.displayColumn, filters, &items_,
+                             unknownItem_.empty() ? nullptr : &without);
+            if (without) items_.Add(unknownItem_, std::nullopt, kItemCategory | kItemUnknown);
         }
         stamp_ = NextRefreshStamp(clock_->TickCount());
     }
     if (titleColumn_ >= 0) {
         const std::u16string& value = path.filter[static_cast<std::size_t>(titleColumn_)];
-        title_ = titleColumn_ == COLUMN_PLAYLIST ? PlaylistTitle(value) : value;
+        title_ = titleColumn_ == COLUMN_PLAYLIST ? PlaylistTitle(value)
+                 : value.empty()                 ? unknownTitle_
+                                                 : value;
     }
     return true;
 }

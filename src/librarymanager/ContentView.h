@@ -44,6 +44,10 @@ inline constexpr uint32_t kItemCategory = 1;
 inline constexpr uint32_t kItemDisabled = 2;
 // A heading between the groups of a list (the search results); it opens nothing.
 inline constexpr uint32_t kItemHeading = 0x400;
+// The item of the songs without a value in the list's column ("Unknown artist"), last.
+inline constexpr uint32_t kItemUnknown = 0x200;
+// Its texts in the language module.
+inline constexpr int kTextUnknownArtist = 5270, kTextUnknownAlbum = 5271, kTextUnknownGenre = 5272;
 
 struct ContentQuery {
     bool hasQuery = false;
@@ -71,6 +75,10 @@ class ContentView {
     // Takes ownership; false when the table is full.
     ContentView* AddChild(MatchType match, int32_t key, std::unique_ptr<ContentView> child);
     void AddStaticItem(std::u16string_view text);
+    // The texts of the unknown value: `item` ends the list when some songs lack the
+    // displayed column's value; `title` titles the view when its title column's filter
+    // is empty. Either may be empty (no such item; the empty title).
+    void SetUnknownTexts(std::u16string item, std::u16string title);
     // A view refreshes only with a database and a clock (which must outlive it).
     void SetSources(LibraryDatabase* database, PlaylistManager* playlists, Clock* clock);
 
@@ -104,6 +112,8 @@ class ContentView {
     std::u16string PlaylistTitle(std::u16string_view path) const;
 
     std::u16string title_;
+    std::u16string unknownItem_;
+    std::u16string unknownTitle_;
     const int32_t titleColumn_;
     const int32_t kind_;
     const int32_t viewClass_;

@@ -217,7 +217,15 @@ bool LibraryManager::Select(int32_t index, int32_t viewIndex) {
         if (q.displayColumn == COLUMN_PLAYLIST) {
             current_.filter[COLUMN_PLAYLIST] = item.value.value_or(u"");
         } else if (q.hasQuery) {
-            current_.filter[static_cast<std::size_t>(q.displayColumn)] = item.key;
+            current_.filter[static_cast<std::size_t>(q.displayColumn)] =
+                (item.flags & kItemUnknown) ? std::u16string() : item.key;
+            // An album of a name that several owners' albums have is the chosen owner's.
+            if (q.displayColumn == COLUMN_ALBUM) {
+                current_.filter[COLUMN_ALBUM_OWNER] = !(item.flags & kEntryOwner) ? std::u16string()
+                                                      : item.value && !item.value->empty()
+                                                          ? *item.value
+                                                          : std::u16string(kNoOwnerFilter);
+            }
         }
         currentView_ = child;
         current_.depth = child->Depth();

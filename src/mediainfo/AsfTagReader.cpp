@@ -6,6 +6,7 @@
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/TagFileReader.h"
+#include "mediainfo/TagValue.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
@@ -76,6 +77,15 @@ std::u16string* FieldFor(std::u16string_view name, SongInfo* info) {
     if (text::EqualsNoCase(name, u"WM/AlbumTitle")) return &info->album;
     if (text::EqualsNoCase(name, u"WM/Genre")) return &info->genre;
     if (text::EqualsNoCase(name, u"WM/Composer")) return &info->composer;
+    if (text::EqualsNoCase(name, u"WM/AlbumArtist")) return &info->albumArtist;
+    return nullptr;
+}
+
+// The number a descriptor name sets ("3", "3/12", a DWORD), or null.
+uint16_t* NumberFor(std::u16string_view name, SongInfo* info) {
+    if (text::EqualsNoCase(name, u"WM/TrackNumber")) return &info->track;
+    if (text::EqualsNoCase(name, u"WM/PartOfSet")) return &info->disc;
+    if (text::EqualsNoCase(name, u"WM/Year")) return &info->year;
     return nullptr;
 }
 
@@ -89,12 +99,17 @@ bool ReadExtendedContentDescription(HeaderCursor& cursor, SongInfo* info) {
         uint16_t nameLength = 0;
         if (!cursor.Read16(&nameLength)) return false;
         std::u16string* field = nullptr;
+        uint16_t* numberField = nullptr;
+        std::u16string numberText;
         if (nameLength > kMaxString) {
             cursor.Skip(nameLength);  // no name of ours is that long
         } else {
             uint8_t name[kMaxString];
             if (!cursor.Read(name, nameLength)) return false;
-            field = FieldFor(StringValue(name, nameLength), info);
+            const std::u16string text = StringValue(name, nameLength);
+            field = FieldFor(text, info);
+            numberField = field ? nullptr : NumberFor(text, info);
+            if (numberField) field = &numberText;
         }
         uint16_t type = 0;
         uint16_t valueLength = 0;
@@ -116,6 +131,7 @@ bool ReadExtendedContentDescription(HeaderCursor& cursor, SongInfo* info) {
             const std::string digits = std::to_string(n);
             *field = std::u16string(digits.begin(), digits.end());
         }
+        if (numberField) *numberField = TagNumber(numberText);
     }
     return true;
 }

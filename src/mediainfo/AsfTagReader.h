@@ -2,7 +2,9 @@
 // ReadAsfTags: the WMA reader behind ReadMediaInfo. Walks the objects of the ASF
 // header: the content description gives title and artist (author), the extended content
 // description gives album ("WM/AlbumTitle"), genre ("WM/Genre") and composer
-// ("WM/Composer"). Fields it sets are overwritten; others are left as they are.
+// ("WM/Composer"), album artist ("WM/AlbumArtist") and the track, disc and year numbers
+// ("WM/TrackNumber", "WM/PartOfSet", "WM/Year"). Fields it sets are overwritten; others
+// are left as they are.
 //
 // Returns 0 only when the file cannot be opened or is shorter than 30 bytes; 1 otherwise,
 // also for a file that is not ASF or whose header is damaged (the walk stops at a short

@@ -8,6 +8,7 @@
 #include "mediainfo/Mp3TagReader.h"
 #include "mediainfo/Mp4TagReader.h"
 #include "mediainfo/OggTagReader.h"
+#include "mediainfo/TagValue.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceName.h"
 
@@ -32,6 +33,10 @@ int ReadMp3(std::u16string_view path, SongInfo* info, const FileAccessTable& fil
     info->artist = text::Cut(text::Trim(values.artist));
     info->genre = text::Cut(text::Trim(values.genre));
     info->composer = text::Cut(text::Trim(values.composer));
+    info->albumArtist = text::Cut(text::Trim(values.albumArtist));
+    info->track = TagNumber(values.track);
+    info->disc = TagNumber(values.disc);
+    info->year = TagNumber(values.year);
     return 1;
 }
 
@@ -78,7 +83,8 @@ class OpenedFileSource final : public FileSource {
 
 // Values the Vorbis comment and MPEG-4 readers joined are cut to the program's length.
 void CutFields(SongInfo* info) {
-    for (auto* field : {&info->title, &info->album, &info->artist, &info->genre, &info->composer}) {
+    for (auto* field : {&info->title, &info->album, &info->artist, &info->genre, &info->composer,
+                        &info->albumArtist}) {
         *field = text::Cut(*field);
     }
 }

@@ -14,7 +14,7 @@ Mp3TagValues CMp3TagReader::Read(std::u16string_view path, const FileAccessTable
     CMp3TagV2().Read(file, &v2);
     CMp3TagV1().Read(file, &v1);
     for (auto field : {&Mp3TagValues::title, &Mp3TagValues::artist, &Mp3TagValues::album,
-                       &Mp3TagValues::genre}) {
+                       &Mp3TagValues::genre, &Mp3TagValues::track, &Mp3TagValues::year}) {
         if ((v2.*field).empty()) v2.*field = std::move(v1.*field);
     }
     return v2;

@@ -11,7 +11,8 @@ class CMp3TagV1 {
   public:
     // Title, artist and album in the system code page up to their first zero byte; the
     // genre is the list name of the genre byte, empty above 147. The composer is left
-    // alone. False when the file has no ID3v1 tag.
+    // alone. The year as its four characters, the track number of ID3v1.1 (a zero byte
+    // before the last of the comment) in digits. False when the file has no ID3v1 tag.
     bool Read(TagFileReader& file, Mp3TagValues* values);
 };
 

@@ -10,6 +10,7 @@
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/ResyncedTag.h"
+#include "mediainfo/TagValue.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/text/Text.h"
 
@@ -24,16 +25,29 @@ struct FrameSlot {
     const char* id;
     std::u16string Mp3TagValues::*field;
 };
-constexpr std::array<FrameSlot, 5> kFrames23 = {{{"TIT2", &Mp3TagValues::title},
-                                                 {"TPE1", &Mp3TagValues::artist},
-                                                 {"TALB", &Mp3TagValues::album},
-                                                 {"TCON", &Mp3TagValues::genre},
-                                                 {"TCOM", &Mp3TagValues::composer}}};
-constexpr std::array<FrameSlot, 5> kFrames22 = {{{"TT2", &Mp3TagValues::title},
+constexpr std::array<FrameSlot, 10> kFrames23 = {{{"TIT2", &Mp3TagValues::title},
+                                                  {"TPE1", &Mp3TagValues::artist},
+                                                  {"TALB", &Mp3TagValues::album},
+                                                  {"TCON", &Mp3TagValues::genre},
+                                                  {"TCOM", &Mp3TagValues::composer},
+                                                  {"TPE2", &Mp3TagValues::albumArtist},
+                                                  {"TRCK", &Mp3TagValues::track},
+                                                  {"TPOS", &Mp3TagValues::disc},
+                                                  {"TYER", &Mp3TagValues::year},
+                                                  {"TDRC", &Mp3TagValues::year}}};
+constexpr std::array<FrameSlot, 9> kFrames22 = {{{"TT2", &Mp3TagValues::title},
                                                  {"TP1", &Mp3TagValues::artist},
                                                  {"TAL", &Mp3TagValues::album},
                                                  {"TCO", &Mp3TagValues::genre},
-                                                 {"TCM", &Mp3TagValues::composer}}};
+                                                 {"TCM", &Mp3TagValues::composer},
+                                                 {"TP2", &Mp3TagValues::albumArtist},
+                                                 {"TRK", &Mp3TagValues::track},
+                                                 {"TPA", &Mp3TagValues::disc},
+                                                 {"TYE", &Mp3TagValues::year}}};
+
+bool IsByteOrderMark(std::span<const uint8_t> two) {
+    return (two[0] == 0xFF && two[1] == 0xFE) || (two[0] == 0xFE && two[1] == 0xFF);
+}
 
 // A whole number: optional white space and sign, digits, optional white space, and
 // nothing else ("80s" in "Pop (80s)" is text).
@@ -50,7 +64,8 @@ char LowerAscii(uint8_t c) {
 
 // Frame ids compare ignoring case.
 const FrameSlot* FindSlot(const uint8_t* id, std::size_t idLength, bool v22) {
-    const auto& frames = v22 ? kFrames22 : kFrames23;
+    const std::span<const FrameSlot> frames =
+        v22 ? std::span<const FrameSlot>(kFrames22) : std::span<const FrameSlot>(kFrames23);
     for (const auto& slot : frames) {
         bool same = true;
         for (std::size_t i = 0; i < idLength && same; ++i) {
@@ -63,8 +78,9 @@ const FrameSlot* FindSlot(const uint8_t* id, std::size_t idLength, bool v22) {
 
 }  // namespace
 
-std::u16string CMp3TagV2::FrameText(std::span<const uint8_t> data) {
+std::u16string CMp3TagV2::FrameText(std::span<const uint8_t> data, bool severalValues) {
     if (data.empty()) return {};
+    if (severalValues) return JoinedValues(data);
     const uint8_t encoding = data[0];
     const auto text = data.subspan(1);
     switch (encoding) {
@@ -85,6 +101,33 @@ std::u16string CMp3TagV2::FrameText(std::span<const uint8_t> data) {
         default:
             return {};
     }
+}
+
+// The values of a 2.4 text frame, each ended by the encoding's terminator (the last
+// may lack it), joined as "A / B". Every UTF-16 value with a byte order mark has its own.
+std::u16string CMp3TagV2::JoinedValues(std::span<const uint8_t> data) {
+    const uint8_t encoding = data[0];
+    const bool wide = encoding == 1 || encoding == 2 || encoding == 4;
+    const std::size_t unit = wide ? 2 : 1;
+    std::u16string joined;
+    std::vector<uint8_t> one{encoding};
+    for (std::size_t at = 1; at < data.size();) {
+        std::size_t end = at;
+        while (end + unit <= data.size() && !(data[end] == 0 && (!wide || data[end + 1] == 0)))
+            end += unit;
+        const std::size_t stop = std::min(end, data.size());
+        one.resize(1);
+        // A UTF-16 value without its own mark is in the order of the first.
+        if (encoding == 1 && stop - at >= 2 && !IsByteOrderMark(data.subspan(at, 2)) &&
+            data.size() >= 3) {
+            one.insert(one.end(), data.begin() + 1, data.begin() + 3);
+        }
+        one.insert(one.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                   data.begin() + static_cast<std::ptrdiff_t>(stop));
+        AddTagValue(&joined, FrameText(one));
+        at = end + unit;
+    }
+    return joined;
 }
 
 std::u16string CMp3TagV2::Genre(std::u16string_view text) {
@@ -154,7 +197,7 @@ void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t ar
             }
             if (file.ReadAt(position, data.data(), data.size()) != data.size()) break;
             if (version == 4) data.resize(id3::RestoreFrame24(data, frame[9], flags & 0x80));
-            std::u16string value = CMp3TagV2::FrameText(data);
+            std::u16string value = CMp3TagV2::FrameText(data, version == 4);
             if (slot->field == &Mp3TagValues::genre) value = CMp3TagV2::Genre(value);
             values->*(slot->field) = std::move(value);
         }

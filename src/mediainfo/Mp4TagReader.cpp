@@ -26,9 +26,36 @@ constexpr std::size_t kDataHeader = 8;  // type indicator, locale
 constexpr uint32_t kUtf8 = 1;
 constexpr uint32_t kUtf16 = 2;
 
+// "trkn" and "disk" hold a track or disc number, "\xA9" "day" a date whose year counts.
+uint16_t* NumberFor(const char* type, SongInfo* info) {
+    if (std::memcmp(type, "trkn", 4) == 0) return &info->track;
+    if (std::memcmp(type, "disk", 4) == 0) return &info->disc;
+    if (std::memcmp(type,
+                    "\xA9"
+                    "day",
+                    4) == 0)
+        return &info->year;
+    return nullptr;
+}
+
+// The first value of a number item counts: trkn and disk as binary data (two reserved
+// bytes, the number, the count), a date as text.
+void ReadNumber(const char* type, uint32_t kind, id3::Bytes data, uint16_t* number) {
+    if (*number) return;
+    if (std::memcmp(type,
+                    "\xA9"
+                    "day",
+                    4) == 0) {
+        if (kind == kUtf8) *number = TagNumber(id3::Utf8Text(data));
+    } else if (data.size() >= 4) {
+        *number = static_cast<uint16_t>((data[2] << 8) | data[3]);
+    }
+}
+
 // The items of ilst: each data atom of an item of ours adds its value.
 void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
     std::u16string genreNumber;
+    std::u16string numberText;  // the field of number items, never kept
     for (uint64_t at = ilst.body;;) {
         const std::optional<Atom> item = AtomAt(file, at, ilst.end);
         if (!item) break;
@@ -48,7 +75,10 @@ void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
             field = &info->album;
         if (std::memcmp(item->type, "\xA9gen", 4) == 0) field = &info->genre;
         if (std::memcmp(item->type, "\xA9wrt", 4) == 0) field = &info->composer;
+        if (std::memcmp(item->type, "aART", 4) == 0) field = &info->albumArtist;
         if (numberedGenre) field = &genreNumber;
+        uint16_t* numberField = NumberFor(item->type, info);
+        if (numberField) field = &numberText;
         if (!field) continue;
         for (uint64_t d = item->body;;) {
             const std::optional<Atom> data = AtomAt(file, d, item->end);
@@ -64,7 +94,9 @@ void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
             if (got < kDataHeader) break;
             const id3::Bytes text(value + kDataHeader, got - kDataHeader);
             const uint32_t kind = bytes::Be32(value) & 0xFFFFFF;
-            if (numberedGenre) {
+            if (numberField) {
+                ReadNumber(item->type, kind, text, numberField);
+            } else if (numberedGenre) {
                 // ID3 genre numbers counted from 1.
                 if (text.size() >= 2) {
                     const int number = (text[0] << 8) | text[1];

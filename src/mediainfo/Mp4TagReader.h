@@ -3,8 +3,10 @@
 // Follows one path of atoms, moov > udta > meta > ilst (or moov > meta > ilst; without
 // either, the first track's moov > trak > udta > meta > ilst), and reads the items there: "\xA9nam"
 // title, "\xA9ART" artist, "\xA9alb" album, "\xA9gen" genre (or the ID3 genre number of "gnre" when
-// there is no text), "\xA9wrt" composer. An item's text is in its "data" atoms; several data atoms
-// add "A / B". Fields it sets get values added; others are left as they are.
+// there is no text), "\xA9wrt" composer, "aART" album artist. An item's text is in its "data"
+// atoms; several data atoms add "A / B". Fields it sets get values added; others are left
+// as they are. "trkn" and "disk" give the track and disc numbers, the year of "\xA9day" the
+// year (the first data atom of each).
 //
 // Only atom headers on that path and the items' data are read: the audio (mdat), the
 // tracks and the cover art are passed over by their sizes. An atom whose size points

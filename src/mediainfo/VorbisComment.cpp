@@ -27,6 +27,15 @@ std::u16string* FieldFor(std::string_view name, SongInfo* info) {
     if (NameIs(name, "ALBUM")) return &info->album;
     if (NameIs(name, "GENRE")) return &info->genre;
     if (NameIs(name, "COMPOSER")) return &info->composer;
+    if (NameIs(name, "ALBUMARTIST") || NameIs(name, "ALBUM ARTIST")) return &info->albumArtist;
+    return nullptr;
+}
+
+// "3" or "3/12"; of a number given twice the first counts.
+uint16_t* NumberFor(std::string_view name, SongInfo* info) {
+    if (NameIs(name, "TRACKNUMBER")) return &info->track;
+    if (NameIs(name, "DISCNUMBER")) return &info->disc;
+    if (NameIs(name, "DATE")) return &info->year;
     return nullptr;
 }
 
@@ -47,9 +56,12 @@ bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
         const std::string_view text(reinterpret_cast<const char*>(comment), kept);
         const std::size_t equals = text.find('=');
         if (equals != std::string_view::npos) {
-            if (std::u16string* field = FieldFor(text.substr(0, equals), info)) {
-                AddTagValue(field,
-                            id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1)));
+            const std::string_view name = text.substr(0, equals);
+            const id3::Bytes value(comment + equals + 1, kept - equals - 1);
+            if (std::u16string* field = FieldFor(name, info)) {
+                AddTagValue(field, id3::Utf8Text(value));
+            } else if (uint16_t* numeric = NumberFor(name, info); numeric && !*numeric) {
+                *numeric = TagNumber(id3::Utf8Text(value));
             }
         }
         if (!whole) return true;

@@ -237,6 +237,17 @@ const std::u16string& BrowserPanel::ArtistOf(const std::u16string& path) {
     return found->second;
 }
 
+std::u16string BrowserPanel::SecondText(const KeyedEntry& entry) {
+    if (!entry.value) return {};
+    if (entry.flags & kEntryOwner) {
+        if (!entry.value->empty()) return *entry.value;
+        return settings_
+                   ? std::u16string(settings_->Text(static_cast<uint32_t>(kTextUnknownArtist)))
+                   : std::u16string();
+    }
+    return ShowsArtists() ? ArtistOf(*entry.value) : std::u16string();
+}
+
 void BrowserPanel::DrawBackground(Canvas& canvas, const Rect& paint) {
     ListPanel::DrawBackground(canvas, paint);
     if (!BackgroundImage()) canvas.Fill(paint, 0);
@@ -312,10 +323,10 @@ bool BrowserPanel::DrawRow(Canvas& canvas, int index, const Rect& row) {
                                        : listColour_;
     const Font& font = fonts_.Get(listFont_);
     Rect textRect{textLeft, row.top, textRight, row.bottom};
-    // The artist beside a song's title, so that songs of the same title differ; the
-    // title keeps three fifths of the room when both do not fit.
-    const std::u16string& artist =
-        entry.value && ShowsArtists() ? ArtistOf(*entry.value) : std::u16string();
+    // The artist beside a song's title, so that songs of the same title differ (and
+    // albums of the same name); the title keeps three fifths of the room when both do
+    // not fit.
+    const std::u16string artist = SecondText(entry);
     if (!artist.empty()) {
         const int gap = font.Height();
         const int width = textRect.Width();

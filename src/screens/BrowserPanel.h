@@ -105,6 +105,8 @@ class BrowserPanel final : public ListPanel, public EventListener {
     bool ShowsArtists() const;
     // The artist of the song at `path` ("" when unknown), looked up once per list.
     const std::u16string& ArtistOf(const std::u16string& path);
+    // The dimmer text beside a row's: a song's artist, or whose album of a shared name.
+    std::u16string SecondText(const KeyedEntry& entry);
     void RestartMarquee();
     void MarqueeTick();
     void DrawMarqueeText(Canvas& canvas, const Font& font, const Rect& textRect, Colour colour);

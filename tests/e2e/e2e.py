@@ -895,6 +895,64 @@ def test_covers(s, skin):
         bus.wait()
 
 
+def make_tone(path, encode, tags=None):
+    """A two-second tone made by GStreamer's own encoders, with the given tags."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    # gst-launch parses its arguments again as one line: the texts are quoted for it.
+    inject = ["taginject", 'tags="' + tags.replace('"', '\\"') + '"', "!"] if tags else []
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=44", "volume=0.4", "!",
+                    "audio/x-raw,rate=22050,channels=1", "!", "audioconvert", "!", *inject,
+                    *encode.split(), "!", "filesink", f"location={path}"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def test_mixed_album(s, skin):
+    """An album of MP3, FLAC, Ogg Vorbis, Opus and M4A songs whose titles sort otherwise
+    than their track numbers plays in track order; a song without tags is found under
+    "Unknown artist"."""
+    shutil.rmtree(os.path.join(s.device, "My Documents", "Demo"))
+    shutil.rmtree(s.cards)
+    os.makedirs(s.cards)
+    folder = os.path.join(s.device, "My Documents", "Große Freiheit")
+    songs = [("Zug", "opus", "audioresample ! opusenc ! oggmux"),
+             ("Anker", "m4a", "avenc_aac ! mp4mux"), ("Wind", "flac", "flacenc"),
+             ("Brücke", "ogg", "vorbisenc ! oggmux"), ("Mond", "mp3", "lamemp3enc ! id3v2mux")]
+    for track, (title, ext, encode) in enumerate(songs, 1):
+        make_tone(os.path.join(folder, f"{title}.{ext}"), encode,
+                  f'title="{title}",artist="Hafenband",album="Große Freiheit",'
+                  f"track-number=(uint){track}")
+    make_tone(os.path.join(s.device, "My Documents", "Lonely Tune.mp3"), "lamemp3enc")
+    s.start_x()
+    s.start()
+    s.key("Down", "Down", "Down", "Return")  # Albums: Große Freiheit, Unknown album
+    s.screenshot("albums")
+    s.key("Return", "Return")  # the album's first song plays
+    played = []
+    for title, _, _ in songs:
+        s.wait_for(lambda: s.published("title") == title, 20, f"{title!r} playing")
+        played.append(title)
+    assert played == [t for t, _, _ in songs], played
+    # The untagged song is listed (played it would be the second list chosen, which a
+    # loaded machine sometimes leaves unplayed; see test_foreign_playlists).
+    bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
+    row = skin.text_rect("browser", "melodeck_list")[3]
+
+    def other_rows(name):
+        """Rows of text besides the selected first one."""
+        return rows_with_text(s.screenshot(name), bar, row, 20, 440, 5, (232, 238, 246))
+    s.key("Escape", "Escape", "Escape", "Home", "Down", "Down", "Return")
+    assert other_rows("artists") == 1, "the artists are not Hafenband and Unknown artist"
+    s.key("End", "Return")
+    assert other_rows("unknown_artist") == 1, "Unknown artist lists not All songs and its album"
+    s.key("Return")
+    shot = s.screenshot("unknown_artist_songs")
+    x, _, w, _ = skin.text_rect("browser", "melodeck_list")
+    assert has_text(shot, x, bar + 4, w // 2, row - 8, shot.at(x + w - 4, bar + row // 2)) and \
+        rows_with_text(shot, bar, row, 20, 440, 5, (232, 238, 246)) == 0, \
+        "Unknown artist's songs are not the untagged one"
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -909,7 +967,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "find_in_list": test_find_in_list,
          "every_script": test_every_script,
          "search": test_search,
-         "covers": test_covers}
+         "covers": test_covers,
+         "mixed_album": test_mixed_album}
 
 
 def main():

@@ -11,6 +11,7 @@
 #include "LibraryFixture.h"
 #include "core/EventListener.h"
 #include "library/DeviceSongInfoReader.h"
+#include "platform/propdb/PropCursor.h"
 
 namespace melodeck::test {
 namespace {
@@ -174,7 +175,8 @@ TEST_F(LibraryDatabaseTest, QueriesCollateInTheConfiguredLocale) {
     EXPECT_EQ(paths, U16({"Oscar \\Music\\b.mp3", "Oscar \\SD\\d.mp3", "Ödön \\Music\\a.mp3",
                           "ödön \\SD\\c.mp3"}));
     EXPECT_EQ(Query(1, COLUMN_ARTIST), U16({"Oskar", "Zoë", "ÖRJAN"}));
-    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Zenit", "Ängel", "Ökenvind"}));
+    // Zoë's and Oskar's "Zenit" are two albums.
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Zenit", "Zenit", "Ängel", "Ökenvind"}));
     EXPECT_EQ(Query(2, COLUMN_ALBUM, {{COLUMN_ARTIST, u"örjan"}}), U16({"Ängel", "Ökenvind"}));
 }
 
@@ -222,7 +224,7 @@ TEST_F(LibraryDatabaseTest, ValuesEqualIgnoringCaseLeadToTheSongsOfEverySpelling
     } lookups[] = {
         {3, {{COLUMN_ALBUM, album}}, blue},
         {3, {{COLUMN_ALBUM, u"bLUE aLBUM"}}, blue},  // a spelling no song has
-        {1, {{COLUMN_ARTIST, artist}}, U16({"Four", "One", "Other", "Two"})},
+        {1, {{COLUMN_ARTIST, artist}}, U16({"Four", "One", "Two", "Other"})},  // by album
         {4, {{COLUMN_GENRE, genre}}, blue},
         {7, {{COLUMN_COMPOSER, composer}}, U16({"Four", "One", "Other", "Two"})},
         {2, {{COLUMN_ARTIST, artist}, {COLUMN_ALBUM, album}}, blue},
@@ -555,4 +557,77 @@ TEST_F(RealReaderLibraryTest, SongsOfEveryFormatAreScannedWithTheirTags) {
 }
 
 }  // namespace
+}  // namespace melodeck::test
+
+namespace melodeck::test {
+namespace {
+
+// The volume of the program before the album artist and the numbers were stored: the
+// same records and stamps in a device table of the six texts.
+void MakeOlderVolume(const std::string& hostPath) {
+    std::vector<propdb::PropValues> records;
+    std::vector<propdb::SortOrderDesc> orders;
+    std::vector<propdb::PropertyDesc> properties;
+    {
+        propdb::PropVolume now;
+        ASSERT_TRUE(now.Mount(hostPath, nullptr));
+        properties = now.Properties(u"device");
+        properties.resize(6);
+        orders = now.SortOrders(u"device");
+        std::vector<uint32_t> ids;
+        for (const auto& p : properties) ids.push_back(p.id);
+        ids.push_back(propdb::kRecordStamp);
+        now.OpenCursor(u"device", 0)->ReadAll(ids, {}, [&](const std::u16string_view* v) {
+            propdb::PropValues r;
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                r.emplace_back(ids[i], std::u16string(v[i]));
+            records.push_back(std::move(r));
+            return true;
+        });
+    }
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(hostPath + end);
+    propdb::PropVolume older;
+    ASSERT_TRUE(older.Mount(hostPath, nullptr));
+    ASSERT_TRUE(older.CreateDatabase(u"device", 0, properties, orders));
+    auto cursor = older.OpenCursor(u"device", 0);
+    for (const auto& r : records) ASSERT_TRUE(cursor->Append(r));
+}
+
+}  // namespace
+
+// An older program's library opens with the new columns added; its records and sort
+// orders stay, and the first scan reads every file once (their stamps would say they are
+// unchanged) to fill them, the next ones none.
+TEST_F(LibraryDatabaseTest, AnOlderVolumeGetsTheNewColumnsFromOneReadOfEveryFile) {
+    db_.reset();
+    config_.stampSettleNs = 0;  // the files of a test are seconds old at most
+    Song("Music/gh1/a.mp3", "A|Greatest Hits|Ann|Pop||Ann|1");
+    Song("Music/gh2/b.mp3", "B|Greatest Hits|Ann|Pop||Bob|1");  // on Bob's album
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    Start();
+    db_.reset();
+    std::string hostPath;
+    ASSERT_TRUE(files_.ToHostPath(config_.VolumeFile(), &hostPath));
+    MakeOlderVolume(hostPath);
+
+    reader_.reads = 0;
+    db_ = std::make_unique<LibraryDatabase>(files_, clock_, config_, &reader_);
+    ASSERT_TRUE(db_->Open(&rec_, &rec_));
+    EXPECT_EQ(db_->Volume().Properties(u"device").size(), 10u);
+    EXPECT_EQ(db_->Volume().SortOrders(u"device").size(), 10u);
+    EXPECT_EQ(Query(0, COLUMN_TITLE), U16({"A", "B"}));
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Greatest Hits"}));  // no owners stored yet
+    Start();
+    EXPECT_EQ(reader_.reads.load(), 2);
+    EXPECT_EQ(Query(3, COLUMN_ALBUM), U16({"Greatest Hits", "Greatest Hits"}));
+    SongInfo info;
+    ASSERT_TRUE(db_->GetSongInfo(u"\\Music\\gh2\\b.mp3", &info));
+    EXPECT_EQ(info.albumArtist, u"Bob");
+    EXPECT_EQ(info.track, 1);
+    reader_.reads = 0;
+    Start();
+    EXPECT_EQ(reader_.reads.load(), 0);
+}
+
 }  // namespace melodeck::test

@@ -33,9 +33,10 @@ class FakeTagReader : public SongInfoReader {
         const int64_t n = f.Read(buf, sizeof buf);
         const std::u16string text =
             text::FromUtf8(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
-        std::vector<std::u16string> parts(5);
+        // "title|album|artist|genre|composer", then optionally "|album artist|track|disc|year".
+        std::vector<std::u16string> parts(9);
         std::size_t at = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 9; ++i) {
             const std::size_t bar = text.find(u'|', at);
             parts[static_cast<std::size_t>(i)] =
                 text.substr(at, bar == std::u16string::npos ? std::u16string::npos : bar - at);
@@ -48,6 +49,10 @@ class FakeTagReader : public SongInfoReader {
         info->artist = parts[2];
         info->genre = parts[3];
         info->composer = parts[4];
+        info->albumArtist = parts[5];
+        info->track = static_cast<uint16_t>(text::ToInt(parts[6]));
+        info->disc = static_cast<uint16_t>(text::ToInt(parts[7]));
+        info->year = static_cast<uint16_t>(text::ToInt(parts[8]));
         info->type = GetMediaType(path);
         if (info->title.empty()) {
             std::u16string name(path.substr(path.rfind(u'\\') + 1));

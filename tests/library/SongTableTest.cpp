@@ -41,7 +41,7 @@ class SongTableTest : public LibraryFixture {
 TEST_F(SongTableTest, FirstStartCreatesTheDatabaseWithItsSortOrders) {
     EXPECT_TRUE(std::filesystem::exists(root_ / "Application Data/Velmor/Melodeck/music.vol"));
     EXPECT_TRUE(volume_.DatabaseExists(u"device"));
-    EXPECT_EQ(volume_.Properties(u"device").size(), 6u);
+    EXPECT_EQ(volume_.Properties(u"device").size(), 10u);
     const auto orders = volume_.SortOrders(u"device");
     ASSERT_EQ(orders.size(), 10u);
     EXPECT_EQ(orders[0].flags, propdb::kSortUnique);

@@ -70,12 +70,12 @@ TEST_F(BrowseTest, TheTreeIsBuiltAsTabled) {
 }
 
 TEST_F(BrowseTest, EmptyCategoriesAreDisabledButPlaylistsNever) {
-    Song("a.mp3", "A|Al|Ar||");  // no genre, no composer, no playlists
+    Song("a.mp3", "A|Al|Ar|Rock|");  // no composer, no playlists
     Start();
     EXPECT_EQ(Keys(), U16({"All songs", "Playlists", "Artists", "Albums", "Genres", "Composers"}));
     // The fixed items lead further, like the category values; empty ones are disabled.
-    EXPECT_EQ(Flags(), (std::vector<uint32_t>{1, 1, 1, 1, 2, 2}));
-    EXPECT_FALSE(Choose(4, 0));
+    EXPECT_EQ(Flags(), (std::vector<uint32_t>{1, 1, 1, 1, 1, 2}));
+    EXPECT_FALSE(Choose(5, 0));
     EXPECT_EQ(manager_->CurrentDepth(), 0);
     EXPECT_EQ(manager_->CurrentView(), manager_->Root());
     EXPECT_TRUE(Choose(1, 0));  // playlists open even when there are none
@@ -249,6 +249,117 @@ TEST_F(BrowseTest, PlayAllHandsEverySongAndMarksTheAllSongsPath) {
     EXPECT_FALSE(manager_->Player()->IsSwitching());
     ASSERT_TRUE(manager_->PlayAll(false));  // without switching: a silent start
     EXPECT_TRUE(manager_->Player()->IsSwitching());
+}
+
+}  // namespace
+}  // namespace melodeck
+
+namespace melodeck {
+namespace {
+
+class AlbumBrowseTest : public test::BrowseFixture {
+  protected:
+    // Fields: title|album|artist|genre|composer|album artist|track|disc.
+    void Library() {
+        Song("gf/a.mp3", "Alpha|Freiheit|Ann|Rock|||2|1");
+        Song("gf/b.mp3", "Beta|Freiheit|Ann|Rock|||1|1");
+        Song("gf/c.mp3", "Gamma|Freiheit|Ann|Rock|||1|2");
+        Song("gf/d.mp3", "Delta|Freiheit|Ann|Rock|||10|1");
+        Song("ann/h.mp3", "Hit A|Greatest Hits|Ann|Pop|");
+        Song("bob/h.mp3", "Hit B|Greatest Hits|Bob|Pop|");
+        Song("nobody/h.mp3", "Hit C|Greatest Hits|||");  // no one's: its owner is empty
+        Song("mix/1.mp3", "Mix 1|Bravo|Cid|Pop|");       // one folder, two artists
+        Song("mix/2.mp3", "Mix 2|Bravo|Dan|Pop|");
+        Song("va1/1.mp3", "Va 1|Hits 2000|Eve|Pop||Various Artists");
+        Song("va2/1.mp3", "Va 2|Hits 2000|Fay|Pop||various artists");
+        Start();
+    }
+    std::vector<std::u16string> Values() {
+        std::vector<std::u16string> out;
+        for (const auto& e : manager_->CurrentItems()->Snapshot()) {
+            out.push_back((e.flags & kEntryOwner) ? e.value.value_or(u"?") : u"-");
+        }
+        return out;
+    }
+};
+
+// An album's songs come by disc, then track, then title, and so they are queued; an
+// artist's by album, then so; all songs stay in title order.
+TEST_F(AlbumBrowseTest, AlbumsAndArtistsAreListedAndQueuedInTrackOrder) {
+    Library();
+    ASSERT_TRUE(Choose(3));  // albums
+    ASSERT_TRUE(Choose(1));  // Freiheit
+    EXPECT_EQ(Keys(), U16({"Beta", "Alpha", "Delta", "Gamma"}));
+    ASSERT_TRUE(Choose(0));
+    std::vector<std::u16string> queued;
+    for (int i = 0; i < manager_->Player()->QueueCount(); ++i) {
+        std::u16string path;
+        manager_->Player()->PlayIndex(i, true);
+        manager_->Player()->GetCurrentPath(&path);
+        queued.push_back(path.substr(path.rfind(u'\\') + 1));
+    }
+    EXPECT_EQ(queued, U16({"b.mp3", "a.mp3", "d.mp3", "c.mp3"}));
+    manager_->GoToRoot(0, 0);
+    ASSERT_TRUE(Choose(2));  // artists
+    ASSERT_TRUE(Choose(0));  // Ann
+    ASSERT_TRUE(Choose(0));  // all her songs
+    EXPECT_EQ(Keys(), U16({"Beta", "Alpha", "Delta", "Gamma", "Hit A"}));
+    manager_->GoToRoot(0, 0);
+    ASSERT_TRUE(Choose(0));
+    EXPECT_EQ(Keys(), U16({"Alpha", "Beta", "Delta", "Gamma", "Hit A", "Hit B", "Hit C", "Mix 1",
+                           "Mix 2", "Va 1", "Va 2"}));
+}
+
+// Two artists' albums of one name are two, each shown with whose it is and leading to
+// its own songs; one folder's album of several artists, and songs sharing the album
+// artist "Various Artists", are one compilation.
+TEST_F(AlbumBrowseTest, AlbumsAreToldApartByAlbumArtistOrArtist) {
+    Library();
+    ASSERT_TRUE(Choose(3));
+    EXPECT_EQ(Keys(), U16({"Bravo", "Freiheit", "Greatest Hits", "Greatest Hits", "Greatest Hits",
+                           "Hits 2000"}));
+    EXPECT_EQ(Values(), U16({"-", "-", "", "Ann", "Bob", "-"}));
+    ASSERT_TRUE(Choose(2));
+    EXPECT_EQ(Keys(), U16({"Hit C"}));
+    ASSERT_TRUE(manager_->GoUp(2, 0));
+    ASSERT_TRUE(Choose(4));
+    EXPECT_EQ(Keys(), U16({"Hit B"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Greatest Hits");
+    ASSERT_TRUE(manager_->GoUp(4, 0));
+    ASSERT_TRUE(Choose(0));
+    EXPECT_EQ(Keys(), U16({"Mix 1", "Mix 2"}));
+    ASSERT_TRUE(manager_->GoUp(0, 0));
+    ASSERT_TRUE(Choose(5));
+    EXPECT_EQ(Keys(), U16({"Va 1", "Va 2"}));
+}
+
+// Songs without an artist, album or genre are found under the unknown one, last in
+// its list, and the views it opens are titled by it.
+TEST_F(AlbumBrowseTest, SongsWithoutTagsAreListedUnderTheUnknownValues) {
+    Song("x.mp3", "Lonely||||");
+    Song("y.mp3", "Known|Al|Ar|Rock|");
+    Start();
+    ASSERT_TRUE(Choose(2));
+    EXPECT_EQ(Keys(), U16({"Ar", "Unknown artist"}));
+    EXPECT_EQ(Flags().back(), kItemCategory | kItemUnknown);
+    ASSERT_TRUE(Choose(1));
+    EXPECT_EQ(Keys(), U16({"All songs", "Unknown album"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Unknown artist");
+    ASSERT_TRUE(Choose(1));
+    EXPECT_EQ(Keys(), U16({"Lonely"}));
+    EXPECT_EQ(manager_->CurrentTitle(), u"Unknown album");
+    manager_->GoToRoot(0, 0);
+    ASSERT_TRUE(Choose(3));
+    EXPECT_EQ(Keys(), U16({"Al", "Unknown album"}));
+    ASSERT_TRUE(Choose(1));
+    EXPECT_EQ(Keys(), U16({"Lonely"}));
+    manager_->GoToRoot(0, 0);
+    ASSERT_TRUE(Choose(4));
+    EXPECT_EQ(Keys(), U16({"Rock", "Unknown genre"}));
+    ASSERT_TRUE(Choose(1));
+    EXPECT_EQ(Keys(), U16({"All songs", "Unknown artist"}));
+    ASSERT_TRUE(Choose(0));
+    EXPECT_EQ(Keys(), U16({"Lonely"}));
 }
 
 }  // namespace

@@ -35,8 +35,19 @@ TEST(AsfTagReader, ReadsHeaders) {
          Header({Extended({album,
                            {Wide(u"wm/genre"), 0, Wide(u"Jazz")},
                            {Wide(u"WM/Year"), 0, Wide(u"1999")},
-                           {Wide(u"WM/Composer"), 0, Wide(u"Composer")}})}),
-         1, Fields({}, u"Album", {}, u"Jazz", u"Composer")},
+                           {Wide(u"WM/Composer"), 0, Wide(u"Composer")},
+                           {Wide(u"WM/AlbumArtist"), 0, Wide(u"Band")},
+                           {Wide(u"WM/TrackNumber"), 3, std::string("\x07\0\0\0", 4)},
+                           {Wide(u"WM/PartOfSet"), 0, Wide(u"2/3")}})}),
+         1,
+         [] {
+             SongInfo all = Fields({}, u"Album", {}, u"Jazz", u"Composer");
+             all.albumArtist = u"Band";
+             all.track = 7;
+             all.disc = 2;
+             all.year = 1999;
+             return all;
+         }()},
         {"OtherObjectsSkippedBySize",
          Header({Object(kFilePropertiesGuid, std::string(80, '\x7F')),
                  Content({Wide(u"T"), Wide(u"A")}), Extended({album})}),

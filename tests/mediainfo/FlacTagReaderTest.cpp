@@ -17,11 +17,11 @@ SongInfo Info(std::u16string title, std::u16string album, std::u16string artist,
 }
 
 TEST(FlacTagReader, ReadsTheCommentBlock) {
-    const std::string tags =
-        vorbis::Comment({"TITLE=Gro\xC3\x9F"
-                         "e Freiheit",
-                         "ARTIST=A", "artist=B", "Album=Alb", "GENRE=Pop", "COMPOSER=C",
-                         "TRACKNUMBER=3", "NOEQUALS"});
+    const std::string tags = vorbis::Comment(
+        {"TITLE=Gro\xC3\x9F"
+         "e Freiheit",
+         "ARTIST=A", "artist=B", "Album=Alb", "GENRE=Pop", "COMPOSER=C", "TRACKNUMBER=3/12",
+         "tracknumber=9", "DISCNUMBER=2", "ALBUMARTIST=Band", "DATE=2003-05-01", "NOEQUALS"});
     const std::string longValue(2000, 'v');
     const std::string cut =
         "fLaC" + flac::Block(flac::kComment, vorbis::Comment({"TITLE=T", "ALBUM=Bee"}));
@@ -32,7 +32,14 @@ TEST(FlacTagReader, ReadsTheCommentBlock) {
         SongInfo expected;
     } cases[] = {
         {"AllFields", flac::File({flac::StreamInfo(), flac::Block(flac::kComment, tags, true)}), 1,
-         Info(u"Gro\u00DFe Freiheit", u"Alb", u"A / B", u"Pop", u"C")},
+         [] {
+             SongInfo all = Info(u"Gro\u00DFe Freiheit", u"Alb", u"A / B", u"Pop", u"C");
+             all.albumArtist = u"Band";
+             all.track = 3;  // of two track numbers the first counts
+             all.disc = 2;
+             all.year = 2003;
+             return all;
+         }()},
         {"AfterPictureAndPadding",
          flac::File({flac::StreamInfo(), flac::Block(flac::kPicture, std::string(3000, 'p')),
                      flac::Block(flac::kPadding, std::string(100, '\0')),

@@ -159,6 +159,44 @@ std::vector<Case> Cases() {
         {"TextEndsAtFirstZero",
          Id3v2(3).Frame("TIT2", std::string("\0One\0Two", 8)).Bytes(),
          {u"One", {}, {}, {}, {}}},
+        // 2.4 separates several values by the terminator: all are kept.
+        {"Version24SeveralValues",
+         Id3v2(4)
+             .Frame("TPE1", std::string("\3A\0B\0", 5))
+             .Frame("TCOM", std::string("\1\xFF\xFEX\0\0\0\xFF\xFEY\0", 11))
+             .Frame("TALB", std::string("\1\xFF\xFEX\0\0\0Y\0", 9))
+             .Bytes(),
+         {{}, u"A / B", u"X / Y", {}, u"X / Y"}},
+        {"AlbumArtistTrackDiscYear23",
+         Id3v2(3).Text("TPE2", u"Band")
+                 .Text("TRCK", u"3/12")
+                 .Text("TPOS", u"1/2")
+                 .Text("TYER", u"1999")
+                 .Bytes() +
+             audio,
+         {{}, {}, {}, {}, {}, u"Band", u"3/12", u"1/2", u"1999"}},
+        {"AlbumArtistTrackDiscYear22",
+         Id3v2(2)
+             .Text("TP2", u"Band")
+             .Text("TRK", u"4")
+             .Text("TPA", u"2")
+             .Text("TYE", u"1987")
+             .Bytes(),
+         {{}, {}, {}, {}, {}, u"Band", u"4", u"2", u"1987"}},
+        {"RecordingTime24",
+         Id3v2(4).Text("TDRC", u"2003-05-01").Bytes(),
+         {{}, {}, {}, {}, {}, {}, {}, {}, u"2003-05-01"}},
+        // ID3v1.1: a zero before the comment's last byte, which is the track.
+        {"Version11Track",
+         audio +
+             [] {
+                 std::string t = Id3v1("T");
+                 t.replace(93, 4, "1984");
+                 t[125] = '\0';
+                 t[126] = '\x07';
+                 return t;
+             }(),
+         {u"T", {}, {}, {}, {}, {}, u"7", {}, u"1984"}},
     };
 }
 

@@ -29,9 +29,22 @@ TEST(Mp4TagReader, ReadsTheItems) {
                                   "alb",
                                   {"Alb"}) +
                               Item("\xA9gen", {"Pop"}) + Item("\xA9wrt", {"C"}) +
-                              Item("trkn", {std::string(8, '\0')}) +
+                              Item("trkn", {std::string("\0\0\0\x05\0\x0C\0\0", 8)}) +
+                              Item("disk", {std::string("\0\0\0\x02\0\x02", 6)}) +
+                              Item("aART", {"Band"}) +
+                              Item(
+                                  "\xA9"
+                                  "day",
+                                  {"2001-02-03"}) +
                               Item("covr", {std::string(5000, 'c')});
-    const SongInfo all = Info(u"Caf\u00E9", u"Alb", u"A / B", u"Pop", u"C");
+    const SongInfo all = [] {
+        SongInfo info = Info(u"Caf\u00E9", u"Alb", u"A / B", u"Pop", u"C");
+        info.albumArtist = u"Band";
+        info.track = 5;
+        info.disc = 2;
+        info.year = 2001;
+        return info;
+    }();
     const std::string title = Item("\xA9nam", {"T"});
     // An ilst whose size says more than the file holds: its first item is read whole.
     const std::string cutIlst =

@@ -105,6 +105,10 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     for (const auto& [name, value] : fields) {
         std::printf("  %-12s \"%s\"\n", (std::string(name) + ":").c_str(), Shown(*value).c_str());
     }
+    std::printf("  %-12s \"%s\"\n", "albumartist:", Shown(info.albumArtist).c_str());
+    const std::pair<const char*, uint16_t> numbers[] = {
+        {"track:", info.track}, {"disc:", info.disc}, {"year:", info.year}};
+    for (const auto& [name, number] : numbers) std::printf("  %-12s %u\n", name, number);
     return true;
 }
 

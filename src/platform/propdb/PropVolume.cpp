@@ -423,6 +423,43 @@ bool PropVolume::CreateDatabase(std::u16string_view name, uint32_t type,
     return ok;
 }
 
+bool PropVolume::AddProperties(std::u16string_view name,
+                               const std::vector<PropertyDesc>& properties) {
+    std::lock_guard lock(state_->mutex);
+    VolumeState& s = *state_;
+    const auto info = s.db ? LoadInfo(s, name) : nullptr;
+    if (!info || s.readOnly) return false;
+    std::vector<PropertyDesc> missing;
+    for (const PropertyDesc& p : properties) {
+        if (info->ColumnOf(p.id) < 0) missing.push_back(p);
+    }
+    if (missing.empty()) return true;
+    if (!s.CommitLocked() || !ExecSql(s.db, "BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < missing.size(); ++k) {
+        const auto position = static_cast<int64_t>(info->properties.size() + k);
+        ok = ExecSql(s.db, ("ALTER TABLE " + info->table + " ADD COLUMN " +
+                            ColumnName(static_cast<int>(position)) + " TEXT NOT NULL DEFAULT ''")
+                               .c_str());
+        if (!ok) break;
+        SqliteStatement p(s.db,
+                          "INSERT INTO catalog_properties(db, position, propid, name) "
+                          "VALUES(?1, ?2, ?3, ?4)");
+        p.BindInt(1, info->id);
+        p.BindInt(2, position);
+        p.BindInt(3, missing[k].id);
+        p.BindText(4, missing[k].name);
+        ok = p.Run();
+    }
+    if (ok && info->hasStamp)
+        ok = ExecSql(s.db, ("UPDATE " + info->table + " SET stamp = ''").c_str());
+    if (ok) ok = ExecSql(s.db, "COMMIT");
+    if (!ok) ExecSql(s.db, "ROLLBACK");
+    s.statements.clear();  // the schema changed
+    s.databases.erase(std::u16string(name));
+    return ok;
+}
+
 std::vector<PropertyDesc> PropVolume::Properties(std::u16string_view name) const {
     std::lock_guard lock(state_->mutex);
     auto info = LoadInfo(*state_, name);

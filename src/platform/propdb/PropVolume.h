@@ -66,6 +66,11 @@ class PropVolume {
     bool CreateDatabase(std::u16string_view name, uint32_t type,
                         const std::vector<PropertyDesc>& properties,
                         const std::vector<SortOrderDesc>& sortOrders);
+    // Gives a database made with fewer properties those of `properties` it lacks (after
+    // its own; empty in every record) and, in the same transaction, empties every
+    // record's stamp: no record describes a whole version of its source any more. False
+    // when the database does not exist or a property cannot be added (nothing changes).
+    bool AddProperties(std::u16string_view name, const std::vector<PropertyDesc>& properties);
     // The properties and sort orders of a database (empty when it does not exist).
     std::vector<PropertyDesc> Properties(std::u16string_view name) const;
     std::vector<SortOrderDesc> SortOrders(std::u16string_view name) const;
