@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/media/ReplayGain.h"
+
 namespace melodeck {
 
 struct SongInfo {
@@ -17,6 +19,9 @@ struct SongInfo {
     std::u16string genre;
     std::u16string composer;
     uint32_t type = 0;  // MEDIA_* flags of the file (MediaType.h)
+    // The ReplayGain tags of the readers that take them (WMA attributes, Vorbis
+    // comments); the player fills with them what the engine does not read itself.
+    ReplayGainValues gain{};
 
     void Clear() { *this = SongInfo{}; }
     bool HasTags() const {

@@ -5,7 +5,9 @@
 
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/ReplayGainTag.h"
 #include "mediainfo/TagValue.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -47,9 +49,12 @@ bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
         const std::string_view text(reinterpret_cast<const char*>(comment), kept);
         const std::size_t equals = text.find('=');
         if (equals != std::string_view::npos) {
+            const std::u16string value =
+                id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1));
             if (std::u16string* field = FieldFor(text.substr(0, equals), info)) {
-                AddTagValue(field,
-                            id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1)));
+                AddTagValue(field, value);
+            } else {
+                TakeReplayGainTag(text::FromUtf8(text.substr(0, equals)), value, &info->gain);
             }
         }
         if (!whole) return true;
