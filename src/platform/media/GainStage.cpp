@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace melodeck {
 
@@ -10,6 +11,7 @@ struct GainStage::State {
     GstElement* volume = nullptr;  // alive while its pad runs the probe
     StreamGain announced;          // for the next stream start
     StreamGain active;             // of the stream playing
+    bool started = false;          // a stream has started
     ReplayGainValues tags;         // the playing stream's own
     double factor = 1.0;
 
@@ -35,7 +37,10 @@ GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
         std::lock_guard lock(state.mutex);
-        state.active = state.announced;
+        // Taken once: a stream nobody announced plays unchanged, not with the gain of
+        // the one before.
+        state.active = std::exchange(state.announced, StreamGain{});
+        state.started = true;
         state.tags = {};
         state.ApplyLocked(state.volume);
     } else if (GST_EVENT_TYPE(event) == GST_EVENT_TAG) {
@@ -73,6 +78,7 @@ void GainStage::Announce(const StreamGain& gain) {
 
 void GainStage::ChangeCurrent(const StreamGain& gain) {
     std::lock_guard lock(state_->mutex);
+    if (!state_->started) state_->announced = gain;
     state_->active = gain;
     state_->ApplyLocked(volume_.get());
 }

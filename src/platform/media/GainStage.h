@@ -15,8 +15,9 @@
 // same pipeline would play with that one's gain.
 //
 // Use: build it on the sink bin's gain element; Announce the gain of each stream before
-// its URI goes to the pipeline (the next stream start takes the newest one announced);
-// ChangeCurrent changes the gain of the stream playing now.
+// its URI goes to the pipeline (the next stream start takes the newest one announced,
+// once; a stream nobody announced plays unchanged); ChangeCurrent changes the gain of
+// the stream playing now (before the first stream start: of the one announced).
 //
 // Threads: any thread. The state shared with the probe has a mutex of its own, which
 // guards the announced and active gains and the stream's tags.

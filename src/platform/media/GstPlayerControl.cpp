@@ -689,10 +689,7 @@ bool GstPlayerControl::SetReplayGain(const MediaItemPtr& item, const StreamGain&
     item->SetGain(gain);
     std::lock_guard lock(mutex_);
     // This pipeline's stream is the current item's, announced or already playing.
-    if (gain_ && IsIdentical(item, current_)) {
-        gain_->Announce(gain);
-        gain_->ChangeCurrent(gain);
-    }
+    if (gain_ && IsIdentical(item, current_)) gain_->ChangeCurrent(gain);
     return true;
 }
 
