@@ -167,7 +167,8 @@ void PlaybackController::TellReplayGain(int index) {
         const int n = Count();
         if (index < 0 || index >= n) return;
         auto at = [&](int i) {
-            return i < 0 || i >= n ? std::u16string() : std::u16string(queue_.At(std::size_t(i)));
+            return i < 0 || i >= n ? std::u16string()
+                                   : std::u16string(queue_.At(static_cast<std::size_t>(i)));
         };
         path = at(index);
         before = at(index - 1);

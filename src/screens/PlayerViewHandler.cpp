@@ -223,7 +223,8 @@ bool PlayerViewHandler::OnCommand(uint32_t id, uint32_t) {
         case kCmdGainOff:
         case kCmdGainTrack:
         case kCmdGainAuto: {
-            const ReplayGainSetting setting = ReplayGainSettingFrom(int32_t(id - kCmdGainOff));
+            const ReplayGainSetting setting =
+                ReplayGainSettingFrom(static_cast<int32_t>(id - kCmdGainOff));
             if (settings_) settings_->SetReplayGain(static_cast<int32_t>(setting));
             if (controls.Controller()) controls.Controller()->SetReplayGain(setting);
             RefreshMenu();
