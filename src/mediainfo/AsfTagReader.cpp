@@ -5,6 +5,7 @@
 
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/ReplayGainTag.h"
 #include "mediainfo/TagFileReader.h"
 #include "mediainfo/TagValue.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -101,27 +102,31 @@ bool ReadExtendedContentDescription(HeaderCursor& cursor, SongInfo* info) {
         std::u16string* field = nullptr;
         uint16_t* numberField = nullptr;
         std::u16string numberText;
+        std::u16string nameText;
         if (nameLength > kMaxString) {
             cursor.Skip(nameLength);  // no name of ours is that long
         } else {
             uint8_t name[kMaxString];
             if (!cursor.Read(name, nameLength)) return false;
-            const std::u16string text = StringValue(name, nameLength);
-            field = FieldFor(text, info);
-            numberField = field ? nullptr : NumberFor(text, info);
+            nameText = StringValue(name, nameLength);
+            field = FieldFor(nameText, info);
+            numberField = field ? nullptr : NumberFor(nameText, info);
             if (numberField) field = &numberText;
         }
+        const bool gain = !field && IsReplayGainTag(nameText);
         uint16_t type = 0;
         uint16_t valueLength = 0;
         if (!cursor.Read16(&type) || !cursor.Read16(&valueLength)) return false;
         const bool isText = type == 0 || type == 1;
-        if (!field || (isText ? valueLength > kMaxString : valueLength > 4)) {
+        if ((!field && !gain) || (isText ? valueLength > kMaxString : valueLength > 4)) {
             cursor.Skip(valueLength);
             continue;
         }
         uint8_t value[kMaxString] = {};
         if (!cursor.Read(value, valueLength)) return false;
-        if (isText) {
+        if (gain) {
+            if (isText) TakeReplayGainTag(nameText, StringValue(value, valueLength), &info->gain);
+        } else if (isText) {
             *field = StringValue(value, valueLength);
         } else {
             // Zero-extended little-endian, shown as a signed 32-bit number.

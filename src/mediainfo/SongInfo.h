@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/media/ReplayGain.h"
+
 namespace melodeck {
 
 struct SongInfo {
@@ -22,6 +24,9 @@ struct SongInfo {
     uint16_t track = 0;
     uint16_t disc = 0;
     uint16_t year = 0;
+    // The ReplayGain tags of the readers that take them (WMA attributes, Vorbis
+    // comments); the player fills with them what the engine does not read itself.
+    ReplayGainValues gain{};
 
     void Clear() { *this = SongInfo{}; }
     bool HasTags() const {

@@ -5,7 +5,9 @@
 
 #include "mediainfo/ByteOrder.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/ReplayGainTag.h"
 #include "mediainfo/TagValue.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -57,11 +59,14 @@ bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
         const std::size_t equals = text.find('=');
         if (equals != std::string_view::npos) {
             const std::string_view name = text.substr(0, equals);
-            const id3::Bytes value(comment + equals + 1, kept - equals - 1);
+            const std::u16string value =
+                id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1));
             if (std::u16string* field = FieldFor(name, info)) {
-                AddTagValue(field, id3::Utf8Text(value));
-            } else if (uint16_t* numeric = NumberFor(name, info); numeric && !*numeric) {
-                *numeric = TagNumber(id3::Utf8Text(value));
+                AddTagValue(field, value);
+            } else if (uint16_t* numeric = NumberFor(name, info)) {
+                if (!*numeric) *numeric = TagNumber(value);
+            } else {
+                TakeReplayGainTag(text::FromUtf8(name), value, &info->gain);
             }
         }
         if (!whole) return true;

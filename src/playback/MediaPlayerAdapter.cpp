@@ -121,6 +121,12 @@ bool MediaPlayerAdapter::ClearPlaylist() {
     return true;
 }
 
+bool MediaPlayerAdapter::SetReplayGain(int index, const StreamGain& gain) {
+    if (!control_) return false;
+    MediaItemPtr item = control_->CurrentPlaylist()->Item(index);
+    return item && control_->SetReplayGain(item, gain);
+}
+
 bool MediaPlayerAdapter::SetLoopMode(bool on) {
     return control_ && control_->SetMode(PlayerMode::Loop, on);
 }

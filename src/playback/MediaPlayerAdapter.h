@@ -60,6 +60,8 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     bool SetLoopMode(bool on);
     bool SetShuffleMode(bool on);
     bool SetControlMute(bool on);
+    // The ReplayGain of item `index` of the control's playlist (false: no such item).
+    bool SetReplayGain(int index, const StreamGain& gain);
     // Stores the volume (clamped to 0..100) and lets the worker apply it.
     void SetOutputVolume(int volume);
     int OutputVolume() const { return volume_.load(); }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "mediainfo/DeviceFileSource.h"
+#include "mediainfo/ReplayGainReader.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/NowPlayingFile.h"
 #include "playback/PlaybackNotifications.h"
@@ -65,6 +67,7 @@ int PlaybackController::AttachSettings(SongInfoProvider* library, Settings* sett
     ReportMode(PlayMode::Shuffle, shuffle_);
     repeat_ = settings->LoopMode() != 0;
     fastRate_ = settings->FastRate();
+    replayGain_ = ReplayGainSettingFrom(settings->ReplayGain());
     SetMute(settings->Mute() != 0);  // refused before the player exists
     mute_ = settings->Mute() != 0;   // remembered for CreatePlayer
     return 1;
@@ -150,6 +153,42 @@ int PlaybackController::SetShuffle(bool on) {
         shufflePos_ = 0;
     }
     return 1;
+}
+
+void PlaybackController::SetReplayGain(ReplayGainSetting setting) {
+    replayGain_ = setting;
+    if (adapter_ && adapter_->HasCurrentMedia()) TellReplayGain(current_);
+}
+
+void PlaybackController::TellReplayGain(int index) {
+    std::u16string path, before, after;
+    {
+        std::lock_guard lock(lock_);
+        const int n = Count();
+        if (index < 0 || index >= n) return;
+        auto at = [&](int i) {
+            return i < 0 || i >= n ? std::u16string()
+                                   : std::u16string(queue_.At(static_cast<std::size_t>(i)));
+        };
+        path = at(index);
+        before = at(index - 1);
+        after = at(index + 1);
+    }
+    const ReplayGainSetting setting = replayGain_;
+    const bool shuffled = shuffle_;
+    bool albumInOrder = false;
+    if (setting == ReplayGainSetting::Auto && !shuffled) {  // only then do albums count
+        auto album = [this](const std::u16string& p) {
+            SongInfo info;
+            return !p.empty() && GetSongInfo(p, &info) ? info.album : std::u16string();
+        };
+        albumInOrder = PlaysAlbumInOrder(shuffled, album(path), album(before), album(after));
+    }
+    StreamGain gain;
+    gain.mode = ChooseReplayGainMode(setting, albumInOrder);
+    if (gain.mode != ReplayGainMode::Off)
+        gain.fill = ReadReplayGain(path, DeviceFileSource(files_));
+    adapter_->SetReplayGain(index, gain);
 }
 
 // ---- queue ----
@@ -246,7 +285,10 @@ int PlaybackController::PlayIndex(int index, bool reshuffle) {
         path = std::u16string(queue_.At(static_cast<std::size_t>(index)));
     }
     // The lock is free here: the adapter may report back at once.
-    if (FileExists(path) && adapter_->PlayItem(index)) return 1;
+    if (FileExists(path)) {
+        TellReplayGain(index);
+        if (adapter_->PlayItem(index)) return 1;
+    }
     adapter_->Pause();
     Next(false);
     return 1;
@@ -445,6 +487,7 @@ int PlaybackController::ReloadPlayerPlaylist() {
     }
     adapter_->LoadPlaylist(paths, false);
     if (state_ == PlayState::Paused) BeginSwitch();
+    TellReplayGain(current_);
     adapter_->PlayItem(current_);
     return 1;
 }

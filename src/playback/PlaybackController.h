@@ -35,6 +35,7 @@
 #include "playback/PendingRequests.h"
 #include "playback/PlaybackStateReport.h"
 #include "playback/PlayerEventSink.h"
+#include "playback/ReplayGainChoice.h"
 #include "playback/ShuffleOrder.h"
 #include "playback/SongInfoProvider.h"
 
@@ -93,6 +94,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int SetMute(bool on);
     int SetRepeat(bool on);
     int SetShuffle(bool on);
+    // From the next song on; the song playing takes it at once.
+    void SetReplayGain(ReplayGainSetting setting);
+    ReplayGainSetting GetReplayGain() const { return replayGain_; }
     int GetVolume() const { return volume_; }
     bool GetMute() const { return mute_; }
     bool GetRepeat() const { return repeat_; }
@@ -154,6 +158,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     void ReportMode(PlayMode mode, bool on);
     void ReportVolume(int volume);
     void ReportNeighbour(Neighbour neighbour, bool exists);
+    // Tells the adapter the ReplayGain of queue entry `index` before it plays: the mode
+    // its place in the queue asks for and the values the engine does not read itself.
+    void TellReplayGain(int index);
     uint32_t NextRandom();
 
     const DeviceFileSystem& files_;
@@ -204,6 +211,7 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     std::atomic<int> lastDirection_{kDirectionNone};
     std::atomic<int> hasNextCache_{-1}, hasPrevCache_{-1};  // -1: not known
     std::atomic<bool> firstPlay_{true};
+    std::atomic<ReplayGainSetting> replayGain_{ReplayGainSetting::Auto};
 
     std::mutex randomMutex_;
     std::mt19937 random_;  // guarded by randomMutex_

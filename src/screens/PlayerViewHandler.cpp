@@ -27,6 +27,10 @@ constexpr uint32_t kCmdRingtone = 2027;
 constexpr uint32_t kCmdPortal = 2028;
 constexpr uint32_t kCmdDisplaySongDetails = 2029;
 constexpr uint32_t kCmdEnhancer = 2031;
+// The ReplayGain radio group: off, track, auto (the settings' values 0, 1, 2 in order).
+constexpr uint32_t kCmdGainOff = 5281;
+constexpr uint32_t kCmdGainTrack = 5282;
+constexpr uint32_t kCmdGainAuto = 5283;
 constexpr uint32_t kTextSongInformation = 250;
 constexpr uint32_t kFastSeekDelayMs = 301;
 constexpr char16_t kEnhancer[] = u"\\Windows\\Sonaris.exe";
@@ -216,6 +220,16 @@ bool PlayerViewHandler::OnCommand(uint32_t id, uint32_t) {
         case kCmdEnhancer:
             starter_->Start(kEnhancer, u"");
             return false;
+        case kCmdGainOff:
+        case kCmdGainTrack:
+        case kCmdGainAuto: {
+            const ReplayGainSetting setting =
+                ReplayGainSettingFrom(static_cast<int32_t>(id - kCmdGainOff));
+            if (settings_) settings_->SetReplayGain(static_cast<int32_t>(setting));
+            if (controls.Controller()) controls.Controller()->SetReplayGain(setting);
+            RefreshMenu();
+            return true;
+        }
         default:
             return false;
     }
@@ -248,6 +262,8 @@ void PlayerViewHandler::RefreshMenu() {
     if (!bar || !controller) return;
     bar->CheckMenuItem(kCmdRepeat, controller->GetRepeat());
     bar->CheckMenuItem(kCmdShuffle, controller->GetShuffle());
+    bar->CheckMenuRadioItem(kCmdGainOff, kCmdGainAuto,
+                            kCmdGainOff + static_cast<uint32_t>(controller->GetReplayGain()));
 }
 
 void PlayerViewHandler::ShowSongInformation() {

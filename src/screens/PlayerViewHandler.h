@@ -40,7 +40,7 @@ class PlayerViewHandler {
     // The menu of the player view: menu bar 121, the Back key, the time mode, and the
     // commands this device does not offer removed.
     void Enter(int mode);
-    // The check marks of repeat and shuffle.
+    // The check marks of repeat, shuffle and the ReplayGain mode.
     void RefreshMenu();
     // The song information dialog of the current item.
     void ShowSongInformation();

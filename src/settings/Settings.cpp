@@ -62,6 +62,7 @@ void Settings::SetDefaults() {
     loopMode_ = 0;
     shuffle_ = 0;
     mute_ = 0;
+    replayGain_ = 2;
     timeMode_ = 1;
     displayMode_ = 1;
     soundEffectEnabled_ = 0;
@@ -154,6 +155,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
     loopMode_ = ReadInt(config, u"music_player_loop", loopMode_);
     shuffle_ = ReadInt(config, u"music_player_shuffe", shuffle_);
     mute_ = ReadInt(config, u"music_player_mute", mute_);
+    replayGain_ = ReadInt(config, u"music_player_replaygain", replayGain_);
     timeMode_ = ReadInt(config, u"music_player_time_mode", timeMode_);
     reverseRocker_ = ReadInt(config, u"music_player_reverse_rocker_for_volume", reverseRocker_);
 
@@ -206,6 +208,7 @@ void Settings::SaveSettings() {
     config.WriteDword(u"music_player_loop", AsDword(loopMode_));
     config.WriteDword(u"music_player_shuffe", AsDword(shuffle_));
     config.WriteDword(u"music_player_mute", AsDword(mute_));
+    config.WriteDword(u"music_player_replaygain", AsDword(replayGain_));
     config.WriteDword(u"music_player_time_mode", AsDword(timeMode_));
     config.WriteDword(u"music_player_display_mode", AsDword(displayMode_));
     config.WriteString(u"device_scan_path_path", text::Cut(scanRoot_));

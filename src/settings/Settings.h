@@ -110,6 +110,9 @@ class Settings {
     void SetShuffle(int32_t value) { shuffle_ = value; }
     int32_t Mute() const { return mute_; }
     void SetMute(int32_t value) { mute_ = value; }
+    // 0 off, 1 track gain, 2 album gain while an album plays in order (ReplayGainChoice.h).
+    int32_t ReplayGain() const { return replayGain_; }
+    void SetReplayGain(int32_t value) { replayGain_ = value; }
     int32_t TimeMode() const { return timeMode_; }
     void SetTimeMode(int32_t value) { timeMode_ = value; }
     int32_t DisplayMode() const { return displayMode_; }
@@ -172,6 +175,7 @@ class Settings {
     int32_t loopMode_ = 0;
     int32_t shuffle_ = 0;
     int32_t mute_ = 0;
+    int32_t replayGain_ = 2;
     int32_t timeMode_ = 1;
     int32_t displayMode_ = 1;
     int32_t soundEffectEnabled_ = 0;

@@ -7,7 +7,9 @@ values, read with melodeck-reg).
 usage: e2e.py --bin BUILD_BIN --library DEMO_DIR --assets ASSETS TEST
 """
 import argparse
+import array
 import ctypes
+import math
 import os
 import random
 import re
@@ -953,6 +955,49 @@ def test_mixed_album(s, skin):
     assert s.stop() == 0
 
 
+def test_replaygain(s, skin):
+    """A song tagged -10 dB plays at about 0.32 of the level of the same song untagged:
+    the program's audio read through MELODECK_AUDIO_SINK, in real time."""
+    songs = os.path.join(s.device, "My Documents")
+    for folder in (songs, s.cards):
+        shutil.rmtree(folder)
+        os.makedirs(folder)
+    for title, gain in (("A", ",replaygain-track-gain=-10.0,replaygain-track-peak=0.25"),
+                        ("B", "")):
+        subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "wave=sine", "freq=440",
+                        "num-buffers=20", "samplesperbuffer=4410", "!",
+                        "audio/x-raw,rate=44100,channels=2", "!", "audioconvert", "!",
+                        "taginject", f'tags=title="{title}",artist="Levels"{gain}', "!",
+                        "lamemp3enc", "!", "id3v2mux", "!", "filesink",
+                        f"location={songs}/{title}.mp3"], check=True)
+    audio = os.path.join(s.work, "audio.raw")  # appended to: each song has a pipeline of its own
+    s.env["MELODECK_AUDIO_SINK"] = ("audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
+                                    f"channels=1,rate=44100 ! filesink sync=true append=true location={audio}")
+    s.start_x()
+    s.start()
+    s.key("Down", "Down", "Return")  # Artists
+    s.key("Return", "Return", "Return")  # the one artist, all its songs, the first
+    s.wait_for(lambda: s.published("title") == "B", 20, "the second song")
+    # The end of the queue: the first song waits paused.
+    s.wait_for(lambda: s.published("status") == 5, 20, "the end of the queue")
+    assert s.stop() == 0
+    with open(audio, "rb") as f:
+        samples = array.array("h", f.read())
+    window = 4410
+    levels = [math.sqrt(sum(x * x for x in samples[i:i + window]) / window)
+              for i in range(0, len(samples) - window, window)]
+    # The songs follow each other in the file (the pause between them writes nothing):
+    # the untagged song's windows are the loudest, the tagged one's near a third of them.
+    loudest = max(levels)
+    loud = sorted(x for x in levels if x > 0.6 * loudest)
+    quiet = sorted(x for x in levels if 0.15 * loudest < x < 0.5 * loudest)
+    assert len(loud) >= 10 and len(quiet) >= 10, \
+        f"not a loud and a quiet song: {len(loud)} and {len(quiet)} windows of 0.1 s"
+    ratio = quiet[len(quiet) // 2] / loud[len(loud) // 2]
+    print(f"e2e replaygain: the -10 dB song plays at {ratio:.3f} of the untagged one")
+    assert 0.29 < ratio < 0.35, ratio
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -968,7 +1013,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "every_script": test_every_script,
          "search": test_search,
          "covers": test_covers,
-         "mixed_album": test_mixed_album}
+         "mixed_album": test_mixed_album,
+         "replaygain": test_replaygain}
 
 
 def main():

@@ -156,6 +156,30 @@ TEST_F(PlayerScreenTest, TheSwitchButtonsAndMenuMarksFollowTheController) {
     }
 }
 
+// The ReplayGain radio group: the command sets the setting and the controller, the mark
+// follows.
+TEST_F(PlayerScreenTest, TheReplayGainMenuChoosesTheMode) {
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    main_.CreateMenuBar(kPlayerMenuBar);
+    handler.Enter(0);
+    PopupMenu* menu = main_.CurrentMenuBar()->SoftKeyMenu(1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsChecked(5283));  // auto, the default
+    const struct {
+        uint32_t command;
+        ReplayGainSetting setting;
+    } cases[] = {{5281, ReplayGainSetting::Off},
+                 {5282, ReplayGainSetting::Track},
+                 {5283, ReplayGainSetting::Auto}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(handler.OnCommand(c.command, 0));
+        EXPECT_EQ(settings_->ReplayGain(), static_cast<int32_t>(c.setting));
+        EXPECT_EQ(Player().GetReplayGain(), c.setting);
+        for (uint32_t id : {5281u, 5282u, 5283u}) EXPECT_EQ(menu->IsChecked(id), id == c.command);
+    }
+}
+
 TEST_F(PlayerScreenTest, PreviousIsOfferedFromThreeSecondsIntoTheOnlySong) {
     PlayFrom(0);  // then a queue of one song
     StringList one;

@@ -66,6 +66,7 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_EQ(s->LoopMode(), 0);
     EXPECT_EQ(s->Shuffle(), 0);
     EXPECT_EQ(s->Mute(), 0);
+    EXPECT_EQ(s->ReplayGain(), 2);  // album gain while an album plays in order
     EXPECT_EQ(s->DisableSetRingtone(), 0);
     EXPECT_EQ(s->ReverseRockerForVolume(), 0);
     BrowsePathState path;
@@ -264,6 +265,7 @@ TEST_F(SettingsTest, SavedValuesReadBackExceptTheDeepestLevel) {
     s->SetLoopMode(2);
     s->SetShuffle(1);
     s->SetMute(1);
+    s->SetReplayGain(0);
     s->SetTimeMode(0);
     s->SetDisplayMode(3);
     s->SetScanRoot(u"\\Music");
@@ -292,6 +294,8 @@ TEST_F(SettingsTest, SavedValuesReadBackExceptTheDeepestLevel) {
     EXPECT_EQ(r->LoopMode(), 2);
     EXPECT_EQ(r->Shuffle(), 1);
     EXPECT_EQ(r->Mute(), 1);
+    EXPECT_EQ(r->ReplayGain(), 0);
+    EXPECT_EQ(ConfigDword(u"music_player_replaygain"), 0u);
     EXPECT_EQ(r->TimeMode(), 0);
     EXPECT_EQ(r->DisplayMode(), 3);
     EXPECT_EQ(r->ScanRoot(), u"\\Music");

@@ -406,6 +406,13 @@ bool FakeMediaPlayerControl::SetMode(PlayerMode mode, bool on) {
     return true;
 }
 
+// Kept with the item only, out of Calls(): tests read it from the item.
+bool FakeMediaPlayerControl::SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) {
+    if (!item) return false;
+    item->SetGain(gain);
+    return true;
+}
+
 uint32_t FakeMediaPlayerControl::Advise(MediaPlayerEvents* events) {
     return sinks_.Add(events);
 }

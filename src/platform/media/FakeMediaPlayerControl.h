@@ -71,6 +71,7 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     bool SetMute(bool on) override;
     bool SetVolume(int volume) override;
     bool SetMode(PlayerMode mode, bool on) override;
+    bool SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) override;
     uint32_t Advise(MediaPlayerEvents* events) override;
     bool Unadvise(uint32_t cookie) override;
 

@@ -30,15 +30,18 @@ std::atomic<uint64_t> g_nextGeneration{1};
 // audio sink bin instead.
 constexpr guint kPlayFlagAudio = 0x2;
 constexpr char kVolumeName[] = "melodeck-volume";
+constexpr char kGainName[] = "melodeck-replaygain";
 
 double ToSeconds(gint64 ns) {
     return static_cast<double>(ns) / static_cast<double>(GST_SECOND);
 }
 
-// The audio sink as a bin: the volume element, then the sink the description names.
+// The audio sink as a bin: the ReplayGain, the volume element, then the sink the
+// description names.
 gst::ObjectPtr<GstElement> MakeSink(const std::string& description, std::string* error) {
     GError* raw = nullptr;
-    const std::string chain = std::string("volume name=") + kVolumeName + " ! " + description;
+    const std::string chain = std::string("volume name=") + kGainName +
+                              " ! volume name=" + kVolumeName + " ! " + description;
     GstElement* made = gst_parse_bin_from_description(chain.c_str(), TRUE, &raw);
     // A floating reference: taken here, so that the holder owns it.
     gst::ObjectPtr<GstElement> sink(made ? GST_ELEMENT(gst_object_ref_sink(made)) : nullptr);
@@ -129,6 +132,8 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
     }
     pipeline_ = std::move(playbin);
     softVolume_.reset(gst_bin_get_by_name(GST_BIN(sink.get()), kVolumeName));
+    gst::ObjectPtr<GstElement> gain(gst_bin_get_by_name(GST_BIN(sink.get()), kGainName));
+    gain_ = std::make_unique<GainStage>(gain.get());
     g_object_set(softVolume_.get(), "mute", mute_ ? TRUE : FALSE, "volume", LinearVolume(volume_),
                  nullptr);
     // playbin takes its own reference of the sink.
@@ -404,6 +409,7 @@ void GstPlayerControl::LoadLocked() {
         Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
         return;
     }
+    gain_->Announce(current_->Gain());
     g_object_set(pipeline_.get(), "uri", uri.get(), nullptr);
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The bus error (if any) was queued first and wins; this covers silent refusals.
@@ -431,6 +437,7 @@ void GstPlayerControl::UnloadLocked() {
         gst_bus_set_sync_handler(bus_.get(), nullptr, nullptr, nullptr);
         bus_.reset();
         softVolume_.reset();
+        gain_.reset();
         pipeline_.reset();
     }
     generation_ = g_nextGeneration.fetch_add(1);
@@ -674,6 +681,15 @@ bool GstPlayerControl::SetVolume(int volume) {
 bool GstPlayerControl::SetMode(PlayerMode mode, bool on) {
     std::lock_guard lock(mutex_);
     (mode == PlayerMode::Loop ? loop_ : shuffle_) = on;
+    return true;
+}
+
+bool GstPlayerControl::SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) {
+    if (!item) return false;
+    item->SetGain(gain);
+    std::lock_guard lock(mutex_);
+    // This pipeline's stream is the current item's, announced or already playing.
+    if (gain_ && IsIdentical(item, current_)) gain_->ChangeCurrent(gain);
     return true;
 }
 

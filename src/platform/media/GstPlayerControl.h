@@ -24,7 +24,9 @@
 // Every load builds a fresh playbin and Stop drops it, so the audio device is released
 // while stopped; Play reopens the item (MediaOpen is reported again). The volume and mute
 // are those of a volume element in the audio sink bin, not playbin's own soft volume,
-// whose element GStreamer 1.22 never frees.
+// whose element GStreamer 1.22 never frees. The ReplayGain is a volume element before it,
+// driven per stream by a GainStage; the item's gain is announced to it before its URI
+// is set (a song that follows in the same pipeline must be announced the same way).
 //
 // Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_, stop_ and
 // the open watch;
@@ -43,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/GainStage.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/MediaEventSinks.h"
 #include "platform/media/MediaPlayerControl.h"
@@ -78,6 +81,7 @@ class GstPlayerControl final : public MediaPlayerControl {
     bool SetMute(bool on) override;
     bool SetVolume(int volume) override;
     bool SetMode(PlayerMode mode, bool on) override;
+    bool SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) override;
 
     uint32_t Advise(MediaPlayerEvents* events) override;
     bool Unadvise(uint32_t cookie) override;
@@ -133,6 +137,7 @@ class GstPlayerControl final : public MediaPlayerControl {
     gst::ObjectPtr<GstElement> pipeline_;    // playbin of the current item; null when unloaded
     gst::ObjectPtr<GstBus> bus_;             // its bus
     gst::ObjectPtr<GstElement> softVolume_;  // the volume element of its audio sink
+    std::unique_ptr<GainStage> gain_;        // the ReplayGain of its audio sink
     std::shared_ptr<MediaPlaylist> playlist_;
     MediaItemPtr current_;
     ControlPlayState playState_ = ControlPlayState::Undefined;

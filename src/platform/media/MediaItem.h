@@ -5,11 +5,15 @@
 // stand twice in a playlist.
 //
 // Threads: any thread. The path never changes; the duration is atomic (the control's
-// event thread writes it, callers read it).
+// event thread writes it, callers read it); gainMutex_ guards the ReplayGain (the
+// player's owner writes it, the control's threads read it).
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/media/ReplayGain.h"
 
 namespace melodeck {
 
@@ -23,10 +27,21 @@ class MediaItem {
     // Seconds; 0 means the length has not been determined yet.
     double Duration() const { return duration_.load(std::memory_order_relaxed); }
     void SetDuration(double seconds) { duration_.store(seconds, std::memory_order_relaxed); }
+    // The ReplayGain the item's stream starts with (MediaPlayerControl::SetReplayGain).
+    StreamGain Gain() const {
+        std::lock_guard lock(gainMutex_);
+        return gain_;
+    }
+    void SetGain(const StreamGain& gain) {
+        std::lock_guard lock(gainMutex_);
+        gain_ = gain;
+    }
 
   private:
     const std::u16string path_;
     std::atomic<double> duration_{0.0};
+    mutable std::mutex gainMutex_;
+    StreamGain gain_;  // guarded by gainMutex_
 };
 
 using MediaItemPtr = std::shared_ptr<MediaItem>;

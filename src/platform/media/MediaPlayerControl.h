@@ -74,6 +74,10 @@ class MediaPlayerControl {
     virtual bool SetMute(bool on) = 0;
     virtual bool SetVolume(int volume) = 0;
     virtual bool SetMode(PlayerMode mode, bool on) = 0;
+    // The ReplayGain of `item`, kept with it: its stream starts with it, and when it is
+    // the item playing, the change applies at once. Beneath the volume, which it leaves
+    // as it is.
+    virtual bool SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) = 0;
 
     // Event registration; Advise returns a nonzero cookie. After Unadvise returns, the
     // handler is not called again and no call to it is still running (unless Unadvise

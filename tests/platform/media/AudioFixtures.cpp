@@ -29,14 +29,16 @@ const char* Extension(AudioFormat format) {
 }
 
 bool WriteTone(const std::string& hostPath, AudioFormat format, double seconds,
-               const std::string& title, const std::string& artist) {
+               const std::string& title, const std::string& artist, const std::string& moreTags) {
     gst_init(nullptr, nullptr);
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
     const int buffers = static_cast<int>(seconds * 10 + 0.5);
-    std::string tags;
+    std::string tagList;
     if (!title.empty() || !artist.empty()) {
-        tags = "taginject tags=\"title=\\\"" + title + "\\\",artist=\\\"" + artist + "\\\"\" ! ";
+        tagList = "title=\\\"" + title + "\\\",artist=\\\"" + artist + "\\\"";
     }
+    if (!moreTags.empty()) tagList += (tagList.empty() ? "" : ",") + moreTags;
+    const std::string tags = tagList.empty() ? "" : "taginject tags=\"" + tagList + "\" ! ";
     std::string encode;
     switch (format) {
         case AudioFormat::Mp3:
