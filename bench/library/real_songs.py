@@ -506,8 +506,6 @@ def retag(path, title):
         retag_title(path, title)
         return
     import mutagen
-    song = mutagen.File(path)
-    keys = {"wma": "Title", "m4a": "\xa9nam"}
     kind = os.path.splitext(path)[1][1:]
     if kind == "aac":
         from mutagen import id3
@@ -515,5 +513,7 @@ def retag(path, title):
         tag.setall("TIT2", [id3.TIT2(encoding=1, text=title)])
         tag.save(path, v2_version=tag.version[1])
         return
-    song[keys.get(kind, "title")] = [title]
+    # (mutagen.File would take an ADTS song with an ID3 tag for an MP3 one.)
+    song = mutagen.File(path)
+    song[{"wma": "Title", "m4a": "\xa9nam"}.get(kind, "title")] = [title]
     song.save()
