@@ -508,12 +508,12 @@ def retag(path, title):
     import mutagen
     kind = os.path.splitext(path)[1][1:]
     if kind == "aac":
+        # Through its ID3 tag: mutagen.File would take an ADTS song for an MP3 one.
         from mutagen import id3
         tag = id3.ID3(path)
         tag.setall("TIT2", [id3.TIT2(encoding=1, text=title)])
         tag.save(path, v2_version=tag.version[1])
         return
-    # (mutagen.File would take an ADTS song with an ID3 tag for an MP3 one.)
     song = mutagen.File(path)
     song[{"wma": "Title", "m4a": "\xa9nam"}.get(kind, "title")] = [title]
     song.save()
