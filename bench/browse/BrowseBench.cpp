@@ -11,7 +11,9 @@
 // typing a query letter by letter. Goals, printed in the goal_ms column beside each
 // figure: a category list or one album under 0.2 ms, all songs under 20 ms, the
 // hand-over under 40 ms, a search keystroke under 10 ms. The machine's load is printed
-// before and after.
+// before and after, and the collation the lists are in (ICU's rules of the locale, or
+// the case-folded order where ICU has no collation data: then the figures are not those
+// of the user's alphabet).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,6 +38,7 @@
 #include "platform/mixer/Mixer.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/LanguageModule.h"
+#include "platform/text/Collator.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
@@ -333,6 +336,14 @@ void PrintLoad(const char* when) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PrintLoad("at start");
+    const melodeck::text::Collator collator(melodeck::kLocale);
+    if (collator.IsOpen()) {
+        // German takes the root rules as they are: "root" is ICU's answer, not a fallback.
+        std::printf("collation: ICU for %s (its rules: %s)\n", melodeck::kLocale,
+                    collator.RulesLocale().c_str());
+    } else {
+        std::printf("collation: NOT ICU (no collation data): case-folded order\n");
+    }
     const double scan = melodeck::TheWorld().scanSeconds;
     std::printf("library of %d songs scanned in %.1f s\n",
                 melodeck::kArtists * melodeck::kAlbums * melodeck::kSongsPerAlbum, scan);

@@ -2,10 +2,12 @@
 """Library scan benchmark against MPD, in one run on one generated tree.
 
 bench_scan.py [--scan PATH/melodeck-scan] [--files 10000] [--runs 3] [--warm-turns 5]
-              [--synthetic] [--keep DIR]
+              [--synthetic | --mixed] [--keep DIR]
 
 Builds 10,000 songs of real length, encoded by lame and tagged by real taggers
-(make_tree.py --real; --synthetic: the small made-up files of make_tree.py) with about
+(make_tree.py --real; --synthetic: the small made-up files of make_tree.py; --mixed:
+MP3, WMA, AAC, FLAC, Ogg Vorbis, Opus and M4A songs in turn, each kind tagged by its
+own real taggers, make_tree.py --mixed) with about
 500 artists, 1,000 albums, 40 genres and 200 composers, in nested folders and on 2
 cards, and lets their times settle (a rescan keeps only records of files changed more
 than 2 s before it looked). Both sides are timed process to process, taking turns
@@ -229,6 +231,7 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--warm-turns", type=int, default=5)
     p.add_argument("--synthetic", action="store_true")
+    p.add_argument("--mixed", action="store_true")
     a = p.parse_args()
     for tool in ("mpd", "mpc", "time"):
         if not shutil.which(tool):
@@ -236,7 +239,7 @@ def main():
     work = a.keep or tempfile.mkdtemp(prefix="melodeck-bench-")
     tree = os.path.join(work, "tree")
     n = a.files
-    real = [] if a.synthetic else ["--real"]
+    real = [] if a.synthetic else ["--real", "--mixed"] if a.mixed else ["--real"]
     mpd = Mpd(work, tree)
     try:
         shutil.rmtree(tree, ignore_errors=True)
@@ -304,7 +307,9 @@ def main():
         mpd_cold, mpd_update, mpd_rescan = median(mpd_cold), median(mpd_update), median(mpd_rescan)
         print("files: %d %s, stored by both; medians of %d runs (warm rescan: %d), process to"
               " process, sides taking turns" % (n, "made-up 2 KB MP3s" if a.synthetic else
-                                                "songs of real length by real taggers",
+                                                "songs of real length by real taggers" +
+                                                (" (MP3, WMA, AAC, FLAC, Ogg, Opus, M4A)"
+                                                 if a.mixed else ""),
                                                 a.runs, a.runs * a.warm_turns))
         print("cold scans: %s" % ("page cache dropped before each" if cold_dropped else
                                   "page cache NOT dropped (no privilege): only the databases"

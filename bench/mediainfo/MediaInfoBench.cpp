@@ -1,6 +1,8 @@
 // The media-information benchmark, Melodeck side.
-//   mediainfo_bench read DIR ROUNDS   reads every file of the corpus (DIR/mp3, DIR/wma,
-//                                     DIR/aac; make_corpus.py writes it) with
+//   mediainfo_bench read DIR ROUNDS [KIND...]
+//                                     reads every file of the corpus (DIR/mp3, DIR/wma,
+//                                     DIR/aac, or the folders of the KINDs named:
+//                                     flac, ogg, opus, m4a; make_corpus.py writes it) with
 //                                     ReadMediaInfo through the device file system,
 //                                     ROUNDS timed passes after a warm-up pass; prints
 //                                     files per second and the bytes read per file
@@ -24,7 +26,8 @@ namespace {
 using namespace melodeck;
 namespace fs = std::filesystem;
 
-int Read(const fs::path& dir, int rounds) {
+int Read(const fs::path& dir, int rounds, std::vector<std::string> kinds) {
+    if (kinds.empty()) kinds = {"mp3", "wma", "aac"};
     DeviceLayoutOptions options;
     options.deviceRoot = (dir / "device").string();
     options.configFile = (dir / "device.conf").string();
@@ -39,7 +42,7 @@ int Read(const fs::path& dir, int rounds) {
         return 1;
     }
     std::vector<std::u16string> paths;
-    for (const char* kind : {"mp3", "wma", "aac"}) {
+    for (const std::string& kind : kinds) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / kind)) {
             if (!entry.is_regular_file()) continue;
             std::u16string path =
@@ -82,7 +85,9 @@ int Read(const fs::path& dir, int rounds) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "read" && argc == 4) return Read(argv[2], std::max(1, std::atoi(argv[3])));
-    std::fprintf(stderr, "usage: mediainfo_bench read DIR ROUNDS\n");
+    if (command == "read" && argc >= 4) {
+        return Read(argv[2], std::max(1, std::atoi(argv[3])), {argv + 4, argv + argc});
+    }
+    std::fprintf(stderr, "usage: mediainfo_bench read DIR ROUNDS [KIND...]\n");
     return 2;
 }

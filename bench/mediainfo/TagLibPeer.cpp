@@ -1,17 +1,27 @@
 // The media-information benchmark, TagLib side: reads the same corpus with TagLib
 // (audio properties off) and prints files per second and bytes read per file in the
 // same form; or, as the end-to-end peer of melodeck-tags, prints the tags of each FILE.
-//   mediainfo_taglib_peer DIR ROUNDS
+//   mediainfo_taglib_peer DIR ROUNDS [KIND...]
+//                                           the kinds' folders of DIR (default mp3 wma
+//                                           aac); FLAC, Ogg Vorbis, Opus and M4A songs
+//                                           give all five fields with every value
 //   mediainfo_taglib_peer --print FILE...   "FILE\n  title: ...\n  album: ...\n
-//                                           artist: ...\n  genre: ...\n" per file
+//                                           artist: ...\n  genre: ...\n" per file, and
+//                                           "  composer: ...\n" for those four kinds
 //   mediainfo_taglib_peer --fields FILE...  one JSON object per line and file: the four
 //                                           texts of the tag interface ("tag") and every
 //                                           value of the property map's TITLE, ALBUM,
 //                                           ARTIST, GENRE and COMPOSER ("values")
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1genres.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +62,72 @@ auto WithTag(const std::string& path, const Use& use) {
     return use(file.isNull() ? nullptr : file.tag());
 }
 
+// The five fields the library keeps from a FLAC, Ogg Vorbis, Opus or MPEG-4 song, each
+// with all its values joined as the library joins them.
+struct Fields {
+    TagLib::String title, album, artist, genre, composer;
+};
+
+TagLib::String Joined(const TagLib::StringList& values) {
+    TagLib::StringList kept;
+    for (const auto& value : values) {
+        if (!value.isEmpty()) kept.append(value);
+    }
+    return kept.toString(" / ");
+}
+
+Fields XiphFields(TagLib::Ogg::XiphComment* comment) {
+    if (!comment) return {};
+    const TagLib::Ogg::FieldListMap& map = comment->fieldListMap();
+    const auto field = [&](const char* name) {
+        const auto found = map.find(name);
+        return found == map.end() ? TagLib::String() : Joined(found->second);
+    };
+    return {field("TITLE"), field("ALBUM"), field("ARTIST"), field("GENRE"), field("COMPOSER")};
+}
+
+Fields Mp4Fields(TagLib::MP4::Tag* tag) {
+    if (!tag) return {};
+    const auto field = [&](const char* name) {
+        return tag->contains(name) ? Joined(tag->item(name).toStringList()) : TagLib::String();
+    };
+    Fields fields{field("\251nam"), field("\251alb"), field("\251ART"), field("\251gen"),
+                  field("\251wrt")};
+    // A numbered genre (ID3's numbers counted from 1) where there is no text.
+    if (fields.genre.isEmpty() && tag->contains("gnre")) {
+        fields.genre = TagLib::ID3v1::genre(tag->item("gnre").toInt() - 1);
+    }
+    return fields;
+}
+
+// The fields of a FLAC, Ogg Vorbis, Opus or MPEG-4 song by its extension; false for
+// other files.
+bool DesktopFields(const std::string& path, Fields* fields) {
+    if (path.ends_with(".flac")) {
+        TagLib::FLAC::File file(path.c_str(), false);
+        *fields = XiphFields(file.xiphComment(false));
+    } else if (path.ends_with(".ogg")) {
+        TagLib::Ogg::Vorbis::File file(path.c_str(), false);
+        *fields = XiphFields(file.tag());
+    } else if (path.ends_with(".opus")) {
+        TagLib::Ogg::Opus::File file(path.c_str(), false);
+        *fields = XiphFields(file.tag());
+    } else if (path.ends_with(".m4a")) {
+        TagLib::MP4::File file(path.c_str(), false);
+        *fields = Mp4Fields(file.tag());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::size_t ReadOne(const std::string& path, bool* titleAndArtist) {
+    Fields fields;
+    if (DesktopFields(path, &fields)) {
+        *titleAndArtist = !fields.title.isEmpty() && !fields.artist.isEmpty();
+        return fields.title.size() + fields.artist.size() + fields.album.size() +
+               fields.genre.size() + fields.composer.size();
+    }
     return WithTag(path, [&](const TagLib::Tag* tag) { return Texts(tag, titleAndArtist); });
 }
 
@@ -61,6 +136,14 @@ std::size_t ReadOne(const std::string& path, bool* titleAndArtist) {
 int Print(int count, char** files) {
     for (int i = 0; i < count; ++i) {
         std::printf("%s\n", files[i]);
+        Fields fields;
+        if (DesktopFields(files[i], &fields)) {
+            std::printf("  title: %s\n  album: %s\n  artist: %s\n  genre: %s\n  composer: %s\n",
+                        fields.title.toCString(true), fields.album.toCString(true),
+                        fields.artist.toCString(true), fields.genre.toCString(true),
+                        fields.composer.toCString(true));
+            continue;
+        }
         WithTag(files[i], [](const TagLib::Tag* tag) {
             if (!tag) return;
             std::printf("  title: %s\n  album: %s\n  artist: %s\n  genre: %s\n",
@@ -126,14 +209,16 @@ int PrintFields(int count, char** files) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--print") return Print(argc - 2, argv + 2);
     if (argc >= 2 && std::string(argv[1]) == "--fields") return PrintFields(argc - 2, argv + 2);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mediainfo_taglib_peer DIR ROUNDS\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mediainfo_taglib_peer DIR ROUNDS [KIND...]\n");
         return 2;
     }
     const fs::path dir = argv[1];
     const int rounds = std::max(1, std::atoi(argv[2]));
+    std::vector<std::string> kinds(argv + 3, argv + argc);
+    if (kinds.empty()) kinds = {"mp3", "wma", "aac"};
     std::vector<std::string> paths;
-    for (const char* kind : {"mp3", "wma", "aac"}) {
+    for (const std::string& kind : kinds) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / kind)) {
             if (entry.is_regular_file()) paths.push_back(entry.path().string());
         }

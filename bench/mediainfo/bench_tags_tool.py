@@ -2,18 +2,23 @@
 """Tags end to end: melodeck-tags against TagLib on the same songs, process to process
 (exec until exit, all files named on one command line), page cache warm, taking turns.
 
-bench_tags_tool.py --bin BUILD/bin --corpus DIR [--runs 5]
+bench_tags_tool.py --bin BUILD/bin --corpus DIR [--runs 5] [--kinds mp3,wma,aac]
+                   [--goal 4] [--floor-goal 0]
 
 BUILD/bin holds melodeck-tags, mediainfo_taglib_peer and mediainfo_read_floor
 (bench/mediainfo/run builds them with the project's flags). The songs are the tag
-benchmark's corpus, written by real encoders and taggers (make_corpus.py). Both sides
-must give the same title, album, artist and genre for every file (TagLib's tag
-interface has no composer; melodeck-tags prints it as well), except the genre "Other"
-that the library's AAC reader gives an ID3v1 tag without one. Prints the machine load,
+benchmark's corpus, written by real encoders and taggers (make_corpus.py), of the
+--kinds named (the corpus' folders). Both sides must give the same title, album, artist
+and genre for every file (TagLib's tag interface has no composer; melodeck-tags prints
+it as well), except the genre "Other" that the library's AAC reader gives an ID3v1 tag
+without one; for FLAC, Ogg Vorbis, Opus and M4A songs the composer as well, every
+value of a field joined (the peer joins them as the library does), and a text longer
+than the library keeps (259 UTF-16 units) may be cut there. Prints the machine load,
 both times (median of --runs) with their user and system time, the ratio and the goal,
 the bytes each tool read per file (the kernel's count of its read calls), and as the
 bound of any ratio the time of only opening each file, reading its first page and
-closing it (mediainfo_read_floor).
+closing it (mediainfo_read_floor); with --floor-goal, the goal for melodeck-tags'
+time over that floor's.
 """
 import argparse
 import os
@@ -26,7 +31,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOAL = 4.0
 GOAL_BYTES = 1.5  # melodeck's bytes read per file at most 1.5x TagLib's
-FIELDS = ("title", "album", "artist", "genre")
+FIELDS = ("title", "album", "artist", "genre", "composer")
+DESKTOP = (".flac", ".ogg", ".opus", ".m4a")
+MAX_UNITS = 259
 
 
 def rchar():
@@ -68,11 +75,26 @@ def parse(out, quoted):
     return tags
 
 
+def units(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def cut_alike(mine, theirs):
+    """True when `mine` is `theirs` as far as the library keeps a text."""
+    return mine == theirs or (units(theirs) > MAX_UNITS and units(mine) <= MAX_UNITS and
+                              theirs.startswith(mine))
+
+
 def same(path, mine, theirs):
     """True when both tools read the same, or differ only where the library's AAC reader
-    is meant to: an ID3v1 tag without a genre gives it "Other"."""
+    is meant to: an ID3v1 tag without a genre gives it "Other". The TagLib peer prints
+    no composer for MP3, WMA and AAC songs."""
+    if mine and theirs and "composer" not in theirs:
+        mine = {k: v for k, v in mine.items() if k != "composer"}
     if mine == theirs:
         return True
+    if path.endswith(DESKTOP) and mine and theirs:
+        return mine.keys() == theirs.keys() and all(cut_alike(mine[k], theirs[k]) for k in mine)
     if not path.endswith(".aac") or not mine or not theirs:
         return False
     return mine.get("genre") == "Other" and not theirs.get("genre") and \
@@ -84,6 +106,9 @@ def main():
     p.add_argument("--bin", required=True)
     p.add_argument("--corpus", required=True)
     p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--kinds", default="mp3,wma,aac")
+    p.add_argument("--goal", type=float, default=GOAL)
+    p.add_argument("--floor-goal", type=float, default=0)
     a = p.parse_args()
     tags_tool = os.path.join(a.bin, "melodeck-tags")
     peer = os.path.join(a.bin, "mediainfo_taglib_peer")
@@ -91,8 +116,10 @@ def main():
     for tool in (tags_tool, peer, floor_tool):
         if not os.access(tool, os.X_OK):
             sys.exit("missing %s" % tool)
-    files = sorted(os.path.join(d, f) for d, _, fs in os.walk(a.corpus) for f in fs
-                   if f.endswith((".mp3", ".wma", ".aac")))
+    kinds = a.kinds.split(",")
+    files = sorted(os.path.join(d, f) for kind in kinds
+                   for d, _, fs in os.walk(os.path.join(a.corpus, kind)) for f in fs
+                   if f.endswith("." + kind))
     if not files:
         sys.exit("no songs in %s (make_corpus.py writes them)" % a.corpus)
     subprocess.run(["cat", *files], stdout=subprocess.DEVNULL, check=True)
@@ -124,8 +151,8 @@ def main():
         sys.exit("the tools disagree on %d of %d files" % (len(differ), len(files)))
     mel, peer, floor = median(mel_times), median(peer_times), median(floor_times)
     print("load: %s" % subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
-    print("tags end to end, %d files, same four fields for all; medians of %d runs"
-          % (len(files), a.runs))
+    print("tags end to end, %d files (%s), same fields for all; medians of %d runs"
+          % (len(files), ", ".join(kinds), a.runs))
     # The system time is what opening, reading and closing the files costs either
     # side; the user time is each tool's own work.
     for name, (wall, user, system) in (("melodeck-tags", mel), ("TagLib", peer),
@@ -134,7 +161,10 @@ def main():
               % (name, wall, len(files) / wall, user, system))
     print("  ratio %.2fx (goal >= %.0fx), user time %.2fx; TagLib / open+read only %.2fx (no tool"
           " reading every file can pass it)"
-          % (peer[0] / mel[0], GOAL, peer[1] / max(mel[1], 1e-9), peer[0] / floor[0]))
+          % (peer[0] / mel[0], a.goal, peer[1] / max(mel[1], 1e-9), peer[0] / floor[0]))
+    if a.floor_goal:
+        print("  melodeck-tags / open+read only %.2fx (goal <= %.0fx)"
+              % (mel[0] / floor[0], a.floor_goal))
     print("  bytes read per file (whole process): melodeck-tags %.0f, TagLib %.0f, ratio"
           " %.2f (goal <= %.1f)" % (mel_read / len(files), peer_read / len(files),
                                     mel_read / peer_read, GOAL_BYTES))

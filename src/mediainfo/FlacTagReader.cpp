@@ -20,6 +20,9 @@ constexpr uint8_t kInvalidBlock = 127;
 int ReadFlacTags(std::u16string_view path, SongInfo* info, const FileAccessTable& files) {
     TagFileReader file(files, path);
     if (!file.IsOpen() || !info) return 0;
+    // The blocks ahead of the comment (stream information, seek table) are small: one
+    // read takes them with the marker.
+    file.Expect(0, TagFileReader::kFirstPage);
     uint8_t head[10];
     uint64_t at = Id3v2TagSize(head, file.ReadAt(0, head, sizeof head));
     uint8_t marker[4];

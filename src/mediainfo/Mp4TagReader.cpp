@@ -166,8 +166,13 @@ int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     TagFileReader file(files, path);
     if (!file.IsOpen() || !info) return 0;
     const uint64_t size = file.Size() < 0 ? UINT64_MAX : static_cast<uint64_t>(file.Size());
+    // The atoms ahead of moov (ftyp, free, the header of mdat) and, where it comes first,
+    // the start of moov lie in the first page; the first page of moov holds mvhd and the
+    // start of the first track (its handler), so each is one read, not one per atom.
+    file.Expect(0, TagFileReader::kFirstPage);
     const std::optional<Atom> moov = Find(file, 0, size, "moov");
     if (!moov) return 0;
+    file.Expect(moov->body, std::min<uint64_t>(moov->end - moov->body, TagFileReader::kFirstPage));
     if (IsVideoOnly(file, *moov)) {
         info->type = 0;
         return 0;

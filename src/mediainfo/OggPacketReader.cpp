@@ -10,13 +10,17 @@ namespace {
 
 constexpr std::size_t kPageHeader = 27;
 constexpr uint8_t kContinued = 0x01;
+// A page header's read takes the pages after it too: the header packets are small and
+// share a page or two, and a long packet (a picture) spans pages of a few KiB whose
+// headers are all read to pass it over.
+constexpr std::size_t kPagesAhead = 16 * 1024;
 
 }  // namespace
 
 bool OggPacketReader::LoadPage(uint64_t at) {
     // Each page passed over lies wholly after the last, so the walk ends with the file.
     for (;;) {
-        file_.Expect(at, kPageHeader + sizeof lacing_);
+        file_.Expect(at, kPagesAhead);
         uint8_t header[kPageHeader];
         if (file_.ReadAt(at, header, sizeof header) != sizeof header ||
             std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {

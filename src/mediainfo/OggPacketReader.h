@@ -5,8 +5,9 @@
 // is not where the last page ended ends the walk: damaged files are read up to the
 // damage.
 //
-// Only page headers and the bytes asked for are read; skipping a packet (a picture
-// of 50 MB) reads the headers of the pages it spans.
+// Only page headers and the bytes asked for are read, each header's read taking the
+// next 16 KiB with it; skipping a packet (a picture of 50 MB) reads the headers of the
+// pages it spans.
 //
 // Threads: one thread per object.
 #include <cstdint>

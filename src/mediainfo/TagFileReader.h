@@ -24,6 +24,11 @@ namespace melodeck {
 
 class TagFileReader {
   public:
+    // What a reader expects before it knows where its tag lies: the file's first page,
+    // which the kernel reads from the disk whole anyway; the headers of most FLAC and
+    // MPEG-4 files lie in it.
+    static constexpr std::size_t kFirstPage = 4096;
+
     TagFileReader(const FileAccessTable& table, std::u16string_view path);
     ~TagFileReader();
     TagFileReader(const TagFileReader&) = delete;
@@ -47,7 +52,6 @@ class TagFileReader {
     bool SeekTo(uint64_t offset);
 
     static constexpr std::size_t kWindow = 64 * 1024;
-
     const FileAccessTable& table_;
     FileAccessTable::Handle file_ = nullptr;
     int64_t size_ = -1;

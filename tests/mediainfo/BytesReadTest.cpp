@@ -1,11 +1,14 @@
 // The tag readers take from a song file the tag's bytes and little more: a library scan
-// of large songs must not read their audio.
+// of large songs must not read their audio. The FLAC and MPEG-4 readers take the file's
+// first page (and moov's) in one read, the Ogg reader 16 KiB of pages with each page
+// header it reads: fewer reads, not the audio.
 #include <gtest/gtest.h>
 
 #include "FormatFixtures.h"
 #include "Printers.h"
 #include "mediainfo/MediaInfo.h"
 #include "mediainfo/MemoryFileSource.h"
+#include "mediainfo/TagFileReader.h"
 
 namespace melodeck {
 namespace {
@@ -103,24 +106,26 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         std::u16string path;
         std::string file;
         uint64_t tagBytes;  // what a reader must read at least
+        uint64_t ahead;     // what it may read past the tag in fewer reads
         std::u16string title;
         std::u16string album;
     } cases[] = {
-        {"Mp3BothTags", u"\\a\\s.mp3", Song(smallTag, v1), smallTag.size() + kId3v1Size, u"Title",
-         u"v1 album"},
-        {"Mp3CoverFirst", u"\\a\\s.mp3", Song(coverFirst, v1), coverFirst.size() + kId3v1Size,
+        {"Mp3BothTags", u"\\a\\s.mp3", Song(smallTag, v1), smallTag.size() + kId3v1Size, 0,
+         u"Title", u"v1 album"},
+        {"Mp3CoverFirst", u"\\a\\s.mp3", Song(coverFirst, v1), coverFirst.size() + kId3v1Size, 0,
          u"After the cover", u"v1 album"},
-        {"Mp3Id3v1Only", u"\\a\\s.mp3", Song({}, v1), kId3v1Size, u"v1 title", u"v1 album"},
-        {"Mp3NoTags", u"\\a\\s.mp3", Song({}), 0, u"s", {}},
+        {"Mp3Id3v1Only", u"\\a\\s.mp3", Song({}, v1), kId3v1Size, 0, u"v1 title", u"v1 album"},
+        {"Mp3NoTags", u"\\a\\s.mp3", Song({}), 0, 0, u"s", {}},
         // The tag manager keeps the longer of the two values.
-        {"AacBothTags", u"\\a\\s.aac", Song(smallTag, v1), smallTag.size() + kId3v1Size,
+        {"AacBothTags", u"\\a\\s.aac", Song(smallTag, v1), smallTag.size() + kId3v1Size, 0,
          u"v1 title", u"v1 album"},
-        {"Wma", u"\\a\\s.wma", Song(wmaHeader), wmaHeader.size(), u"Wma title", u"Wma album"},
-        {"FlacPictureFirst", u"\\a\\s.flac", Song(flacHead), flacComment.size(), u"Flac title",
-         u"Flac album"},
-        {"OggVorbis", u"\\a\\s.ogg", Song(oggHead), oggHead.size(), u"Ogg title", u"Ogg album"},
+        {"Wma", u"\\a\\s.wma", Song(wmaHeader), wmaHeader.size(), 0, u"Wma title", u"Wma album"},
+        {"FlacPictureFirst", u"\\a\\s.flac", Song(flacHead), flacComment.size(),
+         TagFileReader::kFirstPage, u"Flac title", u"Flac album"},
+        {"OggVorbis", u"\\a\\s.ogg", Song(oggHead), oggHead.size(), 16 * 1024, u"Ogg title",
+         u"Ogg album"},
         {"Mp4MoovLast", u"\\a\\s.m4a", mp4Head + Song({}, mp4Tail), mp4Head.size() + 600,
-         u"M4a title", u"M4a album"},
+         2 * TagFileReader::kFirstPage, u"M4a title", u"M4a album"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +138,7 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         EXPECT_EQ(info.album, c.album);
         // The headers that tell whether a tag is there, and the tags themselves.
         constexpr uint64_t kProbes = 10 + kId3v1Size + 30;
-        EXPECT_LE(files.BytesRead(), c.tagBytes + kProbes);
+        EXPECT_LE(files.BytesRead(), c.tagBytes + c.ahead + kProbes);
     }
 }
 
