@@ -37,6 +37,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -84,6 +85,7 @@ struct World {
     NameTags reader;
     Host host;
     std::unique_ptr<LanguageModule> module;
+    SoundEffects sound{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<LibraryManager> manager;
     double scanSeconds = 0;
@@ -113,8 +115,7 @@ struct World {
             }
         }
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
-        settings =
-            std::make_unique<Settings>(registry, files, nullptr, std::make_unique<NoMixer>());
+        settings = std::make_unique<Settings>(registry, files, sound);
         (void)settings->LoadSettings(module.get());  // no skin: only the values are needed
         LibraryManager::Options o;
         o.reader = &reader;

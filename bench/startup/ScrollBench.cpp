@@ -20,6 +20,7 @@
 #include "screens/BrowserPanel.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -44,6 +45,7 @@ struct Screen {
     Registry registry;
     DeviceFileSystem files;
     std::unique_ptr<LanguageModule> module;
+    SoundEffects sound{std::make_unique<test::NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<WindowSystem> system;
     KeyedList songs{TextStorage::Pooled};
@@ -71,9 +73,8 @@ struct Screen {
         system = std::make_unique<WindowSystem>(options);
         system->Start(&error);
         module = LoadLanguageModule(files, files.ProgramFolder(), &error);
-        settings =
-            std::make_unique<Settings>(registry, files, std::make_unique<ScreenSkinHolder>(files),
-                                       std::make_unique<test::NoMixer>());
+        settings = std::make_unique<Settings>(registry, files, sound,
+                                              std::make_unique<ScreenSkinHolder>(files));
         (void)settings->LoadSettings(module.get());  // the values are what the bench needs
         for (int i = 0; i < kSongs; ++i) {
             const std::string n = std::to_string(100000 + i).substr(1);

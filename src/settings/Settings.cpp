@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/mixer/Mixer.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "settings/FolderPath.h"
@@ -29,16 +28,14 @@ int32_t ReadInt(RegistryKey& key, std::u16string_view name, int32_t defaultValue
 
 }  // namespace
 
-Settings::Settings(Registry& registry, const DeviceFileSystem& files,
-                   std::unique_ptr<SkinHolder> skin, std::unique_ptr<Mixer> mixer)
+Settings::Settings(Registry& registry, const DeviceFileSystem& files, SoundEffects& sound,
+                   std::unique_ptr<SkinHolder> skin)
     : registry_(registry),
       files_(files),
       skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
-      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))) {}
+      soundEffects_(sound) {}
 
-Settings::~Settings() {
-    soundEffects_->CloseMixer();
-}
+Settings::~Settings() = default;
 
 void Settings::SetScanRoot(std::u16string value) {
     scanRoot_ = text::Cut(value);
@@ -47,10 +44,6 @@ void Settings::SetScanRoot(std::u16string value) {
 void Settings::SetScanRule(ScanRule rule) {
     rule.folder = text::Cut(rule.folder);
     scanRule_ = std::move(rule);
-}
-
-bool Settings::IsSoundEffectAvailable() const {
-    return soundEffects_->IsSoundEffectAvailable();
 }
 
 void Settings::SetDefaults() {
@@ -74,7 +67,7 @@ void Settings::SetDefaults() {
     scanRule_ = ScanRule{};
     scanRule_.walkMode = 1;
     ReadPlatformFacts();
-    soundEffects_->OpenMixer();
+    soundEffects_.OpenMixer();
 }
 
 void Settings::ReadPlatformFacts() {
@@ -158,7 +151,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
     reverseRocker_ = ReadInt(config, u"music_player_reverse_rocker_for_volume", reverseRocker_);
 
     // 6: the display mode is only honoured while sound effects are on.
-    const bool available = soundEffects_->IsSoundEffectAvailable();
+    const bool available = soundEffects_.IsSoundEffectAvailable();
     if (available) soundEffectEnabled_ = ReadInt(config, u"music_player_enable_sound_effect", 1);
     if (available && soundEffectEnabled_ != 0) {
         displayMode_ = ReadInt(config, u"music_player_display_mode", 1);

@@ -2,9 +2,10 @@
 // The program's configuration: the values in the registry under
 // HKEY_LOCAL_MACHINE "\Software\Velmor\Melodeck\Config" (read once by LoadSettings,
 // written by SaveSettings), the derived folders of the program's data, the skin holder,
-// the string table, the sound-effect mixer connection and three platform facts.
+// the string table and three platform facts. LoadSettings opens the sound-effect mixer
+// connection it is given and reads whether sound effects are available from it.
 //
-// The main window creates it first, calls LoadSettings once with the loaded language
+// The program creates it first, calls LoadSettings once with the loaded language
 // module and hands a pointer to every component that needs a value. A key that cannot be
 // opened or a value of the wrong type reads as the default; write failures are ignored.
 //
@@ -26,7 +27,6 @@ namespace melodeck {
 
 class DeviceFileSystem;
 class LanguageModule;
-class Mixer;
 class Registry;
 class SoundEffects;
 
@@ -47,10 +47,10 @@ inline constexpr char16_t kLandscapeSkin[] = u"mmr_skin.xml";
 
 class Settings {
   public:
-    // Null skin holder: XmlSkinHolder (the parsed document only). Null mixer: the
-    // platform's mixer. `registry` and `files` must outlive the settings.
-    Settings(Registry& registry, const DeviceFileSystem& files,
-             std::unique_ptr<SkinHolder> skin = nullptr, std::unique_ptr<Mixer> mixer = nullptr);
+    // Null skin holder: XmlSkinHolder (the parsed document only). `registry`, `files`
+    // and `sound` must outlive the settings.
+    Settings(Registry& registry, const DeviceFileSystem& files, SoundEffects& sound,
+             std::unique_ptr<SkinHolder> skin = nullptr);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -75,7 +75,6 @@ class Settings {
     StringTable& Strings() { return strings_; }
     // Shorthand for Strings().Text(id): valid until three further calls.
     std::u16string_view Text(uint32_t id) { return strings_.Text(id); }
-    SoundEffects& SoundEffectMixer() { return *soundEffects_; }
     const LanguageModule* Module() const { return module_; }
     const std::u16string& MusicPortal() const { return musicPortal_; }
     bool HasMusicPortal() const { return musicPortalPresent_; }
@@ -129,10 +128,9 @@ class Settings {
     const ScanRule& GetScanRule() const { return scanRule_; }
     void SetScanRule(ScanRule rule);
 
-    // Platform facts, read at load.
+    // Platform facts, read at load (whether sound effects are available: SoundEffects).
     bool IsAacSourceFilterPresent() const { return aacSourceFilter_; }
     bool IsGpuFiltersEnabled() const { return gpuFilters_; }
-    bool IsSoundEffectAvailable() const;
 
   private:
     void SetDefaults();
@@ -146,7 +144,7 @@ class Settings {
     Registry& registry_;
     const DeviceFileSystem& files_;
     std::unique_ptr<SkinHolder> skin_;
-    std::unique_ptr<SoundEffects> soundEffects_;
+    SoundEffects& soundEffects_;
     ScreenSizeProvider screenSize_;
     StringTable strings_;
     const LanguageModule* module_ = nullptr;

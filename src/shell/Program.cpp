@@ -30,6 +30,7 @@
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
 #include "shell/LeftOverSaves.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 
@@ -59,6 +60,7 @@ Program::~Program() {
     }
     if (settings_ && !abandon_) settings_->SaveSettings();
     settings_.reset();
+    sound_.reset();
     skin_ = nullptr;
     avrcp_.reset();
 }
@@ -96,8 +98,9 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
         holder->Adopt(path, services_.skin(path, language_->language()));
     }
     skin_ = holder.get();
-    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
-                                           services_.mixer ? services_.mixer() : nullptr);
+    sound_ = std::make_unique<SoundEffects>(services_.mixer ? services_.mixer() : nullptr);
+    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, *sound_,
+                                           std::move(holder));
     settings_->SetScreenSizeProvider([&system = system_] {
         const Size size = system.ScreenSize();
         return ScreenSize{size.width, size.height};

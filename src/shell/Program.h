@@ -41,6 +41,7 @@ class RemoteControlHost;
 class RemoteMessages;
 class ScreenSkinHolder;
 class Settings;
+class SoundEffects;
 class StatePublisher;
 class WindowSystem;
 namespace playback {
@@ -118,6 +119,7 @@ class Program {
     InformationValues values_;
     // Built in Open and after it, in this order.
     std::unique_ptr<LanguageModule> language_;
+    std::unique_ptr<SoundEffects> sound_;
     std::unique_ptr<Settings> settings_;
     ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
     std::unique_ptr<LibraryManager> library_;

@@ -18,6 +18,7 @@
 #include "platform/resources/LanguageModule.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck::test {
 
@@ -64,7 +65,7 @@ class BrowseFixture : public ::testing::Test {
             error);
     }
     virtual std::unique_ptr<Settings> MakeSettings() {
-        return std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
+        return std::make_unique<Settings>(registry_, files_, sound_);
     }
     virtual LibraryManagerHost* Host() { return &window_; }
     virtual void Started() {}
@@ -127,6 +128,7 @@ class BrowseFixture : public ::testing::Test {
     FakeTagReader reader_{files_};
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
+    SoundEffects sound_{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<LibraryManager> manager_;
     FakeMediaPlayerControl* fake_ = nullptr;

@@ -151,8 +151,7 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     manager_.reset();  // hands the path to the settings
     settings_->SaveSettings();
 
-    Settings again(registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
-                   std::make_unique<test::NoMixer>());
+    Settings again(registry_, files_, sound_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
     again.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     ASSERT_NE(again.LoadSettings(module_.get()), 0);
     BrowsePathState path;

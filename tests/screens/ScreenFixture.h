@@ -195,8 +195,7 @@ class ScreenFixture : public BrowseFixture {
     }
     std::unique_ptr<Settings> MakeSettings() override {
         auto settings = std::make_unique<Settings>(
-            registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
-            std::make_unique<NoMixer>());
+            registry_, files_, sound_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
         settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
         return settings;
     }

@@ -14,6 +14,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -46,7 +47,8 @@ TEST(SettingsSkinTest, LoadsAndTurnsWithTheShippedSkins) {
 
     auto holder = std::make_unique<ScreenSkinHolder>(files, 0x0409);
     ScreenSkinHolder* skins = holder.get();
-    Settings settings(registry, files, std::move(holder), std::make_unique<NoMixer>());
+    SoundEffects sound(std::make_unique<NoMixer>());
+    Settings settings(registry, files, sound, std::move(holder));
     settings.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     Recorder recorder;
     ASSERT_NE(settings.Skin()->Events(), nullptr);

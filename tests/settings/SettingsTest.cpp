@@ -7,6 +7,7 @@
 #include "SettingsFixture.h"
 #include "platform/text/Text.h"
 #include "settings/XmlSkinHolder.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -21,9 +22,9 @@ class SettingsTest : public test::SettingsEnvironment {
     std::unique_ptr<Settings> Make(bool mixerAvailable = false, ScreenSize screen = {240, 320}) {
         auto skin = std::make_unique<XmlSkinHolder>(files_);
         skin_ = skin.get();
-        auto settings =
-            std::make_unique<Settings>(registry_, files_, std::move(skin),
-                                       std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
+        sound_ = std::make_unique<SoundEffects>(
+            std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
+        auto settings = std::make_unique<Settings>(registry_, files_, *sound_, std::move(skin));
         settings->SetScreenSizeProvider([screen] { return screen; });
         return settings;
     }
@@ -52,6 +53,7 @@ class SettingsTest : public test::SettingsEnvironment {
     }
 
     XmlSkinHolder* skin_ = nullptr;
+    std::unique_ptr<SoundEffects> sound_;
 };
 
 TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
@@ -223,7 +225,7 @@ TEST_F(SettingsTest, DisplayModeNeedsSoundEffects) {
         if (c.enabled >= 0) SetConfig(u"music_player_enable_sound_effect", uint32_t(c.enabled));
         auto s = Make(c.available);
         ASSERT_NE(s->LoadSettings(module_.get()), 0) << c.name;
-        EXPECT_EQ(s->IsSoundEffectAvailable(), c.available) << c.name;
+        EXPECT_EQ(sound_->IsSoundEffectAvailable(), c.available) << c.name;
         EXPECT_EQ(s->SoundEffectEnabled(), c.expectEnabled) << c.name;
         EXPECT_EQ(s->DisplayMode(), c.expectDisplay) << c.name;
         s->SaveSettings();

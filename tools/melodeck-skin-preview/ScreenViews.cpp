@@ -27,6 +27,7 @@
 #include "screens/SkinToolkitTheme.h"
 #include "screens/TitleBar.h"
 #include "settings/Settings.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck::preview {
 namespace {
@@ -188,7 +189,8 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
     ScreenSkinHolder* skins = holder.get();
     Registry registry;  // the settings are neither loaded nor saved: nothing is read
-    Settings settings(registry, files, std::move(holder), std::make_unique<NullMixer>());
+    SoundEffects sound(std::make_unique<NullMixer>());
+    Settings settings(registry, files, sound, std::move(holder));
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
