@@ -37,6 +37,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -85,6 +86,7 @@ struct World {
     NameTags reader;
     Host host;
     std::unique_ptr<LanguageModule> module;
+    StringTable strings;
     SoundEffects sound{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<LibraryManager> manager;
@@ -115,10 +117,11 @@ struct World {
             }
         }
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
-        settings = std::make_unique<Settings>(registry, files, sound);
+        settings = std::make_unique<Settings>(registry, files, strings, sound);
         (void)settings->LoadSettings(module.get());  // no skin: only the values are needed
         LibraryManager::Options o;
         o.reader = &reader;
+        o.texts = &strings;
         o.collationLocale = kLocale;
         auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
         manager = std::make_unique<LibraryManager>(&host, settings.get(), files, clock, media, o);

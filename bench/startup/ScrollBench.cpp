@@ -20,6 +20,7 @@
 #include "screens/BrowserPanel.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -45,6 +46,7 @@ struct Screen {
     Registry registry;
     DeviceFileSystem files;
     std::unique_ptr<LanguageModule> module;
+    StringTable strings;
     SoundEffects sound{std::make_unique<test::NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<WindowSystem> system;
@@ -73,7 +75,7 @@ struct Screen {
         system = std::make_unique<WindowSystem>(options);
         system->Start(&error);
         module = LoadLanguageModule(files, files.ProgramFolder(), &error);
-        settings = std::make_unique<Settings>(registry, files, sound,
+        settings = std::make_unique<Settings>(registry, files, strings, sound,
                                               std::make_unique<ScreenSkinHolder>(files));
         (void)settings->LoadSettings(module.get());  // the values are what the bench needs
         for (int i = 0; i < kSongs; ++i) {

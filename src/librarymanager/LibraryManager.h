@@ -35,6 +35,7 @@ class PlaybackController;
 class PlaybackStateReport;
 class PlaylistManager;
 class Settings;
+class StringTable;
 
 class LibraryManager final : public EventSource,
                              public EventListener,
@@ -47,6 +48,9 @@ class LibraryManager final : public EventSource,
         // Where the controller reports its state from the start (it must outlive the
         // manager); null = nowhere.
         PlaybackStateReport* report = nullptr;
+        // The texts the browse tree names its categories with (it must outlive the
+        // manager); null = unnamed categories.
+        StringTable* texts = nullptr;
         // The locale the lists are collated in (the program: the environment's, read
         // once at start; "" the root order).
         std::string collationLocale;

@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "settings/FolderPath.h"
+#include "settings/StringTable.h"
 #include "settings/XmlSkinHolder.h"
 #include "sound/SoundEffects.h"
 
@@ -28,12 +29,13 @@ int32_t ReadInt(RegistryKey& key, std::u16string_view name, int32_t defaultValue
 
 }  // namespace
 
-Settings::Settings(Registry& registry, const DeviceFileSystem& files, SoundEffects& sound,
-                   std::unique_ptr<SkinHolder> skin)
+Settings::Settings(Registry& registry, const DeviceFileSystem& files, StringTable& strings,
+                   SoundEffects& sound, std::unique_ptr<SkinHolder> skin)
     : registry_(registry),
       files_(files),
       skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
-      soundEffects_(sound) {}
+      soundEffects_(sound),
+      strings_(strings) {}
 
 Settings::~Settings() = default;
 
@@ -115,9 +117,8 @@ int Settings::LoadSettings(const LanguageModule* module) {
     if (!module) return 0;
     const DeviceFileSystem& fs = files_;
 
-    // 1-2: defaults, platform facts and the mixer.
+    // 1-2: defaults, platform facts and the mixer (the string table keeps the module).
     landscape_ = false;
-    module_ = module;
     SetDefaults();
 
     // 3: the personal folder is the default scan root and rule folder.

@@ -1,9 +1,10 @@
 #pragma once
 // The program's configuration: the values in the registry under
 // HKEY_LOCAL_MACHINE "\Software\Velmor\Melodeck\Config" (read once by LoadSettings,
-// written by SaveSettings), the derived folders of the program's data, the skin holder,
-// the string table and three platform facts. LoadSettings opens the sound-effect mixer
-// connection it is given and reads whether sound effects are available from it.
+// written by SaveSettings), the derived folders of the program's data, the skin holder
+// and three platform facts. LoadSettings opens the sound-effect mixer connection it is
+// given and reads whether sound effects are available from it, and gives the language
+// module to the string table it is given once the skin is read.
 //
 // The program creates it first, calls LoadSettings once with the loaded language
 // module and hands a pointer to every component that needs a value. A key that cannot be
@@ -21,7 +22,6 @@
 #include "settings/RegistryKey.h"
 #include "settings/ScanRule.h"
 #include "settings/SkinHolder.h"
-#include "settings/StringTable.h"
 
 namespace melodeck {
 
@@ -29,6 +29,7 @@ class DeviceFileSystem;
 class LanguageModule;
 class Registry;
 class SoundEffects;
+class StringTable;
 
 struct ScreenSize {
     int width = 240;
@@ -47,10 +48,10 @@ inline constexpr char16_t kLandscapeSkin[] = u"mmr_skin.xml";
 
 class Settings {
   public:
-    // Null skin holder: XmlSkinHolder (the parsed document only). `registry`, `files`
-    // and `sound` must outlive the settings.
-    Settings(Registry& registry, const DeviceFileSystem& files, SoundEffects& sound,
-             std::unique_ptr<SkinHolder> skin = nullptr);
+    // Null skin holder: XmlSkinHolder (the parsed document only). `registry`, `files`,
+    // `strings` and `sound` must outlive the settings.
+    Settings(Registry& registry, const DeviceFileSystem& files, StringTable& strings,
+             SoundEffects& sound, std::unique_ptr<SkinHolder> skin = nullptr);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -72,10 +73,6 @@ class Settings {
     void SetPlayerMode(int32_t value) { playerMode_ = value; }
     bool IsLandscape() const { return landscape_; }
     SkinHolder* Skin() const { return skin_.get(); }
-    StringTable& Strings() { return strings_; }
-    // Shorthand for Strings().Text(id): valid until three further calls.
-    std::u16string_view Text(uint32_t id) { return strings_.Text(id); }
-    const LanguageModule* Module() const { return module_; }
     const std::u16string& MusicPortal() const { return musicPortal_; }
     bool HasMusicPortal() const { return musicPortalPresent_; }
 
@@ -146,8 +143,7 @@ class Settings {
     std::unique_ptr<SkinHolder> skin_;
     SoundEffects& soundEffects_;
     ScreenSizeProvider screenSize_;
-    StringTable strings_;
-    const LanguageModule* module_ = nullptr;
+    StringTable& strings_;
 
     int32_t playerMode_ = 0;
     bool landscape_ = false;

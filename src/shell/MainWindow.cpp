@@ -21,6 +21,7 @@
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/BrowserView.h"
 #include "shell/PlayerView.h"
 #include "shell/PlaylistEditorView.h"
@@ -69,8 +70,7 @@ MainWindow::~MainWindow() {
 }
 
 std::u16string MainWindow::Text(uint32_t id) const {
-    Settings* settings = GetSettings();
-    return settings ? std::u16string(settings->Text(id)) : std::u16string();
+    return std::u16string(Strings().Text(id));
 }
 
 std::u16string MainWindow::TextWith(uint32_t id, std::u16string_view value) const {
@@ -168,16 +168,17 @@ bool MainWindow::Build() {
 
     // 11: the work views, in this order.
     BrowserPanel* panel = browser_.get();
+    StringTable& strings = Strings();
     views_[WORK_VIEW_BROWSER - 1] =
-        std::make_unique<BrowserView>(this, *services_.files, settings, library, panel);
-    views_[WORK_VIEW_PLAYER - 1] =
-        std::make_unique<PlayerView>(this, *services_.starter, settings, library, player_.get());
-    views_[WORK_VIEW_PLAYLIST_PICKER - 1] =
-        std::make_unique<PlaylistPickerView>(this, *services_.files, settings, library, panel);
-    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] =
-        std::make_unique<PlaylistEditorView>(this, *services_.files, settings, library, panel);
+        std::make_unique<BrowserView>(this, *services_.files, settings, strings, library, panel);
+    views_[WORK_VIEW_PLAYER - 1] = std::make_unique<PlayerView>(this, *services_.starter, settings,
+                                                                strings, library, player_.get());
+    views_[WORK_VIEW_PLAYLIST_PICKER - 1] = std::make_unique<PlaylistPickerView>(
+        this, *services_.files, settings, strings, library, panel);
+    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] = std::make_unique<PlaylistEditorView>(
+        this, *services_.files, settings, strings, library, panel);
     views_[WORK_VIEW_SONG_SELECTION - 1] =
-        std::make_unique<SongSelectionView>(this, settings, library);
+        std::make_unique<SongSelectionView>(this, settings, strings, library);
 
     // 12: the first view.
     bool entered = false;

@@ -51,6 +51,7 @@ class PlaybackController;
 class PlayerScreen;
 class WaveformCache;
 class Settings;
+class StringTable;
 class WorkView;
 
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
@@ -172,6 +173,7 @@ class MainWindow final : public AppWindow,
 
     // --- State ----------------------------------------------------------------------
     Settings* GetSettings() const { return program_.GetSettings(); }
+    StringTable& Strings() const { return program_.Strings(); }
     LibraryManager* Library() const { return program_.Library(); }
     PlaybackController* Controller() const { return program_.Controller(); }
     PlayerScreen* Player() const { return player_.get(); }

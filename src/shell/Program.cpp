@@ -29,6 +29,7 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/LeftOverSaves.h"
 #include "sound/SoundEffects.h"
 
@@ -38,7 +39,8 @@ Program::Program(const ShellServices& services)
     : services_(services),
       system_(*services.windows),
       avrcp_(std::make_unique<AvrcpReader>(*services.clock, services.avrcpQueue)),
-      values_(*services.registry) {}
+      values_(*services.registry),
+      strings_(std::make_unique<StringTable>()) {}
 
 // The parts that hold the controller go before the library that owns it; the
 // media-player service hands nothing over once stopped.
@@ -99,8 +101,8 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
     }
     skin_ = holder.get();
     sound_ = std::make_unique<SoundEffects>(services_.mixer ? services_.mixer() : nullptr);
-    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, *sound_,
-                                           std::move(holder));
+    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, *strings_,
+                                           *sound_, std::move(holder));
     settings_->SetScreenSizeProvider([&system = system_] {
         const Size size = system.ScreenSize();
         return ScreenSize{size.width, size.height};
@@ -118,6 +120,7 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
     LibraryManager::Options options;
     options.reader = services_.reader;
     options.report = &values_;
+    options.texts = strings_.get();
     options.collationLocale = text::CollationLocaleFromEnvironment();
     library_ = std::make_unique<LibraryManager>(&hosts.library, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);

@@ -42,6 +42,7 @@ class RemoteMessages;
 class ScreenSkinHolder;
 class Settings;
 class SoundEffects;
+class StringTable;
 class StatePublisher;
 class WindowSystem;
 namespace playback {
@@ -92,6 +93,8 @@ class Program {
 
     LanguageModule* Language() const { return language_.get(); }
     Settings* GetSettings() const { return settings_.get(); }
+    // The texts of the language module; empty until the settings are loaded.
+    StringTable& Strings() const { return *strings_; }
     ScreenSkinHolder* Skin() const { return skin_; }
     LibraryManager* Library() const { return library_.get(); }
     PlaybackController* Controller() const { return controller_; }
@@ -117,6 +120,7 @@ class Program {
     // Built with the window object.
     std::unique_ptr<AvrcpReader> avrcp_;
     InformationValues values_;
+    std::unique_ptr<StringTable> strings_;
     // Built in Open and after it, in this order.
     std::unique_ptr<LanguageModule> language_;
     std::unique_ptr<SoundEffects> sound_;

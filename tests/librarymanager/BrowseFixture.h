@@ -18,6 +18,7 @@
 #include "platform/resources/LanguageModule.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck::test {
@@ -65,7 +66,7 @@ class BrowseFixture : public ::testing::Test {
             error);
     }
     virtual std::unique_ptr<Settings> MakeSettings() {
-        return std::make_unique<Settings>(registry_, files_, sound_);
+        return std::make_unique<Settings>(registry_, files_, strings_, sound_);
     }
     virtual LibraryManagerHost* Host() { return &window_; }
     virtual void Started() {}
@@ -78,6 +79,7 @@ class BrowseFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
+        options.texts = &strings_;
         options.collationLocale = collationLocale_;
         auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
@@ -128,6 +130,7 @@ class BrowseFixture : public ::testing::Test {
     FakeTagReader reader_{files_};
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
+    StringTable strings_;
     SoundEffects sound_{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<LibraryManager> manager_;

@@ -41,7 +41,7 @@ class BrowserScreenTest : public test::ScreenFixture {
         Song("b1.mp3", "Delta|Other|Bob|Pop|");
         Start();
         handler_ = std::make_unique<BrowserViewHandler>(*system_, files_, &main_, &panel_,
-                                                        settings_.get(), manager_.get());
+                                                        settings_.get(), strings_, manager_.get());
         main_.onCommand = [this](uint16_t id, uint16_t code) { handler_->OnCommand(id, code); };
         handler_->Enter(0);
     }
@@ -151,7 +151,9 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     manager_.reset();  // hands the path to the settings
     settings_->SaveSettings();
 
-    Settings again(registry_, files_, sound_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
+    StringTable strings;
+    Settings again(registry_, files_, strings, sound_,
+                   std::make_unique<ScreenSkinHolder>(files_, 0x0409));
     again.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     ASSERT_NE(again.LoadSettings(module_.get()), 0);
     BrowsePathState path;
@@ -162,6 +164,7 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
 
     LibraryManager::Options options;
     options.reader = &reader_;
+    options.texts = &strings;
     auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
     LibraryManager restarted(&main_, &again, files_, clock_, media, options);
     ASSERT_TRUE(restarted.IsReady());

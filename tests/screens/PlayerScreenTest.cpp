@@ -120,7 +120,7 @@ TEST_F(PlayerScreenTest, ButtonsFollowThePlayState) {
 // command, the media-player service, the restore at start), and a toggle goes from there.
 TEST_F(PlayerScreenTest, TheSwitchButtonsAndMenuMarksFollowTheController) {
     using S = PlayerScreen;
-    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get(), strings_);
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     PlayFrom(0);
@@ -265,7 +265,7 @@ TEST_F(PlayerScreenTest, TheEqualiserRunsOnlyInDisplayModeZeroWhileSeen) {
 }
 
 TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
-    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get(), strings_);
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     ASSERT_NE(main_.CurrentMenuBar(), nullptr);

@@ -194,8 +194,9 @@ class ScreenFixture : public BrowseFixture {
                                         error);
     }
     std::unique_ptr<Settings> MakeSettings() override {
-        auto settings = std::make_unique<Settings>(
-            registry_, files_, sound_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
+        auto settings =
+            std::make_unique<Settings>(registry_, files_, strings_, sound_,
+                                       std::make_unique<ScreenSkinHolder>(files_, 0x0409));
         settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
         return settings;
     }

@@ -14,6 +14,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -48,7 +49,8 @@ TEST(SettingsSkinTest, LoadsAndTurnsWithTheShippedSkins) {
     auto holder = std::make_unique<ScreenSkinHolder>(files, 0x0409);
     ScreenSkinHolder* skins = holder.get();
     SoundEffects sound(std::make_unique<NoMixer>());
-    Settings settings(registry, files, sound, std::move(holder));
+    StringTable strings;
+    Settings settings(registry, files, strings, sound, std::move(holder));
     settings.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
     Recorder recorder;
     ASSERT_NE(settings.Skin()->Events(), nullptr);

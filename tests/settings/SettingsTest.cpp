@@ -6,6 +6,7 @@
 
 #include "SettingsFixture.h"
 #include "platform/text/Text.h"
+#include "settings/StringTable.h"
 #include "settings/XmlSkinHolder.h"
 #include "sound/SoundEffects.h"
 
@@ -22,9 +23,11 @@ class SettingsTest : public test::SettingsEnvironment {
     std::unique_ptr<Settings> Make(bool mixerAvailable = false, ScreenSize screen = {240, 320}) {
         auto skin = std::make_unique<XmlSkinHolder>(files_);
         skin_ = skin.get();
+        strings_ = StringTable();  // no module from an earlier settings
         sound_ = std::make_unique<SoundEffects>(
             std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
-        auto settings = std::make_unique<Settings>(registry_, files_, *sound_, std::move(skin));
+        auto settings =
+            std::make_unique<Settings>(registry_, files_, strings_, *sound_, std::move(skin));
         settings->SetScreenSizeProvider([screen] { return screen; });
         return settings;
     }
@@ -54,6 +57,7 @@ class SettingsTest : public test::SettingsEnvironment {
 
     XmlSkinHolder* skin_ = nullptr;
     std::unique_ptr<SoundEffects> sound_;
+    StringTable strings_;
 };
 
 TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
@@ -89,8 +93,8 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_TRUE(
         std::filesystem::is_directory(tmp_.path() / "device/Application Data/Velmor/Melodeck"));
 
-    EXPECT_EQ(s->Text(200), u"Melodeck");
-    EXPECT_EQ(s->Module(), module_.get());
+    EXPECT_EQ(strings_.Text(200), u"Melodeck");
+    EXPECT_EQ(strings_.module(), module_.get());
     EXPECT_TRUE(reg().KeyExists(RegRoot::LocalMachine, kConfig));  // created by the load
 }
 
@@ -100,7 +104,7 @@ TEST_F(SettingsTest, NullModuleDoesNothing) {
     EXPECT_EQ(s->LoadSettings(nullptr), 0);
     EXPECT_FALSE(reg().KeyExists(RegRoot::LocalMachine, kConfig));
     EXPECT_EQ(skin_->ParseCount(), 0);
-    EXPECT_EQ(s->Text(200), u"");
+    EXPECT_EQ(strings_.Text(200), u"");
 }
 
 TEST_F(SettingsTest, MissingOrMalformedSkinFailsTheLoad) {
@@ -118,7 +122,7 @@ TEST_F(SettingsTest, MissingOrMalformedSkinFailsTheLoad) {
         if (c.bytes) tmp_.Write("program/mm_skin.xml", c.bytes);
         auto s = Make();
         EXPECT_EQ(s->LoadSettings(module_.get()), 0) << c.name;
-        EXPECT_EQ(s->Text(200), u"") << c.name;  // the string table never got the module
+        EXPECT_EQ(strings_.Text(200), u"") << c.name;  // the string table never got the module
         EXPECT_EQ(skin_->Current(), nullptr) << c.name;
     }
 }

@@ -27,6 +27,7 @@
 #include "screens/SkinToolkitTheme.h"
 #include "screens/TitleBar.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck::preview {
@@ -190,7 +191,8 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     ScreenSkinHolder* skins = holder.get();
     Registry registry;  // the settings are neither loaded nor saved: nothing is read
     SoundEffects sound(std::make_unique<NullMixer>());
-    Settings settings(registry, files, sound, std::move(holder));
+    StringTable strings;
+    Settings settings(registry, files, strings, sound, std::move(holder));
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
