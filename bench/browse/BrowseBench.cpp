@@ -37,6 +37,7 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
 #include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
@@ -87,6 +88,7 @@ struct World {
     Host host;
     std::unique_ptr<LanguageModule> module;
     StringTable strings;
+    SkinChoice skins{files};
     SoundEffects sound{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<LibraryManager> manager;
@@ -117,7 +119,7 @@ struct World {
             }
         }
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
-        settings = std::make_unique<Settings>(registry, files, strings, sound);
+        settings = std::make_unique<Settings>(registry, files, strings, skins, sound);
         (void)settings->LoadSettings(module.get());  // no skin: only the values are needed
         LibraryManager::Options o;
         o.reader = &reader;

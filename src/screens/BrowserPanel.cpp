@@ -11,7 +11,6 @@
 #include "playback/PlaybackController.h"
 #include "screens/PacedWorker.h"
 #include "screens/ScreenSkinHolder.h"
-#include "settings/Settings.h"
 
 namespace melodeck {
 namespace {
@@ -36,11 +35,10 @@ BrowserPanel::~BrowserPanel() {
     Destroy();
 }
 
-bool BrowserPanel::Create(WindowSystem& system, WindowHandle parent, Settings* settings,
+bool BrowserPanel::Create(WindowSystem& system, WindowHandle parent, ScreenSkinHolder* skin,
                           LibraryManager* library, uint32_t id) {
-    settings_ = settings;
     library_ = library;
-    skin_ = settings ? dynamic_cast<ScreenSkinHolder*>(settings->Skin()) : nullptr;
+    skin_ = skin;
     if (!ListPanel::Create(system, parent, id, kBrowserPanelName)) return false;
     worker_ = std::make_unique<PacedWorker>(system.GetClock(), kMarqueePeriodMs,
                                             [this] { MarqueeTick(); });

@@ -32,7 +32,6 @@ namespace melodeck {
 class LibraryManager;
 class PacedWorker;
 class ScreenSkinHolder;
-class Settings;
 
 inline constexpr uint32_t kBrowserPanelId = 4000;
 inline constexpr char16_t kBrowserPanelName[] = u"browser_list_panle";
@@ -57,9 +56,9 @@ class BrowserPanel final : public ListPanel, public EventListener {
     BrowserPanel();
     ~BrowserPanel() override;
 
-    // Creates the panel window under `parent` and lays it out from the settings' skin.
-    // `library` may be null (the preview); Reload then does nothing.
-    bool Create(WindowSystem& system, WindowHandle parent, Settings* settings,
+    // Creates the panel window under `parent` and lays it out from `skin` (the settings'
+    // skin holder). `library` may be null (the preview); Reload then does nothing.
+    bool Create(WindowSystem& system, WindowHandle parent, ScreenSkinHolder* skin,
                 LibraryManager* library, uint32_t id = kBrowserPanelId);
     void Destroy();
 
@@ -103,7 +102,6 @@ class BrowserPanel final : public ListPanel, public EventListener {
     void MarqueeTick();
     void DrawMarqueeText(Canvas& canvas, const Font& font, const Rect& textRect, Colour colour);
 
-    Settings* settings_ = nullptr;
     LibraryManager* library_ = nullptr;
     ScreenSkinHolder* skin_ = nullptr;
     std::unique_ptr<PacedWorker> worker_;

@@ -6,8 +6,8 @@
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "settings/FolderPath.h"
+#include "settings/SkinChoice.h"
 #include "settings/StringTable.h"
-#include "settings/XmlSkinHolder.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -30,12 +30,8 @@ int32_t ReadInt(RegistryKey& key, std::u16string_view name, int32_t defaultValue
 }  // namespace
 
 Settings::Settings(Registry& registry, const DeviceFileSystem& files, StringTable& strings,
-                   SoundEffects& sound, std::unique_ptr<SkinHolder> skin)
-    : registry_(registry),
-      files_(files),
-      skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
-      soundEffects_(sound),
-      strings_(strings) {}
+                   SkinChoice& skin, SoundEffects& sound)
+    : registry_(registry), files_(files), strings_(strings), skin_(skin), soundEffects_(sound) {}
 
 Settings::~Settings() = default;
 
@@ -107,18 +103,12 @@ void Settings::WriteBrowsePath(RegistryKey& key, const char16_t* depthName, cons
     }
 }
 
-std::u16string Settings::SkinPath(bool landscape) const {
-    std::u16string path = programFolder_;
-    if (path.empty() || path.back() != u'\\') path += u'\\';
-    return path + (landscape ? kLandscapeSkin : kPortraitSkin);
-}
-
 int Settings::LoadSettings(const LanguageModule* module) {
     if (!module) return 0;
     const DeviceFileSystem& fs = files_;
 
-    // 1-2: defaults, platform facts and the mixer (the string table keeps the module).
-    landscape_ = false;
+    // 1-2: defaults, platform facts and the mixer (the skin choice sets the orientation
+    // at 10, the string table keeps the module).
     SetDefaults();
 
     // 3: the personal folder is the default scan root and rule folder.
@@ -178,9 +168,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
 
     // 10: the skin for the screen's orientation, then the strings.
     programFolder_ = fs.ProgramFolder();
-    const ScreenSize screen = screenSize_ ? screenSize_() : ScreenSize{};
-    landscape_ = screen.width > screen.height;
-    int ok = skin_->LoadSkin(SkinPath(landscape_));
+    int ok = skin_.LoadForScreen(programFolder_);
     if (ok) ok = strings_.SetModule(module);
 
     // 11.
@@ -205,12 +193,6 @@ void Settings::SaveSettings() {
     config.WriteString(u"device_scan_path_path", text::Cut(scanRoot_));
     config.WriteString(u"device_scan_path_path_0", text::Cut(scanRule_.folder));
     config.WriteDword(u"device_scan_path_type_0", AsDword(scanRule_.walkMode));
-}
-
-int Settings::SelectSkinForOrientation(bool landscape) {
-    if (landscape == landscape_) return 0;
-    landscape_ = landscape;
-    return skin_->SwitchSkin(SkinPath(landscape));
 }
 
 }  // namespace melodeck

@@ -131,7 +131,7 @@ bool MainWindow::Build() {
 
     // 6: the browser panel below the title bar.
     browser_ = std::make_unique<BrowserPanel>();
-    if (!browser_->Create(system, Window(), settings, library, kBrowserPanelId)) {
+    if (!browser_->Create(system, Window(), program_.Skin(), library, kBrowserPanelId)) {
         return false;
     }
     system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
@@ -142,8 +142,8 @@ bool MainWindow::Build() {
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
-    if (!player_->Create(system, *services_.starter, controller, settings, Window(),
-                         kPlayerScreenId)) {
+    if (!player_->Create(system, *services_.starter, controller, settings, program_.Skin(),
+                         Window(), kPlayerScreenId)) {
         return false;
     }
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));

@@ -51,6 +51,7 @@ class PlaybackController;
 class PlayerScreen;
 class WaveformCache;
 class Settings;
+class SkinChoice;
 class StringTable;
 class WorkView;
 
@@ -174,6 +175,7 @@ class MainWindow final : public AppWindow,
     // --- State ----------------------------------------------------------------------
     Settings* GetSettings() const { return program_.GetSettings(); }
     StringTable& Strings() const { return program_.Strings(); }
+    SkinChoice& Skins() const { return program_.Skins(); }
     LibraryManager* Library() const { return program_.Library(); }
     PlaybackController* Controller() const { return program_.Controller(); }
     PlayerScreen* Player() const { return player_.get(); }

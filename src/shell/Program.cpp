@@ -29,6 +29,7 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
 #include "settings/StringTable.h"
 #include "shell/LeftOverSaves.h"
 #include "sound/SoundEffects.h"
@@ -63,6 +64,7 @@ Program::~Program() {
     if (settings_ && !abandon_) settings_->SaveSettings();
     settings_.reset();
     sound_.reset();
+    skins_.reset();
     skin_ = nullptr;
     avrcp_.reset();
 }
@@ -100,10 +102,11 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
         holder->Adopt(path, services_.skin(path, language_->language()));
     }
     skin_ = holder.get();
+    skins_ = std::make_unique<SkinChoice>(*services_.files, std::move(holder));
     sound_ = std::make_unique<SoundEffects>(services_.mixer ? services_.mixer() : nullptr);
     settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, *strings_,
-                                           *sound_, std::move(holder));
-    settings_->SetScreenSizeProvider([&system = system_] {
+                                           *skins_, *sound_);
+    skins_->SetScreenSizeProvider([&system = system_] {
         const Size size = system.ScreenSize();
         return ScreenSize{size.width, size.height};
     });

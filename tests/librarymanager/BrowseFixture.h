@@ -18,6 +18,7 @@
 #include "platform/resources/LanguageModule.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
 #include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
@@ -66,7 +67,7 @@ class BrowseFixture : public ::testing::Test {
             error);
     }
     virtual std::unique_ptr<Settings> MakeSettings() {
-        return std::make_unique<Settings>(registry_, files_, strings_, sound_);
+        return std::make_unique<Settings>(registry_, files_, strings_, *skins_, sound_);
     }
     virtual LibraryManagerHost* Host() { return &window_; }
     virtual void Started() {}
@@ -131,6 +132,7 @@ class BrowseFixture : public ::testing::Test {
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
     StringTable strings_;
+    std::unique_ptr<SkinChoice> skins_ = std::make_unique<SkinChoice>(files_);
     SoundEffects sound_{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<LibraryManager> manager_;

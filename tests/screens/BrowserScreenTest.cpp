@@ -152,9 +152,9 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     settings_->SaveSettings();
 
     StringTable strings;
-    Settings again(registry_, files_, strings, sound_,
-                   std::make_unique<ScreenSkinHolder>(files_, 0x0409));
-    again.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    SkinChoice skins(files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
+    skins.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    Settings again(registry_, files_, strings, skins, sound_);
     ASSERT_NE(again.LoadSettings(module_.get()), 0);
     BrowsePathState path;
     again.GetBrowsePath(&path);
@@ -230,7 +230,7 @@ TEST_F(BrowserScreenTest, OwnAndForeignPlaylistsOfferWhatFitsThem) {
 // What the panel shows, region by region: the selection bar under the selected row only,
 // and a darker last row when the list goes on below the panel.
 TEST_F(BrowserScreenTest, TheSelectedRowHasTheBarAndACutLastRowFades) {
-    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    auto* skins = Skin();
     const Bitmap* bar = skins->GetImage(SKIN_IMG_BROWSER_SELECT_BAR, SKIN_STATE_UP);
     ASSERT_NE(bar, nullptr);
     const Colour barColour = bar->GetPixel(bar->Width() / 2, 4);

@@ -312,7 +312,7 @@ TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
 // image, and the thumb stands where the position is.
 TEST_F(PlayerScreenTest, TheScreenShowsTheButtonOfTheStateAndTheThumbAtThePosition) {
     using S = PlayerScreen;
-    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    auto* skins = Skin();
     ASSERT_NE(skins, nullptr);
     auto shownLike = [&](int element, Rect at) {
         const Bitmap* image = skins->GetImage(element, SKIN_STATE_UP);

@@ -6,6 +6,7 @@
 
 #include "SettingsFixture.h"
 #include "platform/text/Text.h"
+#include "settings/SkinChoice.h"
 #include "settings/StringTable.h"
 #include "settings/XmlSkinHolder.h"
 #include "sound/SoundEffects.h"
@@ -24,11 +25,11 @@ class SettingsTest : public test::SettingsEnvironment {
         auto skin = std::make_unique<XmlSkinHolder>(files_);
         skin_ = skin.get();
         strings_ = StringTable();  // no module from an earlier settings
+        skins_ = std::make_unique<SkinChoice>(files_, std::move(skin));
+        skins_->SetScreenSizeProvider([screen] { return screen; });
         sound_ = std::make_unique<SoundEffects>(
             std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
-        auto settings =
-            std::make_unique<Settings>(registry_, files_, strings_, *sound_, std::move(skin));
-        settings->SetScreenSizeProvider([screen] { return screen; });
+        auto settings = std::make_unique<Settings>(registry_, files_, strings_, *skins_, *sound_);
         return settings;
     }
 
@@ -56,6 +57,7 @@ class SettingsTest : public test::SettingsEnvironment {
     }
 
     XmlSkinHolder* skin_ = nullptr;
+    std::unique_ptr<SkinChoice> skins_;
     std::unique_ptr<SoundEffects> sound_;
     StringTable strings_;
 };
@@ -85,7 +87,7 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_FALSE(s->HasMusicPortal());
     EXPECT_FALSE(s->IsAacSourceFilterPresent());
     EXPECT_FALSE(s->IsGpuFiltersEnabled());
-    EXPECT_FALSE(s->IsLandscape());
+    EXPECT_FALSE(skins_->IsLandscape());
 
     EXPECT_EQ(s->DataFolder(), u"\\Application Data\\Velmor\\Melodeck\\");
     EXPECT_EQ(s->PlaylistsFolder(), u"\\Application Data\\Velmor\\Melodeck\\playlists");
@@ -142,18 +144,18 @@ TEST_F(SettingsTest, SkinFollowsTheScreenShape) {
         auto s = Make(false, c.screen);
         ASSERT_NE(s->LoadSettings(module_.get()), 0);
         EXPECT_EQ(skin_->CurrentPath(), c.skin);
-        EXPECT_EQ(s->IsLandscape(), c.landscape);
+        EXPECT_EQ(skins_->IsLandscape(), c.landscape);
     }
 }
 
 TEST_F(SettingsTest, TurningTheScreenSwitchesSkinsAndReusesTheLoadedOne) {
     auto s = Loaded();
     EXPECT_EQ(skin_->ParseCount(), 1);
-    EXPECT_EQ(s->SelectSkinForOrientation(false), 0);  // already portrait
-    EXPECT_NE(s->SelectSkinForOrientation(true), 0);
-    EXPECT_TRUE(s->IsLandscape());
+    EXPECT_EQ(skins_->SelectSkinForOrientation(false), 0);  // already portrait
+    EXPECT_NE(skins_->SelectSkinForOrientation(true), 0);
+    EXPECT_TRUE(skins_->IsLandscape());
     EXPECT_EQ(skin_->CurrentPath(), u"\\Program Files\\Melodeck\\mmr_skin.xml");
-    EXPECT_NE(s->SelectSkinForOrientation(false), 0);
+    EXPECT_NE(skins_->SelectSkinForOrientation(false), 0);
     EXPECT_EQ(skin_->CurrentPath(), u"\\Program Files\\Melodeck\\mm_skin.xml");
     EXPECT_EQ(skin_->ParseCount(), 2);
 }
