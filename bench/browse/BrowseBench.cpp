@@ -43,6 +43,9 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -90,6 +93,9 @@ struct World {
     NameTags reader;
     Host host;
     std::unique_ptr<LanguageModule> module;
+    StringTable strings;
+    SkinChoice skins{files};
+    SoundEffects sound{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings;
     std::unique_ptr<LibraryManager> manager;
     double scanSeconds = 0;
@@ -119,11 +125,11 @@ struct World {
             }
         }
         module = LanguageModule::FromJson(R"({"strings": {"230": "All songs"}})", &error);
-        settings =
-            std::make_unique<Settings>(registry, files, nullptr, std::make_unique<NoMixer>());
+        settings = std::make_unique<Settings>(registry, files, strings, skins, sound);
         (void)settings->LoadSettings(module.get());  // no skin: only the values are needed
         LibraryManager::Options o;
         o.reader = &reader;
+        o.texts = &strings;
         o.collationLocale = kLocale;
         auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
         manager = std::make_unique<LibraryManager>(&host, settings.get(), files, clock, media, o);

@@ -20,6 +20,9 @@
 #include "screens/BrowserPanel.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -44,6 +47,9 @@ struct Screen {
     Registry registry;
     DeviceFileSystem files;
     std::unique_ptr<LanguageModule> module;
+    StringTable strings;
+    SoundEffects sound{std::make_unique<test::NoMixer>()};
+    std::unique_ptr<SkinChoice> skins;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<WindowSystem> system;
     KeyedList songs{TextStorage::Pooled};
@@ -71,9 +77,8 @@ struct Screen {
         system = std::make_unique<WindowSystem>(options);
         system->Start(&error);
         module = LoadLanguageModule(files, files.ProgramFolder(), &error);
-        settings =
-            std::make_unique<Settings>(registry, files, std::make_unique<ScreenSkinHolder>(files),
-                                       std::make_unique<test::NoMixer>());
+        skins = std::make_unique<SkinChoice>(files, std::make_unique<ScreenSkinHolder>(files));
+        settings = std::make_unique<Settings>(registry, files, strings, *skins, sound);
         (void)settings->LoadSettings(module.get());  // the values are what the bench needs
         for (int i = 0; i < kSongs; ++i) {
             const std::string n = std::to_string(100000 + i).substr(1);
@@ -89,7 +94,8 @@ struct Screen {
         info.style = WS_VISIBLE;
         info.procedure = &owner;
         const WindowHandle parent = system->CreateWindow(info);
-        panel.Create(*system, parent, settings.get(), nullptr);
+        panel.Create(*system, parent, dynamic_cast<ScreenSkinHolder*>(skins->Skin()), nullptr,
+                     nullptr);
         system->MoveWindow(panel.Window(), Rect::FromSize(0, 46, kScreenShort, 542));
         panel.SetItems(&songs, BROWSER_MODE_BROWSE);
         system->UpdateAll();

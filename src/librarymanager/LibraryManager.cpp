@@ -12,6 +12,7 @@
 #include "playback/PlaybackController.h"
 #include "playlists/PlaylistManager.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 
 namespace melodeck {
 
@@ -41,8 +42,9 @@ bool LibraryManager::Construct(MediaPlayerFactory media, const Options& options)
     database_ = std::make_unique<LibraryDatabase>(files_, clock_, config, reader);
     playlists_->SetListOrder([db = database_.get()](KeyedList* list) { db->SortForDisplay(list); });
 
-    root_ = BuildBrowseTree(
-        [this](int id) { return std::u16string(settings_->Text(static_cast<uint32_t>(id))); });
+    root_ = BuildBrowseTree([texts = options.texts](int id) {
+        return texts ? std::u16string(texts->Text(static_cast<uint32_t>(id))) : std::u16string();
+    });
     root_->SetSources(database_.get(), playlists_.get(), &clock_);
     currentView_ = root_.get();
     allSongsView_ = root_->ChildFor(0);

@@ -36,6 +36,7 @@ class PlaybackStateReport;
 class PlaylistManager;
 class Settings;
 class StringList;
+class StringTable;
 
 class LibraryManager final : public EventSource,
                              public EventListener,
@@ -48,6 +49,9 @@ class LibraryManager final : public EventSource,
         // Where the controller reports its state from the start (it must outlive the
         // manager); null = nowhere.
         PlaybackStateReport* report = nullptr;
+        // The texts the browse tree names its categories with (it must outlive the
+        // manager); null = unnamed categories.
+        StringTable* texts = nullptr;
         // The locale the lists are collated in (the program: the environment's, read
         // once at start; "" the root order).
         std::string collationLocale;

@@ -12,7 +12,7 @@
 #include "playback/PlaybackController.h"
 #include "screens/PacedWorker.h"
 #include "screens/ScreenSkinHolder.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 
 namespace melodeck {
 namespace {
@@ -39,11 +39,11 @@ BrowserPanel::~BrowserPanel() {
     Destroy();
 }
 
-bool BrowserPanel::Create(WindowSystem& system, WindowHandle parent, Settings* settings,
-                          LibraryManager* library, uint32_t id) {
-    settings_ = settings;
+bool BrowserPanel::Create(WindowSystem& system, WindowHandle parent, ScreenSkinHolder* skin,
+                          StringTable* strings, LibraryManager* library, uint32_t id) {
     library_ = library;
-    skin_ = settings ? dynamic_cast<ScreenSkinHolder*>(settings->Skin()) : nullptr;
+    skin_ = skin;
+    strings_ = strings;
     if (!ListPanel::Create(system, parent, id, kBrowserPanelName)) return false;
     worker_ = std::make_unique<PacedWorker>(system.GetClock(), kMarqueePeriodMs,
                                             [this] { MarqueeTick(); });
@@ -241,9 +241,8 @@ std::u16string BrowserPanel::SecondText(const KeyedEntry& entry) {
     if (!entry.value) return {};
     if (entry.flags & kEntryOwner) {
         if (!entry.value->empty()) return *entry.value;
-        return settings_
-                   ? std::u16string(settings_->Text(static_cast<uint32_t>(kTextUnknownArtist)))
-                   : std::u16string();
+        return strings_ ? std::u16string(strings_->Text(static_cast<uint32_t>(kTextUnknownArtist)))
+                        : std::u16string();
     }
     return ShowsArtists() ? ArtistOf(*entry.value) : std::u16string();
 }

@@ -35,7 +35,7 @@ namespace melodeck {
 class LibraryManager;
 class PacedWorker;
 class ScreenSkinHolder;
-class Settings;
+class StringTable;
 
 inline constexpr uint32_t kBrowserPanelId = 4000;
 inline constexpr char16_t kBrowserPanelName[] = u"browser_list_panle";
@@ -62,10 +62,11 @@ class BrowserPanel final : public ListPanel, public EventListener {
     BrowserPanel();
     ~BrowserPanel() override;
 
-    // Creates the panel window under `parent` and lays it out from the settings' skin.
-    // `library` may be null (the preview); Reload then does nothing.
-    bool Create(WindowSystem& system, WindowHandle parent, Settings* settings,
-                LibraryManager* library, uint32_t id = kBrowserPanelId);
+    // Creates the panel window under `parent` and lays it out from `skin` (the settings'
+    // skin holder). `strings` (the language module's texts) and `library` may be null
+    // (the preview); without the library Reload does nothing.
+    bool Create(WindowSystem& system, WindowHandle parent, ScreenSkinHolder* skin,
+                StringTable* strings, LibraryManager* library, uint32_t id = kBrowserPanelId);
     void Destroy();
 
     void SetItems(KeyedList* list, int mode);
@@ -111,9 +112,9 @@ class BrowserPanel final : public ListPanel, public EventListener {
     void MarqueeTick();
     void DrawMarqueeText(Canvas& canvas, const Font& font, const Rect& textRect, Colour colour);
 
-    Settings* settings_ = nullptr;
     LibraryManager* library_ = nullptr;
     ScreenSkinHolder* skin_ = nullptr;
+    StringTable* strings_ = nullptr;
     std::unique_ptr<PacedWorker> worker_;
     SkinFonts fonts_;
     SkinFont listFont_;

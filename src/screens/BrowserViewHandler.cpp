@@ -15,6 +15,7 @@
 #include "screens/PlaylistNameDialog.h"
 #include "screens/ScreenHost.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 
 namespace melodeck {
 namespace {
@@ -43,12 +44,13 @@ constexpr uint32_t kPlaylistKindMask = 0x70;
 
 BrowserViewHandler::BrowserViewHandler(WindowSystem& system, const DeviceFileSystem& files,
                                        ScreenHost* host, BrowserPanel* panel, Settings* settings,
-                                       LibraryManager* library)
+                                       StringTable& strings, LibraryManager* library)
     : system_(system),
       files_(files),
       host_(host),
       panel_(panel),
       settings_(settings),
+      strings_(strings),
       library_(library) {}
 
 // ---- levels ----
@@ -169,7 +171,7 @@ void BrowserViewHandler::NewPlaylist() {
     MenuBar* bar = host_->CurrentMenuBar();
     if (!settings_ || !library_->Playlists()) return;
     const std::u16string caption = bar ? bar->MenuItemText(kCmdNewPlaylist) : std::u16string();
-    AskPlaylistName(system_, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
+    AskPlaylistName(system_, host_->MainWindowHandle(), strings_, *library_->Playlists(), caption,
                     u"");
     library_->MarkAllViewsStale();
     ReloadAndUpdate();
@@ -181,7 +183,7 @@ void BrowserViewHandler::RenamePlaylist() {
     if (!settings_ || !library_->Playlists() || old.empty()) return;
     if (!IsOwnPlaylistRow(panel_->GetSelection())) return;
     const std::u16string caption = bar ? bar->MenuItemText(kCmdRenamePlaylist) : std::u16string();
-    AskPlaylistName(system_, host_->MainWindowHandle(), *settings_, *library_->Playlists(), caption,
+    AskPlaylistName(system_, host_->MainWindowHandle(), strings_, *library_->Playlists(), caption,
                     old);
     library_->MarkAllViewsStale();
     panel_->Reload(true);
@@ -190,8 +192,8 @@ void BrowserViewHandler::RenamePlaylist() {
 void BrowserViewHandler::DeletePlaylist() {
     PlaylistManager* playlists = library_->Playlists();
     if (!settings_ || !playlists || !IsOwnPlaylistRow(panel_->GetSelection())) return;
-    const std::u16string caption(settings_->Text(kTextDeleteCaption));
-    const std::u16string question(settings_->Text(kTextDeleteQuestion));
+    const std::u16string caption(strings_.Text(kTextDeleteCaption));
+    const std::u16string question(strings_.Text(kTextDeleteQuestion));
     if (MessageBox(system_, host_->MainWindowHandle(), question, caption,
                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
@@ -208,8 +210,8 @@ void BrowserViewHandler::MakeRingtone() {
     if (!panel_->SelectedItem(&entry) || !entry.value) return;
     if (!files_.Exists(*entry.value)) {
         if (settings_) {
-            const std::u16string caption(settings_->Text(kTextCaption));
-            const std::u16string text(settings_->Text(kTextFileMissing));
+            const std::u16string caption(strings_.Text(kTextCaption));
+            const std::u16string text(strings_.Text(kTextFileMissing));
             MessageBox(system_, host_->MainWindowHandle(), text, caption,
                        MB_OK | MB_ICONEXCLAMATION);
         }
@@ -324,7 +326,7 @@ bool BrowserViewHandler::OnCommand(uint32_t id, uint32_t code) {
 }
 
 void BrowserViewHandler::ShowContextMenu() {
-    const LanguageModule* module = settings_ ? settings_->Module() : nullptr;
+    const LanguageModule* module = settings_ ? strings_.module() : nullptr;
     const MenuResource* menus = module ? module->Menu(kContextMenus) : nullptr;
     if (!menus) return;
     const int32_t kind = library_->CurrentKind();

@@ -20,6 +20,7 @@ class DeviceFileSystem;
 class LibraryManager;
 class ScreenHost;
 class Settings;
+class StringTable;
 class WindowSystem;
 
 inline constexpr uint32_t kContextMenus = 120;
@@ -29,7 +30,8 @@ class BrowserViewHandler {
   public:
     // `system` and `files` must outlive the handler.
     BrowserViewHandler(WindowSystem& system, const DeviceFileSystem& files, ScreenHost* host,
-                       BrowserPanel* panel, Settings* settings, LibraryManager* library);
+                       BrowserPanel* panel, Settings* settings, StringTable& strings,
+                       LibraryManager* library);
 
     KeyResult OnKeyDown(uint32_t key, intptr_t data);
     KeyResult OnKeyUp(uint32_t key, intptr_t data);
@@ -66,6 +68,7 @@ class BrowserViewHandler {
     ScreenHost* host_;
     BrowserPanel* panel_;
     Settings* settings_;
+    StringTable& strings_;
     LibraryManager* library_;
 };
 

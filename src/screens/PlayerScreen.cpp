@@ -36,13 +36,13 @@ PlayerScreen::~PlayerScreen() {
 }
 
 bool PlayerScreen::Create(WindowSystem& system, ProcessStarter& starter,
-                          PlaybackController* controller, Settings* settings, WindowHandle parent,
-                          uint32_t id) {
+                          PlaybackController* controller, Settings* settings,
+                          ScreenSkinHolder* skin, WindowHandle parent, uint32_t id) {
     if (window_) return false;
     system_ = &system;
     controller_ = controller;
     settings_ = settings;
-    skin_ = settings ? dynamic_cast<ScreenSkinHolder*>(settings->Skin()) : nullptr;
+    skin_ = skin;
     controls_ = std::make_unique<PlayerControls>(starter, controller, settings);
     equalizer_ = std::make_unique<PacedWorker>(system.GetClock(), kEqualizerPeriodMs,
                                                [this] { EqualizerTick(); });

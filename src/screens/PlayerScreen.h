@@ -88,11 +88,12 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     PlayerScreen(const PlayerScreen&) = delete;
     PlayerScreen& operator=(const PlayerScreen&) = delete;
 
-    // Builds the buttons, texts and slider from the settings' skin, attaches to the skin
-    // holder, creates the child window (size 0) and refreshes all but the item.
+    // Builds the buttons, texts and slider from `skin` (the settings' skin holder),
+    // attaches to it, creates the child window (size 0) and refreshes all but the item.
     // `starter` (the music portal) must outlive the screen.
     bool Create(WindowSystem& system, ProcessStarter& starter, PlaybackController* controller,
-                Settings* settings, WindowHandle parent, uint32_t id = kPlayerScreenId);
+                Settings* settings, ScreenSkinHolder* skin, WindowHandle parent,
+                uint32_t id = kPlayerScreenId);
     // Stops the timers and the worker, detaches from the skin holder, destroys the window.
     void Destroy();
 

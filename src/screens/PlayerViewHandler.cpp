@@ -11,6 +11,7 @@
 #include "screens/PlayerTime.h"
 #include "screens/ScreenHost.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -57,8 +58,14 @@ void RemoveSubmenuHolding(MenuBar& bar, uint32_t id) {
 }  // namespace
 
 PlayerViewHandler::PlayerViewHandler(WindowSystem& system, ProcessStarter& starter,
-                                     ScreenHost* host, PlayerScreen* screen, Settings* settings)
-    : system_(system), host_(host), screen_(screen), settings_(settings), starter_(&starter) {}
+                                     ScreenHost* host, PlayerScreen* screen, Settings* settings,
+                                     StringTable& strings)
+    : system_(system),
+      host_(host),
+      screen_(screen),
+      settings_(settings),
+      strings_(strings),
+      starter_(&starter) {}
 
 bool PlayerViewHandler::InCall() const {
     return screen_->IsInCall();
@@ -280,7 +287,7 @@ void PlayerViewHandler::ShowSongInformation() {
     std::u16string text = info.title + u"\n" + info.album + u"\n" + info.artist + u"\n" +
                           info.genre + u"\n" + FormatPlayerTime(duration, duration, kTimeElapsed) +
                           u"\n" + file + u"\n" + folder;
-    const std::u16string caption(settings_->Text(kTextSongInformation));
+    const std::u16string caption(strings_.Text(kTextSongInformation));
     MessageBox(system_, host_->MainWindowHandle(), text, caption, MB_OK | MB_ICONINFORMATION);
 }
 

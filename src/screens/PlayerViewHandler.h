@@ -22,6 +22,7 @@ class PlayerScreen;
 class ProcessStarter;
 class ScreenHost;
 class Settings;
+class StringTable;
 class WindowSystem;
 
 inline constexpr uint32_t kPlayerMenuBar = 121;
@@ -31,7 +32,7 @@ class PlayerViewHandler {
   public:
     // `system` and `starter` (the sound enhancer) must outlive the handler.
     PlayerViewHandler(WindowSystem& system, ProcessStarter& starter, ScreenHost* host,
-                      PlayerScreen* screen, Settings* settings);
+                      PlayerScreen* screen, Settings* settings, StringTable& strings);
 
     KeyResult OnKeyDown(uint32_t key, intptr_t data);
     KeyResult OnKeyUp(uint32_t key, intptr_t data);
@@ -54,6 +55,7 @@ class PlayerViewHandler {
     ScreenHost* host_;
     PlayerScreen* screen_;
     Settings* settings_;
+    StringTable& strings_;
     ProcessStarter* starter_;
     uint32_t heldArrow_ = 0;  // Left or Right while it is down
     uint32_t arrowDownTick_ = 0;

@@ -8,7 +8,7 @@
 #include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
 #include "playlists/PlaylistManager.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 
 namespace melodeck {
 namespace {
@@ -40,15 +40,15 @@ std::u16string ProposedPlaylistName(const PlaylistManager& playlists) {
     return u"playlist" + std::u16string(number.begin(), number.end());
 }
 
-bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& settings,
+bool AskPlaylistName(WindowSystem& system, WindowHandle owner, StringTable& strings,
                      PlaylistManager& playlists, std::u16string_view caption,
                      std::u16string_view oldName, std::u16string* entered) {
     const bool rename = !oldName.empty();
     EditDialogOptions options;
     options.caption = std::u16string(caption);
-    options.prompt = std::u16string(settings.Text(rename ? kTextRenamePrompt : kTextNewPrompt));
+    options.prompt = std::u16string(strings.Text(rename ? kTextRenamePrompt : kTextNewPrompt));
     options.text = rename ? std::u16string(oldName) : ProposedPlaylistName(playlists);
-    options.softKeys = settings.Module() ? settings.Module()->MenuBar(kMenuBarOkCancel) : nullptr;
+    options.softKeys = strings.module() ? strings.module()->MenuBar(kMenuBarOkCancel) : nullptr;
     options.onChange = [](const std::u16string& text, MenuBar& bar) {
         bar.EnableSoftKey(0, !TrimmedName(text).empty());
     };
@@ -63,13 +63,13 @@ bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& setting
         }
         const bool taken = playlists.Exists(name);
         if (taken || !playlists.IsUsableName(name)) {
-            MessageBox(system, dialog, settings.Text(taken ? kTextNameTaken : kTextNameUnusable),
-                       settings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(system, dialog, strings.Text(taken ? kTextNameTaken : kTextNameUnusable),
+                       strings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         if (rename && playlists.Rename(PLAYLIST_OWN, oldName, name) == 0) {
-            MessageBox(system, dialog, settings.Text(kTextRenameFailed),
-                       settings.Text(kTextCaption), MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(system, dialog, strings.Text(kTextRenameFailed), strings.Text(kTextCaption),
+                       MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         done = rename || playlists.FindOrCreate(PLAYLIST_OWN, name) != nullptr;

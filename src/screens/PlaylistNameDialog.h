@@ -13,7 +13,7 @@
 namespace melodeck {
 
 class PlaylistManager;
-class Settings;
+class StringTable;
 
 // The text with white space cut at both ends.
 std::u16string TrimmedName(std::u16string_view text);
@@ -22,7 +22,7 @@ std::u16string ProposedPlaylistName(const PlaylistManager& playlists);
 
 // Empty oldName: creates a playlist under a proposed name. True when a playlist was
 // created or renamed (or the old name kept); *entered gets the name then.
-bool AskPlaylistName(WindowSystem& system, WindowHandle owner, Settings& settings,
+bool AskPlaylistName(WindowSystem& system, WindowHandle owner, StringTable& strings,
                      PlaylistManager& playlists, std::u16string_view caption,
                      std::u16string_view oldName, std::u16string* entered = nullptr);
 

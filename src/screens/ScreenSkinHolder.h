@@ -1,5 +1,5 @@
 #pragma once
-// The settings' skin holder (the SkinHolder the settings load and switch): owns every skin loaded
+// The screens' skin holder (the SkinHolder the skin choice loads and turns): owns every skin loaded
 // so far (keyed by file path), the current one, and an event source with five listener slots.
 // Turning the screen swaps the current skin; a file loaded before is reused without being parsed
 // again.

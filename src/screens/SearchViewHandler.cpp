@@ -10,7 +10,7 @@
 #include "platform/window/Messages.h"
 #include "screens/BrowserPanel.h"
 #include "screens/ScreenHost.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 
 namespace melodeck {
 namespace {
@@ -28,23 +28,21 @@ constexpr int kEnterBrowserRestore = 2;  // the browser's row and first row come
 constexpr int kFieldInset = 8;
 constexpr int kFieldMaxHeight = 40;
 
-std::array<std::u16string, kSearchGroups> Headings(Settings* settings) {
-    if (!settings) return {u"Artists", u"Albums", u"Songs"};
-    return {std::u16string(settings->Text(kTextArtists)),
-            std::u16string(settings->Text(kTextAlbums)),
-            std::u16string(settings->Text(kTextSongs))};
+std::array<std::u16string, kSearchGroups> Headings(StringTable& strings) {
+    return {std::u16string(strings.Text(kTextArtists)), std::u16string(strings.Text(kTextAlbums)),
+            std::u16string(strings.Text(kTextSongs))};
 }
 
 }  // namespace
 
 SearchViewHandler::SearchViewHandler(WindowSystem& system, ScreenHost* host, BrowserPanel* panel,
-                                     Settings* settings, LibraryManager* library)
+                                     StringTable& strings, LibraryManager* library)
     : system_(system),
       host_(host),
       panel_(panel),
-      settings_(settings),
+      strings_(strings),
       library_(library),
-      search_(*library, Headings(settings)) {}
+      search_(*library, Headings(strings)) {}
 
 SearchViewHandler::~SearchViewHandler() = default;
 
@@ -57,14 +55,14 @@ void SearchViewHandler::Enter() {
     if (!field_) {
         field_ = std::make_unique<EditControl>(system_, host_->MainWindowHandle(), kSearchFieldId,
                                                Rect{}, u"", text::kMaxText);
-        if (settings_) field_->SetCue(std::u16string(settings_->Text(kTextSearch)));
+        field_->SetCue(std::u16string(strings_.Text(kTextSearch)));
     }
     Layout();
     system_.ShowWindow(field_->Window(), SW_SHOW);
     field_->SelectAll();
     system_.SetFocus(field_->Window());
     if (MenuBar* bar = host_->CreateMenuBar(kSearchMenuBar)) bar->OverrideBackKey(true);
-    if (settings_) host_->SetTitle(settings_->Text(kTextSearch));
+    host_->SetTitle(strings_.Text(kTextSearch));
     panel_->SetTapAndHold(false);
     search_.Prepare();
     ShowResults();
@@ -94,8 +92,7 @@ void SearchViewHandler::ShowResults() {
     KeyedList* rows = &search_.Rows();
     if (rows->Count() == 0 && !text::Trim(Query()).empty()) {
         nothing_.Clear();
-        nothing_.Add(settings_ ? settings_->Text(kTextNothingFound) : u"", std::nullopt,
-                     ROW_DISABLED);
+        nothing_.Add(strings_.Text(kTextNothingFound), std::nullopt, ROW_DISABLED);
         rows = &nothing_;
     }
     // The row that says nothing was found is no choice.

@@ -25,7 +25,7 @@ class BrowserPanel;
 class EditControl;
 class LibraryManager;
 class ScreenHost;
-class Settings;
+class StringTable;
 class WindowSystem;
 
 inline constexpr uint32_t kSearchFieldId = 4010;
@@ -34,7 +34,7 @@ inline constexpr uint32_t kSearchMenuBar = 124;  // choose, back
 class SearchViewHandler {
   public:
     SearchViewHandler(WindowSystem& system, ScreenHost* host, BrowserPanel* panel,
-                      Settings* settings, LibraryManager* library);
+                      StringTable& strings, LibraryManager* library);
     ~SearchViewHandler();
 
     // Shows the field (the last query, selected as a whole, so typing replaces it) and
@@ -63,7 +63,7 @@ class SearchViewHandler {
     WindowSystem& system_;
     ScreenHost* host_;
     BrowserPanel* panel_;
-    Settings* settings_;
+    StringTable& strings_;
     LibraryManager* library_;
     LibrarySearch search_;
     std::unique_ptr<EditControl> field_;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/mixer/Mixer.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
 #include "settings/FolderPath.h"
-#include "settings/XmlSkinHolder.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
 #include "sound/SoundEffects.h"
 
 namespace melodeck {
@@ -29,16 +29,11 @@ int32_t ReadInt(RegistryKey& key, std::u16string_view name, int32_t defaultValue
 
 }  // namespace
 
-Settings::Settings(Registry& registry, const DeviceFileSystem& files,
-                   std::unique_ptr<SkinHolder> skin, std::unique_ptr<Mixer> mixer)
-    : registry_(registry),
-      files_(files),
-      skin_(skin ? std::move(skin) : std::make_unique<XmlSkinHolder>(files)),
-      soundEffects_(std::make_unique<SoundEffects>(std::move(mixer))) {}
+Settings::Settings(Registry& registry, const DeviceFileSystem& files, StringTable& strings,
+                   SkinChoice& skin, SoundEffects& sound)
+    : registry_(registry), files_(files), strings_(strings), skin_(skin), soundEffects_(sound) {}
 
-Settings::~Settings() {
-    soundEffects_->CloseMixer();
-}
+Settings::~Settings() = default;
 
 void Settings::SetScanRoot(std::u16string value) {
     scanRoot_ = text::Cut(value);
@@ -47,10 +42,6 @@ void Settings::SetScanRoot(std::u16string value) {
 void Settings::SetScanRule(ScanRule rule) {
     rule.folder = text::Cut(rule.folder);
     scanRule_ = std::move(rule);
-}
-
-bool Settings::IsSoundEffectAvailable() const {
-    return soundEffects_->IsSoundEffectAvailable();
 }
 
 void Settings::SetDefaults() {
@@ -75,7 +66,7 @@ void Settings::SetDefaults() {
     scanRule_ = ScanRule{};
     scanRule_.walkMode = 1;
     ReadPlatformFacts();
-    soundEffects_->OpenMixer();
+    soundEffects_.OpenMixer();
 }
 
 void Settings::ReadPlatformFacts() {
@@ -113,19 +104,12 @@ void Settings::WriteBrowsePath(RegistryKey& key, const char16_t* depthName, cons
     }
 }
 
-std::u16string Settings::SkinPath(bool landscape) const {
-    std::u16string path = programFolder_;
-    if (path.empty() || path.back() != u'\\') path += u'\\';
-    return path + (landscape ? kLandscapeSkin : kPortraitSkin);
-}
-
 int Settings::LoadSettings(const LanguageModule* module) {
     if (!module) return 0;
     const DeviceFileSystem& fs = files_;
 
-    // 1-2: defaults, platform facts and the mixer.
-    landscape_ = false;
-    module_ = module;
+    // 1-2: defaults, platform facts and the mixer (the skin choice sets the orientation
+    // at 10, the string table keeps the module).
     SetDefaults();
 
     // 3: the personal folder is the default scan root and rule folder.
@@ -160,7 +144,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
     reverseRocker_ = ReadInt(config, u"music_player_reverse_rocker_for_volume", reverseRocker_);
 
     // 6: the display mode is only honoured while sound effects are on.
-    const bool available = soundEffects_->IsSoundEffectAvailable();
+    const bool available = soundEffects_.IsSoundEffectAvailable();
     if (available) soundEffectEnabled_ = ReadInt(config, u"music_player_enable_sound_effect", 1);
     if (available && soundEffectEnabled_ != 0) {
         displayMode_ = ReadInt(config, u"music_player_display_mode", 1);
@@ -186,9 +170,7 @@ int Settings::LoadSettings(const LanguageModule* module) {
 
     // 10: the skin for the screen's orientation, then the strings.
     programFolder_ = fs.ProgramFolder();
-    const ScreenSize screen = screenSize_ ? screenSize_() : ScreenSize{};
-    landscape_ = screen.width > screen.height;
-    int ok = skin_->LoadSkin(SkinPath(landscape_));
+    int ok = skin_.LoadForScreen(programFolder_);
     if (ok) ok = strings_.SetModule(module);
 
     // 11.
@@ -214,12 +196,6 @@ void Settings::SaveSettings() {
     config.WriteString(u"device_scan_path_path", text::Cut(scanRoot_));
     config.WriteString(u"device_scan_path_path_0", text::Cut(scanRule_.folder));
     config.WriteDword(u"device_scan_path_type_0", AsDword(scanRule_.walkMode));
-}
-
-int Settings::SelectSkinForOrientation(bool landscape) {
-    if (landscape == landscape_) return 0;
-    landscape_ = landscape;
-    return skin_->SwitchSkin(SkinPath(landscape));
 }
 
 }  // namespace melodeck

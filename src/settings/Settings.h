@@ -1,10 +1,13 @@
 #pragma once
 // The program's configuration: the values in the registry under
 // HKEY_LOCAL_MACHINE "\Software\Velmor\Melodeck\Config" (read once by LoadSettings,
-// written by SaveSettings), the derived folders of the program's data, the skin holder,
-// the string table, the sound-effect mixer connection and three platform facts.
+// written by SaveSettings), the derived folders of the program's data and three platform
+// facts. LoadSettings drives the pieces it is given in its fixed order: it opens the
+// sound-effect mixer connection and reads whether sound effects are available from it,
+// loads the skin of the screen's orientation through the skin choice and then gives the
+// language module to the string table.
 //
-// The main window creates it first, calls LoadSettings once with the loaded language
+// The program creates it first, calls LoadSettings once with the loaded language
 // module and hands a pointer to every component that needs a value. A key that cannot be
 // opened or a value of the wrong type reads as the default; write failures are ignored.
 //
@@ -12,50 +15,34 @@
 // root and the scan rule, which the UI thread does not change while the library runs.
 // No locks.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "settings/BrowsePathState.h"
 #include "settings/RegistryKey.h"
 #include "settings/ScanRule.h"
-#include "settings/SkinHolder.h"
-#include "settings/StringTable.h"
 
 namespace melodeck {
 
 class DeviceFileSystem;
 class LanguageModule;
-class Mixer;
 class Registry;
+class SkinChoice;
 class SoundEffects;
-
-struct ScreenSize {
-    int width = 240;
-    int height = 320;
-};
-// Asked when the skin is chosen; until the window system provides one, the screen is
-// the portrait default of ScreenSize.
-using ScreenSizeProvider = std::function<ScreenSize()>;
+class StringTable;
 
 // Registry places the settings read and write.
 inline constexpr char16_t kConfigKey[] = u"\\Software\\Velmor\\Melodeck\\Config";
 inline constexpr char16_t kProductKey[] = u"\\Software\\Velmor\\Melodeck";
 inline constexpr char16_t kDataFolder[] = u"\\Application Data\\Velmor\\Melodeck\\";
-inline constexpr char16_t kPortraitSkin[] = u"mm_skin.xml";
-inline constexpr char16_t kLandscapeSkin[] = u"mmr_skin.xml";
 
 class Settings {
   public:
-    // Null skin holder: XmlSkinHolder (the parsed document only). Null mixer: the
-    // platform's mixer. `registry` and `files` must outlive the settings.
-    Settings(Registry& registry, const DeviceFileSystem& files,
-             std::unique_ptr<SkinHolder> skin = nullptr, std::unique_ptr<Mixer> mixer = nullptr);
+    // Every argument must outlive the settings.
+    Settings(Registry& registry, const DeviceFileSystem& files, StringTable& strings,
+             SkinChoice& skin, SoundEffects& sound);
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
-
-    void SetScreenSizeProvider(ScreenSizeProvider provider) { screenSize_ = std::move(provider); }
 
     // 0 without doing anything when `module` is null. Otherwise nonzero when the skin
     // file was read and parsed and the string table accepted the module. The module
@@ -63,20 +50,10 @@ class Settings {
     [[nodiscard]] int LoadSettings(const LanguageModule* module);
     // Writes every saved value; failures are ignored.
     void SaveSettings();
-    // 0 when `landscape` is the orientation in use; otherwise the result of switching
-    // the skin holder to the other file.
-    int SelectSkinForOrientation(bool landscape);
 
-    // Start-up and skin.
+    // Start-up.
     int32_t PlayerMode() const { return playerMode_; }
     void SetPlayerMode(int32_t value) { playerMode_ = value; }
-    bool IsLandscape() const { return landscape_; }
-    SkinHolder* Skin() const { return skin_.get(); }
-    StringTable& Strings() { return strings_; }
-    // Shorthand for Strings().Text(id): valid until three further calls.
-    std::u16string_view Text(uint32_t id) { return strings_.Text(id); }
-    SoundEffects& SoundEffectMixer() { return *soundEffects_; }
-    const LanguageModule* Module() const { return module_; }
     const std::u16string& MusicPortal() const { return musicPortal_; }
     bool HasMusicPortal() const { return musicPortalPresent_; }
 
@@ -132,10 +109,9 @@ class Settings {
     const ScanRule& GetScanRule() const { return scanRule_; }
     void SetScanRule(ScanRule rule);
 
-    // Platform facts, read at load.
+    // Platform facts, read at load (whether sound effects are available: SoundEffects).
     bool IsAacSourceFilterPresent() const { return aacSourceFilter_; }
     bool IsGpuFiltersEnabled() const { return gpuFilters_; }
-    bool IsSoundEffectAvailable() const;
 
   private:
     void SetDefaults();
@@ -144,18 +120,14 @@ class Settings {
                         BrowsePathState* path);
     void WriteBrowsePath(RegistryKey& key, const char16_t* depthName, const char16_t* prefix,
                          const BrowsePathState& path);
-    std::u16string SkinPath(bool landscape) const;
 
     Registry& registry_;
     const DeviceFileSystem& files_;
-    std::unique_ptr<SkinHolder> skin_;
-    std::unique_ptr<SoundEffects> soundEffects_;
-    ScreenSizeProvider screenSize_;
-    StringTable strings_;
-    const LanguageModule* module_ = nullptr;
+    StringTable& strings_;
+    SkinChoice& skin_;
+    SoundEffects& soundEffects_;
 
     int32_t playerMode_ = 0;
-    bool landscape_ = false;
     std::u16string musicPortal_;
     bool musicPortalPresent_ = false;
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the settings need of the skin holder: load the skin at start-up and switch to the
-// other file when the screen turns. The holder owns the loaded skins; the settings own
-// the holder. The real holder (the screens' skin) also reports "skin changed" (code 1)
+// What the skin choice needs of the skin holder: load the skin at start-up and switch to
+// the other file when the screen turns. The holder owns the loaded skins; the skin choice
+// owns the holder. The real holder (the screens' skin) also reports "skin changed" (code 1)
 // through its EventSource with five listener slots, which Events() gives to the main
 // window; a holder without listeners returns null.
 //

@@ -6,10 +6,10 @@
 namespace melodeck {
 
 BrowserView::BrowserView(MainWindow* main, const DeviceFileSystem& files, Settings* settings,
-                         LibraryManager* library, BrowserPanel* panel)
-    : WorkView(main, settings, library),
+                         StringTable& strings, LibraryManager* library, BrowserPanel* panel)
+    : WorkView(main, settings, strings, library),
       handler_(std::make_unique<BrowserViewHandler>(main->System(), files, main, panel, settings,
-                                                    library)) {}
+                                                    strings, library)) {}
 
 BrowserView::~BrowserView() = default;
 

@@ -17,7 +17,7 @@ class DeviceFileSystem;
 class BrowserView : public WorkView {
   public:
     BrowserView(MainWindow* main, const DeviceFileSystem& files, Settings* settings,
-                LibraryManager* library, BrowserPanel* panel);
+                StringTable& strings, LibraryManager* library, BrowserPanel* panel);
     ~BrowserView() override;
 
     int OnCommand(uint32_t id, uint32_t code) override;

@@ -3,15 +3,15 @@
 #include "platform/window/MenuBar.h"
 #include "platform/window/Messages.h"
 #include "screens/BrowserPanel.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/MainWindow.h"
 
 namespace melodeck {
 
-void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& look,
+void EnterEditLook(MainWindow* main, StringTable& strings, const EditViewLook& look,
                    KeyedList* items) {
     if (MenuBar* bar = main->CreateMenuBar(look.menuBar)) bar->OverrideBackKey(true);
-    main->SetTitle(settings->Text(look.titleId));
+    main->SetTitle(strings.Text(look.titleId));
     if (BrowserPanel* panel = main->Browser()) {
         panel->SetItems(items, look.panelMode);
         panel->Invalidate();

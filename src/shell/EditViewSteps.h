@@ -31,7 +31,7 @@ struct EditViewLook {
 };
 
 // Shows an edit view's screen over `items`.
-void EnterEditLook(MainWindow* main, Settings* settings, const EditViewLook& look,
+void EnterEditLook(MainWindow* main, StringTable& strings, const EditViewLook& look,
                    KeyedList* items);
 
 // Back to the view `view` was entered from (the browser when there is none).

@@ -24,6 +24,7 @@
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/BrowserView.h"
 #include "shell/PlayerView.h"
 #include "shell/PlaylistEditorView.h"
@@ -73,8 +74,7 @@ MainWindow::~MainWindow() {
 }
 
 std::u16string MainWindow::Text(uint32_t id) const {
-    Settings* settings = GetSettings();
-    return settings ? std::u16string(settings->Text(id)) : std::u16string();
+    return std::u16string(Strings().Text(id));
 }
 
 std::u16string MainWindow::TextWith(uint32_t id, std::u16string_view value) const {
@@ -135,7 +135,8 @@ bool MainWindow::Build() {
 
     // 6: the browser panel below the title bar.
     browser_ = std::make_unique<BrowserPanel>();
-    if (!browser_->Create(system, Window(), settings, library, kBrowserPanelId)) {
+    if (!browser_->Create(system, Window(), program_.Skin(), &Strings(), library,
+                          kBrowserPanelId)) {
         return false;
     }
     system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
@@ -146,8 +147,8 @@ bool MainWindow::Build() {
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
-    if (!player_->Create(system, *services_.starter, controller, settings, Window(),
-                         kPlayerScreenId)) {
+    if (!player_->Create(system, *services_.starter, controller, settings, program_.Skin(),
+                         Window(), kPlayerScreenId)) {
         return false;
     }
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
@@ -179,17 +180,19 @@ bool MainWindow::Build() {
 
     // 11: the work views, in this order.
     BrowserPanel* panel = browser_.get();
+    StringTable& strings = Strings();
     views_[WORK_VIEW_BROWSER - 1] =
-        std::make_unique<BrowserView>(this, *services_.files, settings, library, panel);
-    views_[WORK_VIEW_PLAYER - 1] =
-        std::make_unique<PlayerView>(this, *services_.starter, settings, library, player_.get());
-    views_[WORK_VIEW_PLAYLIST_PICKER - 1] =
-        std::make_unique<PlaylistPickerView>(this, *services_.files, settings, library, panel);
-    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] =
-        std::make_unique<PlaylistEditorView>(this, *services_.files, settings, library, panel);
+        std::make_unique<BrowserView>(this, *services_.files, settings, strings, library, panel);
+    views_[WORK_VIEW_PLAYER - 1] = std::make_unique<PlayerView>(this, *services_.starter, settings,
+                                                                strings, library, player_.get());
+    views_[WORK_VIEW_PLAYLIST_PICKER - 1] = std::make_unique<PlaylistPickerView>(
+        this, *services_.files, settings, strings, library, panel);
+    views_[WORK_VIEW_PLAYLIST_EDITOR - 1] = std::make_unique<PlaylistEditorView>(
+        this, *services_.files, settings, strings, library, panel);
     views_[WORK_VIEW_SONG_SELECTION - 1] =
-        std::make_unique<SongSelectionView>(this, settings, library);
-    views_[WORK_VIEW_SEARCH - 1] = std::make_unique<SearchView>(this, settings, library, panel);
+        std::make_unique<SongSelectionView>(this, settings, strings, library);
+    views_[WORK_VIEW_SEARCH - 1] =
+        std::make_unique<SearchView>(this, settings, strings, library, panel);
 
     // 12: the first view.
     bool entered = false;

@@ -55,6 +55,8 @@ namespace posix {
 class CoverArtFiles;
 }
 class Settings;
+class SkinChoice;
+class StringTable;
 class WorkView;
 
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
@@ -176,6 +178,8 @@ class MainWindow final : public AppWindow,
 
     // --- State ----------------------------------------------------------------------
     Settings* GetSettings() const { return program_.GetSettings(); }
+    StringTable& Strings() const { return program_.Strings(); }
+    SkinChoice& Skins() const { return program_.Skins(); }
     LibraryManager* Library() const { return program_.Library(); }
     PlaybackController* Controller() const { return program_.Controller(); }
     PlayerScreen* Player() const { return player_.get(); }

@@ -24,6 +24,7 @@
 #include "screens/PlayerScreen.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
 #include "shell/MainWindow.h"
 #include "shell/WorkView.h"
 
@@ -278,7 +279,7 @@ int MainWindow::OnLButtonUp(uintptr_t, int, int y) {
 
 int MainWindow::OnSize(uint32_t type, int width, int height) {
     if (!current_ || !GetSettings()) return 0;
-    if (width != height) GetSettings()->SelectSkinForOrientation(width > height);
+    if (width != height) program_.Skins().SelectSkinForOrientation(width > height);
     if (type == SIZE_MINIMIZED) return 0;
     // The soft-key bar lies over the bottom of the client area.
     const int bar = menuBar_ ? menuBar_->Height() : 0;

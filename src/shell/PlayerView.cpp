@@ -6,10 +6,10 @@
 namespace melodeck {
 
 PlayerView::PlayerView(MainWindow* main, ProcessStarter& starter, Settings* settings,
-                       LibraryManager* library, PlayerScreen* screen)
-    : WorkView(main, settings, library),
-      handler_(
-          std::make_unique<PlayerViewHandler>(main->System(), starter, main, screen, settings)) {}
+                       StringTable& strings, LibraryManager* library, PlayerScreen* screen)
+    : WorkView(main, settings, strings, library),
+      handler_(std::make_unique<PlayerViewHandler>(main->System(), starter, main, screen, settings,
+                                                   strings)) {}
 
 PlayerView::~PlayerView() = default;
 

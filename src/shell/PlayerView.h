@@ -15,7 +15,7 @@ class ProcessStarter;
 
 class PlayerView : public WorkView {
   public:
-    PlayerView(MainWindow* main, ProcessStarter& starter, Settings* settings,
+    PlayerView(MainWindow* main, ProcessStarter& starter, Settings* settings, StringTable& strings,
                LibraryManager* library, PlayerScreen* screen);
     ~PlayerView() override;
 

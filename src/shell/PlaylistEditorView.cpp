@@ -16,7 +16,7 @@
 #include "playlists/PlaylistManager.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlaylistNameDialog.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/EditViewSteps.h"
 #include "shell/MainWindow.h"
 #include "shell/SongSelectionView.h"
@@ -87,7 +87,7 @@ int PlaylistEditorView::Enter(int mode, intptr_t) {
         }
         bar->OverrideBackKey(true);
     }
-    main_->SetTitle(std::u16string(settings_->Text(kEditorLook.titleId)) + u" " + name_);
+    main_->SetTitle(std::u16string(strings_.Text(kEditorLook.titleId)) + u" " + name_);
     if (panel) {
         panel->SetItems(&edits_.Rows(), kEditorLook.panelMode);
         panel->SetFirstVisible(0);
@@ -161,8 +161,8 @@ void PlaylistEditorView::Save() {
     PlaylistManager* playlists = library_->Playlists();
     PlaylistFile* file = playlists ? playlists->FindOrCreate(PLAYLIST_OWN, name_) : nullptr;
     if (file && file->ChangedOnDisk() &&
-        MessageBox(main_->System(), main_->Window(), settings_->Text(kTextChangedOnDisk),
-                   settings_->Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        MessageBox(main_->System(), main_->Window(), strings_.Text(kTextChangedOnDisk),
+                   strings_.Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
     if (file) {
@@ -171,24 +171,22 @@ void PlaylistEditorView::Save() {
         file->SetEntries(edits_.Rows());
         if (!file->Save()) {
             file->SetEntries(before);
-            main_->ShowMessage(std::u16string(settings_->Text(kTextSaveFailed)),
-                               std::u16string(settings_->Text(kTextDoneCaption)),
-                               MB_ICONEXCLAMATION);
+            main_->ShowMessage(std::u16string(strings_.Text(kTextSaveFailed)),
+                               std::u16string(strings_.Text(kTextDoneCaption)), MB_ICONEXCLAMATION);
             return;
         }
         library_->MarkAllViewsStale();
     }
-    main_->ShowMessage(std::u16string(settings_->Text(kTextSaved)),
-                       std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONINFORMATION);
+    main_->ShowMessage(std::u16string(strings_.Text(kTextSaved)),
+                       std::u16string(strings_.Text(kTextDoneCaption)), MB_ICONINFORMATION);
     LeaveEditView(main_, this);
 }
 
 void PlaylistEditorView::Discard() {
     if (questionOpen_) return;
     questionOpen_ = true;
-    const int answer =
-        MessageBox(main_->System(), main_->Window(), settings_->Text(kTextDiscardText),
-                   settings_->Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION);
+    const int answer = MessageBox(main_->System(), main_->Window(), strings_.Text(kTextDiscardText),
+                                  strings_.Text(kTextDiscardCaption), MB_YESNO | MB_ICONQUESTION);
     questionOpen_ = false;
     if (answer == IDYES) LeaveEditView(main_, this);
 }
@@ -197,10 +195,10 @@ void PlaylistEditorView::MarkedToNewPlaylist() {
     PlaylistManager* playlists = library_->Playlists();
     if (!playlists) return;
     const std::u16string* caption =
-        settings_->Module() ? settings_->Module()->MenuItemText(kMenuEditor, kCmdToNewPlaylist)
-                            : nullptr;
+        strings_.module() ? strings_.module()->MenuItemText(kMenuEditor, kCmdToNewPlaylist)
+                          : nullptr;
     std::u16string name;
-    if (!AskPlaylistName(main_->System(), main_->Window(), *settings_, *playlists,
+    if (!AskPlaylistName(main_->System(), main_->Window(), strings_, *playlists,
                          caption ? *caption : std::u16string(), u"", &name)) {
         return;
     }
@@ -214,14 +212,14 @@ void PlaylistEditorView::MarkedToNewPlaylist() {
     }
     file->SetEntries(entries);
     if (!file->Save()) {
-        main_->ShowMessage(std::u16string(settings_->Text(kTextSaveFailed)),
-                           std::u16string(settings_->Text(kTextDoneCaption)), MB_ICONEXCLAMATION);
+        main_->ShowMessage(std::u16string(strings_.Text(kTextSaveFailed)),
+                           std::u16string(strings_.Text(kTextDoneCaption)), MB_ICONEXCLAMATION);
     }
 }
 
 // The row's menu; the chosen item comes back as a command.
 void PlaylistEditorView::ShowEntryMenu() {
-    const LanguageModule* module = settings_->Module();
+    const LanguageModule* module = strings_.module();
     const MenuResource* menus = module ? module->Menu(kMenuMain) : nullptr;
     BrowserPanel* panel = main_->Browser();
     if (!menus || !panel) return;

@@ -10,7 +10,7 @@
 #include "playlists/PlaylistManager.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlaylistNameDialog.h"
-#include "settings/Settings.h"
+#include "settings/StringTable.h"
 #include "shell/EditViewSteps.h"
 #include "shell/MainWindow.h"
 
@@ -45,7 +45,7 @@ int PlaylistPickerView::Enter(int mode, intptr_t) {
         }
     }
     rows_.Clear();
-    rows_.Add(settings_->Text(kTextNewPlaylistRow), std::nullopt, 0);
+    rows_.Add(strings_.Text(kTextNewPlaylistRow), std::nullopt, 0);
     if (playlists && !remembered_.empty() && playlists->Exists(remembered_)) {
         rows_.Add(remembered_, std::nullopt, 0);
     } else {
@@ -62,7 +62,7 @@ int PlaylistPickerView::Enter(int mode, intptr_t) {
             rows_.Add(entry.key, entry.value, 0);
         }
     }
-    EnterEditLook(main_, settings_, kPickerLook, &rows_);
+    EnterEditLook(main_, strings_, kPickerLook, &rows_);
     if (BrowserPanel* panel = main_->Browser()) {
         panel->SetTapAndHold(false);
         panel->SetFirstVisible(0);
@@ -101,9 +101,9 @@ void PlaylistPickerView::Choose() {
     const int row = panel->GetSelection();
     if (row == 0) {
         const std::u16string* caption =
-            settings_->Module() ? settings_->Module()->MenuItemText(kMenuMain, kCmdNewPlaylist)
-                                : nullptr;
-        if (!AskPlaylistName(main_->System(), main_->Window(), *settings_, *playlists,
+            strings_.module() ? strings_.module()->MenuItemText(kMenuMain, kCmdNewPlaylist)
+                              : nullptr;
+        if (!AskPlaylistName(main_->System(), main_->Window(), strings_, *playlists,
                              caption ? *caption : std::u16string(), u"", &name)) {
             return;
         }
@@ -115,14 +115,12 @@ void PlaylistPickerView::Choose() {
         remembered_ = name;
         // Songs added to a file that cannot be written would never reach it: say so.
         if (target->IsReadOnly()) {
-            main_->ShowMessage(std::u16string(settings_->Text(kTextCannotChange)),
-                               std::u16string(settings_->Text(kTextDoneCaption)),
-                               MB_ICONEXCLAMATION);
+            main_->ShowMessage(std::u16string(strings_.Text(kTextCannotChange)),
+                               std::u16string(strings_.Text(kTextDoneCaption)), MB_ICONEXCLAMATION);
         } else {
             AddTo(*target);
-            main_->ShowMessage(std::u16string(settings_->Text(kTextAddedText)),
-                               std::u16string(settings_->Text(kTextDoneCaption)),
-                               MB_ICONINFORMATION);
+            main_->ShowMessage(std::u16string(strings_.Text(kTextAddedText)),
+                               std::u16string(strings_.Text(kTextDoneCaption)), MB_ICONINFORMATION);
         }
     }
     LeaveEditView(main_, this);

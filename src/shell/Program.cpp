@@ -29,7 +29,10 @@
 #include "screens/ScreenSkinHolder.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
 #include "shell/LeftOverSaves.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 
@@ -37,7 +40,8 @@ Program::Program(const ShellServices& services)
     : services_(services),
       system_(*services.windows),
       avrcp_(std::make_unique<AvrcpReader>(*services.clock, services.avrcpQueue)),
-      values_(*services.registry) {}
+      values_(*services.registry),
+      strings_(std::make_unique<StringTable>()) {}
 
 // The parts that hold the controller go before the library that owns it; the
 // media-player service hands nothing over once stopped.
@@ -59,6 +63,8 @@ Program::~Program() {
     }
     if (settings_ && !abandon_) settings_->SaveSettings();
     settings_.reset();
+    sound_.reset();
+    skins_.reset();
     skin_ = nullptr;
     avrcp_.reset();
 }
@@ -96,9 +102,11 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
         holder->Adopt(path, services_.skin(path, language_->language()));
     }
     skin_ = holder.get();
-    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, std::move(holder),
-                                           services_.mixer ? services_.mixer() : nullptr);
-    settings_->SetScreenSizeProvider([&system = system_] {
+    skins_ = std::make_unique<SkinChoice>(*services_.files, std::move(holder));
+    sound_ = std::make_unique<SoundEffects>(services_.mixer ? services_.mixer() : nullptr);
+    settings_ = std::make_unique<Settings>(*services_.registry, *services_.files, *strings_,
+                                           *skins_, *sound_);
+    skins_->SetScreenSizeProvider([&system = system_] {
         const Size size = system.ScreenSize();
         return ScreenSize{size.width, size.height};
     });
@@ -115,6 +123,7 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
     LibraryManager::Options options;
     options.reader = services_.reader;
     options.report = &values_;
+    options.texts = strings_.get();
     options.collationLocale = text::CollationLocaleFromEnvironment();
     library_ = std::make_unique<LibraryManager>(&hosts.library, settings_.get(), *services_.files,
                                                 *services_.clock, services_.media, options);

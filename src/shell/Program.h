@@ -41,6 +41,9 @@ class RemoteControlHost;
 class RemoteMessages;
 class ScreenSkinHolder;
 class Settings;
+class SkinChoice;
+class SoundEffects;
+class StringTable;
 class StatePublisher;
 class WindowSystem;
 namespace playback {
@@ -91,7 +94,11 @@ class Program {
 
     LanguageModule* Language() const { return language_.get(); }
     Settings* GetSettings() const { return settings_.get(); }
+    // The texts of the language module; empty until the settings are loaded.
+    StringTable& Strings() const { return *strings_; }
     ScreenSkinHolder* Skin() const { return skin_; }
+    // The skin file in use and the orientation it is for.
+    SkinChoice& Skins() const { return *skins_; }
     LibraryManager* Library() const { return library_.get(); }
     PlaybackController* Controller() const { return controller_; }
     playback::ControllerAnswers* Answers() const { return answers_.get(); }
@@ -116,10 +123,13 @@ class Program {
     // Built with the window object.
     std::unique_ptr<AvrcpReader> avrcp_;
     InformationValues values_;
+    std::unique_ptr<StringTable> strings_;
     // Built in Open and after it, in this order.
     std::unique_ptr<LanguageModule> language_;
+    std::unique_ptr<SoundEffects> sound_;
+    std::unique_ptr<SkinChoice> skins_;
     std::unique_ptr<Settings> settings_;
-    ScreenSkinHolder* skin_ = nullptr;  // owned by the settings
+    ScreenSkinHolder* skin_ = nullptr;  // owned by the skin choice
     std::unique_ptr<LibraryManager> library_;
     PlaybackController* controller_ = nullptr;  // the library manager's
     std::unique_ptr<playback::ControllerAnswers> answers_;

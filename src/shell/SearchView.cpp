@@ -5,11 +5,11 @@
 
 namespace melodeck {
 
-SearchView::SearchView(MainWindow* main, Settings* settings, LibraryManager* library,
-                       BrowserPanel* panel)
-    : WorkView(main, settings, library),
-      handler_(
-          std::make_unique<SearchViewHandler>(main->System(), main, panel, settings, library)) {}
+SearchView::SearchView(MainWindow* main, Settings* settings, StringTable& strings,
+                       LibraryManager* library, BrowserPanel* panel)
+    : WorkView(main, settings, strings, library),
+      handler_(std::make_unique<SearchViewHandler>(main->System(), main, panel, strings, library)) {
+}
 
 SearchView::~SearchView() = default;
 

@@ -15,7 +15,8 @@ class SearchViewHandler;
 
 class SearchView : public WorkView {
   public:
-    SearchView(MainWindow* main, Settings* settings, LibraryManager* library, BrowserPanel* panel);
+    SearchView(MainWindow* main, Settings* settings, StringTable& strings, LibraryManager* library,
+               BrowserPanel* panel);
     ~SearchView() override;
 
     int OnCommand(uint32_t id, uint32_t code) override;

@@ -29,7 +29,7 @@ int SongSelectionView::Enter(int, intptr_t) {
             rows_.Add(e.key, e.value, (e.flags & ~kTickMask) | kTickEmpty);
         }
     }
-    EnterEditLook(main_, settings_, kSelectionLook, &rows_);
+    EnterEditLook(main_, strings_, kSelectionLook, &rows_);
     if (BrowserPanel* panel = main_->Browser()) {
         panel->SetFirstVisible(0);
         panel->Select(0);

@@ -8,8 +8,9 @@
 
 namespace melodeck {
 
-WorkView::WorkView(MainWindow* main, Settings* settings, LibraryManager* library)
-    : main_(main), settings_(settings), library_(library) {}
+WorkView::WorkView(MainWindow* main, Settings* settings, StringTable& strings,
+                   LibraryManager* library)
+    : main_(main), settings_(settings), strings_(strings), library_(library) {}
 
 int WorkView::OnCommand(uint32_t id, uint32_t) {
     switch (id) {

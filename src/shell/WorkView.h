@@ -16,6 +16,7 @@ namespace melodeck {
 class LibraryManager;
 class MainWindow;
 class Settings;
+class StringTable;
 
 // Commands the base handles.
 inline constexpr uint32_t kCommandClose = 140;
@@ -31,7 +32,7 @@ inline constexpr int kEnterRestore = 2;
 
 class WorkView {
   public:
-    WorkView(MainWindow* main, Settings* settings, LibraryManager* library);
+    WorkView(MainWindow* main, Settings* settings, StringTable& strings, LibraryManager* library);
     virtual ~WorkView() = default;
     WorkView(const WorkView&) = delete;
     WorkView& operator=(const WorkView&) = delete;
@@ -61,6 +62,7 @@ class WorkView {
 
     MainWindow* main_;
     Settings* settings_;
+    StringTable& strings_;
     LibraryManager* library_;
     bool keyWentDownHere_ = false;
     bool fastSeekHeld_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The sound-effect mixer connection: whether the device's sound enhancement can be
-// reached through the audio mixer. The settings own one, open it whenever they set their
-// defaults and close it when they are destroyed; sound effects are available exactly
-// while the connection is open.
+// reached through the audio mixer. The program owns one; the settings open it whenever
+// they set their defaults, and it closes when it is destroyed (after the settings).
+// Sound effects are available exactly while the connection is open.
 //
 // Threads: the UI thread (the settings' thread).
 #include <memory>

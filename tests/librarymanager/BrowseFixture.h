@@ -18,6 +18,9 @@
 #include "platform/resources/LanguageModule.h"
 #include "playback/PlaybackController.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck::test {
 
@@ -64,7 +67,7 @@ class BrowseFixture : public ::testing::Test {
             error);
     }
     virtual std::unique_ptr<Settings> MakeSettings() {
-        return std::make_unique<Settings>(registry_, files_, nullptr, std::make_unique<NoMixer>());
+        return std::make_unique<Settings>(registry_, files_, strings_, *skins_, sound_);
     }
     virtual LibraryManagerHost* Host() { return &window_; }
     virtual void Started() {}
@@ -77,6 +80,7 @@ class BrowseFixture : public ::testing::Test {
     void Start() {
         LibraryManager::Options options;
         options.reader = &reader_;
+        options.texts = &strings_;
         options.collationLocale = collationLocale_;
         auto media = [this] {
             auto control = std::make_unique<FakeMediaPlayerControl>();
@@ -127,6 +131,9 @@ class BrowseFixture : public ::testing::Test {
     FakeTagReader reader_{files_};
     WindowStandIn window_;
     std::unique_ptr<LanguageModule> module_;
+    StringTable strings_;
+    std::unique_ptr<SkinChoice> skins_ = std::make_unique<SkinChoice>(files_);
+    SoundEffects sound_{std::make_unique<NoMixer>()};
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<LibraryManager> manager_;
     FakeMediaPlayerControl* fake_ = nullptr;

@@ -25,6 +25,7 @@ TEST_F(LibraryManagerTest, ForwardsTheDatabaseReportsAndSavesOnTeardown) {
     Song("a.mp3", "A|Al|Ar|G|C");
     LibraryManager::Options options;
     options.reader = &reader_;
+    options.texts = &strings_;
     auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
     manager_ =
         std::make_unique<LibraryManager>(&window_, settings_.get(), files_, clock_, media, options);

@@ -41,7 +41,7 @@ class BrowserScreenTest : public test::ScreenFixture {
         Song("b1.mp3", "Delta|Other|Bob|Pop|");
         Start();
         handler_ = std::make_unique<BrowserViewHandler>(*system_, files_, &main_, &panel_,
-                                                        settings_.get(), manager_.get());
+                                                        settings_.get(), strings_, manager_.get());
         main_.onCommand = [this](uint16_t id, uint16_t code) { handler_->OnCommand(id, code); };
         handler_->Enter(0);
     }
@@ -151,9 +151,10 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
     manager_.reset();  // hands the path to the settings
     settings_->SaveSettings();
 
-    Settings again(registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
-                   std::make_unique<test::NoMixer>());
-    again.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    StringTable strings;
+    SkinChoice skins(files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409));
+    skins.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    Settings again(registry_, files_, strings, skins, sound_);
     ASSERT_NE(again.LoadSettings(module_.get()), 0);
     BrowsePathState path;
     again.GetBrowsePath(&path);
@@ -163,6 +164,7 @@ TEST_F(BrowserScreenTest, TheBrowsePathSurvivesARestart) {
 
     LibraryManager::Options options;
     options.reader = &reader_;
+    options.texts = &strings;
     auto media = [] { return std::make_unique<FakeMediaPlayerControl>(); };
     LibraryManager restarted(&main_, &again, files_, clock_, media, options);
     ASSERT_TRUE(restarted.IsReady());
@@ -228,7 +230,7 @@ TEST_F(BrowserScreenTest, OwnAndForeignPlaylistsOfferWhatFitsThem) {
 // What the panel shows, region by region: the selection bar under the selected row only,
 // and a darker last row when the list goes on below the panel.
 TEST_F(BrowserScreenTest, TheSelectedRowHasTheBarAndACutLastRowFades) {
-    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    auto* skins = Skin();
     const Bitmap* bar = skins->GetImage(SKIN_IMG_BROWSER_SELECT_BAR, SKIN_STATE_UP);
     ASSERT_NE(bar, nullptr);
     const Colour barColour = bar->GetPixel(bar->Width() / 2, 4);

@@ -120,7 +120,7 @@ TEST_F(PlayerScreenTest, ButtonsFollowThePlayState) {
 // command, the media-player service, the restore at start), and a toggle goes from there.
 TEST_F(PlayerScreenTest, TheSwitchButtonsAndMenuMarksFollowTheController) {
     using S = PlayerScreen;
-    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get(), strings_);
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     PlayFrom(0);
@@ -159,7 +159,7 @@ TEST_F(PlayerScreenTest, TheSwitchButtonsAndMenuMarksFollowTheController) {
 // The ReplayGain radio group: the command sets the setting and the controller, the mark
 // follows.
 TEST_F(PlayerScreenTest, TheReplayGainMenuChoosesTheMode) {
-    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get(), strings_);
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     PopupMenu* menu = main_.CurrentMenuBar()->SoftKeyMenu(1);
@@ -289,7 +289,7 @@ TEST_F(PlayerScreenTest, TheEqualiserRunsOnlyInDisplayModeZeroWhileSeen) {
 }
 
 TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
-    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get());
+    PlayerViewHandler handler(*system_, starter_, &main_, &player_, settings_.get(), strings_);
     main_.CreateMenuBar(kPlayerMenuBar);
     handler.Enter(0);
     ASSERT_NE(main_.CurrentMenuBar(), nullptr);
@@ -336,7 +336,7 @@ TEST_F(PlayerScreenTest, KeysOfThePlayerView) {
 // image, and the thumb stands where the position is.
 TEST_F(PlayerScreenTest, TheScreenShowsTheButtonOfTheStateAndTheThumbAtThePosition) {
     using S = PlayerScreen;
-    auto* skins = dynamic_cast<ScreenSkinHolder*>(settings_->Skin());
+    auto* skins = Skin();
     ASSERT_NE(skins, nullptr);
     auto shownLike = [&](int element, Rect at) {
         const Bitmap* image = skins->GetImage(element, SKIN_STATE_UP);

@@ -194,22 +194,22 @@ class ScreenFixture : public BrowseFixture {
                                         error);
     }
     std::unique_ptr<Settings> MakeSettings() override {
-        auto settings = std::make_unique<Settings>(
-            registry_, files_, std::make_unique<ScreenSkinHolder>(files_, 0x0409),
-            std::make_unique<NoMixer>());
-        settings->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
-        return settings;
+        skins_ = std::make_unique<SkinChoice>(files_,
+                                              std::make_unique<ScreenSkinHolder>(files_, 0x0409));
+        skins_->SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+        return std::make_unique<Settings>(registry_, files_, strings_, *skins_, sound_);
     }
+    ScreenSkinHolder* Skin() const { return dynamic_cast<ScreenSkinHolder*>(skins_->Skin()); }
     LibraryManagerHost* Host() override { return &main_; }
     // After the first scan: both screens laid out on the 480 x 640 screen.
     void Started() override {
         main_.controller = manager_->Player();
         manager_->Player()->AttachListener(&main_);
-        ASSERT_TRUE(player_.Create(*system_, starter_, manager_->Player(), settings_.get(),
+        ASSERT_TRUE(player_.Create(*system_, starter_, manager_->Player(), settings_.get(), Skin(),
                                    main_.window, kPlayerScreenId));
         system_->MoveWindow(player_.Window(), Rect{0, 0, 480, 588});
         main_.screen = &player_;
-        ASSERT_TRUE(panel_.Create(*system_, main_.window, settings_.get(), manager_.get()));
+        ASSERT_TRUE(panel_.Create(*system_, main_.window, Skin(), nullptr, manager_.get()));
         system_->MoveWindow(panel_.Window(), Rect{0, 48, 480, 588});
         ShowPanels(false);
         Settle();

@@ -14,6 +14,9 @@
 #include "platform/vfs/DeviceFileSystem.h"
 #include "screens/ScreenSkinHolder.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -46,11 +49,14 @@ TEST(SettingsSkinTest, LoadsAndTurnsWithTheShippedSkins) {
 
     auto holder = std::make_unique<ScreenSkinHolder>(files, 0x0409);
     ScreenSkinHolder* skins = holder.get();
-    Settings settings(registry, files, std::move(holder), std::make_unique<NoMixer>());
-    settings.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    SoundEffects sound(std::make_unique<NoMixer>());
+    StringTable strings;
+    SkinChoice choice(files, std::move(holder));
+    choice.SetScreenSizeProvider([] { return ScreenSize{480, 640}; });
+    Settings settings(registry, files, strings, choice, sound);
     Recorder recorder;
-    ASSERT_NE(settings.Skin()->Events(), nullptr);
-    ASSERT_TRUE(settings.Skin()->Events()->AttachListener(&recorder));
+    ASSERT_NE(choice.Skin()->Events(), nullptr);
+    ASSERT_TRUE(choice.Skin()->Events()->AttachListener(&recorder));
 
     ASSERT_NE(settings.LoadSettings(module.get()), 0);
     EXPECT_EQ(skins->CurrentPath(), u"\\Program Files\\Melodeck\\mm_skin.xml");
@@ -58,12 +64,12 @@ TEST(SettingsSkinTest, LoadsAndTurnsWithTheShippedSkins) {
     ASSERT_TRUE(skins->GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &title));
     EXPECT_EQ(title, (Size{480, 48}));
 
-    EXPECT_NE(settings.SelectSkinForOrientation(true), 0);
+    EXPECT_NE(choice.SelectSkinForOrientation(true), 0);
     EXPECT_EQ(skins->CurrentPath(), u"\\Program Files\\Melodeck\\mmr_skin.xml");
     ASSERT_TRUE(skins->GetImageSize(SKIN_IMG_BROWSER_TITLE_BAR, &title));
     EXPECT_EQ(title.width, 640);
-    EXPECT_EQ(settings.SelectSkinForOrientation(true), 0);  // no change
-    EXPECT_NE(settings.SelectSkinForOrientation(false), 0);
+    EXPECT_EQ(choice.SelectSkinForOrientation(true), 0);  // no change
+    EXPECT_NE(choice.SelectSkinForOrientation(false), 0);
     EXPECT_EQ(skins->LoadedCount(), 2u);
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(recorder.events[0].first, skins->Events());

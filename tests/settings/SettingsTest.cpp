@@ -6,7 +6,10 @@
 
 #include "SettingsFixture.h"
 #include "platform/text/Text.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
 #include "settings/XmlSkinHolder.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck {
 namespace {
@@ -21,10 +24,12 @@ class SettingsTest : public test::SettingsEnvironment {
     std::unique_ptr<Settings> Make(bool mixerAvailable = false, ScreenSize screen = {240, 320}) {
         auto skin = std::make_unique<XmlSkinHolder>(files_);
         skin_ = skin.get();
-        auto settings =
-            std::make_unique<Settings>(registry_, files_, std::move(skin),
-                                       std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
-        settings->SetScreenSizeProvider([screen] { return screen; });
+        strings_ = StringTable();  // no module from an earlier settings
+        skins_ = std::make_unique<SkinChoice>(files_, std::move(skin));
+        skins_->SetScreenSizeProvider([screen] { return screen; });
+        sound_ = std::make_unique<SoundEffects>(
+            std::make_unique<FakeMixer>(mixerAvailable ? 1 : 0, true));
+        auto settings = std::make_unique<Settings>(registry_, files_, strings_, *skins_, *sound_);
         return settings;
     }
 
@@ -52,6 +57,9 @@ class SettingsTest : public test::SettingsEnvironment {
     }
 
     XmlSkinHolder* skin_ = nullptr;
+    std::unique_ptr<SkinChoice> skins_;
+    std::unique_ptr<SoundEffects> sound_;
+    StringTable strings_;
 };
 
 TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
@@ -80,7 +88,7 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_FALSE(s->HasMusicPortal());
     EXPECT_FALSE(s->IsAacSourceFilterPresent());
     EXPECT_FALSE(s->IsGpuFiltersEnabled());
-    EXPECT_FALSE(s->IsLandscape());
+    EXPECT_FALSE(skins_->IsLandscape());
 
     EXPECT_EQ(s->DataFolder(), u"\\Application Data\\Velmor\\Melodeck\\");
     EXPECT_EQ(s->PlaylistsFolder(), u"\\Application Data\\Velmor\\Melodeck\\playlists");
@@ -88,8 +96,8 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults) {
     EXPECT_TRUE(
         std::filesystem::is_directory(tmp_.path() / "device/Application Data/Velmor/Melodeck"));
 
-    EXPECT_EQ(s->Text(200), u"Melodeck");
-    EXPECT_EQ(s->Module(), module_.get());
+    EXPECT_EQ(strings_.Text(200), u"Melodeck");
+    EXPECT_EQ(strings_.module(), module_.get());
     EXPECT_TRUE(reg().KeyExists(RegRoot::LocalMachine, kConfig));  // created by the load
 }
 
@@ -99,7 +107,7 @@ TEST_F(SettingsTest, NullModuleDoesNothing) {
     EXPECT_EQ(s->LoadSettings(nullptr), 0);
     EXPECT_FALSE(reg().KeyExists(RegRoot::LocalMachine, kConfig));
     EXPECT_EQ(skin_->ParseCount(), 0);
-    EXPECT_EQ(s->Text(200), u"");
+    EXPECT_EQ(strings_.Text(200), u"");
 }
 
 TEST_F(SettingsTest, MissingOrMalformedSkinFailsTheLoad) {
@@ -117,7 +125,7 @@ TEST_F(SettingsTest, MissingOrMalformedSkinFailsTheLoad) {
         if (c.bytes) tmp_.Write("program/mm_skin.xml", c.bytes);
         auto s = Make();
         EXPECT_EQ(s->LoadSettings(module_.get()), 0) << c.name;
-        EXPECT_EQ(s->Text(200), u"") << c.name;  // the string table never got the module
+        EXPECT_EQ(strings_.Text(200), u"") << c.name;  // the string table never got the module
         EXPECT_EQ(skin_->Current(), nullptr) << c.name;
     }
 }
@@ -137,18 +145,18 @@ TEST_F(SettingsTest, SkinFollowsTheScreenShape) {
         auto s = Make(false, c.screen);
         ASSERT_NE(s->LoadSettings(module_.get()), 0);
         EXPECT_EQ(skin_->CurrentPath(), c.skin);
-        EXPECT_EQ(s->IsLandscape(), c.landscape);
+        EXPECT_EQ(skins_->IsLandscape(), c.landscape);
     }
 }
 
 TEST_F(SettingsTest, TurningTheScreenSwitchesSkinsAndReusesTheLoadedOne) {
     auto s = Loaded();
     EXPECT_EQ(skin_->ParseCount(), 1);
-    EXPECT_EQ(s->SelectSkinForOrientation(false), 0);  // already portrait
-    EXPECT_NE(s->SelectSkinForOrientation(true), 0);
-    EXPECT_TRUE(s->IsLandscape());
+    EXPECT_EQ(skins_->SelectSkinForOrientation(false), 0);  // already portrait
+    EXPECT_NE(skins_->SelectSkinForOrientation(true), 0);
+    EXPECT_TRUE(skins_->IsLandscape());
     EXPECT_EQ(skin_->CurrentPath(), u"\\Program Files\\Melodeck\\mmr_skin.xml");
-    EXPECT_NE(s->SelectSkinForOrientation(false), 0);
+    EXPECT_NE(skins_->SelectSkinForOrientation(false), 0);
     EXPECT_EQ(skin_->CurrentPath(), u"\\Program Files\\Melodeck\\mm_skin.xml");
     EXPECT_EQ(skin_->ParseCount(), 2);
 }
@@ -224,7 +232,7 @@ TEST_F(SettingsTest, DisplayModeNeedsSoundEffects) {
         if (c.enabled >= 0) SetConfig(u"music_player_enable_sound_effect", uint32_t(c.enabled));
         auto s = Make(c.available);
         ASSERT_NE(s->LoadSettings(module_.get()), 0) << c.name;
-        EXPECT_EQ(s->IsSoundEffectAvailable(), c.available) << c.name;
+        EXPECT_EQ(sound_->IsSoundEffectAvailable(), c.available) << c.name;
         EXPECT_EQ(s->SoundEffectEnabled(), c.expectEnabled) << c.name;
         EXPECT_EQ(s->DisplayMode(), c.expectDisplay) << c.name;
         s->SaveSettings();

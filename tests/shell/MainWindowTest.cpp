@@ -17,6 +17,7 @@
 #include "platform/window/MenuBar.h"
 #include "screens/BrowserPanel.h"
 #include "screens/PlayerScreen.h"
+#include "settings/SkinChoice.h"
 
 namespace melodeck::test {
 namespace {
@@ -479,16 +480,16 @@ TEST_F(Shell, FileChangesReachTheLibrary) {
 
 TEST_F(Shell, TurningTheScreenSwitchesTheSkin) {
     Start();
-    ASSERT_FALSE(window_->GetSettings()->IsLandscape());
+    ASSERT_FALSE(window_->Skins().IsLandscape());
     system_->Turn();
     Settle();
-    EXPECT_TRUE(window_->GetSettings()->IsLandscape());
+    EXPECT_TRUE(window_->Skins().IsLandscape());
     const Rect browser = system_->GetWindowRect(window_->Browser()->Window());
     EXPECT_EQ(browser.Width(), kScreenLong);
     EXPECT_EQ(browser.top, window_->TitleHeight());
     system_->Turn();
     Settle();
-    EXPECT_FALSE(window_->GetSettings()->IsLandscape());
+    EXPECT_FALSE(window_->Skins().IsLandscape());
 }
 
 TEST_F(Shell, ARestartPublishesTheStoredPlayModes) {

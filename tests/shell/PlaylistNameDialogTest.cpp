@@ -81,7 +81,7 @@ TEST_F(PlaylistViews, NameDialogRefusesTakenUnusableAndBlankNames) {
         probe.Ask();
         for (uint32_t key : c.keys) system_->InjectKey(key, true);
         std::u16string entered;
-        EXPECT_EQ(AskPlaylistName(*system_, window_->Window(), *window_->GetSettings(), Playlists(),
+        EXPECT_EQ(AskPlaylistName(*system_, window_->Window(), window_->Strings(), Playlists(),
                                   u"Name", c.oldName, &entered),
                   c.result);
         EXPECT_EQ(entered, c.entered);

@@ -27,6 +27,9 @@
 #include "screens/SkinToolkitTheme.h"
 #include "screens/TitleBar.h"
 #include "settings/Settings.h"
+#include "settings/SkinChoice.h"
+#include "settings/StringTable.h"
+#include "sound/SoundEffects.h"
 
 namespace melodeck::preview {
 namespace {
@@ -57,7 +60,7 @@ void WriteSampleFiles(const DeviceFileSystem& files) {
 }
 
 void RenderPlayer(const DeviceFileSystem& files, PreviewScreen& screen, Settings& settings,
-                  int displayMode, Bitmap* out) {
+                  ScreenSkinHolder& skins, int displayMode, Bitmap* out) {
     settings.SetDisplayMode(displayMode);
     settings.SetLoopMode(1);
     settings.SetTimeMode(1);
@@ -82,7 +85,7 @@ void RenderPlayer(const DeviceFileSystem& files, PreviewScreen& screen, Settings
 
     PlayerScreen player;
     HostProcessStarter starter;  // nothing is started: the preview only draws
-    player.Create(screen.System(), starter, &controller, &settings, screen.Main());
+    player.Create(screen.System(), starter, &controller, &settings, &skins, screen.Main());
     screen.System().MoveWindow(player.Window(),
                                Rect{0, 0, screen.ScreenSize().width, screen.WorkHeight()});
     screen.SetSoftKeys(u"Library", u"Menu");
@@ -94,8 +97,8 @@ void RenderPlayer(const DeviceFileSystem& files, PreviewScreen& screen, Settings
 
 // Mode 0 the browser, 1 the song selection, 3 the playlist editor; `capture` takes the
 // picture (by default the screen as it is).
-void RenderBrowser(PreviewScreen& screen, Settings& settings, const ScreenSkinHolder& skins,
-                   int mode, Bitmap* out, const std::function<Bitmap()>& capture = nullptr) {
+void RenderBrowser(PreviewScreen& screen, ScreenSkinHolder& skins, int mode, Bitmap* out,
+                   const std::function<Bitmap()>& capture = nullptr) {
     const bool edit = mode != BROWSER_MODE_BROWSE;
     TitleBar title;
     title.Layout(skins);
@@ -117,7 +120,7 @@ void RenderBrowser(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
         if (row.nowPlaying) markIndex = static_cast<int>(i);
     }
     BrowserPanel panel;
-    panel.Create(screen.System(), screen.Main(), &settings, nullptr);
+    panel.Create(screen.System(), screen.Main(), &skins, nullptr, nullptr);
     screen.System().MoveWindow(panel.Window(), Rect{0, title.Height(), width, screen.WorkHeight()});
     panel.SetItems(&rows, mode);
     if (markIndex >= 0)
@@ -129,8 +132,7 @@ void RenderBrowser(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
 }
 
 // The toolkit's windows over the browser: a message box and a context menu.
-void RenderDialogs(PreviewScreen& screen, Settings& settings, const ScreenSkinHolder& skins,
-                   bool menu, Bitmap* out) {
+void RenderDialogs(PreviewScreen& screen, ScreenSkinHolder& skins, bool menu, Bitmap* out) {
     if (menu) {
         std::vector<MenuItem> items{{MenuItem::Kind::Command, 146, u"Edit", {}},
                                     {MenuItem::Kind::Separator, 0, u"", {}},
@@ -140,13 +142,13 @@ void RenderDialogs(PreviewScreen& screen, Settings& settings, const ScreenSkinHo
         PopupMenu popup(items);
         popup.EnableItem(2012, false);
         popup.CheckItem(146, true);
-        RenderBrowser(screen, settings, skins, BROWSER_MODE_BROWSE, out, [&] {
+        RenderBrowser(screen, skins, BROWSER_MODE_BROWSE, out, [&] {
             return screen.CaptureDuring([&] {
                 TrackPopupMenu(screen.System(), popup, screen.Main(), {96, 240}, TPM_RETURNCMD);
             });
         });
     } else {
-        RenderBrowser(screen, settings, skins, BROWSER_MODE_BROWSE, out, [&] {
+        RenderBrowser(screen, skins, BROWSER_MODE_BROWSE, out, [&] {
             return screen.CaptureDuring([&] {
                 MessageBox(screen.System(), screen.Main(), u"Delete the selected playlist?",
                            u"Delete playlist", MB_YESNO | MB_ICONQUESTION);
@@ -188,22 +190,25 @@ ViewResult RenderMainView(const DeviceFileSystem& files, std::u16string_view ski
     auto holder = std::make_unique<ScreenSkinHolder>(files, languageId);
     ScreenSkinHolder* skins = holder.get();
     Registry registry;  // the settings are neither loaded nor saved: nothing is read
-    Settings settings(registry, files, std::move(holder), std::make_unique<NullMixer>());
+    SoundEffects sound(std::make_unique<NullMixer>());
+    StringTable strings;
+    SkinChoice choice(files, std::move(holder));
+    Settings settings(registry, files, strings, choice, sound);
     if (!skins->LoadSkin(std::u16string(skinPath))) return ViewResult::BadSkin;
     PreviewScreen screen(landscape);
     if (!screen.IsReady()) return ViewResult::BadSkin;
     screen.System().SetTheme(ToolkitThemeFromSkin(*skins));
     if (view == u"music_player") {
-        RenderPlayer(files, screen, settings, displayMode, out);
+        RenderPlayer(files, screen, settings, *skins, displayMode, out);
     } else if (view == u"message" || view == u"menu") {
-        RenderDialogs(screen, settings, *skins, view == u"menu", out);
+        RenderDialogs(screen, *skins, view == u"menu", out);
     } else if (view == u"ringtone") {
         RenderRingtone(files, screen, *skins, out);
     } else {
         const int mode = view == u"browser_edit"    ? BROWSER_MODE_EDITOR
                          : view == u"browser_check" ? BROWSER_MODE_CHECK
                                                     : BROWSER_MODE_BROWSE;
-        RenderBrowser(screen, settings, *skins, mode, out);
+        RenderBrowser(screen, *skins, mode, out);
     }
     return ViewResult::Ok;
 }
