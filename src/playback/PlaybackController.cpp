@@ -178,9 +178,12 @@ void PlaybackController::TellReplayGain(int index) {
     const bool shuffled = shuffle_;
     bool albumInOrder = false;
     if (setting == ReplayGainSetting::Auto && !shuffled) {  // only then do albums count
+        // An album is its name and its album artist: two artists' albums of one name
+        // played one after the other are not one album.
         auto album = [this](const std::u16string& p) {
             SongInfo info;
-            return !p.empty() && GetSongInfo(p, &info) ? info.album : std::u16string();
+            if (p.empty() || !GetSongInfo(p, &info) || info.album.empty()) return std::u16string();
+            return info.album + u'\x1f' + info.albumArtist;
         };
         albumInOrder = PlaysAlbumInOrder(shuffled, album(path), album(before), album(after));
     }

@@ -84,14 +84,18 @@ TEST(ReplayGainChoice, AlbumInOrderNeedsANeighbourOfTheSameAlbumUnshuffled) {
     EXPECT_EQ(ReplayGainSettingFrom(7), ReplayGainSetting::Auto);
 }
 
-// Albums of the fixture's songs a..e: a and b of one album, the rest of none.
+// Albums of the fixture's songs a..e: a and b of one album; c and d of two albums of
+// one name, told apart by their album artists; e of none.
 class Albums : public SongInfoProvider {
   public:
     int GetSongInfo(std::u16string_view path, SongInfo* info) override {
-        info->album = path.find(u"songa") != std::u16string_view::npos ||
-                              path.find(u"songb") != std::u16string_view::npos
-                          ? u"First"
-                          : u"";
+        auto is = [path](const char16_t* name) {
+            return path.find(name) != std::u16string_view::npos;
+        };
+        info->album = is(u"songa") || is(u"songb")   ? u"First"
+                      : is(u"songc") || is(u"songd") ? u"Greatest Hits"
+                                                     : u"";
+        info->albumArtist = is(u"songc") ? u"X" : is(u"songd") ? u"Y" : u"";
         return 1;
     }
 };
@@ -114,7 +118,7 @@ TEST_F(ReplayGainControllerTest, EachSongIsToldItsModeBeforeItPlays) {
     EXPECT_EQ(GainOf(1).mode, ReplayGainMode::Album);
     controller_.SkipNext();
     Settle();
-    EXPECT_EQ(GainOf(2).mode, ReplayGainMode::Track);  // c: no album
+    EXPECT_EQ(GainOf(2).mode, ReplayGainMode::Track);  // c: d's album is another's
     ASSERT_TRUE(controller_.SetShuffle(true));
     ASSERT_TRUE(controller_.PlayIndex(1, false));
     Settle();
