@@ -25,5 +25,7 @@ inline constexpr uint32_t kTimerPlayAllNow = 4102;
 inline constexpr uint32_t kTimerFastSeekHold = 4103;
 // The resume delay of action 4121.
 inline constexpr uint32_t kTimerPlayAfter = 4105;
+// The song's notification waits for its cover (SongNotifier).
+inline constexpr uint32_t kTimerSongNotice = 4111;
 
 }  // namespace melodeck

@@ -75,6 +75,9 @@ inline constexpr uint32_t kMsgMprisRefresh = 0x408;
 // The player screen's slider seek has been made: the published position and the
 // media-player service follow (a paused song publishes no position by itself).
 inline constexpr uint32_t kMsgSeekDone = 0x409;
+// The player menu's "Notifications" item (checked while on): the window turns them on
+// and off for every view.
+inline constexpr uint32_t kCommandNotifications = 5280;
 
 // Internal actions (wParam of 0x402).
 enum InternalAction : uint32_t {

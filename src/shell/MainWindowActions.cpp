@@ -8,6 +8,7 @@
 #include "integration/HeadsetButtons.h"
 #include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
+#include "integration/SongNotifier.h"
 #include "integration/StatePublisher.h"
 #include "library/FileChangeRouter.h"
 #include "library/LibraryDatabase.h"
@@ -115,6 +116,9 @@ int MainWindow::OnTimer(uintptr_t id) {
         case TIMER_BACK_KEY_DELAY:
             StopTimer(id);
             PostAction(ACTION_RESTORE_BACK_KEY);
+            break;
+        case kTimerSongNotice:
+            program_.Songs()->OnCoverWaitOver();
             break;
         default:
             return 0;
@@ -235,8 +239,10 @@ void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter
         // Last: the player screen is made after the other sources report, so the
         // reports of other threads (controller, headset) must not look at it.
         if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
-        if (code == PLAYER_EVENT_COVER && program_.Mpris() && player_->ShownCover()) {
-            program_.Mpris()->SetCoverArt(player_->ShownPath(), player_->ShownCover()->artPath);
+        if (code == PLAYER_EVENT_COVER && player_->ShownCover()) {
+            const std::string& art = player_->ShownCover()->artPath;
+            if (program_.Mpris()) program_.Mpris()->SetCoverArt(player_->ShownPath(), art);
+            if (program_.Songs()) program_.Songs()->OnCover(player_->ShownPath(), art);
         }
         if (code == PLAYER_EVENT_SEEK) {
             if (CallPause* pause = program_.Pause()) pause->ForgetSavedPosition();
@@ -299,6 +305,9 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             PostAction(ACTION_NOTHING_PLAYABLE);
             break;
         case kSongChanged:
+            // First: the player screen reports a cover the cache knows at once.
+            if (SongNotifier* songs = program_.Songs(); songs && path)
+                songs->OnSong(*path, player_ != nullptr);
             if (player_ && path) player_->SetItem(*path);
             MarkNowPlaying();
             if (browser_) browser_->Invalidate();

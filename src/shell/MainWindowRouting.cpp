@@ -10,6 +10,7 @@
 #include "integration/HeadsetButtons.h"
 #include "integration/MprisBridge.h"
 #include "integration/RemoteMessages.h"
+#include "integration/SongNotifier.h"
 #include "integration/StatePublisher.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/canvas/Bitmap.h"
@@ -149,6 +150,9 @@ MenuBar* MainWindow::CreateMenuBar(uint32_t resourceId) {
         return nullptr;
     }
     menuBar_->OverrideBackKey(backOverridden);
+    // Shown only with a notification service to turn on and off.
+    if (!program_.Songs()) menuBar_->RemoveMenuItem(kCommandNotifications);
+    menuBar_->CheckMenuItem(kCommandNotifications, program_.NotificationsOn());
     return menuBar_.get();
 }
 
@@ -210,6 +214,11 @@ void MainWindow::ShowPlayerScreen() {
 
 int MainWindow::OnCommand(uint32_t id, uint32_t code, intptr_t) {
     if (!current_) return 0;
+    if (id == kCommandNotifications) {
+        program_.SetNotificationsOn(!program_.NotificationsOn());
+        if (menuBar_) menuBar_->CheckMenuItem(id, program_.NotificationsOn());
+        return 1;
+    }
     return current_->OnCommand(id, code);
 }
 
@@ -302,7 +311,9 @@ int MainWindow::OnSize(uint32_t type, int width, int height) {
     return 1;
 }
 
-int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t) {
+int MainWindow::OnActivate(uint32_t state, uint32_t, intptr_t other) {
+    // Focus that goes to a dialog of the window stays with the program.
+    if (SongNotifier* songs = program_.Songs()) songs->SetFocused(state != WA_INACTIVE || other);
     if (state == WA_ACTIVE) {
         if (!current_) return 0;
         // The first activation opens the audio: the first frame goes to the screen before.

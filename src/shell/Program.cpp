@@ -12,6 +12,7 @@
 #include "integration/MprisBridge.h"
 #include "integration/RemoteControlHost.h"
 #include "integration/RemoteMessages.h"
+#include "integration/SongNotifier.h"
 #include "integration/StatePublisher.h"
 #include "librarymanager/LibraryManager.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -36,6 +37,13 @@
 
 namespace melodeck {
 
+namespace {
+
+// In the configuration key; 0 turns the song notifications off.
+constexpr char16_t kNotificationsValue[] = u"desktop_notifications";
+
+}  // namespace
+
 Program::Program(const ShellServices& services)
     : services_(services),
       system_(*services.windows),
@@ -48,6 +56,7 @@ Program::Program(const ShellServices& services)
 Program::~Program() {
     if (services_.mpris) services_.mpris->Stop();
     mpris_.reset();
+    songs_.reset();
     commands_.reset();
     remote_.reset();
     headset_.reset();
@@ -148,6 +157,12 @@ bool Program::Open(const Hosts& hosts, std::u16string* failure) {
     bluetooth_->SetResumeDelay(settings_->ResumeDelay());
     callPause_ = std::make_unique<CallPause>(*controller_, host, host, NeedsHardwareDecoder());
     values_.WriteStarted();
+    if (services_.notifications) {
+        songs_ = std::make_unique<SongNotifier>(*services_.notifications, host, *library_);
+        RegistryKey config(*services_.registry, RegRoot::LocalMachine, kConfigKey);
+        notificationsOn_ = config.ReadDword(kNotificationsValue, 1) != 0;
+        songs_->SetEnabled(notificationsOn_);
+    }
     remote_->RegisterAll(
         [this](std::u16string_view name) { return system_.RegisterWindowMessage(name); });
     return true;
@@ -174,6 +189,14 @@ void Program::StartMpris() {
     mpris_->Refresh();
     services_.mpris->Start(
         [bridge = mpris_.get()](const MprisCall& call) { return bridge->Submit(call); });
+}
+
+void Program::SetNotificationsOn(bool on) {
+    if (!songs_ || on == notificationsOn_) return;
+    RegistryKey config(*services_.registry, RegRoot::LocalMachine, kConfigKey);
+    config.WriteDword(kNotificationsValue, on ? 1 : 0);
+    notificationsOn_ = on;
+    songs_->SetEnabled(on);
 }
 
 Program::AudioStart Program::StartAudio() {

@@ -3,7 +3,8 @@
 // texts, the settings with the skin holder, the library manager with its playback
 // controller, the published values, the headset reader and the integration components
 // (state publisher, command paths, headset buttons, Bluetooth route, call pause, call
-// watcher, audio focus, the desktop's media-player service). It builds them and tears
+// watcher, audio focus, the desktop's media-player service, the song notifications
+// with their setting). It builds them and tears
 // them down in their fixed orders; the main window builds its own parts (menu bar,
 // panels, work views) between the steps and routes its messages to these parts.
 //
@@ -44,6 +45,7 @@ class Settings;
 class SkinChoice;
 class SoundEffects;
 class StringTable;
+class SongNotifier;
 class StatePublisher;
 class WindowSystem;
 namespace playback {
@@ -78,6 +80,10 @@ class Program {
     void WatchCallsAndFocus(CallStateListener& calls, WindowHandle window);
     // The desktop's media-player service, when ShellServices names one.
     void StartMpris();
+    // The song notifications, when ShellServices names a notification service (Open
+    // builds them): on or off, kept in the configuration at once.
+    bool NotificationsOn() const { return notificationsOn_; }
+    void SetNotificationsOn(bool on);
     // A program with a higher audio priority, a taken hardware decoder, or no media
     // player control: otherwise the player is created and the kept queue restored.
     AudioStart StartAudio();
@@ -109,6 +115,7 @@ class Program {
     HeadsetButtons* Headset() const { return headset_.get(); }
     BluetoothRoute* Bluetooth() const { return bluetooth_.get(); }
     CallPause* Pause() const { return callPause_.get(); }
+    SongNotifier* Songs() const { return songs_.get(); }
     AvrcpReader& Avrcp() const { return *avrcp_; }
     InformationValues& Published() { return values_; }
 
@@ -141,7 +148,9 @@ class Program {
     std::unique_ptr<CallPause> callPause_;
     std::unique_ptr<CallStateWatcher> callWatcher_;
     std::unique_ptr<AudioFocusClient> audioFocus_;
-    std::unique_ptr<MprisBridge> mpris_;  // with ShellServices::mpris
+    std::unique_ptr<MprisBridge> mpris_;   // with ShellServices::mpris
+    std::unique_ptr<SongNotifier> songs_;  // with ShellServices::notifications
+    bool notificationsOn_ = true;
 };
 
 }  // namespace melodeck

@@ -23,6 +23,7 @@ class SongInfoReader;
 class WindowSystem;
 class LanguageModule;
 class MprisService;
+class NotificationSink;
 class Skin;
 
 struct ShellServices {
@@ -57,6 +58,8 @@ struct ShellServices {
     std::u16string cameraWindowClass = u"VelmorCameraMainWnd";
     // The desktop's media-player service; null: none (tests).
     MprisService* mpris = nullptr;
+    // The desktop's notification service; null: none (tests).
+    NotificationSink* notifications = nullptr;
     // Where pictures embedded in songs are written out for the desktop (the media-player
     // service's art); empty: they are not.
     std::string coverArtFolder;

@@ -18,6 +18,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/mpris/MprisService.h"
+#include "platform/notification/DesktopNotifier.h"
 #include "platform/posix/CoverArtFiles.h"
 #include "platform/process/ProcessStarter.h"
 #include "platform/process/ProcessTable.h"
@@ -189,6 +190,8 @@ int Main(int argc, char** argv) {
     init.iconId = 101;
     // The desktop's media-player service; the window starts and stops it.
     MprisService mpris;
+    // The desktop's notifications, named as the desktop entry names the program.
+    DesktopNotifier notifier("Melodeck", "melodeck");
     ShellServices services;
     services.windows = &system;
     services.files = &files;
@@ -197,6 +200,7 @@ int Main(int argc, char** argv) {
     services.clock = &clock;
     services.media = GstMediaPlayerFactory(files);
     services.mpris = &mpris;
+    services.notifications = &notifier;
     services.coverArtFolder = posix::CoverArtFiles::DefaultFolder();
     // Without it, the window loads the module itself and can say what is wrong with it.
     if (language) services.language = [&language] { return std::move(language); };

@@ -11,6 +11,7 @@ import array
 import ctypes
 import math
 import os
+import pathlib
 import random
 import re
 import shutil
@@ -998,6 +999,70 @@ def test_replaygain(s, skin):
     assert 0.29 < ratio < 0.35, ratio
 
 
+def lose_focus(s):
+    """The X input focus goes to no window, as when the user turns to another program."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(x11.XOpenDisplay(s.env["DISPLAY"].encode()))
+    x11.XSetInputFocus(display, 0, 0, 0)  # None, RevertToNone, CurrentTime
+    x11.XCloseDisplay(display)
+
+
+def test_song_notifications(s, skin):
+    """Songs that change while the window is not focused are told to the desktop's
+    notification service (a stand-in on a bus of the test's own): title, artist and the
+    folder's cover, each replacing the one before; none while the window is focused."""
+    shutil.rmtree(os.path.join(s.device, "My Documents", "Demo"))
+    shutil.rmtree(s.cards)
+    os.makedirs(s.cards)
+    folder = os.path.join(s.device, "My Documents", "Band")
+    titles = ["Sunrise", "Tailwind", "Crossing"]
+    for i, title in enumerate(titles):
+        make_song(os.path.join(folder, f"{i}.mp3"), title, "Notifiers")
+    cover = os.path.join(folder, "cover.jpg")
+    subprocess.run(["convert", "-size", "64x64", "xc:#2040d0", cover], check=True)
+    s.env["XDG_CACHE_HOME"] = os.path.join(s.work, "cache")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                           stdout=subprocess.PIPE, text=True)
+    service = None
+    try:
+        s.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        log = os.path.join(s.work, "notifications.log")
+        service = subprocess.Popen([os.path.join(s.args.bin, "notification-standin")],
+                                   env=s.env, stdout=open(log, "w"))
+
+        def lines(kind):
+            with open(log) as f:
+                return [line.rstrip("\n").split("\t") for line in f if line.startswith(kind)]
+
+        s.wait_for(lambda: lines("ready"), 10, "the notification service")
+        s.start_x()
+        s.start()
+        ctl(s, "repeat", "on")  # the one-second songs go round
+        s.key("Return", "Return")  # All songs, the first: the others follow
+        s.wait_for(lambda: s.published("title") == titles[1], 20, "the second song")
+        assert not lines("notify"), "a notification while the window is focused"
+        lose_focus(s)
+        notes = s.wait_for(lambda: len(lines("notify")) >= 2 and lines("notify"), 30,
+                           "two notifications")
+        first, second = (dict(field.split("=", 1) for field in note[1:]) for note in notes[:2])
+        for note in (first, second):
+            assert note["summary"] in titles, note
+            assert note["body"] == "Notifiers\\nNotifiers", note
+            assert note["image"] == pathlib.Path(cover).as_uri(), note
+            assert (note["app"], note["icon"], note["autostart"]) == ("Melodeck", "melodeck",
+                                                                       "0"), note
+        assert first["summary"] != second["summary"], notes
+        assert (first["replaces"], second["replaces"]) == ("0", "1"), notes
+        assert s.stop() == 0
+    finally:
+        if service:
+            service.terminate()
+            service.wait()
+        bus.terminate()
+        bus.wait()
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -1014,7 +1079,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "search": test_search,
          "covers": test_covers,
          "mixed_album": test_mixed_album,
-         "replaygain": test_replaygain}
+         "replaygain": test_replaygain,
+         "song_notifications": test_song_notifications}
 
 
 def main():

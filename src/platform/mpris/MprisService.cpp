@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dbus/SessionBus.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/mpris/MprisValues.h"
 
@@ -165,13 +166,6 @@ gboolean QuitSource(void* data) {
     return G_SOURCE_REMOVE;
 }
 
-void Attach(GMainContext* context, GSourceFunc function, void* data) {
-    GSource* source = g_idle_source_new();
-    g_source_set_callback(source, function, data, nullptr);
-    g_source_attach(source, context);
-    g_source_unref(source);
-}
-
 }  // namespace
 
 bool Impl::Hand(const MprisCall& call, GError** error) {
@@ -200,45 +194,14 @@ void Impl::Run() {
     g_main_context_pop_thread_default(context);
 }
 
-namespace {
-
-// The session's bus: the address it gives, or its socket in the runtime folder. Never
-// one started for the player, as GLib's autolaunch would (a daemon left behind).
-gchar* SessionBusAddress() {
-    const char* given = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (given && *given) return g_strdup(given);
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return nullptr;
-    gchar* socket = g_build_filename(runtime, "bus", nullptr);
-    gchar* address = nullptr;
-    if (g_file_test(socket, G_FILE_TEST_EXISTS)) {
-        gchar* escaped = g_dbus_address_escape_value(socket);
-        address = g_strconcat("unix:path=", escaped, nullptr);
-        g_free(escaped);
-    }
-    g_free(socket);
-    return address;
-}
-
-}  // namespace
-
 bool Impl::Connect() {
     GError* error = nullptr;
-    gchar* address = SessionBusAddress();
-    if (address) {
-        connection = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, cancel, &error);
-        g_free(address);
-    }
+    connection = dbus::ConnectSessionBus(cancel, &error);
     if (!connection) {
         if (!g_cancellable_is_cancelled(cancel)) Say("no session bus", error);
         g_clear_error(&error);
         return false;
     }
-    g_dbus_connection_set_exit_on_close(connection, FALSE);
     node = g_dbus_node_info_new_for_xml(mpris::kIntrospectionXml, nullptr);
     rootId = g_dbus_connection_register_object(
         connection, mpris::kObjectPath,
@@ -299,7 +262,7 @@ void Impl::Disconnect() {
 void Impl::PostFlushLocked() {
     if (!running || flushPosted) return;
     flushPosted = true;
-    Attach(context, FlushSource, this);
+    dbus::AttachIdle(context, FlushSource, this);
 }
 
 void Impl::Flush() {
@@ -364,7 +327,7 @@ void MprisService::Stop() {
         impl_->running = false;
     }
     g_cancellable_cancel(impl_->cancel);
-    Attach(impl_->context, QuitSource, impl_->loop);
+    dbus::AttachIdle(impl_->context, QuitSource, impl_->loop);
     impl_->thread.join();
 }
 
