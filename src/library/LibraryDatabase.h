@@ -49,6 +49,8 @@ enum LibraryWork : uint32_t {
     WORK_REPORT_IDLE = 16,
 };
 
+// The notifications to the listener, the code alone; the library manager forwards them
+// unchanged to its own (ReadCode<LibraryReport> reads them).
 enum LibraryReport : uint32_t {
     LIBRARY_UPDATE_STARTED = 1,
     LIBRARY_UPDATE_FINISHED = 2,

@@ -3,8 +3,8 @@
 // manager, the library database with its worker, and the browse tree; keeps the current
 // browse path and the playing-source path (the path of the list the player plays).
 // Reports to one listener (the main window) with the database's codes forwarded
-// unchanged: 1 an update started, 2 the worker became idle after work, 3 playlists
-// changed.
+// unchanged (LibraryReport): 1 an update started, 2 the worker became idle after work,
+// 3 playlists changed.
 //
 // Threads: construction, teardown and every browse operation on the main thread. The
 // database reports on its worker (and on the main thread for playlist files); they are

@@ -66,9 +66,12 @@ inline constexpr uint32_t PLAYER_REFRESH_ALL = 0xFFFF;
 inline constexpr uint32_t PLAYER_REFRESH_NO_ITEM = 0xFFFE;
 inline constexpr uint32_t PLAYER_REFRESH_VOLUME = 2;
 
-inline constexpr uint32_t PLAYER_EVENT_MENU = 0;
-inline constexpr uint32_t PLAYER_EVENT_SEEK = 2;
-inline constexpr uint32_t PLAYER_EVENT_COVER = 3;
+// The screen's notifications, the code alone (read with ReadCode<PlayerEvent>).
+enum PlayerEvent : uint32_t {
+    PLAYER_EVENT_MENU = 0,
+    PLAYER_EVENT_SEEK = 2,
+    PLAYER_EVENT_COVER = 3,
+};
 
 class PlayerScreen final : public WindowProcedure, public EventSource, public EventListener {
   public:

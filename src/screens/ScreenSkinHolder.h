@@ -21,7 +21,8 @@
 
 namespace melodeck {
 
-inline constexpr uint32_t SKIN_EVENT_CHANGED = 1;
+// The holder's one notification, the code alone (read with ReadCode<SkinEvent>).
+enum SkinEvent : uint32_t { SKIN_EVENT_CHANGED = 1 };
 
 // Receives the frames of an animation (the title bar's busy animation).
 class AnimationFrameSink {

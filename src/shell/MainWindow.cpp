@@ -55,6 +55,13 @@ std::u16string MainWindow::TitleFrom(const LanguageModule* module) {
     return title && !title->empty() ? text::Cut(*title) : std::u16string(u"Load RC fail");
 }
 
+auto MainWindow::Redrawing(auto handle) {
+    return [this, handle](const auto& report) {
+        (this->*handle)(report);
+        System().InvalidateRect(Window(), nullptr);
+    };
+}
+
 MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
     : AppWindow(*services.windows, init),
       services_(std::move(services)),
@@ -65,6 +72,11 @@ MainWindow::MainWindow(const WindowInitBlock& init, ShellServices services)
           [this](uint32_t code, const std::u16string* path, const playback::ChoreRequest& chore) {
               HandleControllerEvent(code, path, chore);
           }),
+      skinReports_(Redrawing(&MainWindow::OnSkinEvent)),
+      libraryReports_(Redrawing(&MainWindow::OnLibraryEvent)),
+      controllerReports_(Redrawing(&MainWindow::OnControllerEvent), &playback::ReadReport),
+      headsetReports_(Redrawing(&MainWindow::OnHeadsetButton)),
+      playerReports_(Redrawing(&MainWindow::OnPlayerEvent)),
       program_(services_) {}
 
 // The members go in the reverse order of their declaration: the window's parts, then
@@ -113,7 +125,9 @@ bool MainWindow::Build() {
     WindowSystem& system = System();
     // 1: settings, library, published start values, remote message ids.
     std::u16string failure;
-    if (!program_.Open({*this, *this, *this}, &failure)) return StartFails(std::move(failure));
+    if (!program_.Open({*this, *this, libraryReports_}, &failure)) {
+        return StartFails(std::move(failure));
+    }
     system.SetScreenshotNote(Text(kTextScreenSaved));
     titleHeight_ = 20;
     for (auto& flag : timers_) flag = false;
@@ -130,7 +144,7 @@ bool MainWindow::Build() {
     menuBar_->OverrideBackKey(true);
 
     // 4-5: the skin's reports and the title bar.
-    program_.Skin()->AttachListener(this);
+    program_.Skin()->AttachListener(&skinReports_);
     LayOutTitleBar();
 
     // 6: the browser panel below the title bar.
@@ -142,8 +156,8 @@ bool MainWindow::Build() {
     system.MoveWindow(browser_->Window(), Rect::FromSize(0, titleHeight_, 0, 0));
 
     // 7: the controller and the headset buttons report here.
-    controller->AttachListener(this);
-    program_.Avrcp().Events().AttachListener(this);
+    controller->AttachListener(&controllerReports_);
+    program_.Avrcp().Events().AttachListener(&headsetReports_);
 
     // 8: the player screen over the whole client area.
     player_ = std::make_unique<PlayerScreen>();
@@ -152,7 +166,7 @@ bool MainWindow::Build() {
         return false;
     }
     system.MoveWindow(player_->Window(), Rect::FromSize(0, 0, 0, 0));
-    player_->AttachListener(this);
+    player_->AttachListener(&playerReports_);
     coverArt_ = std::make_unique<posix::CoverArtFiles>(services_.coverArtFolder);
     covers_ = std::make_unique<CoverCache>(
         *services_.clock,

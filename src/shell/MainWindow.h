@@ -11,11 +11,18 @@
 // Abandon: when start-up is refused after the window exists (a higher-priority audio
 // program, an audio conflict), nothing is saved on the way out.
 //
-// Threads: every handler, timer and internal action on the UI thread. OnEvent runs on
-// the reporting thread (the library's worker, the media control's event thread, the
-// Bluetooth reader): it touches only atomics, timers, the published values and refresh
-// requests, and posts the rest to the UI thread as internal actions. File changes from
-// the notifier's thread wait in changes_ (guarded by changesMutex_) for message 0x8101.
+// Reports: each of the five sources that report to the window (the skin holder, the
+// library manager, the controller, the headset reader, the player screen) has a listener
+// of its own here that reads the notification into the source's typed report and hands
+// it to the window's handler for that source; every report ends by invalidating the
+// window.
+//
+// Threads: every handler, timer and internal action on the UI thread. The report
+// handlers run on the reporting thread (the library's worker, the media control's event
+// thread, the Bluetooth reader): they touch only atomics, timers, the published values
+// and refresh requests, and post the rest to the UI thread as internal actions. File
+// changes from the notifier's thread wait in changes_ (guarded by changesMutex_) for
+// message 0x8101.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -25,14 +32,15 @@
 #include <string>
 #include <thread>
 
-#include "core/EventListener.h"
 #include "core/RegistryWatch.h"
+#include "core/ReportListener.h"
 #include "integration/CallStateListener.h"
 #include "integration/RemoteControlHost.h"
 #include "librarymanager/LibraryManagerHost.h"
 #include "platform/canvas/Font.h"
 #include "platform/notify/FileChangeNotifier.h"
 #include "playback/ControllerAnswers.h"
+#include "playback/PlaybackNotifications.h"
 #include "screens/ScreenHost.h"
 #include "shell/AppWindow.h"
 #include "shell/ControllerReportQueue.h"
@@ -58,6 +66,11 @@ class Settings;
 class SkinChoice;
 class StringTable;
 class WorkView;
+// The codes of the report sources (library/LibraryDatabase.h, screens/PlayerScreen.h,
+// screens/ScreenSkinHolder.h).
+enum LibraryReport : uint32_t;
+enum PlayerEvent : uint32_t;
+enum SkinEvent : uint32_t;
 
 inline constexpr char16_t kMainWindowClass[] = u"MELODECK";
 
@@ -122,7 +135,6 @@ enum MainTimer : uintptr_t {
 class MainWindow final : public AppWindow,
                          public ScreenHost,
                          public RemoteControlHost,
-                         public EventListener,
                          public LibraryManagerHost,
                          public CallStateListener,
                          public FileChangeSink {
@@ -202,7 +214,6 @@ class MainWindow final : public AppWindow,
     static std::u16string TitleFrom(const LanguageModule* module);
 
     // --- Interfaces -----------------------------------------------------------------
-    void OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) override;
     int BrowserPageRows() override;
     void ShowPlayerScreen() override;
     void OnCallStarted() override;
@@ -240,8 +251,15 @@ class MainWindow final : public AppWindow,
     void FirstActivation();
     void LayOutTitleBar();
     void RunAction(uint32_t action, intptr_t argument);
-    void OnLibraryEvent(uint32_t code);
-    void OnControllerEvent(uint32_t code, uintptr_t parameter, void* data);
+    // The components' reports, on the reporting thread.
+    void OnSkinEvent(SkinEvent event);
+    void OnLibraryEvent(LibraryReport report);
+    void OnControllerEvent(const playback::ControllerReport& report);
+    void OnHeadsetButton(uint32_t operation);
+    void OnPlayerEvent(PlayerEvent event);
+    // The handler of a report source's listener: `handle`, then the window is
+    // invalidated.
+    auto Redrawing(auto handle);
     // The screens follow a controller report, on the UI thread (through reports_).
     void HandleControllerEvent(uint32_t code, const std::u16string* path,
                                const playback::ChoreRequest& chore);
@@ -260,6 +278,12 @@ class MainWindow final : public AppWindow,
     std::unique_ptr<PendingMessages> pending_;
     TitleAnimation animation_;
     ControllerReportQueue reports_;
+    // The listeners of the report sources, destroyed after the sources.
+    ReportListener<SkinEvent> skinReports_;
+    ReportListener<LibraryReport> libraryReports_;
+    ReportListener<playback::ControllerReport> controllerReports_;
+    ReportListener<uint32_t> headsetReports_;  // the operation id
+    ReportListener<PlayerEvent> playerReports_;
     // The program's parts; destroyed after the window's own, which point into them.
     Program program_;
 

@@ -1,7 +1,6 @@
 // What the main window does later and on its own: the internal actions of message
 // 0x402, the timers, the components' reports, the file changes and what the remote
 // paths ask of the window.
-#include "integration/AvrcpReader.h"
 #include "integration/BluetoothRoute.h"
 #include "integration/CallPause.h"
 #include "integration/ExternalCommands.h"
@@ -34,11 +33,6 @@ constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextNothingToPlay = 216;
 constexpr uint32_t kTextNoSongs = 241;
 constexpr uint32_t kTextSongUnplayable = 251;
-
-// Library events.
-constexpr uint32_t kLibraryUpdateStarted = 1;
-constexpr uint32_t kLibraryIdle = 2;
-constexpr uint32_t kLibraryPlaylistsChanged = 3;
 
 // Timer 4099: song requests that follow the first of a burst closer together than this
 // cost one switch together.
@@ -218,55 +212,58 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
 
 // ---- component reports ----
 
-void MainWindow::OnEvent(EventSource* source, uint32_t code, uintptr_t parameter, void* data) {
-    if (source == static_cast<EventSource*>(program_.Skin())) {
-        if (code == SKIN_EVENT_CHANGED) {
-            LayOutTitleBar();
-            if (browser_) {
-                System().MoveWindow(
-                    browser_->Window(),
-                    Rect::FromSize(0, titleHeight_, width_,
-                                   height_ - titleHeight_ - (menuBar_ ? menuBar_->Height() : 0)));
-            }
-        }
-    } else if (source == static_cast<EventSource*>(Library())) {
-        OnLibraryEvent(code);
-    } else if (Controller() && source == static_cast<EventSource*>(Controller())) {
-        OnControllerEvent(code, parameter, data);
-    } else if (source == &program_.Avrcp().Events()) {
-        System().PostMessage(Window(), kMsgHeadsetButton, code, 0);
-    } else if (player_ && source == static_cast<EventSource*>(player_.get())) {
-        // Last: the player screen is made after the other sources report, so the
-        // reports of other threads (controller, headset) must not look at it.
-        if (code == PLAYER_EVENT_MENU && current_) current_->RefreshMenu(0);
-        if (code == PLAYER_EVENT_COVER && player_->ShownCover()) {
-            const std::string& art = player_->ShownCover()->artPath;
-            if (program_.Mpris()) program_.Mpris()->SetCoverArt(player_->ShownPath(), art);
-            if (program_.Songs()) program_.Songs()->OnCover(player_->ShownPath(), art);
-        }
-        if (code == PLAYER_EVENT_SEEK) {
-            if (CallPause* pause = program_.Pause()) pause->ForgetSavedPosition();
-            // After the screen's seek, which follows this report.
-            System().PostMessage(Window(), kMsgSeekDone, 0, 0);
-        }
+void MainWindow::OnSkinEvent(SkinEvent event) {
+    if (event != SKIN_EVENT_CHANGED) return;
+    LayOutTitleBar();
+    if (browser_) {
+        System().MoveWindow(
+            browser_->Window(),
+            Rect::FromSize(0, titleHeight_, width_,
+                           height_ - titleHeight_ - (menuBar_ ? menuBar_->Height() : 0)));
     }
-    System().InvalidateRect(Window(), nullptr);
 }
 
 // On the library's worker: flags and timers here, what depends on the view later.
-void MainWindow::OnLibraryEvent(uint32_t code) {
-    switch (code) {
-        case kLibraryUpdateStarted:
+void MainWindow::OnLibraryEvent(LibraryReport report) {
+    switch (report) {
+        case LIBRARY_UPDATE_STARTED:
             libraryBusy_ = true;
             StartTimer(TIMER_TITLE_ANIMATION, 300);
             if (++busyStarts_ == 2) PostAction(ACTION_REENTER_BROWSER);
             break;
-        case kLibraryIdle:
-        case kLibraryPlaylistsChanged:
+        case LIBRARY_UPDATE_FINISHED:
+        case LIBRARY_PLAYLISTS_CHANGED:
             libraryBusy_ = false;
             StopTimer(TIMER_TITLE_ANIMATION);
             PostAction(ACTION_REENTER_BROWSER);
-            if (code == kLibraryIdle) PostAction(ACTION_CHECK_CONTENT);
+            if (report == LIBRARY_UPDATE_FINISHED) PostAction(ACTION_CHECK_CONTENT);
+            break;
+        default:
+            break;
+    }
+}
+
+// On the reader's thread: the button is carried out on the UI thread.
+void MainWindow::OnHeadsetButton(uint32_t operation) {
+    System().PostMessage(Window(), kMsgHeadsetButton, operation, 0);
+}
+
+void MainWindow::OnPlayerEvent(PlayerEvent event) {
+    switch (event) {
+        case PLAYER_EVENT_MENU:
+            if (current_) current_->RefreshMenu(0);
+            break;
+        case PLAYER_EVENT_COVER:
+            if (player_->ShownCover()) {
+                const std::string& art = player_->ShownCover()->artPath;
+                if (program_.Mpris()) program_.Mpris()->SetCoverArt(player_->ShownPath(), art);
+                if (program_.Songs()) program_.Songs()->OnCover(player_->ShownPath(), art);
+            }
+            break;
+        case PLAYER_EVENT_SEEK:
+            if (CallPause* pause = program_.Pause()) pause->ForgetSavedPosition();
+            // After the screen's seek, which follows this report.
+            System().PostMessage(Window(), kMsgSeekDone, 0, 0);
             break;
         default:
             break;
@@ -284,13 +281,12 @@ void MainWindow::MarkNowPlaying() {
     }
 }
 
-void MainWindow::OnControllerEvent(uint32_t code, uintptr_t parameter, void* data) {
+void MainWindow::OnControllerEvent(const playback::ControllerReport& report) {
     // The published values and the kept values of the answers follow at once, on the
     // reporting thread; the screens are brought up to date on the UI thread.
-    const playback::ControllerReport report = playback::ReadReport(code, parameter, data);
     program_.Publisher()->OnControllerEvent(report);
     const playback::ChoreRequest chore = program_.Answers()->Note(report);
-    reports_.Report(code, report.path, chore, System().IsUiThread());
+    reports_.Report(report.code, report.path, chore, System().IsUiThread());
 }
 
 void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path,
@@ -469,7 +465,7 @@ void MainWindow::HandleFileChange() {
     }
     LibraryDatabase* database = Library() ? Library()->Database() : nullptr;
     if (!database) return;
-    RouteFileChange(*database, change, [this] { OnLibraryEvent(kLibraryUpdateStarted); });
+    RouteFileChange(*database, change, [this] { OnLibraryEvent(LIBRARY_UPDATE_STARTED); });
 }
 
 }  // namespace melodeck

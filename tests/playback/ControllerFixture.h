@@ -31,11 +31,11 @@ class MainWindowStandIn : public EventListener {
     explicit MainWindowStandIn(PlaybackController* c) : answers_(*c) {}
 
     void OnEvent(EventSource*, uint32_t code, uintptr_t parameter, void* data) override {
+        const playback::ControllerReport report = playback::ReadReport(code, parameter, data);
         std::lock_guard lock(mutex_);
         codes_.push_back(static_cast<int>(code));
-        if (code == playback::kSongChanged) songChanges_.push_back(static_cast<int>(parameter));
-        const playback::ChoreRequest chore =
-            answers_.Note(playback::ReadReport(code, parameter, data));
+        if (code == playback::kSongChanged) songChanges_.push_back(report.value);
+        const playback::ChoreRequest chore = answers_.Note(report);
         if (chore.chore != playback::Chore::None) {
             // One run each; the newest request is carried out until none is left.
             later_.push_back([this, chore] {

@@ -362,10 +362,10 @@ TEST_F(Shell, HeadsetButtonsLeftOffForAQueueOthersMayUseAreSaidToBeOff) {
 TEST_F(Shell, TheTitleAnimatesWhileTheLibraryWorks) {
     Start();
     EXPECT_FALSE(window_->IsLibraryBusy());
-    window_->OnEvent(Library(), 1, 0, nullptr);
+    Library()->Notify(LIBRARY_UPDATE_STARTED);
     EXPECT_TRUE(window_->IsLibraryBusy());
     EXPECT_TRUE(window_->TimerRunning(TIMER_TITLE_ANIMATION));
-    window_->OnEvent(Library(), 2, 0, nullptr);
+    Library()->Notify(LIBRARY_UPDATE_FINISHED);
     EXPECT_FALSE(window_->IsLibraryBusy());
     EXPECT_FALSE(window_->TimerRunning(TIMER_TITLE_ANIMATION));
 }
