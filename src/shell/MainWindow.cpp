@@ -53,6 +53,7 @@ constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextHeadsetQueueTaken = 252;
 constexpr uint32_t kTextDemoLibrary = 5250;
 constexpr uint32_t kTextScreenSaved = 5251;
+constexpr uint32_t kTextScaleReduced = 5259;
 // Left by the demo library's maker for the first start on it; taken away once said.
 constexpr std::u16string_view kDemoNoticeFile =
     u"\\Application Data\\Velmor\\Melodeck\\demo-notice";
@@ -190,6 +191,7 @@ bool MainWindow::Build() {
     }
     RemoveLeftOverSaves(*services_.files, *settings_);
     system.SetScreenshotNote(Text(kTextScreenSaved));
+    system.SayScaleReduced(Text(kTextScaleReduced));
     titleHeight_ = 20;
     LibraryManager::Options options;
     options.reader = services_.reader;

@@ -145,7 +145,9 @@ bool WindowSystem::Impl::TakeMessage(Message* msg, bool remove) {
         if (remove) quitPosted = false;
         return true;
     }
-    for (WindowHandle h : PaintOrderLocked()) {
+    // Nothing is painted while the desktop window is not shown: it all waits for the
+    // window to come back.
+    for (WindowHandle h : desktopShown ? PaintOrderLocked() : std::vector<WindowHandle>{}) {
         WindowRecord& w = windows.at(h);
         if (!w.update.IsEmpty()) {
             *msg = {h, WM_PAINT, 0, 0, now};
@@ -209,7 +211,7 @@ intptr_t WindowSystem::DispatchMessage(const Message& msg) {
     // A handler that never began painting would get WM_PAINT forever.
     std::lock_guard lock(impl_->mutex);
     WindowRecord* w = impl_->FindLocked(msg.window);
-    if (w != nullptr && !w->paintBegun) w->update = {};
+    if (w != nullptr && !w->paintBegun) w->update.Clear();
     return result;
 }
 
@@ -337,6 +339,8 @@ void WindowSystem::SetTheme(const ToolkitTheme& theme) {
         std::lock_guard lock(impl_->mutex);
         impl_->theme = theme;
     }
+    // The desktop window around the screen takes the soft-key bar's plain colour.
+    if (impl_->display) impl_->display->SetBorderColour(theme.bar);
     for (WindowHandle window : EnumTopLevelWindows()) InvalidateRect(window);
 }
 
