@@ -135,8 +135,8 @@ void WindowSystem::Impl::PaintAllParts(WindowHandle window) {
     }
 }
 
-bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw,
-                              const std::vector<Rect>* parts) {
+bool WindowSystem::DrawDirect(WindowHandle window,
+                              const std::function<std::vector<Rect>(Canvas&)>& draw) {
     std::lock_guard screenLock(impl_->screenMutex);
     Point origin;
     Rect limit;
@@ -149,22 +149,15 @@ bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canv
         if (limit.IsEmpty()) return false;
         Rect r = impl_->ScreenRectLocked(*w);
         origin = {r.left, r.top};
-        if (parts != nullptr) {
-            Rect drawn;
-            for (const Rect& part : *parts) {
-                const Rect shown = part.Offset(origin.x, origin.y).Intersect(limit);
-                impl_->ScreenChangedLocked(shown);
-                drawn = drawn.Union(shown);
-            }
-            limit = drawn;
-            if (limit.IsEmpty()) return true;
-        } else {
-            impl_->ScreenChangedLocked(limit);
-        }
-        impl_->Wake();
     }
     BitmapCanvas canvas(impl_->screen, origin, limit);
-    draw(canvas);
+    const std::vector<Rect> changed = draw(canvas);
+    if (changed.empty()) return true;
+    std::lock_guard lock(impl_->mutex);
+    for (const Rect& part : changed) {
+        impl_->ScreenChangedLocked(part.Offset(origin.x, origin.y).Intersect(limit));
+    }
+    impl_->Wake();
     return true;
 }
 
@@ -195,6 +188,11 @@ uint64_t WindowSystem::PresentCount() const {
     return impl_->presents;
 }
 
+std::vector<Rect> WindowSystem::LastPresented() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastPresented;
+}
+
 void WindowSystem::Impl::Present() {
     std::lock_guard screenLock(screenMutex);
     bool busy = false;
@@ -216,6 +214,10 @@ void WindowSystem::Impl::Present() {
     // The wait cursor's mark comes and goes over the whole screen.
     if (busy || busyShown) changed = {screen.Bounds()};
     busyShown = busy;
+    {
+        std::lock_guard lock(mutex);
+        lastPresented = changed;
+    }
     if (!busy) {
         display->Present(screen, changed);
         return;

@@ -260,14 +260,17 @@ class WindowSystem final : public MessageSink {
     // Paints every pending update now and shows the screen.
     void UpdateAll();
     // Draws on a window outside a paint, from any thread (a worker animating a part of
-    // a screen); the canvas is the client area clipped to the window's visible part and,
-    // with `parts` (client coordinates), to their bounds: only the parts are shown again.
-    // False when the window is gone or hidden, or the desktop window is not shown.
-    bool DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw,
-                    const std::vector<Rect>* parts = nullptr);
+    // a screen); the canvas is the client area clipped to the window's visible part. The
+    // drawer returns the parts it changed (client coordinates): only they are shown
+    // again. It runs under the screen lock, like a paint handler, so what it knows of the
+    // pixels it drew may be shared with the window's paint handler under that lock. False
+    // when the window is gone or hidden, or the desktop window is not shown.
+    bool DrawDirect(WindowHandle window, const std::function<std::vector<Rect>(Canvas&)>& draw);
     // How many times the screen went to the display (each present shows what changed
     // since the one before); none while the desktop window is hidden or minimised.
     uint64_t PresentCount() const;
+    // The screen parts the last present showed (tests).
+    std::vector<Rect> LastPresented() const;
 
     bool SetScrollInfo(WindowHandle window, const ScrollInfo& info, bool redraw = true);
     ScrollInfo GetScrollInfo(WindowHandle window) const;

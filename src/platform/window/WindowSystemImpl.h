@@ -118,6 +118,7 @@ struct WindowSystem::Impl {
     Size screenSize;
     ScreenRegion screenChanged;  // the screen parts drawn since the last present
     uint64_t presents = 0;       // presents that reached the display
+    std::vector<Rect> lastPresented;
     int waitCursor = 0;
     int menuMode = 0;
     ToolkitTheme theme;          // written on the UI thread under mutex, read there without it

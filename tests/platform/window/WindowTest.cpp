@@ -215,7 +215,10 @@ TEST_F(WindowTest, AHiddenDesktopWindowPaintsAndPresentsNothingAndDeactivates) {
     EXPECT_EQ(system_.GetForegroundWindow(), 0u);
 
     system_.InvalidateRect(w);
-    EXPECT_FALSE(system_.DrawDirect(w, [](Canvas& canvas) { canvas.Fill({0, 0, 4, 4}, kBlue); }));
+    EXPECT_FALSE(system_.DrawDirect(w, [](Canvas& canvas) {
+        canvas.Fill({0, 0, 4, 4}, kBlue);
+        return std::vector<Rect>{{0, 0, 4, 4}};
+    }));
     system_.PumpMessages();
     EXPECT_EQ(main.Count(WM_PAINT), 0);
     EXPECT_EQ(system_.PresentCount(), presents);
@@ -236,29 +239,25 @@ TEST_F(WindowTest, DirectDrawingFromAWorkerReachesTheScreen) {
     Recorder parent(system_, kRed);
     WindowHandle p = TopLevel(parent);
     system_.PumpMessages();
+    const uint64_t presents = system_.PresentCount();
     std::thread worker([&] {
         EXPECT_TRUE(system_.DrawDirect(p, [](Canvas& canvas) {
             canvas.Fill({0, 0, 4, 4}, kBlue);
+            return std::vector<Rect>{{0, 0, 4, 4}};
         }));
     });
     worker.join();
+    system_.PumpMessages();
+    EXPECT_EQ(system_.PresentCount(), presents + 1);
     Bitmap screen = system_.CaptureScreen();
     EXPECT_EQ(screen.GetPixel(3, 3), kBlue);
     EXPECT_EQ(screen.GetPixel(4, 4), kRed);
 
-    // Drawing limited to parts touches only them.
-    const std::vector<Rect> parts{{0, 0, 2, 2}, {8, 0, 10, 2}};
-    EXPECT_TRUE(system_.DrawDirect(
-        p,
-        [](Canvas& canvas) {
-            canvas.Fill({0, 0, 10, 10}, kGreen);
-        },
-        &parts));
-    screen = system_.CaptureScreen();
-    EXPECT_EQ(screen.GetPixel(1, 1), kGreen);
-    EXPECT_EQ(screen.GetPixel(9, 1), kGreen);
-    EXPECT_EQ(screen.GetPixel(3, 3), kBlue);
-    EXPECT_EQ(screen.GetPixel(5, 5), kRed);
+    // A drawer that changed nothing leaves nothing to present.
+    EXPECT_TRUE(system_.DrawDirect(p, [](Canvas&) { return std::vector<Rect>{}; }));
+    const uint64_t before = system_.PresentCount();
+    system_.PumpMessages();
+    EXPECT_EQ(system_.PresentCount(), before);
 }
 
 TEST_F(WindowTest, KeysGoToTheFocusAndTapsToTheWindowUnderTheStylus) {
