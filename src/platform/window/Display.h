@@ -15,6 +15,8 @@ namespace melodeck {
 class Bitmap;
 class WindowSystem;
 
+inline constexpr uint32_t kWaitForever = 0xFFFFFFFF;
+
 class Display {
   public:
     virtual ~Display() = default;
@@ -31,7 +33,8 @@ class Display {
     virtual void SetBorderColour(Colour /*colour*/) {}
     // The screen turned or changed size.
     virtual void Resize(Size screen) = 0;
-    // Blocks until an event is pending, Wake is called or `timeoutMs` passed.
+    // Blocks until an event is pending, Wake is called or `timeoutMs` passed (never with
+    // kWaitForever).
     virtual void Wait(uint32_t timeoutMs) = 0;
     virtual void Wake() = 0;
     // Hands pending desktop events to the window system (InjectKey, InjectStylus, ...).

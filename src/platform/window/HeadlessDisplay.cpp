@@ -19,7 +19,11 @@ class HeadlessDisplay final : public Display {
     void Resize(Size) override {}
     void Wait(uint32_t timeoutMs) override {
         std::unique_lock lock(mutex_);
-        woken_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return wake_; });
+        if (timeoutMs == kWaitForever) {
+            woken_.wait(lock, [this] { return wake_; });
+        } else {
+            woken_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return wake_; });
+        }
         wake_ = false;
     }
     void Wake() override {

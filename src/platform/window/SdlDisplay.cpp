@@ -199,7 +199,10 @@ class SdlDisplay final : public Display {
     }
 
     void Wait(uint32_t timeoutMs) override {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+        SDL_WaitEventTimeout(nullptr,
+                             timeoutMs == kWaitForever
+                                 ? -1
+                                 : static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
     }
 
     void Wake() override {

@@ -14,7 +14,6 @@ namespace {
 // Waits are cut into slices this long when the clock is not the real one, so that a
 // manual clock's Advance is seen soon.
 constexpr uint32_t kManualClockSliceMs = 5;
-constexpr uint32_t kIdleWaitMs = 1000;
 constexpr int kMaxPumpRounds = 100000;
 
 bool IsDue(uint32_t due, uint32_t now) {
@@ -170,7 +169,9 @@ bool WindowSystem::Impl::TakeMessage(Message* msg, bool remove) {
 }
 
 void WindowSystem::Impl::WaitForWork() {
-    uint32_t timeout = kIdleWaitMs;
+    // Without a timer the loop sleeps until something wakes it: an idle screen costs
+    // nothing.
+    uint32_t timeout = kWaitForever;
     {
         std::lock_guard lock(mutex);
         if (!sent.empty() || !posted.empty() || quitPosted) return;
