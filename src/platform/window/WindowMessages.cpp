@@ -340,8 +340,7 @@ void WindowSystem::SetTheme(const ToolkitTheme& theme) {
         std::lock_guard lock(impl_->mutex);
         impl_->theme = theme;
     }
-    // The desktop window around the screen takes the soft-key bar's plain colour.
-    if (impl_->display) impl_->display->SetBorderColour(theme.bar);
+    if (impl_->display) impl_->display->SetBorderColour(theme.desktop);
     for (WindowHandle window : EnumTopLevelWindows()) InvalidateRect(window);
 }
 

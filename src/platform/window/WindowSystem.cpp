@@ -70,7 +70,7 @@ bool WindowSystem::Start(std::string* error) {
         diag::Report("melodeck: a window at scale %d does not fit the screen; it opens at scale %d",
                      impl_->options.scale, scale);
     }
-    impl_->display->SetBorderColour(impl_->theme.bar);
+    impl_->display->SetBorderColour(impl_->theme.desktop);
     if (impl_->options.crossProcess) {
         impl_->remote = std::make_unique<RemoteWindows>(
             impl_->options.runtimeDir,

@@ -134,9 +134,9 @@ TEST(SdlDisplayTest, TheWindowShowsTheScreenAtWholeScalesCentredAndTheMouseHitsS
     EXPECT_EQ(WindowPixel(desktop, 300, 440), blue);
     EXPECT_EQ(WindowPixel(desktop, 0, 0), Rgb(255, 0, 0));
 
-    // A wider desktop window: the picture in the middle, borders of the toolkit's bar
+    // A wider desktop window: the picture in the middle, borders of the theme's desktop
     // colour beside it, and everything shown again (the mark is gone).
-    const Colour border = system.Theme().bar;
+    const Colour border = system.Theme().desktop;
     SDL_SetWindowSize(desktop, 2 * kScreenShort + 140, 2 * kScreenLong);
     system.PumpMessages();
     EXPECT_EQ(WindowPixel(desktop, 0, 0), border);
