@@ -13,7 +13,10 @@ shown per second.
 
 Goals: playing with the player screen showing at most 1.5x the CPU of playbin; the idle
 library screen costs nothing measurable (no periodic wakeups, no frames); a hidden
-window presents nothing. Before these goals playing cost about 5-6x playbin.
+window presents nothing. Before these goals (with the GL renderer) playing cost about
+5-6x playbin; with the window surface but the whole middle of the screen drawn and shown
+every 300 ms, about 1.4-1.8x (3.4 frames/s, 670 k screen pixels/s), and the idle library
+screen woke 3 times a second.
 
 usage: bench_playing.py [--bin BUILD_BIN] [--seconds S] [--runs R] [--sink SINK] [--keep DIR]
 """
@@ -194,9 +197,14 @@ def run_melodeck(ours, xvfb, seconds, mode, hidden=False, idle=False):
         if hidden:
             subprocess.run(["xdotool", "windowunmap", "--sync", window], env=ours.env, check=True)
         time.sleep(2)
-        return measure(ours.app.pid, xvfb.pid, seconds, ours.log)
+        figures = measure(ours.app.pid, xvfb.pid, seconds, ours.log)
     finally:
         ours.stop()
+    # The settings written at the close say which display mode the screen had: the
+    # equaliser shows only while the sound card's mixer offers sound effects.
+    out = ours.reg("query", CONFIG_KEY, "/v", "music_player_display_mode")
+    figures["mode"] = int(out.split()[-1], 16) if "REG_DWORD" in out else 1
+    return figures
 
 
 def run_playbin(song, sink, env, xvfb, seconds):
@@ -261,6 +269,9 @@ def main():
         row("gst-launch-1.0 playbin (baseline)", results["playbin"], frames=False)
         for name, label in (("info", "melodeck playing, information"),
                             ("equalizer", "melodeck playing, equaliser")):
+            if name == "equalizer" and any(r["mode"] != 0 for r in results[name]):
+                print("  (no sound card's mixer here: the equaliser is not offered, the run below"
+                      " shows the information lines)")
             ratio = median(results[name], "cpu") / base if base > 0 else float("inf")
             row(label, results[name], f"{ratio:.2f}x playbin (goal: at most 1.5x)")
         row("melodeck idle, library screen", results["idle"],
