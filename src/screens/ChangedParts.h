@@ -21,7 +21,6 @@ class ChangedParts {
     // note (or it was never noted), adds the old and the new place to `dirty` (when
     // given) and returns true.
     bool Note(int part, const Rect& where, std::u16string_view look, std::vector<Rect>* dirty);
-    void Clear() { parts_.clear(); }
 
   private:
     struct Shown {

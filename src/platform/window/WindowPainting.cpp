@@ -208,16 +208,13 @@ void WindowSystem::Impl::Present() {
         busy = waitCursor > 0;
         mark = theme.bar;
         dots = theme.barText;
+        // The wait cursor's mark comes and goes over the whole screen.
+        if (busy || busyShown) changed = {screen.Bounds()};
+        busyShown = busy;
         ++presents;
-    }
-    if (!display) return;
-    // The wait cursor's mark comes and goes over the whole screen.
-    if (busy || busyShown) changed = {screen.Bounds()};
-    busyShown = busy;
-    {
-        std::lock_guard lock(mutex);
         lastPresented = changed;
     }
+    if (!display) return;
     if (!busy) {
         display->Present(screen, changed);
         return;
