@@ -12,7 +12,24 @@
 namespace melodeck {
 namespace {
 
-constexpr int kEqualizerBands = 12;
+// Whether a part drawn inside `place` (with a text's `format`) meets the canvas's clip.
+bool Meets(const Canvas& canvas, const Rect& place, uint32_t format = 0) {
+    return (format & DT_NOCLIP) != 0 || place.Intersects(canvas.GetClip());
+}
+
+// The bands' columns and the bars' height within the equaliser's area.
+struct Bands {
+    int width = 0;
+    int height = 0;
+    int Left(int band) const { return width * band / PlayerPainter::kEqualizerBands; }
+    int Right(int band) const { return width * (band + 1) / PlayerPainter::kEqualizerBands; }
+};
+
+Bands BandsOf(const PlayerLayout::EqualizerLook& look) {
+    if (!look.image || look.area.IsEmpty()) return {};
+    return {std::min(look.area.Width(), look.image->Width()),
+            std::min(look.area.Height(), look.image->Height())};
+}
 
 // The skin state image of a button look: on and pressed show the "down" image.
 int ImageStateFor(int state) {
@@ -36,8 +53,10 @@ void PlayerPainter::Draw(Canvas& canvas, const Shown& shown) const {
     DrawSkinImageAtPosition(canvas, *skin_, SKIN_IMG_PLAYER_BACKGROUND, SKIN_STATE_UP);
     DrawButtons(canvas, shown);
     const SkinTextStyle& volume = layout_.Volume();
-    canvas.DrawText(layout_.FontOf(volume), shown.volume, volume.rect,
-                    volume.format | DT_SINGLELINE, volume.font.colour);
+    if (Meets(canvas, volume.rect, volume.format)) {
+        canvas.DrawText(layout_.FontOf(volume), shown.volume, volume.rect,
+                        volume.format | DT_SINGLELINE, volume.font.colour);
+    }
     if (shown.displayMode == 1) {
         DrawInfo(canvas, shown);
         CoverPainter::Draw(canvas, layout_.Cover(), shown.cover);
@@ -45,18 +64,23 @@ void PlayerPainter::Draw(Canvas& canvas, const Shown& shown) const {
         DrawEqualizer(canvas, layout_.Equalizer(), 0);
     }
     const SkinTextStyle& time = layout_.Time();
-    canvas.DrawText(layout_.FontOf(time), shown.time, time.rect, time.format | DT_SINGLELINE,
-                    time.font.colour);
-    DrawSlider(canvas, shown);
+    if (Meets(canvas, time.rect, time.format)) {
+        canvas.DrawText(layout_.FontOf(time), shown.time, time.rect, time.format | DT_SINGLELINE,
+                        time.font.colour);
+    }
+    if (Meets(canvas, layout_.SliderArea(shown.duration))) DrawSlider(canvas, shown);
     const SkinTextStyle& title = layout_.Line(PlayerLayout::LINE_TITLE);
-    shown.title.Draw(canvas, layout_.FontOf(title), title.rect, title.format, title.font.colour);
+    if (Meets(canvas, title.rect)) {
+        shown.title.Draw(canvas, layout_.FontOf(title), title.rect, title.format,
+                         title.font.colour);
+    }
 }
 
 void PlayerPainter::DrawButtons(Canvas& canvas, const Shown& shown) const {
     for (int i = 0; i < PlayerLayout::kButtonCount; ++i) {
         const ButtonLook& b = shown.buttons[static_cast<std::size_t>(i)];
         const Rect rect = layout_.ButtonRect(i);
-        if (!b.visible || rect.IsEmpty()) continue;
+        if (!b.visible || !Meets(canvas, rect)) continue;
         const int element = PlayerLayout::ButtonElement(i);
         int state = ImageStateFor(b.state);
         if (!skin_->GetImage(element, state)) state = SKIN_STATE_UP;
@@ -71,6 +95,7 @@ void PlayerPainter::DrawInfo(Canvas& canvas, const Shown& shown) const {
     for (int i = PlayerLayout::LINE_ARTIST; i < PlayerLayout::kLineCount; ++i) {
         const std::u16string& text = shown.lines[static_cast<std::size_t>(i)];
         const SkinTextStyle& style = layout_.Line(i);
+        if (!Meets(canvas, style.rect, style.format)) continue;
         const Font& font = layout_.FontOf(style);
         const std::u16string fitted = font.Measure(text).width <= style.rect.Width()
                                           ? text
@@ -92,7 +117,7 @@ void PlayerPainter::DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerL
                                   uint32_t phase) {
     const Bitmap* image = look.image;
     const Rect area = look.area;
-    if (!image || area.IsEmpty()) return;
+    if (!image || !Meets(canvas, area)) return;
     const Rect oldClip = canvas.GetClip();
     canvas.SetClip(oldClip.Intersect(area));
     if (const Bitmap* background = look.background) {
@@ -100,19 +125,64 @@ void PlayerPainter::DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerL
         canvas.Blit(*background, area.Offset(-at.x, -at.y).Intersect(background->Bounds()),
                     {area.left, area.top});
     }
-    const int width = std::min(area.Width(), image->Width());
-    const int height = std::min(area.Height(), image->Height());
-    const double t = phase / 1000.0;
+    const Bands bands = BandsOf(look);
+    const EqualizerTops tops = EqualizerLevels(look, phase);
     for (int band = 0; band < kEqualizerBands; ++band) {
-        const int left = width * band / kEqualizerBands;
-        const int right = width * (band + 1) / kEqualizerBands;
+        const int left = bands.Left(band);
+        const int top = tops[static_cast<std::size_t>(band)];
+        canvas.Blit(*image, Rect{left, top, bands.Right(band), bands.height},
+                    {area.left + left, area.top + top});
+    }
+    canvas.SetClip(oldClip);
+}
+
+PlayerPainter::EqualizerTops PlayerPainter::EqualizerLevels(const PlayerLayout::EqualizerLook& look,
+                                                            uint32_t phase) {
+    const int height = BandsOf(look).height;
+    const double t = phase / 1000.0;
+    EqualizerTops tops{};
+    for (int band = 0; band < kEqualizerBands; ++band) {
         const double level =
             phase == 0 ? 1.0
                        : 0.25 + 0.75 * std::fabs(std::sin(t * (1.3 + 0.37 * band) + band * 0.9));
-        const int top = height - static_cast<int>(height * level);
-        canvas.Blit(*image, Rect{left, top, right, height}, {area.left + left, area.top + top});
+        tops[static_cast<std::size_t>(band)] = height - static_cast<int>(height * level);
+    }
+    return tops;
+}
+
+PlayerPainter::EqualizerTops PlayerPainter::EqualizerUnknown() {
+    EqualizerTops tops;
+    tops.fill(-1);
+    return tops;
+}
+
+std::vector<Rect> PlayerPainter::DrawEqualizerChanges(Canvas& canvas,
+                                                      const PlayerLayout::EqualizerLook& look,
+                                                      uint32_t phase, EqualizerTops* shown) {
+    const Bands bands = BandsOf(look);
+    if (bands.height <= 0) return {};
+    const EqualizerTops tops = EqualizerLevels(look, phase);
+    std::vector<Rect> strips;
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        const auto i = static_cast<std::size_t>(band);
+        const int before = (*shown)[i];
+        const int now = tops[i];
+        if (before == now) continue;
+        // Rows above both tops show the background and rows below both the bar, in
+        // either picture: only the rows between them change.
+        const int from = before < 0 ? 0 : std::min(before, now);
+        const int to = before < 0 ? bands.height : std::max(before, now);
+        strips.push_back(Rect{bands.Left(band), from, bands.Right(band), to}.Offset(look.area.left,
+                                                                                    look.area.top));
+    }
+    const Rect oldClip = canvas.GetClip();
+    for (const Rect& strip : strips) {
+        canvas.SetClip(oldClip.Intersect(strip));
+        DrawEqualizer(canvas, look, phase);
     }
     canvas.SetClip(oldClip);
+    *shown = tops;
+    return strips;
 }
 
 }  // namespace melodeck

@@ -2,8 +2,10 @@
 // Draws the player screen from its layout and what it shows: the background, the
 // buttons in the images of their states, the volume, the information lines (display
 // mode 1) or the equaliser at rest (display mode 0), the time, the slider and the
-// title's marquee; in display mode 1 the song's cover too (CoverPainter). The
-// equaliser also draws itself alone, moving, for the worker that animates it.
+// title's marquee; in display mode 1 the song's cover too (CoverPainter). Only the parts
+// that meet the canvas's clip are drawn (each part draws inside its own place), so that a
+// paint of one small part costs little. The equaliser also draws itself alone, moving
+// band by band, for the worker that animates it.
 //
 // Threads: the UI thread paints; DrawEqualizer runs on the equaliser worker as well,
 // from the worker's own copy of the look.
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas/Canvas.h"
 #include "screens/PlayerLayout.h"
@@ -22,6 +25,11 @@ class TitleMarquee;
 
 class PlayerPainter {
   public:
+    static constexpr int kEqualizerBands = 12;
+    // The top row of each band's bar, from the area's top; a negative top: not known
+    // (the band's whole column is drawn again).
+    using EqualizerTops = std::array<int, kEqualizerBands>;
+
     enum ButtonState : int {
         STATE_NORMAL = 0,
         STATE_ON = 1,
@@ -56,6 +64,16 @@ class PlayerPainter {
     // `phase` (0: all of it), over its part of the background.
     static void DrawEqualizer(Canvas& canvas, const PlayerLayout::EqualizerLook& look,
                               uint32_t phase);
+    static EqualizerTops EqualizerLevels(const PlayerLayout::EqualizerLook& look, uint32_t phase);
+    // Draws the equaliser at `phase` only where it differs from what `*shown` says the
+    // canvas shows (the strip of each band between its old and its new top), updates
+    // *shown and returns the strips drawn.
+    static std::vector<Rect> DrawEqualizerChanges(Canvas& canvas,
+                                                  const PlayerLayout::EqualizerLook& look,
+                                                  uint32_t phase, EqualizerTops* shown);
+    // What the equaliser shows at rest (every bar full).
+    static EqualizerTops EqualizerAtRest() { return {}; }
+    static EqualizerTops EqualizerUnknown();
 
   private:
     void DrawButtons(Canvas& canvas, const Shown& shown) const;

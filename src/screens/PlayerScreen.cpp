@@ -27,6 +27,14 @@ constexpr uint32_t kMsgCoverReady = WM_USER + 5;       // the cover cache has on
 
 constexpr uint32_t kEqualizerPeriodMs = 40;
 
+// The parts NoteParts names: the buttons by their numbers, then these.
+enum Part : int {
+    PART_VOLUME = PlayerLayout::kButtonCount,
+    PART_TIME,
+    PART_THUMB,
+    PART_TITLE,
+};
+
 }  // namespace
 
 PlayerScreen::PlayerScreen() : EventSource(1) {}
@@ -103,7 +111,7 @@ void PlayerScreen::Layout() {
     RequestCover();
     laidOut_ = skin_ != nullptr;
     if (running || positionDisplay_) StartWorkerIfWanted();
-    if (window_) system_->InvalidateRect(window_);
+    InvalidateAll();
 }
 
 void PlayerScreen::OnEvent(EventSource* source, uint32_t code, uintptr_t, void*) {
@@ -120,7 +128,7 @@ void PlayerScreen::Refresh(uint32_t flags) {
     RefreshNow(flags);
 }
 
-void PlayerScreen::RefreshNow(uint32_t flags) {
+void PlayerScreen::RefreshNow(uint32_t flags, bool whole) {
     if (!controller_ || !window_) return;
     if (flags & 0x1) {
         std::u16string path;
@@ -164,6 +172,34 @@ void PlayerScreen::RefreshNow(uint32_t flags) {
     } else if (previous.state == STATE_DISABLED) {
         previous.state = STATE_NORMAL;
     }
+    whole ? InvalidateAll() : InvalidateChanged();
+}
+
+void PlayerScreen::NoteParts(std::vector<Rect>* dirty) {
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonLook& b = buttons_[static_cast<std::size_t>(i)];
+        const char16_t look[] = {b.visible ? u'v' : u'-', static_cast<char16_t>(u'0' + b.state), 0};
+        parts_.Note(i, layout_.ButtonRect(i), look, dirty);
+    }
+    parts_.Note(PART_VOLUME, layout_.Volume().rect, volumeText_, dirty);
+    parts_.Note(PART_TIME, layout_.Time().rect, TimeText(), dirty);
+    // The thumb moves over a track that never changes: its old and new places are enough.
+    parts_.Note(PART_THUMB, layout_.ThumbRect(SliderValue(), duration_),
+                tracking_ ? u"down" : u"up", dirty);
+    parts_.Note(PART_TITLE, layout_.Line(LINE_TITLE).rect,
+                text::U(std::to_string(marquee_.Offset())) + u" " + marquee_.Text(), dirty);
+}
+
+void PlayerScreen::InvalidateChanged() {
+    if (!window_) return;
+    std::vector<Rect> dirty;
+    NoteParts(&dirty);
+    for (const Rect& r : dirty) system_->InvalidateRect(window_, &r);
+}
+
+void PlayerScreen::InvalidateAll() {
+    if (!window_) return;
+    NoteParts(nullptr);
     system_->InvalidateRect(window_);
 }
 
@@ -190,7 +226,7 @@ void PlayerScreen::SetItemNow(const std::u16string& path) {
     if (!controller_->GetSongInfo(path, &info)) return;
     path_ = path;
     SetLines(info);
-    if (window_) system_->InvalidateRect(window_);
+    InvalidateAll();
 }
 
 void PlayerScreen::SetLines(const SongInfo& info) {
@@ -290,11 +326,11 @@ void PlayerScreen::ShowPosition(double seconds) {
 void PlayerScreen::ShowPositionNow(int seconds) {
     if (!window_ || !visible_ || !active_) return;
     if (seconds < 4) {
-        RefreshNow(PLAYER_REFRESH_NO_ITEM);
+        RefreshNow(PLAYER_REFRESH_NO_ITEM, false);
         return;
     }
     value_ = seconds;
-    InvalidateSlider();
+    InvalidateChanged();
 }
 
 // ---- what is shown ----
@@ -367,13 +403,6 @@ int PlayerScreen::ButtonAt(Point p) const {
     return -1;
 }
 
-// ---- slider ----
-
-void PlayerScreen::InvalidateSlider() {
-    const Rect area = layout_.Time().rect.Union(layout_.SliderArea(duration_));
-    system_->InvalidateRect(window_, &area);
-}
-
 // ---- stylus ----
 
 void PlayerScreen::OnStylusDown(Point p) {
@@ -393,7 +422,7 @@ void PlayerScreen::OnStylusDown(Point p) {
     if (!inCall_ && layout_.Slider().Contains(p)) {
         tracking_ = true;
         trackValue_ = layout_.SliderValueAt(p.x, duration_);
-        InvalidateSlider();
+        InvalidateChanged();
     }
 }
 
@@ -405,7 +434,7 @@ void PlayerScreen::OnStylusMove(Point p) {
     }
     if (tracking_ && !inCall_) {
         trackValue_ = layout_.SliderValueAt(p.x, duration_);
-        InvalidateSlider();
+        InvalidateChanged();
     }
 }
 
@@ -450,7 +479,7 @@ void PlayerScreen::OnStylusUp(Point p) {
     if (!tracking_) return;
     tracking_ = false;
     if (inCall_) {
-        system_->InvalidateRect(window_);
+        InvalidateAll();
         return;
     }
     seeks_.Push(trackValue_);
@@ -458,7 +487,7 @@ void PlayerScreen::OnStylusUp(Point p) {
         seekTimer_ = true;
         system_->SetTimer(window_, kSeekTimer, 50);
     }
-    system_->InvalidateRect(window_);
+    InvalidateAll();
 }
 
 // ---- timers ----
@@ -468,8 +497,7 @@ void PlayerScreen::OnTimer(uint32_t id) {
         case kPositionTimer: {
             const bool playing = controller_ && controller_->GetPlayState() == PlayState::Playing;
             marquee_.Tick(system_->GetClock().TickCount(), playing);
-            const Rect r = layout_.Line(LINE_TITLE).rect;
-            if (playing && !r.IsEmpty()) system_->InvalidateRect(window_, &r);
+            InvalidateChanged();
             break;
         }
         case kSeekTimer: {
@@ -506,8 +534,8 @@ void PlayerScreen::EqualizerTick() {
         std::lock_guard lock(equalizerMutex_);
         look = equalizerLook_;
     }
-    system_->DrawDirect(window_, [&look, phase](Canvas& canvas) {
-        PlayerPainter::DrawEqualizer(canvas, look, phase);
+    system_->DrawDirect(window_, [this, &look, phase](Canvas& canvas) {
+        return PlayerPainter::DrawEqualizerChanges(canvas, look, phase, &equalizerShown_);
     });
 }
 
@@ -533,6 +561,11 @@ intptr_t PlayerScreen::WindowProc(WindowHandle window, uint32_t message, uintptr
         case WM_PAINT: {
             PaintContext paint(*system_, window);
             Draw(paint.canvas());
+            // A paint shows the equaliser at rest where it met it, so the worker draws the
+            // whole area again next time.
+            if (displayMode_ == 0 && paint.rect().Intersects(layout_.Equalizer().area)) {
+                equalizerShown_ = PlayerPainter::EqualizerUnknown();
+            }
             return 0;
         }
         case WM_ERASEBKGND:

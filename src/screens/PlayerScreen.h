@@ -8,6 +8,12 @@
 // gives the toolkit's windows the skin's look (SkinToolkitTheme). PlayerPainter draws
 // what the screen holds; the screen keeps the state and handles the stylus and timers.
 //
+// While playing only what changed is drawn again (ChangedParts): the time when its text
+// changes (once a second), the slider's thumb when it moves, the title's strip when the
+// marquee moves, each button and the volume when they change; the equaliser's worker
+// draws the bands' strips that moved. A new element of the screen notes its part in
+// NoteParts.
+//
 // Refresh flags: 0xFFFF everything including the item, 0xFFFE everything but the item,
 // 2 the volume only.
 //
@@ -26,7 +32,10 @@
 // which the main window may call on the thread that reported (the player control's
 // event thread): there they are posted to the screen's window and run on the UI thread.
 // The equaliser worker draws only the equaliser area, directly on the window, from what
-// the layout handed it. itemMutex_ guards the item path handed over from another thread;
+// the layout handed it; equalizerShown_ (what the area shows, band by band) is touched
+// only while drawing on the screen, under the window system's screen lock (the worker's
+// DrawDirect and the paint handler). itemMutex_ guards the item path handed over from
+// another thread;
 // equalizerMutex_ the equaliser's look (written by Layout, read by the worker); the seek
 // queue has a lock of its own.
 #include <array>
@@ -40,6 +49,7 @@
 #include "core/EventSource.h"
 #include "platform/canvas/Geometry.h"
 #include "platform/window/WindowSystem.h"
+#include "screens/ChangedParts.h"
 #include "screens/PlayerControls.h"
 #include "screens/PlayerLayout.h"
 #include "screens/PlayerPainter.h"
@@ -149,7 +159,13 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     using ButtonLook = PlayerPainter::ButtonLook;
 
     bool OnUiThread() const;
-    void RefreshNow(uint32_t flags);
+    // `whole`: the whole window is drawn again; otherwise only the parts that changed.
+    void RefreshNow(uint32_t flags, bool whole = true);
+    // The parts of the screen that change while it is shown, noted with what they show
+    // now; with `dirty`, the places that look different are added to it.
+    void NoteParts(std::vector<Rect>* dirty);
+    void InvalidateChanged();
+    void InvalidateAll();
     void SetItemNow(const std::u16string& path);
     void SetPositionDisplayNow(bool on);
     void ShowPositionNow(int seconds);
@@ -165,7 +181,6 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     void OnTimer(uint32_t id);
     void StartWorkerIfWanted();
     void ApplyPositionDisplay();
-    void InvalidateSlider();
     void RequestCover();
 
     WindowSystem* system_ = nullptr;
@@ -183,6 +198,8 @@ class PlayerScreen final : public WindowProcedure, public EventSource, public Ev
     std::mutex equalizerMutex_;
     // Written on the UI thread under equalizerMutex_; the worker reads a copy under it.
     PlayerLayout::EqualizerLook equalizerLook_;
+    PlayerPainter::EqualizerTops equalizerShown_ = PlayerPainter::EqualizerUnknown();
+    ChangedParts parts_;
     int displayMode_ = 1;
 
     std::atomic<bool> visible_{false};

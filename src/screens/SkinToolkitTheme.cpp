@@ -48,6 +48,8 @@ ToolkitTheme ToolkitThemeFromSkin(const ScreenSkinHolder& skin) {
     theme.barGrayText = disabled;
     theme.scrollTrack = Mix(theme.surface, theme.text, 24);
     theme.scrollThumb = theme.accent;
+    // Darker than the soft-key bar, so that the screen's edge shows against it.
+    theme.desktop = Mix(theme.bar, 0, 128);
     theme.face = list.font.face;
     return theme;
 }

@@ -13,7 +13,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;    // --version: print the version and end
     bool landscape = false;  // --landscape: start turned
-    int scale = 1;           // --scale N: desktop pixels per screen pixel
+    int scale = 0;           // --scale N: desktop pixels per screen pixel (0: what fits)
 };
 
 // False with *error for an unknown option ("--..."); words are the command line.

@@ -44,6 +44,7 @@ constexpr uint32_t kCaptionPlayback = 215;
 constexpr uint32_t kTextHeadsetQueueTaken = 252;
 constexpr uint32_t kTextDemoLibrary = 5250;
 constexpr uint32_t kTextScreenSaved = 5251;
+constexpr uint32_t kTextScaleReduced = 5259;
 // Left by the demo library's maker for the first start on it; taken away once said.
 constexpr std::u16string_view kDemoNoticeFile =
     u"\\Application Data\\Velmor\\Melodeck\\demo-notice";
@@ -129,6 +130,7 @@ bool MainWindow::Build() {
         return StartFails(std::move(failure));
     }
     system.SetScreenshotNote(Text(kTextScreenSaved));
+    system.SayScaleReduced(Text(kTextScaleReduced));
     titleHeight_ = 20;
     for (auto& flag : timers_) flag = false;
     pendingSeek_ = -1;

@@ -117,9 +117,9 @@ class Session:
         return [os.path.join(self.args.bin, "melodeck"), "--device-root", self.device,
                 "--cards-dir", self.cards, *extra]
 
-    def start(self):
+    def start(self, *extra):
         log = open(os.path.join(self.work, "melodeck.log"), "ab")
-        self.app = subprocess.Popen(self.melodeck(), env=self.env, stdout=log, stderr=log)
+        self.app = subprocess.Popen(self.melodeck(*extra), env=self.env, stdout=log, stderr=log)
         self.window = self.wait_for(self.find_window, SLOW, "the main window")
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "240", "320"],
                        env=self.env, check=False)
@@ -1063,6 +1063,68 @@ def test_song_notifications(s, skin):
         bus.wait()
 
 
+
+
+def test_window_scale_and_hide(s, skin):
+    """On a desktop too small for the scale asked for, the window opens at the largest
+    whole scale that fits and says so; resized, the picture stays at a whole scale,
+    sharp and centred in a plain border; hidden, the window presents nothing while the
+    song plays on."""
+    # A 20-second song that sorts first among all songs (the demo songs are too short to
+    # hide the window in).
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "wave=sine", "num-buffers=200",
+                    "samplesperbuffer=4410", "!", "audio/x-raw,rate=44100,channels=2", "!",
+                    "taginject", "tags=title=0-Long-tone", "!", "lamemp3enc", "!", "xingmux", "!",
+                    "id3v2mux", "!", "filesink",
+                    "location=" + os.path.join(s.device, "My Documents", "Demo", "Long.mp3")],
+                   check=True)
+    presents = os.path.join(s.work, "presents.txt")
+    s.env["MELODECK_PRESENT_LOG"] = presents
+    s.xvfb, s.env["DISPLAY"] = start_xvfb(1400, 1500)
+    s.start("--scale", "3")
+    log = open(os.path.join(s.work, "melodeck.log")).read()
+    assert "does not fit" in log and "scale 2" in log, log
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", s.window], env=s.env,
+                              capture_output=True, text=True).stdout
+    assert "960x1280" in geometry, geometry
+    s.key("Return", "Return")  # All songs, its first song
+    s.wait_for(lambda: s.published("status") == 4, 10, "playback")
+    s.key("Return")  # paused: a still picture to compare
+    s.wait_for(lambda: s.published("status") == 5, 5, 'status 5 ("paused")')
+    subprocess.run(["xdotool", "windowmove", "--sync", s.window, "0", "0", "windowsize", "--sync",
+                    s.window, "1300", "1450"], env=s.env, check=True)
+    time.sleep(5)  # the note about the scale is gone
+    shot = s.screenshot("resized")
+    assert (shot.width, shot.height) == (1300, 1450), (shot.width, shot.height)
+    screen = Image(s.saved_screen("screen"))
+    left, top = (1300 - 960) // 2, (1450 - 1280) // 2
+    border = shot.at(0, 0)
+    for x, y in ((left - 1, 700), (left + 960, 700), (600, top - 1), (600, top + 1280),
+                 (5, 1440), (1295, 5)):
+        assert shot.at(x, y) == border, f"the border is not plain at {x},{y}"
+    # Every screen pixel a sharp 2 x 2 square, where the centred picture should be.
+    wrong = sum(1 for y in range(0, 640, 7) for x in range(0, 480, 5)
+                for dx, dy in ((0, 0), (1, 1))
+                if shot.at(left + 2 * x + dx, top + 2 * y + dy) != screen.at(x, y))
+    assert wrong == 0, f"{wrong} window pixels are not their screen pixel's"
+
+    def presented():
+        with open(presents) as f:
+            return sum(1 for _ in f)
+
+    s.key("Return")
+    s.wait_for(lambda: s.published("status") == 4, 5, "playback again")
+    subprocess.run(["xdotool", "windowunmap", "--sync", s.window], env=s.env, check=True)
+    time.sleep(1)
+    before, position = presented(), s.published("position")
+    time.sleep(2.5)
+    assert presented() == before, f"{presented() - before} presents while hidden"
+    assert s.published("position") > position, "the song did not play on while hidden"
+    subprocess.run(["xdotool", "windowmap", "--sync", s.window], env=s.env, check=True)
+    s.wait_for(lambda: presented() > before, 5, "a present once shown again")
+    assert s.stop() == 0
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -1080,7 +1142,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "covers": test_covers,
          "mixed_album": test_mixed_album,
          "replaygain": test_replaygain,
-         "song_notifications": test_song_notifications}
+         "song_notifications": test_song_notifications,
+         "window_scale_and_hide": test_window_scale_and_hide}
 
 
 def main():

@@ -1,4 +1,5 @@
 // A display that shows nothing: the screen exists only as the bitmap (tests, tools).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,12 +11,19 @@ namespace {
 
 class HeadlessDisplay final : public Display {
   public:
-    bool Open(Size, int, const std::string&, std::string*) override { return true; }
-    void Present(const Bitmap&, const Rect&) override {}
+    bool Open(Size, int* scale, const std::string&, std::string*) override {
+        *scale = std::max(1, *scale);
+        return true;
+    }
+    void Present(const Bitmap&, const std::vector<Rect>&) override {}
     void Resize(Size) override {}
     void Wait(uint32_t timeoutMs) override {
         std::unique_lock lock(mutex_);
-        woken_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return wake_; });
+        if (timeoutMs == kWaitForever) {
+            woken_.wait(lock, [this] { return wake_; });
+        } else {
+            woken_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return wake_; });
+        }
         wake_ = false;
     }
     void Wake() override {

@@ -254,7 +254,8 @@ void RemoteWindows::Listen() {
         std::vector<std::u16string> classes;
         fds.push_back({wake_.fd(), POLLIN, 0});
         auto now = std::chrono::steady_clock::now();
-        int timeoutMs = 500;
+        // No time limit of its own: publishing, withdrawing and stopping all signal wake_.
+        int timeoutMs = -1;
         if (now < acceptAgain) {
             timeoutMs = static_cast<int>(
                 std::chrono::ceil<std::chrono::milliseconds>(acceptAgain - now).count());
@@ -269,7 +270,8 @@ void RemoteWindows::Listen() {
         for (const Waiting& w : waiting) {
             fds.push_back({w.fd.get(), POLLIN, 0});
             auto left = std::chrono::ceil<std::chrono::milliseconds>(w.deadline - now).count();
-            timeoutMs = static_cast<int>(std::clamp<int64_t>(left, 0, timeoutMs));
+            const int leftMs = static_cast<int>(std::clamp<int64_t>(left, 0, kRequestTimeoutMs));
+            timeoutMs = timeoutMs < 0 ? leftMs : std::min(timeoutMs, leftMs);
         }
         int r = poll(fds.data(), fds.size(), timeoutMs);
         {

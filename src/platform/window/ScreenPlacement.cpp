@@ -8,13 +8,22 @@ ScreenPlacement::ScreenPlacement(Size screen, Size window) : screen_(screen) {
     if (screen.width <= 0 || screen.height <= 0 || window.width <= 0 || window.height <= 0) {
         return;
     }
-    // The narrower fit decides; the other direction gets black bars on both sides.
     const double across = static_cast<double>(window.width) / screen.width;
     const double down = static_cast<double>(window.height) / screen.height;
-    factor_ = std::min(across, down);
-    // In whole numbers, so that an exact fit is not lost to rounding.
-    const int width = across <= down ? window.width : screen.width * window.height / screen.height;
-    const int height = across <= down ? screen.height * window.width / screen.width : window.height;
+    int width = 0;
+    int height = 0;
+    if (const int whole = std::min(window.width / screen.width, window.height / screen.height);
+        whole >= 1) {
+        factor_ = whole;
+        width = screen.width * whole;
+        height = screen.height * whole;
+    } else {
+        // Smaller than the screen: the narrower fit decides, in whole numbers so that an
+        // exact fit is not lost to rounding.
+        factor_ = std::min(across, down);
+        width = across <= down ? window.width : screen.width * window.height / screen.height;
+        height = across <= down ? screen.height * window.width / screen.width : window.height;
+    }
     shown_ =
         Rect::FromSize((window.width - width) / 2, (window.height - height) / 2, width, height);
 }
@@ -40,9 +49,9 @@ Rect ScreenPlacement::ToWindow(const Rect& screenPart) const {
 }
 
 Point ScreenPlacement::ToScreen(Point windowPixel) const {
-    // Truncated toward zero, as desktop toolkits map a logical size.
-    return {static_cast<int>((windowPixel.x - shown_.left) / factor_),
-            static_cast<int>((windowPixel.y - shown_.top) / factor_)};
+    // Rounded down, so that the border left of and above the picture stays off it.
+    return {static_cast<int>(std::floor((windowPixel.x - shown_.left) / factor_)),
+            static_cast<int>(std::floor((windowPixel.y - shown_.top) / factor_))};
 }
 
 }  // namespace melodeck

@@ -1,7 +1,9 @@
 #pragma once
-// Where the screen shows in a desktop window of any size: scaled by one factor with the
-// aspect kept and centred, the rest of the window black. Maps screen parts to window
-// pixels (to present what changed) and window pixels back to the screen (the stylus).
+// Where the screen shows in a desktop window of any size: at the largest whole scale
+// that fits the window (every screen pixel a square of window pixels, nearest neighbour,
+// never a blur), centred, the rest of the window a plain border; only a window smaller
+// than the screen shrinks it, with the aspect kept. Maps screen parts to window pixels
+// (to present what changed) and window pixels back to the screen (the stylus).
 //
 // Threads: a plain value; any thread.
 #include "platform/canvas/Geometry.h"
@@ -19,7 +21,7 @@ class ScreenPlacement {
     bool IsWholeFactor() const;
     // A part of the screen in window pixels (screen parts are clipped to the screen).
     Rect ToWindow(const Rect& screenPart) const;
-    // The screen pixel under a window pixel; outside the picture it lies off the screen.
+    // The screen pixel under a window pixel; on the border it lies off the screen.
     Point ToScreen(Point windowPixel) const;
 
   private:

@@ -1,20 +1,25 @@
-// The screen in an SDL2 window, scaled to the desktop window with the aspect kept.
-// Keys map to virtual keys, the left mouse button is the stylus, the desktop focus
-// activates and deactivates the application. SDL_VIDEODRIVER=offscreen runs it without
-// a desktop.
+// The screen in an SDL2 window at a whole scale (ScreenPlacement), centred in a border of
+// the skin's colour; the window opens at the largest whole scale that fits the desktop's
+// work area (WindowScale). Keys map to virtual keys, the left mouse button is the stylus, the
+// desktop focus activates and deactivates the application. SDL_VIDEODRIVER=offscreen runs it
+// without a desktop.
 //
 // No OpenGL context: the screen bitmap is copied into the window's own surface (on X11
 // a shared-memory image) and only the changed part goes to the desktop, so no GL
 // driver, no LLVM and none of their threads are loaded.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/canvas/Bitmap.h"
 #include "platform/text/Text.h"
 #include "platform/window/Display.h"
+#include "platform/window/PresentLog.h"
 #include "platform/window/ScreenPlacement.h"
+#include "platform/window/WindowScale.h"
 #include "platform/window/WindowSystem.h"
 
 namespace melodeck {
@@ -82,7 +87,7 @@ class SdlDisplay final : public Display {
         if (!prepared_) prepared_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     }
 
-    bool Open(Size screen, int scale, const std::string& title, std::string* error) override {
+    bool Open(Size screen, int* scale, const std::string& title, std::string* error) override {
         auto fail = [&](const char* what, const std::string& why) {
             if (error != nullptr) {
                 *error = std::string("cannot open a display (") + what + ": " + why +
@@ -99,9 +104,12 @@ class SdlDisplay final : public Display {
                 return fail("SDL video", SDL_GetError());
             }
             started_ = true;
+            const WindowScale fit =
+                FitWindowScale(screen, WorkArea(), *scale > 0 ? *scale : kMaxWindowScale);
+            *scale = fit.scale;
             window_ =
                 SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 screen.width * scale, screen.height * scale, SDL_WINDOW_RESIZABLE);
+                                 fit.window.width, fit.window.height, SDL_WINDOW_RESIZABLE);
             if (window_ == nullptr) return fail("window", SDL_GetError());
             if (SDL_GetWindowSurface(window_) != nullptr) break;
             why = SDL_GetError();
@@ -117,33 +125,57 @@ class SdlDisplay final : public Display {
         return true;
     }
 
-    void Present(const Bitmap& screen, const Rect& changed) override {
+    void Present(const Bitmap& screen, const std::vector<Rect>& changed) override {
         if (window_ == nullptr || !screen.IsValid()) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr) return;
         const ScreenPlacement placement(screen.GetSize(), {target->w, target->h});
         // After a resize or an exposure, and at scales where parts would not line up
-        // with the whole picture, everything goes, bars included.
+        // with the whole picture, everything goes, the border included.
         const bool all = repaintAll_ || !placement.IsWholeFactor();
-        const Rect part = all ? screen.Bounds() : changed.Intersect(screen.Bounds());
-        if (part.IsEmpty()) return;
-        if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        const Rect to = placement.ToWindow(part);
-        SDL_Rect from{part.left, part.top, part.Width(), part.Height()};
-        SDL_Rect onto{to.left, to.top, to.Width(), to.Height()};
+        std::vector<Rect> parts;
+        if (all) {
+            parts.push_back(screen.Bounds());
+        } else {
+            for (const Rect& r : changed) {
+                if (Rect part = r.Intersect(screen.Bounds()); !part.IsEmpty())
+                    parts.push_back(part);
+            }
+        }
+        if (parts.empty()) return;
+        if (all) {
+            SDL_FillRect(
+                target, nullptr,
+                SDL_MapRGB(target->format, RedOf(border_), GreenOf(border_), BlueOf(border_)));
+        }
         // The screen's alpha is not the desktop's business: pixels are copied as they are.
         SDL_Surface* source = screen.Surface();
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
         SDL_GetSurfaceBlendMode(source, &mode);
         SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(source, &from, target, &onto);
+        std::vector<SDL_Rect> shown;
+        for (const Rect& part : parts) {
+            const Rect to = placement.ToWindow(part);
+            SDL_Rect from{part.left, part.top, part.Width(), part.Height()};
+            SDL_Rect onto{to.left, to.top, to.Width(), to.Height()};
+            // Nearest neighbour: at a whole scale every pixel becomes a sharp square.
+            SDL_BlitScaled(source, &from, target, &onto);
+            shown.push_back(onto);
+        }
         SDL_SetSurfaceBlendMode(source, mode);
         if (all) {
             SDL_UpdateWindowSurface(window_);
         } else {
-            SDL_UpdateWindowSurfaceRects(window_, &onto, 1);
+            SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
         }
         repaintAll_ = false;
+        log_.Note(parts);
+    }
+
+    void SetBorderColour(Colour colour) override {
+        if (colour == border_) return;
+        border_ = colour;
+        repaintAll_ = true;
     }
 
     void Resize(Size screen) override {
@@ -151,13 +183,26 @@ class SdlDisplay final : public Display {
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if ((w > h) != (screen.width > screen.height)) SDL_SetWindowSize(window_, h, w);
+        if ((w > h) != (screen.width > screen.height)) {
+            // Turned on its side at the same scale, unless that leaves the work area.
+            const int scale = std::max(
+                1, std::min(h / std::max(1, screen.width), w / std::max(1, screen.height)));
+            const Size work = WorkArea();
+            Size size{h, w};
+            if (!work.width || size.width > work.width || size.height > work.height) {
+                size = FitWindowScale(screen, work, scale).window;
+            }
+            SDL_SetWindowSize(window_, size.width, size.height);
+        }
         screen_ = screen;
         repaintAll_ = true;
     }
 
     void Wait(uint32_t timeoutMs) override {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+        SDL_WaitEventTimeout(nullptr,
+                             timeoutMs == kWaitForever
+                                 ? -1
+                                 : static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX)));
     }
 
     void Wake() override {
@@ -239,6 +284,14 @@ class SdlDisplay final : public Display {
     bool HasAudio() const override { return true; }
 
   private:
+    // The usable part of the first display (without panels and docks); empty when the
+    // video driver does not know it.
+    static Size WorkArea() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+        return {usable.w, usable.h};
+    }
+
     Point OnScreen(Point windowPixel) const {
         int w = 0;
         int h = 0;
@@ -278,7 +331,18 @@ class SdlDisplay final : public Display {
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 repaintAll_ = true;
+                system.InjectShown(true);
                 system.UpdateAll();
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                system.InjectShown(false);
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                repaintAll_ = true;
+                system.InjectShown(true);
                 break;
             default:
                 break;
@@ -293,6 +357,8 @@ class SdlDisplay final : public Display {
     Size screen_;
     bool repaintAll_ = true;  // the window surface holds nothing of the screen yet
     Point pointer_;           // where the pointer was last seen, in screen pixels
+    Colour border_ = 0;       // around the screen
+    PresentLog log_;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The colours and font face the toolkit's own windows draw with: message boxes, the edit
 // dialog and its field, popup and context menus, the soft-key bar, the progress popup,
-// the scroll indicator and the wait mark. The defaults are a plain light look; the
+// the scroll indicator and the wait mark; and the plain border around the screen in a
+// desktop window larger than it. The defaults are a plain light look; the
 // application gives the window system the look of its skin (SetTheme), so that these
 // windows belong to the screens around them.
 //
@@ -28,6 +29,7 @@ struct ToolkitTheme {
     Colour barGrayText = Rgb(0x80, 0x80, 0x80);
     Colour scrollTrack = Rgb(0xD8, 0xD8, 0xD8);
     Colour scrollThumb = Rgb(0x70, 0x70, 0x70);
+    Colour desktop = Rgb(0x10, 0x10, 0x10);  // the desktop window around the screen
     std::u16string face = u"Tahoma";
 };
 

@@ -101,7 +101,7 @@ void WindowSystem::Impl::Activate(WindowHandle window, uintptr_t state) {
             BringToTopLocked(window);
         }
         previous = std::exchange(active, window);
-        focused = desktopFocused;
+        focused = InForegroundLocked();
     }
     if (previous == window) return;
     if (focused && previous != 0 && self->IsWindow(previous)) {
@@ -119,7 +119,7 @@ void WindowSystem::Impl::Activate(WindowHandle window, uintptr_t state) {
 
 WindowHandle WindowSystem::GetForegroundWindow() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->desktopFocused ? impl_->active : 0;
+    return impl_->InForegroundLocked() ? impl_->active : 0;
 }
 
 bool WindowSystem::SetForegroundWindow(WindowHandle window) {

@@ -18,6 +18,7 @@ constexpr uint32_t kTurnKey = 0x78;        // F9
 constexpr uint32_t kScreenshotKey = 0x7B;  // F12
 constexpr int kGestureSlop = 8;            // pixels the stylus may wander during a hold
 constexpr uint32_t kScreenshotNoteMs = 3000;
+constexpr uint32_t kScaleNoteMs = 5000;
 
 }  // namespace
 
@@ -42,8 +43,29 @@ void WindowSystem::InjectFocus(bool focused) {
     PostMessage(0, kInputFocus, focused ? 1 : 0, 0);
 }
 
+void WindowSystem::InjectShown(bool shown) {
+    PostMessage(0, kInputShown, shown ? 1 : 0, 0);
+}
+
 void WindowSystem::SetScreenshotNote(std::u16string format) {
     impl_->screenshotNote = std::move(format);
+}
+
+int WindowSystem::Scale() const {
+    return impl_->scale;
+}
+
+void WindowSystem::SayScaleReduced(std::u16string_view format) {
+    if (impl_->scale >= impl_->options.scale || impl_->scaleReducedSaid || format.empty()) return;
+    impl_->scaleReducedSaid = true;
+    std::u16string said(format);
+    for (int value : {impl_->options.scale, impl_->scale}) {
+        const std::size_t mark = said.find(u"%d");
+        if (mark == std::u16string::npos) break;
+        said.replace(mark, 2, text::U(std::to_string(value)));
+    }
+    if (!impl_->note) impl_->note = std::make_unique<ScreenNote>(*this);
+    impl_->note->Show(std::move(said), kScaleNoteMs);
 }
 
 // F12 saves the screen as "melodeck-<tick>.png" in $MELODECK_SCREENSHOT_DIR, else the
@@ -94,17 +116,21 @@ bool WindowSystem::Impl::RouteInput(const Message& input, Message* out) {
         case kInputTurn:
             self->Turn();
             return false;
-        case kInputFocus: {
-            bool focused = input.wParam != 0;
+        case kInputFocus:
+        case kInputShown: {
+            const bool on = input.wParam != 0;
             WindowHandle target = 0;
+            bool foreground = false;
             {
                 std::lock_guard lock(mutex);
-                if (desktopFocused == focused) return false;
-                desktopFocused = focused;
+                const bool before = InForegroundLocked();
+                (input.message == kInputFocus ? desktopFocused : desktopShown) = on;
+                foreground = InForegroundLocked();
+                if (before == foreground) return false;
                 target = active;
             }
             if (target != 0) {
-                self->SendMessage(target, WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0);
+                self->SendMessage(target, WM_ACTIVATE, foreground ? WA_ACTIVE : WA_INACTIVE, 0);
             }
             return false;
         }

@@ -14,7 +14,6 @@ namespace {
 // Waits are cut into slices this long when the clock is not the real one, so that a
 // manual clock's Advance is seen soon.
 constexpr uint32_t kManualClockSliceMs = 5;
-constexpr uint32_t kIdleWaitMs = 1000;
 constexpr int kMaxPumpRounds = 100000;
 
 bool IsDue(uint32_t due, uint32_t now) {
@@ -145,7 +144,9 @@ bool WindowSystem::Impl::TakeMessage(Message* msg, bool remove) {
         if (remove) quitPosted = false;
         return true;
     }
-    for (WindowHandle h : PaintOrderLocked()) {
+    // Nothing is painted while the desktop window is not shown: it all waits for the
+    // window to come back.
+    for (WindowHandle h : desktopShown ? PaintOrderLocked() : std::vector<WindowHandle>{}) {
         WindowRecord& w = windows.at(h);
         if (!w.update.IsEmpty()) {
             *msg = {h, WM_PAINT, 0, 0, now};
@@ -168,7 +169,9 @@ bool WindowSystem::Impl::TakeMessage(Message* msg, bool remove) {
 }
 
 void WindowSystem::Impl::WaitForWork() {
-    uint32_t timeout = kIdleWaitMs;
+    // Without a timer the loop sleeps until something wakes it: an idle screen costs
+    // nothing.
+    uint32_t timeout = kWaitForever;
     {
         std::lock_guard lock(mutex);
         if (!sent.empty() || !posted.empty() || quitPosted) return;
@@ -209,7 +212,7 @@ intptr_t WindowSystem::DispatchMessage(const Message& msg) {
     // A handler that never began painting would get WM_PAINT forever.
     std::lock_guard lock(impl_->mutex);
     WindowRecord* w = impl_->FindLocked(msg.window);
-    if (w != nullptr && !w->paintBegun) w->update = {};
+    if (w != nullptr && !w->paintBegun) w->update.Clear();
     return result;
 }
 
@@ -337,6 +340,7 @@ void WindowSystem::SetTheme(const ToolkitTheme& theme) {
         std::lock_guard lock(impl_->mutex);
         impl_->theme = theme;
     }
+    if (impl_->display) impl_->display->SetBorderColour(theme.desktop);
     for (WindowHandle window : EnumTopLevelWindows()) InvalidateRect(window);
 }
 

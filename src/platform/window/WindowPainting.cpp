@@ -34,10 +34,11 @@ PaintContext::PaintContext(WindowSystem& system, WindowHandle window)
         if (w != nullptr) {
             Rect screenRect = impl.ScreenRectLocked(*w);
             origin = {screenRect.left, screenRect.top};
-            rect_ = w->update;
+            // One part of the update region at a time: the window gets WM_PAINT again for
+            // the next part, so parts far apart are drawn alone.
+            rect_ = w->update.TakePart();
             erase_ = w->erase;
-            w->update = {};
-            w->erase = false;
+            if (w->update.IsEmpty()) w->erase = false;
             w->paintBegun = true;
             scrollBar_ = w->hasScroll && (w->style & WS_VSCROLL) != 0;
             scroll_ = w->scroll;
@@ -78,15 +79,19 @@ bool WindowSystem::ValidateRect(WindowHandle window, const Rect* rect) {
     std::lock_guard lock(impl_->mutex);
     WindowRecord* w = impl_->FindLocked(window);
     if (w == nullptr) return false;
-    // The update area is one rectangle: validating a part that covers it empties it.
-    if (rect == nullptr || (rect->Intersect(w->update) == w->update)) w->update = {};
+    // Validating drops the parts of the update region it covers.
+    if (rect == nullptr) {
+        w->update.Clear();
+    } else {
+        w->update.RemoveInside(*rect);
+    }
     return true;
 }
 
 Rect WindowSystem::GetUpdateRect(WindowHandle window) const {
     std::lock_guard lock(impl_->mutex);
     const WindowRecord* w = impl_->FindLocked(window);
-    return w != nullptr ? w->update : Rect{};
+    return w != nullptr ? w->update.Bounds() : Rect{};
 }
 
 bool WindowSystem::UpdateWindow(WindowHandle window) {
@@ -100,7 +105,7 @@ bool WindowSystem::UpdateWindow(WindowHandle window) {
             if (reached && !impl_->windows.at(h).update.IsEmpty()) pending.push_back(h);
         }
     }
-    for (WindowHandle h : pending) DispatchMessage({h, WM_PAINT, 0, 0, 0});
+    for (WindowHandle h : pending) impl_->PaintAllParts(h);
     return true;
 }
 
@@ -113,11 +118,25 @@ void WindowSystem::UpdateAll() {
         }
         impl_->WholeScreenChangedLocked();
     }
-    for (WindowHandle h : pending) DispatchMessage({h, WM_PAINT, 0, 0, 0});
+    for (WindowHandle h : pending) impl_->PaintAllParts(h);
     if (IsUiThread()) impl_->Present();
 }
 
-bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw) {
+void WindowSystem::Impl::PaintAllParts(WindowHandle window) {
+    // Each WM_PAINT takes one part; a handler that adds parts while it paints cannot keep
+    // this going for ever.
+    for (std::size_t round = 0; round <= ScreenRegion::kMaxParts; ++round) {
+        {
+            std::lock_guard lock(mutex);
+            const WindowRecord* w = FindLocked(window);
+            if (w == nullptr || w->update.IsEmpty()) return;
+        }
+        self->DispatchMessage({window, WM_PAINT, 0, 0, 0});
+    }
+}
+
+bool WindowSystem::DrawDirect(WindowHandle window,
+                              const std::function<std::vector<Rect>(Canvas&)>& draw) {
     std::lock_guard screenLock(impl_->screenMutex);
     Point origin;
     Rect limit;
@@ -125,16 +144,20 @@ bool WindowSystem::DrawDirect(WindowHandle window, const std::function<void(Canv
         std::lock_guard lock(impl_->mutex);
         impl_->ApplyBlackoutsLocked();
         WindowRecord* w = impl_->FindLocked(window);
-        if (w == nullptr) return false;
+        if (w == nullptr || !impl_->desktopShown) return false;
         limit = impl_->VisibleRectLocked(*w);
         if (limit.IsEmpty()) return false;
         Rect r = impl_->ScreenRectLocked(*w);
         origin = {r.left, r.top};
-        impl_->ScreenChangedLocked(limit);
-        impl_->Wake();
     }
     BitmapCanvas canvas(impl_->screen, origin, limit);
-    draw(canvas);
+    const std::vector<Rect> changed = draw(canvas);
+    if (changed.empty()) return true;
+    std::lock_guard lock(impl_->mutex);
+    for (const Rect& part : changed) {
+        impl_->ScreenChangedLocked(part.Offset(origin.x, origin.y).Intersect(limit));
+    }
+    impl_->Wake();
     return true;
 }
 
@@ -160,25 +183,38 @@ ScrollInfo WindowSystem::GetScrollInfo(WindowHandle window) const {
     return w != nullptr ? w->scroll : ScrollInfo{};
 }
 
+uint64_t WindowSystem::PresentCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->presents;
+}
+
+std::vector<Rect> WindowSystem::LastPresented() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastPresented;
+}
+
 void WindowSystem::Impl::Present() {
     std::lock_guard screenLock(screenMutex);
     bool busy = false;
     Colour mark = 0, dots = 0;
-    Rect changed;
+    std::vector<Rect> changed;
     {
         std::lock_guard lock(mutex);
-        if (screenChanged.IsEmpty()) return;
-        changed = screenChanged;
-        screenChanged = {};
+        // What changed while the desktop window was away is shown when it is back.
+        if (screenChanged.IsEmpty() || !desktopShown) return;
+        changed = screenChanged.Parts();
+        screenChanged.Clear();
         ApplyBlackoutsLocked();
         busy = waitCursor > 0;
         mark = theme.bar;
         dots = theme.barText;
+        // The wait cursor's mark comes and goes over the whole screen.
+        if (busy || busyShown) changed = {screen.Bounds()};
+        busyShown = busy;
+        ++presents;
+        lastPresented = changed;
     }
     if (!display) return;
-    // The wait cursor's mark comes and goes over the whole screen.
-    if (busy || busyShown) changed = screen.Bounds();
-    busyShown = busy;
     if (!busy) {
         display->Present(screen, changed);
         return;

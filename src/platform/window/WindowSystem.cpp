@@ -6,16 +6,18 @@
 
 #include "platform/canvas/BitmapCanvas.h"
 #include "platform/clock/Clock.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/posix/RuntimeFolder.h"
 #include "platform/text/Text.h"
 #include "platform/window/MenuBar.h"
+#include "platform/window/WindowScale.h"
 #include "platform/window/WindowSystemImpl.h"
 
 namespace melodeck {
 
 WindowSystem::WindowSystem(const WindowSystemOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    impl_->options.scale = std::clamp(options.scale, 1, 4);
+    impl_->options.scale = std::clamp(options.scale, 0, kMaxWindowScale);
     impl_->clock = options.clock != nullptr ? options.clock : &impl_->ownClock;
     impl_->systemClock = dynamic_cast<SystemClock*>(impl_->clock) != nullptr;
     impl_->uiThread = std::this_thread::get_id();
@@ -58,11 +60,17 @@ void WindowSystem::Prepare() {
 
 bool WindowSystem::Start(std::string* error) {
     Prepare();
-    if (!impl_->display->Open(impl_->screenSize, impl_->options.scale, impl_->options.desktopTitle,
-                              error)) {
+    int scale = impl_->options.scale;
+    if (!impl_->display->Open(impl_->screenSize, &scale, impl_->options.desktopTitle, error)) {
         impl_->display = MakeHeadlessDisplay();
         return false;
     }
+    impl_->scale = scale;
+    if (scale < impl_->options.scale) {
+        diag::Report("melodeck: a window at scale %d does not fit the screen; it opens at scale %d",
+                     impl_->options.scale, scale);
+    }
+    impl_->display->SetBorderColour(impl_->theme.desktop);
     if (impl_->options.crossProcess) {
         impl_->remote = std::make_unique<RemoteWindows>(
             impl_->options.runtimeDir,
@@ -185,7 +193,7 @@ void WindowSystem::Impl::InvalidateFromLocked(WindowHandle first, const Rect& sc
         Rect part = VisibleRectLocked(w).Intersect(screenRect);
         if (part.IsEmpty()) continue;
         Rect origin = ScreenRectLocked(w);
-        w.update = w.update.Union(part.Offset(-origin.left, -origin.top));
+        w.update.Add(part.Offset(-origin.left, -origin.top));
     }
     Wake();
 }
@@ -201,7 +209,7 @@ void WindowSystem::Impl::InvalidateScreenLocked(const Rect& screenRect) {
 }
 
 void WindowSystem::Impl::ScreenChangedLocked(const Rect& part) {
-    screenChanged = screenChanged.Union(part);
+    screenChanged.Add(part);
 }
 
 void WindowSystem::Impl::ApplyBlackoutsLocked() {

@@ -7,7 +7,8 @@
 // windows live on it; a top-level window created with CW_USEDEFAULT covers it and
 // follows it when it turns (F9, Turn(), or a desktop window resized to the other
 // orientation): such a window gets WM_SIZE with the new size. The desktop window shows
-// the screen scaled to its size (at first the options' scale), with the aspect kept.
+// the screen at the largest whole scale that fits it, centred (at first the options'
+// scale, or the largest whole scale whose window fits the desktop's work area).
 // Windows still there when the WindowSystem is destroyed are dropped without messages.
 //
 // Messages. PostMessage from any thread; SendMessage calls the procedure directly on
@@ -103,8 +104,10 @@ enum class DisplayKind {
 
 struct WindowSystemOptions {
     DisplayKind display = DisplayKind::Sdl;
-    bool landscape = false;    // start turned: 640 x 480
-    int scale = 1;             // desktop pixels per screen pixel (1..4)
+    bool landscape = false;  // start turned: 640 x 480
+    // Desktop pixels per screen pixel (1..4); 0: the largest whose window fits the
+    // desktop's work area. A scale that does not fit is reduced (and said once).
+    int scale = 0;
     Clock* clock = nullptr;    // null: a system clock of its own
     bool crossProcess = true;  // publish top-level windows to other processes
     // Empty: $XDG_RUNTIME_DIR, else /tmp/melodeck-<uid> when that is a folder of this
@@ -127,8 +130,9 @@ struct ScrollInfo {
 };
 
 // A paint in progress: BeginPaint on construction, EndPaint on destruction. The canvas
-// covers the window's client area and is clipped to the update rectangle (and to the
-// window's visible part); the update rectangle is cleared.
+// covers the window's client area and is clipped to one part of the update region (and
+// to the window's visible part), which is taken from the region; a window whose region
+// has more parts far apart gets WM_PAINT again for each.
 class PaintContext {
   public:
     PaintContext(class WindowSystem& system, WindowHandle window);
@@ -179,6 +183,12 @@ class WindowSystem final : public MessageSink {
     // The note F12 shows for a few seconds once the picture is saved, "%s" standing for
     // its file; empty (the default): none. A note never shows in a saved picture.
     void SetScreenshotNote(std::u16string format);
+    // The scale the desktop window opened at (1 before Start).
+    int Scale() const;
+    // When the asked scale did not fit the desktop, says so on the screen for a few
+    // seconds (once): the first "%d" of `format` stands for the asked scale, the second
+    // for the one the window has.
+    void SayScaleReduced(std::u16string_view format);
     // Saves what the screen shows now (after painting every pending update).
     bool SaveScreen(const std::string& hostPath);
     // A copy of the screen now (tests).
@@ -250,9 +260,17 @@ class WindowSystem final : public MessageSink {
     // Paints every pending update now and shows the screen.
     void UpdateAll();
     // Draws on a window outside a paint, from any thread (a worker animating a part of
-    // a screen); the canvas is the client area clipped to the window's visible part.
-    // False when the window is gone or hidden.
-    bool DrawDirect(WindowHandle window, const std::function<void(Canvas&)>& draw);
+    // a screen); the canvas is the client area clipped to the window's visible part. The
+    // drawer returns the parts it changed (client coordinates): only they are shown
+    // again. It runs under the screen lock, like a paint handler, so what it knows of the
+    // pixels it drew may be shared with the window's paint handler under that lock. False
+    // when the window is gone or hidden, or the desktop window is not shown.
+    bool DrawDirect(WindowHandle window, const std::function<std::vector<Rect>(Canvas&)>& draw);
+    // How many times the screen went to the display (each present shows what changed
+    // since the one before); none while the desktop window is hidden or minimised.
+    uint64_t PresentCount() const;
+    // The screen parts the last present showed (tests).
+    std::vector<Rect> LastPresented() const;
 
     bool SetScrollInfo(WindowHandle window, const ScrollInfo& info, bool redraw = true);
     ScrollInfo GetScrollInfo(WindowHandle window) const;
@@ -299,6 +317,10 @@ class WindowSystem final : public MessageSink {
     void InjectWheel(Point screen, int delta);
     // The desktop window gained or lost the focus.
     void InjectFocus(bool focused);
+    // The desktop window was hidden or minimised (false), or is shown again. While it is
+    // not shown nothing is painted or presented, and the active window is deactivated as
+    // when the desktop window loses the focus (animations stop, the rest goes on).
+    void InjectShown(bool shown);
     // Waits up to holdMs (on the clock) while the stylus stays down near `screen`:
     // 1000 when it was held (tap and hold), 0 when it moved away or went up first (the
     // stylus message stays queued).

@@ -17,6 +17,7 @@
 #include "platform/window/MessageNames.h"
 #include "platform/window/RemoteWindows.h"
 #include "platform/window/ScreenNote.h"
+#include "platform/window/ScreenRegion.h"
 #include "platform/window/WindowSystem.h"
 
 namespace melodeck {
@@ -31,8 +32,9 @@ inline constexpr uint32_t kInputTurn = 0x7F05;
 inline constexpr uint32_t kRemoteShow = 0x7F06;  // wParam: show command
 inline constexpr uint32_t kRemoteForeground = 0x7F07;
 inline constexpr uint32_t kInputWheel = 0x7F08;  // wParam: delta, lParam: MakeLParam(x, y)
+inline constexpr uint32_t kInputShown = 0x7F09;  // wParam: the desktop window is shown
 inline constexpr bool IsInternalMessage(uint32_t m) {
-    return m >= kInputKey && m <= kInputWheel;
+    return m >= kInputKey && m <= kInputShown;
 }
 
 // Posted messages beyond this are refused (a runaway poster must not eat the memory).
@@ -52,7 +54,7 @@ struct WindowRecord {
     std::vector<WindowHandle> children;  // bottom first
     bool coversScreen = false;
     bool destroying = false;
-    Rect update;  // client coordinates
+    ScreenRegion update;  // client coordinates
     bool erase = false;
     bool paintBegun = false;
     bool hasScroll = false;
@@ -107,10 +109,16 @@ struct WindowSystem::Impl {
     WindowHandle active = 0;
     WindowHandle capture = 0;
     bool desktopFocused = true;
+    // The desktop window is on the desktop (not hidden, not minimised): while it is not,
+    // nothing is painted or presented and the application is in the background.
+    bool desktopShown = true;
+    bool InForegroundLocked() const { return desktopFocused && desktopShown; }
     bool shuttingDown = false;
     std::map<WindowHandle, MenuBar*> menuBars;
     Size screenSize;
-    Rect screenChanged;  // the screen part drawn since the last present
+    ScreenRegion screenChanged;  // the screen parts drawn since the last present
+    uint64_t presents = 0;       // presents that reached the display
+    std::vector<Rect> lastPresented;
     int waitCursor = 0;
     int menuMode = 0;
     ToolkitTheme theme;          // written on the UI thread under mutex, read there without it
@@ -133,6 +141,8 @@ struct WindowSystem::Impl {
     // note saying it (UI thread). Last, so that the note goes while all else is there.
     std::u16string screenshotNote;
     std::unique_ptr<ScreenNote> note;
+    int scale = 1;                  // the desktop window's scale at Start
+    bool scaleReducedSaid = false;  // the note that the asked scale did not fit (UI thread)
 
     // Helpers; "Locked" ones expect mutex held.
     WindowRecord* FindLocked(WindowHandle window);
@@ -164,6 +174,8 @@ struct WindowSystem::Impl {
     void Activate(WindowHandle window, uintptr_t state);
     void WaitForWork();
     void Present();
+    // Sends WM_PAINT until the window's update region is empty.
+    void PaintAllParts(WindowHandle window);
     void SetScreenSize(Size size);
     void SaveScreenshot();
 };

@@ -10,6 +10,7 @@
 
 #include "WindowTestSupport.h"
 #include "platform/canvas/ImageFile.h"
+#include "platform/window/WindowScale.h"
 
 namespace melodeck::test {
 namespace {
@@ -80,13 +81,24 @@ Colour WindowPixel(SDL_Window* window, int x, int y) {
     return Rgb(r, g, b);
 }
 
-TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenPixels) {
+TEST(SdlDisplayTest, TheWindowShowsTheScreenAtWholeScalesCentredAndTheMouseHitsScreenPixels) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TempDir dir;
-    WindowSystem system(SdlOptions(dir));  // twice the screen's size
+    WindowSystem system(SdlOptions(dir));  // twice the screen's size, if that fits
     system.Prepare();
     std::string error;
     ASSERT_TRUE(system.Start(&error)) << error;
+    SDL_Window* desktop = DesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    // The window opened at what fits the driver's desktop.
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const WindowScale fit = FitWindowScale({kScreenShort, kScreenLong}, {usable.w, usable.h}, 2);
+    EXPECT_EQ(system.Scale(), fit.scale);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(desktop, &w, &h);
+    EXPECT_EQ((Size{w, h}), fit.window);
+
     const Colour blue = Rgb(0, 128, 255);
     Recorder main(system, blue);
     WindowCreateInfo info;
@@ -94,9 +106,8 @@ TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenP
     info.style = WS_VISIBLE;
     info.procedure = &main;
     WindowHandle window = system.CreateWindow(info);
-    system.UpdateAll();
-    SDL_Window* desktop = DesktopWindow();
-    ASSERT_NE(desktop, nullptr);
+    SDL_SetWindowSize(desktop, 2 * kScreenShort, 2 * kScreenLong);
+    system.PumpMessages();
     EXPECT_EQ(WindowPixel(desktop, 0, 0), blue);
     EXPECT_EQ(WindowPixel(desktop, 2 * kScreenShort - 1, 2 * kScreenLong - 1), blue);
 
@@ -123,15 +134,16 @@ TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenP
     EXPECT_EQ(WindowPixel(desktop, 300, 440), blue);
     EXPECT_EQ(WindowPixel(desktop, 0, 0), Rgb(255, 0, 0));
 
-    // A wider desktop window: the picture in the middle, black bars beside it, and
-    // everything shown again (the mark is gone).
+    // A wider desktop window: the picture in the middle, borders of the theme's desktop
+    // colour beside it, and everything shown again (the mark is gone).
+    const Colour border = system.Theme().desktop;
     SDL_SetWindowSize(desktop, 2 * kScreenShort + 140, 2 * kScreenLong);
     system.PumpMessages();
-    EXPECT_EQ(WindowPixel(desktop, 0, 0), Rgb(0, 0, 0));
-    EXPECT_EQ(WindowPixel(desktop, 69, 100), Rgb(0, 0, 0));
+    EXPECT_EQ(WindowPixel(desktop, 0, 0), border);
+    EXPECT_EQ(WindowPixel(desktop, 69, 100), border);
     EXPECT_EQ(WindowPixel(desktop, 70, 0), blue);
     EXPECT_EQ(WindowPixel(desktop, 70 + 200, 400), green);
-    EXPECT_EQ(WindowPixel(desktop, 70 + 2 * kScreenShort, 100), Rgb(0, 0, 0));
+    EXPECT_EQ(WindowPixel(desktop, 70 + 2 * kScreenShort, 100), border);
 
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
@@ -143,6 +155,50 @@ TEST(SdlDisplayTest, TheWindowShowsTheScreenScaledWithBarsAndTheMouseHitsScreenP
     auto downs = main.Of(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].lParam, MakeLParam(30, 40));
+
+    // Almost three times the screen: drawn twice its size, centred, every screen pixel
+    // a sharp square of four (the child's edge falls between two window pixels); a tap
+    // on the border reaches no window.
+    SDL_SetWindowSize(desktop, 3 * kScreenShort - 20, 3 * kScreenLong - 40);
+    system.PumpMessages();
+    const int left = (3 * kScreenShort - 20 - 2 * kScreenShort) / 2;
+    const int top = (3 * kScreenLong - 40 - 2 * kScreenLong) / 2;
+    EXPECT_EQ(WindowPixel(desktop, left - 1, top), border);
+    EXPECT_EQ(WindowPixel(desktop, left, top), blue);
+    EXPECT_EQ(WindowPixel(desktop, left + 199, top + 400), blue);
+    EXPECT_EQ(WindowPixel(desktop, left + 200, top + 400), green);
+    EXPECT_EQ(WindowPixel(desktop, left + 299, top + 439), green);
+    EXPECT_EQ(WindowPixel(desktop, left + 300, top + 439), blue);
+    EXPECT_EQ(WindowPixel(desktop, left + 2 * kScreenShort, top), border);
+    click.button.x = left - 1;
+    click.button.y = top + 10;
+    SDL_PushEvent(&click);
+    click.button.x = left + 2 * 30 + 1;
+    click.button.y = top + 2 * 40;
+    SDL_PushEvent(&click);
+    system.PumpMessages();
+    downs = main.Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1].lParam, MakeLParam(30, 40));
+
+    // Hidden, the window is deactivated and nothing is presented; shown again, the
+    // screen comes back.
+    const uint64_t presents = system.PresentCount();
+    SDL_Event hidden{};
+    hidden.type = SDL_WINDOWEVENT;
+    hidden.window.windowID = SDL_GetWindowID(desktop);
+    hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+    SDL_PushEvent(&hidden);
+    system.PumpMessages();
+    EXPECT_EQ(main.Of(WM_ACTIVATE).back().wParam, WA_INACTIVE);
+    system.InvalidateRect(window);
+    system.PumpMessages();
+    EXPECT_EQ(system.PresentCount(), presents);
+    hidden.window.event = SDL_WINDOWEVENT_SHOWN;
+    SDL_PushEvent(&hidden);
+    system.PumpMessages();
+    EXPECT_EQ(main.Of(WM_ACTIVATE).back().wParam, WA_ACTIVE);
+    EXPECT_GT(system.PresentCount(), presents);
 }
 
 TEST(SdlDisplayTest, AMissingDisplayIsReportedWithTheHeadlessWay) {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr Colour kRed = Rgb(255, 0, 0);
 constexpr Colour kBlue = Rgb(0, 0, 255);
+constexpr Colour kGreen = Rgb(0, 255, 0);
 
 TEST_F(WindowTest, CreationSendsCreateAndSizeAndActivatesAVisibleTopLevel) {
     Recorder main(system_);
@@ -175,19 +176,88 @@ TEST_F(WindowTest, PaintingComposesParentsChildrenAndUpdateRects) {
     EXPECT_EQ(system_.ClientToScreen(c, {1, 2}), (Point{101, 102}));
 }
 
+TEST_F(WindowTest, PartsFarApartArePaintedAndPresentedEachAlone) {
+    Recorder parent(system_, kRed);
+    WindowHandle p = TopLevel(parent);
+    system_.PumpMessages();
+    parent.paintRects.clear();
+    const Rect title{24, 24, 456, 72};
+    const Rect time{26, 340, 454, 376};
+    const Rect slider{30, 320, 450, 340};  // touches the time: painted with it
+    for (const Rect& r : {title, time, slider}) system_.InvalidateRect(p, &r);
+    EXPECT_EQ(system_.GetUpdateRect(p), (Rect{24, 24, 456, 376}));
+    const uint64_t presents = system_.PresentCount();
+    system_.PumpMessages();
+    EXPECT_EQ(parent.paintRects, (std::vector<Rect>{title, {26, 320, 454, 376}}));
+    EXPECT_EQ(system_.PresentCount(), presents + 1);  // both parts in one present
+
+    // UpdateWindow paints every part; validating one part leaves the other.
+    parent.paintRects.clear();
+    system_.InvalidateRect(p, &title);
+    system_.InvalidateRect(p, &time);
+    system_.ValidateRect(p, &time);
+    EXPECT_EQ(system_.GetUpdateRect(p), title);
+    system_.InvalidateRect(p, &time);
+    system_.UpdateWindow(p);
+    EXPECT_EQ(parent.paintRects.size(), 2u);
+    EXPECT_TRUE(system_.GetUpdateRect(p).IsEmpty());
+}
+
+TEST_F(WindowTest, AHiddenDesktopWindowPaintsAndPresentsNothingAndDeactivates) {
+    Recorder main(system_, kRed);
+    WindowHandle w = TopLevel(main);
+    system_.PumpMessages();
+    main.log.clear();
+    const uint64_t presents = system_.PresentCount();
+    system_.InjectShown(false);
+    system_.PumpMessages();
+    EXPECT_EQ(main.Of(WM_ACTIVATE).at(0).wParam, WA_INACTIVE);
+    EXPECT_EQ(system_.GetForegroundWindow(), 0u);
+
+    system_.InvalidateRect(w);
+    EXPECT_FALSE(system_.DrawDirect(w, [](Canvas& canvas) {
+        canvas.Fill({0, 0, 4, 4}, kBlue);
+        return std::vector<Rect>{{0, 0, 4, 4}};
+    }));
+    system_.PumpMessages();
+    EXPECT_EQ(main.Count(WM_PAINT), 0);
+    EXPECT_EQ(system_.PresentCount(), presents);
+    // Losing the focus as well changes nothing more; it comes back with the window only.
+    system_.InjectFocus(false);
+    system_.InjectFocus(true);
+    system_.PumpMessages();
+    EXPECT_EQ(main.Count(WM_ACTIVATE), 1);
+
+    system_.InjectShown(true);
+    system_.PumpMessages();
+    EXPECT_EQ(main.Of(WM_ACTIVATE).back().wParam, WA_ACTIVE);
+    EXPECT_EQ(main.Count(WM_PAINT), 1);
+    EXPECT_EQ(system_.PresentCount(), presents + 1);
+}
+
 TEST_F(WindowTest, DirectDrawingFromAWorkerReachesTheScreen) {
     Recorder parent(system_, kRed);
     WindowHandle p = TopLevel(parent);
     system_.PumpMessages();
+    const uint64_t presents = system_.PresentCount();
     std::thread worker([&] {
         EXPECT_TRUE(system_.DrawDirect(p, [](Canvas& canvas) {
             canvas.Fill({0, 0, 4, 4}, kBlue);
+            return std::vector<Rect>{{0, 0, 4, 4}};
         }));
     });
     worker.join();
+    system_.PumpMessages();
+    EXPECT_EQ(system_.PresentCount(), presents + 1);
     Bitmap screen = system_.CaptureScreen();
     EXPECT_EQ(screen.GetPixel(3, 3), kBlue);
     EXPECT_EQ(screen.GetPixel(4, 4), kRed);
+
+    // A drawer that changed nothing leaves nothing to present.
+    EXPECT_TRUE(system_.DrawDirect(p, [](Canvas&) { return std::vector<Rect>{}; }));
+    const uint64_t before = system_.PresentCount();
+    system_.PumpMessages();
+    EXPECT_EQ(system_.PresentCount(), before);
 }
 
 TEST_F(WindowTest, KeysGoToTheFocusAndTapsToTheWindowUnderTheStylus) {
