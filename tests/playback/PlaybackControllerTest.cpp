@@ -418,5 +418,62 @@ TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);
 }
 
+// A new list chosen while the control still has reports of the old one to make, or
+// the listener call-backs the old one asked for still wait: the chosen song plays
+// aloud. The moments, in the old two-song queue's life: its last song plays; that song
+// ended and the first waits paused; the end was reported but the first song is not
+// started yet; the first song started silently but is not paused yet.
+enum class OldQueue { Playing, EndedAndPaused, EndReported, SilentStartReported };
+
+class NewQueueTest : public ControllerFixture, public ::testing::WithParamInterface<OldQueue> {};
+
+TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
+    Queue(2, 1);
+    switch (GetParam()) {
+        case OldQueue::Playing:
+            break;
+        case OldQueue::EndedAndPaused:
+            EndSong();
+            ASSERT_EQ(controller_.GetPlayState(), PlayState::Paused);
+            break;
+        case OldQueue::EndReported:
+            fake_->EndOfMedia();
+            fake_->Pump();  // the listener has not started the first song yet
+            ASSERT_TRUE(controller_.IsSwitching());
+            break;
+        case OldQueue::SilentStartReported:
+            fake_->EndOfMedia();
+            fake_->Pump();
+            window_.RunLater();
+            fake_->Pump();  // the listener has not paused it yet
+            ASSERT_EQ(window_.Count(kSilentStartPlays), 1);
+            break;
+    }
+    StringList list;
+    for (int i = 2; i < 5; ++i) {
+        MakeSong(i);
+        list.Add(SongPath(i));
+    }
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    ASSERT_TRUE(controller_.PlayIndex(1, true));
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    EXPECT_EQ(fake_->CurrentIndex(), 1);
+    EXPECT_EQ(fake_->PlayState(), ControlPlayState::Playing);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_FALSE(controller_.IsSwitching());
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 75);
+}
+
+std::string OldQueueName(const ::testing::TestParamInfo<OldQueue>& param) {
+    static const char* const kNames[] = {"Playing", "EndedAndPaused", "EndReported",
+                                         "SilentStartReported"};
+    return kNames[static_cast<int>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(OldQueue, NewQueueTest,
+                         ::testing::Values(OldQueue::Playing, OldQueue::EndedAndPaused),
+                         OldQueueName);
+
 }  // namespace
 }  // namespace melodeck
