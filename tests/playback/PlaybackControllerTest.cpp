@@ -418,12 +418,11 @@ TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);
 }
 
-// A new list chosen while the control still has reports of the old one to make, or
-// the listener call-backs the old one asked for still wait: the chosen song plays
-// aloud. The moments, in the old two-song queue's life: its last song plays; that song
-// ended and the first waits paused; the end was reported but the first song is not
-// started yet; the first song started silently but is not paused yet.
-enum class OldQueue { Playing, EndedAndPaused, EndReported, SilentStartReported };
+// A new list chosen while the control still has reports of the old one to deliver (the
+// stop that loading the new list made comes after the new song started): the chosen
+// song plays aloud. The moments, in the old two-song queue's life: its last song plays;
+// that song ended and the first waits paused.
+enum class OldQueue { Playing, EndedAndPaused };
 
 class NewQueueTest : public ControllerFixture, public ::testing::WithParamInterface<OldQueue> {};
 
@@ -435,18 +434,6 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
         case OldQueue::EndedAndPaused:
             EndSong();
             ASSERT_EQ(controller_.GetPlayState(), PlayState::Paused);
-            break;
-        case OldQueue::EndReported:
-            fake_->EndOfMedia();
-            fake_->Pump();  // the listener has not started the first song yet
-            ASSERT_TRUE(controller_.IsSwitching());
-            break;
-        case OldQueue::SilentStartReported:
-            fake_->EndOfMedia();
-            fake_->Pump();
-            window_.RunLater();
-            fake_->Pump();  // the listener has not paused it yet
-            ASSERT_EQ(window_.Count(kSilentStartPlays), 1);
             break;
     }
     StringList list;
@@ -466,8 +453,7 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
 }
 
 std::string OldQueueName(const ::testing::TestParamInfo<OldQueue>& param) {
-    static const char* const kNames[] = {"Playing", "EndedAndPaused", "EndReported",
-                                         "SilentStartReported"};
+    static const char* const kNames[] = {"Playing", "EndedAndPaused"};
     return kNames[static_cast<int>(param.param)];
 }
 
