@@ -1,7 +1,7 @@
 #pragma once
 // Byte-level helpers shared by the ID3 readers: big-endian and sync-safe numbers, the
-// text decodings of tag fields and the numbers of an ID3v1 tag. Every decoder stops at the first
-// zero (byte or unit) and never reads past the span it is given.
+// text decodings of tag fields and the numbers of an ID3v1 tag. Every decoder stops at
+// the first zero (byte or unit) and never reads past the span it is given.
 //
 // Threads: pure functions, any thread.
 #include <cstddef>
