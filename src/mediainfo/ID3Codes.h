@@ -10,6 +10,10 @@ inline constexpr uint32_t TAG_ARTIST = 0x60000002;
 inline constexpr uint32_t TAG_ALBUM = 0x60000003;
 inline constexpr uint32_t TAG_GENRE = 0x60000004;
 inline constexpr uint32_t TAG_COMPOSER = 0x60000008;
+inline constexpr uint32_t TAG_ALBUM_ARTIST = 0x60000010;
+inline constexpr uint32_t TAG_TRACK = 0x60000011;
+inline constexpr uint32_t TAG_DISC = 0x60000012;
+inline constexpr uint32_t TAG_YEAR = 0x60000013;
 
 // Results: 0 is success.
 inline constexpr uint32_t ID3_OK = 0;

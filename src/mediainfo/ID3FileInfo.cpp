@@ -12,6 +12,16 @@ std::u16string Longer(std::optional<std::u16string> v2, const CID3V1* v1,
     return std::move(*v2);
 }
 
+// The first value that is there and not empty, as the MP3 reader takes the album
+// artist, track, disc and year: ID3v2 before ID3v1, TYER before TDRC.
+std::optional<std::u16string> FirstGiven(
+    std::initializer_list<std::optional<std::u16string>> values) {
+    for (const auto& value : values) {
+        if (value && !value->empty()) return value;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 uint32_t CID3FileInfo::Read(std::u16string_view path, ID3Values* values,
@@ -29,6 +39,13 @@ uint32_t CID3FileInfo::Read(std::u16string_view path, ID3Values* values,
 
     *values = ID3Values{};
     const CID3V1* tag1 = v1_.get();
+    const std::optional<std::u16string> none;
+    values->albumArtist = v2_ ? v2_->Values("TPE2") : none;
+    values->track =
+        FirstGiven({v2_ ? v2_->Values("TRCK") : none, tag1 ? std::optional(tag1->Track()) : none});
+    values->disc = v2_ ? v2_->Values("TPOS") : none;
+    values->year = FirstGiven({v2_ ? v2_->Values("TYER") : none, v2_ ? v2_->Values("TDRC") : none,
+                               tag1 ? std::optional(tag1->Year()) : none});
     if (v2_) {
         static const std::u16string kNone;
         values->title = Longer(v2_->Text("TIT2"), tag1, tag1 ? tag1->Title() : kNone);

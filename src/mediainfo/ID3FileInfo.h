@@ -6,7 +6,9 @@
 // ID3v2 value gives the ID3v1 value (empty without an ID3v1 tag); a present one gives
 // way only to an ID3v1 value with strictly more characters. The composer is the ID3v2
 // "TCOM" value. Without an ID3v2 tag the four come from the ID3v1 tag and the composer
-// is absent.
+// is absent. The album artist, track, disc and year are read as the MP3 reader reads
+// them: from ID3v2 (TPE2, TRCK, TPOS, TYER or else TDRC), the track and year from
+// ID3v1(.1) where ID3v2 gives none; absent when neither has one.
 //
 // Threads: one thread per object.
 #include <memory>

@@ -41,6 +41,18 @@ uint32_t CID3Mng::GetValue(uint32_t valueId, std::u16string* value) const {
         case TAG_COMPOSER:
             slot = &values_.composer;
             break;
+        case TAG_ALBUM_ARTIST:
+            slot = &values_.albumArtist;
+            break;
+        case TAG_TRACK:
+            slot = &values_.track;
+            break;
+        case TAG_DISC:
+            slot = &values_.disc;
+            break;
+        case TAG_YEAR:
+            slot = &values_.year;
+            break;
         default:
             return ID3_E_UNKNOWN_VALUE;
     }

@@ -28,6 +28,8 @@ bool CID3V1::Read(TagFileReader& file) {
     title_ = Field(bytes.subspan(3, 30));
     artist_ = Field(bytes.subspan(33, 30));
     album_ = Field(bytes.subspan(63, 30));
+    year_ = id3::Id3v1Year(bytes);
+    track_ = id3::Id3v1Track(bytes);
     genre_ = raw_[127];
     return true;
 }

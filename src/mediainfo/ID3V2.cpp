@@ -7,6 +7,7 @@
 #include "mediainfo/Frame24Size.h"
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
+#include "mediainfo/Mp3TagV2.h"
 #include "mediainfo/ResyncedTag.h"
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -14,7 +15,8 @@ namespace melodeck {
 namespace {
 
 constexpr uint64_t kHeaderSize = 10;
-constexpr std::string_view kKeptFrames[] = {"TIT2", "TPE1", "TALB", "TCON", "TCOM"};
+constexpr std::string_view kKeptFrames[] = {"TIT2", "TPE1", "TALB", "TCON", "TCOM",
+                                            "TPE2", "TRCK", "TPOS", "TYER", "TDRC"};
 
 bool Kept(const uint8_t* id) {
     return std::any_of(std::begin(kKeptFrames), std::end(kKeptFrames),
@@ -40,6 +42,7 @@ bool CID3V2::Read(TagFileReader& file) {
     uint8_t header[kHeaderSize];
     if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
     if (std::memcmp(header, "ID3", 3) != 0) return false;
+    version_ = header[3];
     flags_ = header[5];
     tagSize_ = id3::SyncSafe(header + 6);
     file.Expect(kHeaderSize, tagSize_);
@@ -142,6 +145,12 @@ std::optional<std::u16string> CID3V2::Text(std::string_view id) {
         }
     }
     return text_;
+}
+
+std::optional<std::u16string> CID3V2::Values(std::string_view id) const {
+    const CID3V2Frame* frame = Find(id);
+    if (!frame) return std::nullopt;
+    return CMp3TagV2::FrameText({frame->data.data(), frame->dataSize}, version_ == 4);
 }
 
 std::optional<std::u16string> CID3V2::Genre() {

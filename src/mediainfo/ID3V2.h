@@ -10,7 +10,8 @@
 // drops the whole tag. The extended header is skipped in the 2.4 way (sync-safe size
 // counting the whole header) for version byte 4 and in the 2.3 way otherwise.
 //
-// Only frames that carry one of the five values are kept; the others are passed over.
+// Only frames that carry one of the five values, the album artist (TPE2), the track
+// (TRCK), the disc (TPOS) or the year (TYER, TDRC) are kept; the others are passed over.
 //
 // Threads: one thread per object.
 #include <cstdint>
@@ -37,6 +38,9 @@ class CID3V2 {
     std::optional<std::u16string> Text(std::string_view id);
     // The "TCON" text with "(n)" replaced by the list name for 0 <= n <= 147.
     std::optional<std::u16string> Genre();
+    // The first frame with this id decoded as the MP3 reader decodes it (several values
+    // of a 2.4 frame joined as "A / B"); absent when there is no such frame.
+    std::optional<std::u16string> Values(std::string_view id) const;
 
     uint32_t TagSize() const { return tagSize_; }
     uint8_t Flags() const { return flags_; }
@@ -47,6 +51,7 @@ class CID3V2 {
     const CID3V2Frame* Find(std::string_view id) const;
 
     uint32_t tagSize_ = 0;
+    uint8_t version_ = 0;
     uint8_t flags_ = 0;
     std::vector<CID3V2Frame> frames_;
     std::u16string text_;  // reused between values

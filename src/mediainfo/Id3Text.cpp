@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/text/Text.h"
@@ -73,6 +74,16 @@ std::u16string Utf16Text(Bytes bytes, bool bigEndian) {
         out.push_back(unit);
     }
     return out;
+}
+
+std::u16string Id3v1Year(Bytes tag) {
+    return AnsiText(tag.subspan(93, 4));
+}
+
+std::u16string Id3v1Track(Bytes tag) {
+    if (tag[125] != 0 || tag[126] == 0) return {};
+    const std::string digits = std::to_string(tag[126]);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace melodeck::id3

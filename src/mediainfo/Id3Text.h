@@ -1,7 +1,7 @@
 #pragma once
-// Byte-level helpers shared by the ID3 readers: big-endian and sync-safe numbers and
-// the text decodings of tag fields. Every decoder stops at the first zero (byte or unit)
-// and never reads past the span it is given.
+// Byte-level helpers shared by the ID3 readers: big-endian and sync-safe numbers, the
+// text decodings of tag fields and the numbers of an ID3v1 tag. Every decoder stops at
+// the first zero (byte or unit) and never reads past the span it is given.
 //
 // Threads: pure functions, any thread.
 #include <cstddef>
@@ -40,5 +40,11 @@ std::u16string AnsiText(Bytes bytes);
 std::u16string Utf8Text(Bytes bytes);
 // 16-bit units up to the first zero unit; an odd last byte is dropped.
 std::u16string Utf16Text(Bytes bytes, bool bigEndian);
+
+// Of a whole 128-byte ID3v1 tag: the year as its four characters, and the ID3v1.1 track
+// number (a zero byte ends the comment early and the track follows it) in digits, empty
+// without one.
+std::u16string Id3v1Year(Bytes tag);
+std::u16string Id3v1Track(Bytes tag);
 
 }  // namespace melodeck::id3

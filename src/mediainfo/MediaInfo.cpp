@@ -51,12 +51,24 @@ int ReadAac(std::u16string_view path, SongInfo* info, const FileAccessTable& fil
                    {TAG_COMPOSER, &SongInfo::composer},
                    {TAG_GENRE, &SongInfo::genre},
                    {TAG_TITLE, &SongInfo::title}};
+    const struct {
+        uint32_t id;
+        uint16_t SongInfo::*field;
+    } kNumbers[] = {
+        {TAG_TRACK, &SongInfo::track}, {TAG_DISC, &SongInfo::disc}, {TAG_YEAR, &SongInfo::year}};
     int result = 0;
     std::u16string value;
     for (const auto& v : kValues) {
         if (manager.GetValue(v.id, &value) != ID3_OK) continue;
         info->*(v.field) = text::Cut(value);
         result = 1;
+    }
+    // The album fields as ReadMp3 takes them.
+    if (manager.GetValue(TAG_ALBUM_ARTIST, &value) == ID3_OK) {
+        info->albumArtist = text::Cut(text::Trim(value));
+    }
+    for (const auto& v : kNumbers) {
+        if (manager.GetValue(v.id, &value) == ID3_OK) info->*(v.field) = TagNumber(value);
     }
     return result;
 }

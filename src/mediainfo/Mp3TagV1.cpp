@@ -1,7 +1,6 @@
 #include "mediainfo/Mp3TagV1.h"
 
 #include <cstring>
-#include <string>
 
 #include "mediainfo/GenreList.h"
 #include "mediainfo/Id3Text.h"
@@ -19,13 +18,9 @@ bool CMp3TagV1::Read(TagFileReader& file, Mp3TagValues* values) {
     values->title = id3::AnsiText(bytes.subspan(3, 30));
     values->artist = id3::AnsiText(bytes.subspan(33, 30));
     values->album = id3::AnsiText(bytes.subspan(63, 30));
-    values->year = id3::AnsiText(bytes.subspan(93, 4));
+    values->year = id3::Id3v1Year(bytes);
     values->genre = std::u16string(Mp3GenreName(tag[127]));
-    // ID3v1.1: a zero byte ends the comment early, and the track number follows it.
-    if (tag[125] == 0 && tag[126] != 0) {
-        const std::string digits = std::to_string(tag[126]);
-        values->track.assign(digits.begin(), digits.end());
-    }
+    values->track = id3::Id3v1Track(bytes);
     return true;
 }
 

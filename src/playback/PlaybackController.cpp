@@ -534,7 +534,9 @@ void PlaybackController::OnPaused() {
 void PlaybackController::OnStopped() {
     state_ = PlayState::Stopped;
     Notify(kStopped);
-    if (adapter_) adapter_->Stop();
+    // The control is stopped when it says so, and never starts again by itself: a stop
+    // here could only hit a song chosen after the report was made (a new list loaded
+    // stops the control, and the report of that may come after the new song started).
 }
 
 void PlaybackController::OnMediaOpen() {

@@ -674,7 +674,8 @@ def test_headset_after_another_ends(s, skin):
 def test_foreign_playlists(s, skin):
     """Playlists other players leave in "\\Playlists" beside the ASX one: an M3U8 with a
     host path, a file URI and a stream, and a PLS in Latin-1 with relative paths. Both are
-    listed and list their songs; the M3U8's play in its order."""
+    listed and list their songs; the M3U8's play in its order, then the PLS's, chosen just
+    after the M3U8 ended."""
     from urllib.parse import quote
     demo = os.path.join(s.device, "My Documents", "Demo")
     playlists = os.path.join(s.device, "Playlists")
@@ -706,12 +707,15 @@ def test_foreign_playlists(s, skin):
     s.key("Return")
     s.wait_for(lambda: s.published("title") == "Glide Path", 10, "the M3U8's first song")
     s.wait_for(lambda: s.published("title") == "Mañana Azul", 20, "the M3U8's second song")
-    # The PLS is only opened: choosing a second list to play just after the first one
-    # sometimes plays nothing on a loaded machine, with any kind of playlist.
+    # A second list chosen just after the first one ended plays in its own order.
     s.key("Escape", "Escape", "Down", "Return")  # the player, its songs, then Morning
     shot = s.screenshot("morning")
     assert rows_with_text(shot, bar, row, 20, 440, 4, (232, 238, 246)) == 1, \
         "the PLS playlist does not list its other song"
+    s.key("Return")
+    s.wait_for(lambda: s.published("title") == "Sjöbod" and s.published("status") == 4, 10,
+               "the PLS's first song playing")
+    s.wait_for(lambda: s.published("title") == "Prelúdium", 20, "the PLS's second song")
 
 
 def test_find_in_list(s, skin):
@@ -935,8 +939,8 @@ def test_mixed_album(s, skin):
         s.wait_for(lambda: s.published("title") == title, 20, f"{title!r} playing")
         played.append(title)
     assert played == [t for t, _, _ in songs], played
-    # The untagged song is listed (played it would be the second list chosen, which a
-    # loaded machine sometimes leaves unplayed; see test_foreign_playlists).
+    # The untagged song, found under Unknown artist, plays: a second list chosen after
+    # the album ended.
     bar = Image(os.path.join(skin.assets, "images/browser/title_bar_p.png")).height
     row = skin.text_rect("browser", "melodeck_list")[3]
 
@@ -953,6 +957,9 @@ def test_mixed_album(s, skin):
     assert has_text(shot, x, bar + 4, w // 2, row - 8, shot.at(x + w - 4, bar + row // 2)) and \
         rows_with_text(shot, bar, row, 20, 440, 5, (232, 238, 246)) == 0, \
         "Unknown artist's songs are not the untagged one"
+    s.key("Return")
+    s.wait_for(lambda: s.published("title") == "Lonely Tune" and s.published("status") == 4, 10,
+               "the untagged song playing")
     assert s.stop() == 0
 
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Printers.h"
 #include "TagFixtures.h"
 #include "mediainfo/MemoryFileSource.h"
@@ -20,17 +22,26 @@ struct Opened {
     ID3Values values;
 };
 
+// An ID3v1 tag made ID3v1.1: a year, and a track after a zero that ends the comment.
+std::string Version11(std::string tag, const char* year, char track) {
+    tag.replace(93, 4, year);
+    tag[125] = '\0';
+    tag[126] = track;
+    return tag;
+}
+
 Opened OpenBytes(const std::string& bytes) {
     MemoryFileSource files;
     files.AddFile(u"\\song.aac", bytes);
     const FileAccessTable table = MakeFileAccessTable(files);
     CID3Mng manager;
     Opened out{manager.Open(u"\\song.aac", &table), {}};
-    const std::pair<uint32_t, Opt ID3Values::*> ids[] = {{TAG_TITLE, &ID3Values::title},
-                                                         {TAG_ARTIST, &ID3Values::artist},
-                                                         {TAG_ALBUM, &ID3Values::album},
-                                                         {TAG_GENRE, &ID3Values::genre},
-                                                         {TAG_COMPOSER, &ID3Values::composer}};
+    const std::pair<uint32_t, Opt ID3Values::*> ids[] = {
+        {TAG_TITLE, &ID3Values::title},       {TAG_ARTIST, &ID3Values::artist},
+        {TAG_ALBUM, &ID3Values::album},       {TAG_GENRE, &ID3Values::genre},
+        {TAG_COMPOSER, &ID3Values::composer}, {TAG_ALBUM_ARTIST, &ID3Values::albumArtist},
+        {TAG_TRACK, &ID3Values::track},       {TAG_DISC, &ID3Values::disc},
+        {TAG_YEAR, &ID3Values::year}};
     for (const auto& [id, field] : ids) {
         std::u16string value;
         if (manager.GetValue(id, &value) == ID3_OK) out.values.*field = value;
@@ -255,6 +266,48 @@ TEST(ReaderDifferences, SameFileBothReaders) {
         const Opened opened = OpenBytes(c.file);
         ASSERT_EQ(opened.result, ID3_OK);
         EXPECT_EQ(opened.values.*(c.managerField), c.manager);
+    }
+}
+
+// The album artist, track, disc and year: the manager reads them as the MP3 reader does.
+TEST(ReaderAgreement, AlbumFields) {
+    const std::string audio = Audio(32);
+    const struct {
+        const char* name;
+        std::string file;
+        std::array<std::u16string, 4> expected;  // album artist, track, disc, year
+    } cases[] = {
+        {"Version23",
+         Id3v2(3).Text("TPE2", u"Crew")
+                 .Text("TRCK", u"07/10")
+                 .Text("TPOS", u"2")
+                 .Text("TYER", u"2011")
+                 .Bytes() +
+             audio,
+         {u"Crew", u"07/10", u"2", u"2011"}},
+        {"Version24RecordingTimeAndSeveralAlbumArtists",
+         Id3v2(4).Frame("TPE2", std::string("\3A\0B\0", 5)).Text("TDRC", u"2003-05-01").Bytes(),
+         {u"A / B", u"", u"", u"2003-05-01"}},
+        {"Version11TrackAndYear",
+         audio + Version11(Id3v1("T"), "1984", 7),
+         {u"", u"7", u"", u"1984"}},
+        {"Id3v2BeforeId3v1",
+         Id3v2(3).Text("TRCK", u"5").Text("TYER", u"2001").Bytes() + audio +
+             Version11(Id3v1("T"), "1984", 7),
+         {u"", u"5", u"", u"2001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSource files;
+        files.AddFile(u"\\f", c.file);
+        const Mp3TagValues mp3 = CMp3TagReader::Read(u"\\f", MakeFileAccessTable(files));
+        EXPECT_EQ((std::array{mp3.albumArtist, mp3.track, mp3.disc, mp3.year}), c.expected);
+        const Opened opened = OpenBytes(c.file);
+        ASSERT_EQ(opened.result, ID3_OK);
+        const ID3Values& v = opened.values;
+        EXPECT_EQ((std::array{v.albumArtist.value_or(u""), v.track.value_or(u""),
+                              v.disc.value_or(u""), v.year.value_or(u"")}),
+                  c.expected);
     }
 }
 

@@ -135,6 +135,22 @@ TEST(ReadMediaInfo, ResultsByType) {
          Info(u" T ", u"", u"", u"", u"C", MEDIA_AAC)},
         {"AacEmptyTitleFallsBack", u"\\a\\t.aac", Id3v2(3).Text("TCOM", u"C").Bytes(), 1,
          Info(u"t", u"", u"", u"", u"C", MEDIA_AAC)},
+        {"AacAlbumFields", u"\\a\\t.aac",
+         Id3v2(3).Text("TPE2", u" Band ")
+                 .Text("TRCK", u"3/12")
+                 .Text("TPOS", u"1/2")
+                 .Text("TYER", u"1999")
+                 .Bytes() +
+             Audio(10),
+         1,
+         [] {
+             SongInfo info = Info(u"t", u"", u"", u"", {}, MEDIA_AAC);
+             info.albumArtist = u"Band";
+             info.track = 3;
+             info.disc = 1;
+             info.year = 1999;
+             return info;
+         }()},
         {"WmaNotAsf", u"\\a\\Clip.wma", std::string(100, 'z'), 1,
          Info(u"Clip", {}, {}, {}, {}, MEDIA_WMA)},
         {"WmaTooShort", u"\\a\\Clip.wma", std::string(29, 'z'), 0,

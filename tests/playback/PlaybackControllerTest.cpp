@@ -418,5 +418,48 @@ TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);
 }
 
+// A new list chosen while the control still has reports of the old one to deliver (the
+// stop that loading the new list made comes after the new song started): the chosen
+// song plays aloud. The moments, in the old two-song queue's life: its last song plays;
+// that song ended and the first waits paused.
+enum class OldQueue { Playing, EndedAndPaused };
+
+class NewQueueTest : public ControllerFixture, public ::testing::WithParamInterface<OldQueue> {};
+
+TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
+    Queue(2, 1);
+    switch (GetParam()) {
+        case OldQueue::Playing:
+            break;
+        case OldQueue::EndedAndPaused:
+            EndSong();
+            ASSERT_EQ(controller_.GetPlayState(), PlayState::Paused);
+            break;
+    }
+    StringList list;
+    for (int i = 2; i < 5; ++i) {
+        MakeSong(i);
+        list.Add(SongPath(i));
+    }
+    ASSERT_TRUE(controller_.SetQueue(&list, false));
+    ASSERT_TRUE(controller_.PlayIndex(1, true));
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    EXPECT_EQ(fake_->CurrentIndex(), 1);
+    EXPECT_EQ(fake_->PlayState(), ControlPlayState::Playing);
+    EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+    EXPECT_FALSE(controller_.IsSwitching());
+    EXPECT_EQ(controller_.Adapter()->OutputVolume(), 75);
+}
+
+std::string OldQueueName(const ::testing::TestParamInfo<OldQueue>& param) {
+    static const char* const kNames[] = {"Playing", "EndedAndPaused"};
+    return kNames[static_cast<int>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(OldQueue, NewQueueTest,
+                         ::testing::Values(OldQueue::Playing, OldQueue::EndedAndPaused),
+                         OldQueueName);
+
 }  // namespace
 }  // namespace melodeck
