@@ -136,6 +136,7 @@ int PlaybackController::SetRepeat(bool on) {
     ClearCaches();  // with repeat the queue goes round: the answers change
     ReportMode(PlayMode::Repeat, on);
     repeat_ = on;
+    PrepareNext();
     return 1;
 }
 
@@ -143,12 +144,15 @@ int PlaybackController::SetShuffle(bool on) {
     if (!adapter_) return 0;
     ClearCaches();
     ReportMode(PlayMode::Shuffle, on);
-    std::lock_guard lock(lock_);
-    shuffle_ = on;
-    if (on) {
-        order_.Build(Count(), current_, [this] { return NextRandom(); });
-        shufflePos_ = 0;
+    {
+        std::lock_guard lock(lock_);
+        shuffle_ = on;
+        if (on) {
+            order_.Build(Count(), current_, [this] { return NextRandom(); });
+            shufflePos_ = 0;
+        }
     }
+    PrepareNext();
     return 1;
 }
 
@@ -202,7 +206,12 @@ int PlaybackController::SetQueue(const StringList* list, bool check) {
         // The new order starts as the identity, so that shuffle positions never point at
         // a stale entry before the next reshuffle.
         order_.Reset(n);
-        if (list->Equals(queue_)) return 1;
+        nextPassAfter_ = -1;
+        if (list->Equals(queue_)) {
+            lock.unlock();
+            PrepareNext();  // the marks are new
+            return 1;
+        }
         current_ = 0;
         queue_.Assign(*list);
         paths = queue_.ToVector();
@@ -476,6 +485,7 @@ void PlaybackController::OnPlaying() {
     state_ = PlayState::Playing;
     Notify(kPlaying);
     if (firstPlay_.exchange(false)) adapter_->SetShuffleMode(false);
+    PrepareNext();
 }
 
 void PlaybackController::OnPaused() {
