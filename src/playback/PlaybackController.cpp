@@ -236,6 +236,7 @@ int PlaybackController::ClearQueue() {
 
 int PlaybackController::PlayIndex(int index, bool reshuffle) {
     std::u16string path;
+    int next;
     {
         std::lock_guard lock(lock_);
         ClearCaches();
@@ -253,8 +254,10 @@ int PlaybackController::PlayIndex(int index, bool reshuffle) {
             if (p >= 0) shufflePos_ = p;
         }
         path = std::u16string(queue_.At(static_cast<std::size_t>(index)));
+        next = NextEntryLocked();
     }
     // The lock is free here: the adapter may report back at once.
+    adapter_->SetNextItem(next);
     if (FileExists(path) && adapter_->PlayItem(index)) return 1;
     adapter_->Pause();
     Next(false);

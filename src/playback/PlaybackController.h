@@ -153,8 +153,9 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     bool RestartIfPastStart();
     int AnswerHas(int step, bool wait);
     // Tells the adapter which song follows the current one when it ends, so that it
-    // starts without a pause: the one Next would choose then, while a song plays and no
-    // change is requested.
+    // starts without a pause: the one Next would choose then, unless a change is
+    // requested. PlayIndex tells it before the song starts (the engine may want it as
+    // soon as it opens the song); the modes and the queue's marks tell it again.
     void PrepareNext();
     void Send(const Notes& notes);
     void ClearCaches();

@@ -99,8 +99,8 @@ int PlaybackController::NextEntryLocked() {
 
 void PlaybackController::PrepareNext() {
     if (!adapter_) return;
-    int entry = -1;
-    if (state_ == PlayState::Playing && !switching_ && rate_ == 1) {
+    int entry;
+    {
         std::lock_guard lock(lock_);
         entry = NextEntryLocked();
     }

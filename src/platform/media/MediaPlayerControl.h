@@ -30,8 +30,9 @@
 //   from where its sound is. Any other command (Play, Pause, Stop, a seek, another
 //   item, a playlist, Close) first ends that sound, as if the end had been plain. A
 //   next item that cannot be played makes the end a plain one; the error is reported
-//   when it is selected. Selecting an item, a playlist, Stop and Close forget the next
-//   item.
+//   when it is selected. The next item may be set before the item it follows is
+//   selected (the engine may want it as soon as it opens that one): a selection keeps
+//   it; a playlist, Stop and Close forget it.
 // - Errors (missing, unreadable or undecodable file, no audio output) stop the control
 //   and are reported once per item: Error, MediaError, then Stopped. Play and Pause then
 //   do nothing (false) until an item is selected again.

@@ -161,10 +161,6 @@ void PlaylistPlayerControl::ReportPlayLocked(ControlPlayState state) {
 
 void PlaylistPlayerControl::SelectLocked(const MediaItemPtr& item) {
     DropSuccessorLocked();
-    if (next_) {
-        next_ = nullptr;
-        NextChangedLocked();
-    }
     current_ = item;
     failed_ = false;
     restartAfterEnd_ = false;

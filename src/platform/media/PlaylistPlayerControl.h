@@ -6,8 +6,8 @@
 // the hooks below, which it implements; the GStreamer control and the scripted fake
 // thereby follow one set of rules, which the contract tests hold them to.
 //
-// The next item: set by SetNextItem, forgotten by a selection, a playlist, Stop and
-// Close. When the current item ends the engine goes on with it (EndedLocked with it as
+// The next item: set by SetNextItem (also before the item it follows is selected: a
+// selection keeps it), forgotten by a playlist, Stop and Close. When the current item ends the engine goes on with it (EndedLocked with it as
 // the successor): MediaEnded is reported, then the item plays again from its start
 // when the successor is the current item itself (Transitioning, Playing), or else the
 // control settles in Stopped while the successor's sound goes on, until SetCurrentItem
