@@ -192,25 +192,48 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
 // here and now, plays on without a pause.
 void GstPlayerControl::OnAboutToFinish(GstElement* playbin, gpointer data) {
     const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+    // A next stream whose typefinding fails while the current one still prerolls (a
+    // short song is read whole before it starts) can stop that preroll, and the good
+    // current song would fail: the next file is typed first, outside the locks, and
+    // one that decoding cannot start on is not handed over, so the end is plain.
     std::string uri;
     {
         std::lock_guard lock(g_busMutex);
         auto it = g_buses.find(generation);
-        if (it != g_buses.end()) uri = it->second->HandOverNext(generation);
+        if (it != g_buses.end()) uri = it->second->PeekNext(generation);
+    }
+    if (uri.empty()) return;
+    const bool decodable = gst::CanDecode(uri);
+    {
+        std::lock_guard lock(g_busMutex);
+        auto it = g_buses.find(generation);
+        uri = it != g_buses.end() ? it->second->HandOverNext(generation, uri, decodable)
+                                  : std::string();
     }
     if (!uri.empty()) g_object_set(playbin, "uri", uri.c_str(), nullptr);
 }
 
-std::string GstPlayerControl::HandOverNext(uint64_t generation) {
+std::string GstPlayerControl::PeekNext(uint64_t generation) {
+    std::lock_guard lock(nextMutex_);
+    if (holdNext_ || generation != generation_.load()) return {};
+    return nextUri_;
+}
+
+std::string GstPlayerControl::HandOverNext(uint64_t generation, const std::string& uri,
+                                           bool decodable) {
     Event event;
-    std::string uri;
     {
         std::lock_guard lock(nextMutex_);
-        if (nextUri_.empty() || holdNext_ || generation != generation_.load()) return {};
-        uri = std::move(nextUri_);
+        // The next may have changed while it was typed; the end is then plain.
+        if (nextUri_ != uri || holdNext_ || generation != generation_.load()) return {};
         nextUri_.clear();
         event.item = std::move(nextItem_);
-        nextTaken_ = true;
+        nextTaken_ = decodable;
+    }
+    if (!decodable) {
+        diag::Report("GstPlayerControl: %s cannot follow: not a decodable file",
+                     text::ToUtf8(event.item->Path()).c_str());
+        return {};
     }
     event.kind = Event::Kind::NextHandedOver;
     event.generation = generation;

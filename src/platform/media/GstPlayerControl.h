@@ -28,7 +28,8 @@
 //
 // Gapless: the next item's URI waits under nextMutex_; playbin's about-to-finish (on a
 // streaming thread) hands it over, and the stream-start of the next stream is the end of
-// the current item, which goes on into it (see PlaylistPlayerControl.h). An error or a
+// the current item, which goes on into it (see PlaylistPlayerControl.h). A next file that
+// typefinding does not make decodable is not handed over (the end is plain). An error or a
 // time-out after the hand-over and before that stream starts is the next item's: the
 // end is then plain, and the item fails again when it is selected.
 //
@@ -94,9 +95,11 @@ class GstPlayerControl final : public PlaylistPlayerControl {
     GstPlayerControl() = default;
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
     static void OnAboutToFinish(GstElement* playbin, gpointer generation);
-    // On the streaming thread: the next URI for the pipeline of `generation`, handed over
-    // (empty: none).
-    std::string HandOverNext(uint64_t generation);
+    // On the streaming thread: the next URI waiting for the pipeline of `generation`
+    // (empty: none), then that URI handed over when `decodable` and still the next (else
+    // empty: none, and it is not offered again).
+    std::string PeekNext(uint64_t generation);
+    std::string HandOverNext(uint64_t generation, const std::string& uri, bool decodable);
     void Enqueue(Event event);
     void EventLoop();
     void HandleBus(GstMessage* message, uint64_t generation);

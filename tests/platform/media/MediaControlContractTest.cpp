@@ -218,11 +218,6 @@ TYPED_TEST(MediaControlContract, AFailedItemReportsOnceAndStaysStopped) {
 
 // A next item that cannot be played makes the end plain; it fails when selected.
 TYPED_TEST(MediaControlContract, ABadNextItemMakesTheEndPlain) {
-    if (std::is_same_v<TypeParam, GstDriver>) {
-        // Open: a damaged next handed over while the current item prerolls sometimes
-        // stops that preroll (about half the runs), and the current item then fails.
-        GTEST_SKIP() << "a damaged next item can stop the current item's preroll";
-    }
     auto playlist = this->Load({this->driver_.Song("a.mp3"), this->driver_.BadSong("bad.mp3")}, -1);
     this->control_->SetNextItem(playlist->Item(1));
     this->control_->SetCurrentItem(playlist->Item(0));
