@@ -274,9 +274,16 @@ void GstPlayerControl::EventLoop() {
             }
         }
         if (event.kind == Event::Kind::Report) {
+            // Read under mutex_: a command that posts a report and then selects an item
+            // holds it throughout, so its stale report is always known as stale here.
+            uint64_t generationNow = 0;
+            {
+                std::lock_guard lock(mutex_);
+                generationNow = generation_.load();
+            }
             std::lock_guard dispatch(dispatchMutex_);
             for (MediaPlayerEvents* events : sinks_.Snapshot()) {
-                Deliver(event.report, generation_.load(), events);
+                Deliver(event.report, generationNow, events);
             }
             continue;
         }
@@ -360,6 +367,9 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             break;
         case GST_MESSAGE_EOS:
             if (!opened_) break;
+            // An estimated length (a VBR MP3 without a Xing header) is taken once, from
+            // the part read so far, and can be off by a tenth; at the end it is exact.
+            UpdateDurationLocked(true);
             if (current_ && current_->Duration() > 0) lastPosition_ = current_->Duration();
             EndedLocked(nullptr);
             Enqueue({Event::Kind::AfterEnd, nullptr, generation, nullptr, {}});
