@@ -15,6 +15,7 @@
 #include "AudioFixtures.h"
 #include "EventRecorder.h"
 #include "TempDir.h"
+#include "platform/media/GstSupport.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -57,6 +58,11 @@ class GstPlayerControlTest : public ::testing::Test {
         MediaItemPtr item = control_->CurrentPlaylist()->Item(index);
         EXPECT_TRUE(control_->SetCurrentItem(item));
         return item;
+    }
+    std::string FileUri(const std::string& name) {
+        gst::StringPtr uri(
+            gst_filename_to_uri((dir_.str() + "/My Documents/" + name).c_str(), nullptr));
+        return uri.get();
     }
     double Position() {
         double s = -1;
@@ -125,6 +131,18 @@ TEST_P(GstPlayerFormatTest, PlaysToTheEnd) {
     EXPECT_EQ(events_.Count("error"), 0);
     // Durations that are only estimated (ADTS) arrive late; by the end they are known.
     EXPECT_NEAR(item->Duration(), 1.0, 0.3);
+    // The check before a gapless hand-over lets every format follow another.
+    EXPECT_TRUE(gst::CanDecode(FileUri(std::string("f") + test::Extension(GetParam()))));
+}
+
+// What the check before a hand-over refuses: decodebin would fail on it while the song
+// before still loads.
+TEST_F(GstPlayerControlTest, TextEmptyAndMissingFilesCannotBeDecoded) {
+    dir_.Write("My Documents/text.mp3", std::string(20000, 'Z'));
+    dir_.Write("My Documents/empty.mp3", "");
+    for (const char* name : {"text.mp3", "empty.mp3", "missing.mp3"}) {
+        EXPECT_FALSE(gst::CanDecode(FileUri(name))) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GstPlayerFormatTest,
