@@ -7,11 +7,11 @@
 // thereby follow one set of rules, which the contract tests hold them to.
 //
 // The next item: set by SetNextItem (also before the item it follows is selected: a
-// selection keeps it), forgotten by a playlist, Stop and Close. When the current item ends the engine goes on with it (EndedLocked with it as
-// the successor): MediaEnded is reported, then the item plays again from its start
-// when the successor is the current item itself (Transitioning, Playing), or else the
-// control settles in Stopped while the successor's sound goes on, until SetCurrentItem
-// selects it and takes it over (Transitioning, MediaOpen, Playing, without a pause).
+// selection keeps it), forgotten by a playlist, Stop and Close. When the current item ends the
+// engine goes on with it (EndedLocked with it as the successor): MediaEnded is reported, then the
+// item plays again from its start when the successor is the current item itself (Transitioning,
+// Playing), or else the control settles in Stopped while the successor's sound goes on, until
+// SetCurrentItem selects it and takes it over (Transitioning, MediaOpen, Playing, without a pause).
 // Any other command ends the successor first and leaves the control as after a plain
 // end.
 //

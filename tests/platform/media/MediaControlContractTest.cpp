@@ -109,6 +109,13 @@ class MediaControlContract : public ::testing::Test {
         events_.Clear();
         return seen;
     }
+    // The same after Load selected an item: "Playlist open" went out only when the
+    // control's event thread was quicker than the selection (a later command).
+    std::vector<std::string> TakeAfterLoad() {
+        std::vector<std::string> seen = Take();
+        seen.erase(std::remove(seen.begin(), seen.end(), "o6"), seen.end());
+        return seen;
+    }
     using Events = std::vector<std::string>;
 
     test::TempDir dir_;
@@ -132,11 +139,7 @@ TYPED_TEST(MediaControlContract, OpenPlayPauseSeekStop) {
     this->Load({this->driver_.Song("a.mp3")});
     ASSERT_TRUE(this->control_->Play());
     ASSERT_TRUE(this->Await("p3"));
-    // "Playlist open" is dropped when an item was selected before it went out (the real
-    // control's event thread may be quicker than that).
-    auto opened = this->Take();
-    opened.erase(std::remove(opened.begin(), opened.end(), "o6"), opened.end());
-    EXPECT_EQ(opened, (typename TestFixture::Events{"p1", "p9", "o13", "p3"}));
+    EXPECT_EQ(this->TakeAfterLoad(), (typename TestFixture::Events{"p1", "p9", "o13", "p3"}));
     ASSERT_TRUE(this->control_->Pause());
     ASSERT_TRUE(this->Await("p2"));
     ASSERT_TRUE(this->control_->Play());
@@ -209,7 +212,7 @@ TYPED_TEST(MediaControlContract, AnotherCommandEndsTheItemThatWentOn) {
 TYPED_TEST(MediaControlContract, AFailedItemReportsOnceAndStaysStopped) {
     this->Load({this->driver_.BadSong("bad.mp3"), this->driver_.Song("a.mp3")});
     ASSERT_TRUE(this->Await("p1", 2));
-    EXPECT_EQ(this->Take(),
+    EXPECT_EQ(this->TakeAfterLoad(),
               (typename TestFixture::Events{"p1", "p9", "error", "media-error", "p1"}));
     EXPECT_FALSE(this->control_->Play());
     EXPECT_FALSE(this->control_->Pause());
