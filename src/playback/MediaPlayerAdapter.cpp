@@ -98,6 +98,11 @@ bool MediaPlayerAdapter::PlayItem(int index) {
     return true;
 }
 
+bool MediaPlayerAdapter::SetNextItem(int index) {
+    if (!control_) return false;
+    return control_->SetNextItem(index < 0 ? nullptr : control_->CurrentPlaylist()->Item(index));
+}
+
 bool MediaPlayerAdapter::LoadPlaylist(const std::vector<std::u16string>& paths, bool autoStart) {
     if (!control_) return false;
     std::lock_guard select(selectMutex_);  // auto start selects the first item

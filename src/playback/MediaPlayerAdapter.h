@@ -55,6 +55,10 @@ class MediaPlayerAdapter final : public MediaPlayerEvents, public WorkerThread {
     // Selects item `index` unless it is already selected and the control is not stopped,
     // then plays. False when the item cannot be selected.
     bool PlayItem(int index);
+    // Item `index` follows the current one without a pause when it ends (-1: nothing
+    // does); it may be set before the item it follows is played. Loading or clearing the
+    // playlist and Stop forget it.
+    bool SetNextItem(int index);
     bool LoadPlaylist(const std::vector<std::u16string>& paths, bool autoStart);
     bool ClearPlaylist();
     bool SetLoopMode(bool on);

@@ -139,6 +139,7 @@ int PlaybackController::SetRepeat(bool on) {
     ClearCaches();  // with repeat the queue goes round: the answers change
     ReportMode(PlayMode::Repeat, on);
     repeat_ = on;
+    PrepareNext();
     return 1;
 }
 
@@ -146,18 +147,23 @@ int PlaybackController::SetShuffle(bool on) {
     if (!adapter_) return 0;
     ClearCaches();
     ReportMode(PlayMode::Shuffle, on);
-    std::lock_guard lock(lock_);
-    shuffle_ = on;
-    if (on) {
-        order_.Build(Count(), current_, [this] { return NextRandom(); });
-        shufflePos_ = 0;
+    {
+        std::lock_guard lock(lock_);
+        shuffle_ = on;
+        if (on) {
+            order_.Build(Count(), current_, [this] { return NextRandom(); });
+            shufflePos_ = 0;
+        }
     }
+    PrepareNext();
     return 1;
 }
 
 void PlaybackController::SetReplayGain(ReplayGainSetting setting) {
     replayGain_ = setting;
-    if (adapter_ && adapter_->HasCurrentMedia()) TellReplayGain(current_);
+    if (!adapter_ || !adapter_->HasCurrentMedia()) return;
+    TellReplayGain(current_);
+    PrepareNext();  // and the song that may follow without a pause
 }
 
 void PlaybackController::TellReplayGain(int index) {
@@ -244,7 +250,12 @@ int PlaybackController::SetQueue(const StringList* list, bool check) {
         // The new order starts as the identity, so that shuffle positions never point at
         // a stale entry before the next reshuffle.
         order_.Reset(n);
-        if (list->Equals(queue_)) return 1;
+        nextPassAfter_ = -1;
+        if (list->Equals(queue_)) {
+            lock.unlock();
+            PrepareNext();  // the marks are new
+            return 1;
+        }
         current_ = 0;
         queue_.Assign(*list);
         paths = queue_.ToVector();
@@ -269,6 +280,7 @@ int PlaybackController::ClearQueue() {
 
 int PlaybackController::PlayIndex(int index, bool reshuffle) {
     std::u16string path;
+    int next;
     {
         std::lock_guard lock(lock_);
         ClearCaches();
@@ -286,8 +298,10 @@ int PlaybackController::PlayIndex(int index, bool reshuffle) {
             if (p >= 0) shufflePos_ = p;
         }
         path = std::u16string(queue_.At(static_cast<std::size_t>(index)));
+        next = NextEntryLocked();
     }
     // The lock is free here: the adapter may report back at once.
+    PrepareEntry(next);
     if (FileExists(path)) {
         TellReplayGain(index);
         if (adapter_->PlayItem(index)) return 1;
@@ -523,6 +537,7 @@ void PlaybackController::OnPlaying() {
     state_ = PlayState::Playing;
     Notify(kPlaying);
     if (firstPlay_.exchange(false)) adapter_->SetShuffleMode(false);
+    PrepareNext();
 }
 
 void PlaybackController::OnPaused() {

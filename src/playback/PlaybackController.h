@@ -136,12 +136,18 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
 
     // lock_ held.
     int Count() const { return static_cast<int>(queue_.Count()); }
-    int EntryOf(int position, bool shuffleMode) const;
     bool Probe(int entry);
     int Search(int start, int step, bool wrap, bool shuffleMode);
+    // The same over `order` (null: the queue's own order).
+    int SearchIn(int start, int step, bool wrap, const ShuffleOrder* order);
     int SingleCheck(int index);
     // A new shuffle order for the next pass.
     void NewShufflePassLocked();
+    // That order, made ahead (once per current song) so that the song after the last of
+    // a pass is known while the last one plays.
+    const ShuffleOrder& NextPassLocked();
+    // The entry the end of the current song goes on to, or -1 (see PrepareNext).
+    int NextEntryLocked();
     void EmptyQueueLocked();
     int StepLocked(int step, bool wrap, Notes* notes);
 
@@ -150,6 +156,14 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     int SkipBy(int step, bool wrap);
     bool RestartIfPastStart();
     int AnswerHas(int step, bool wait);
+    // Tells the adapter which song follows the current one when it ends, so that it
+    // starts without a pause: the one Next would choose then, unless a change is
+    // requested. PlayIndex tells it before the song starts (the engine may want it as
+    // soon as it opens the song); the modes and the queue's marks tell it again.
+    void PrepareNext();
+    // Tells the adapter that queue entry `entry` (-1: none) follows, with its ReplayGain,
+    // which its stream starts with when it follows without a pause.
+    void PrepareEntry(int entry);
     void Send(const Notes& notes);
     void ClearCaches();
     int ScanPosition();
@@ -177,6 +191,8 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     StringList queue_;
     std::vector<uint8_t> unavailable_;  // per entry: missing or failed to play
     ShuffleOrder order_;
+    ShuffleOrder nextPass_;   // the next pass's order, made while nextPassAfter_ played
+    int nextPassAfter_ = -1;  // the current song it was made for (-1: none)
     // Positions into the queue and the order: written only with lock_ held. They are
     // atomics so that either thread may read one of them alone without the lock (the
     // current index for a display, the last good song after an error); whoever needs

@@ -1,5 +1,6 @@
 // PlaybackController: the playable search, Next/Previous, the skip commands, the cached
 // next/previous answers and the end-of-song and error reports.
+#include <algorithm>
 #include <mutex>
 
 #include "playback/PlaybackController.h"
@@ -8,10 +9,6 @@
 namespace melodeck {
 
 using namespace playback;
-
-int PlaybackController::EntryOf(int position, bool shuffleMode) const {
-    return shuffleMode ? order_.At(position) : position;
-}
 
 // Whether the entry can be played: unmarked and its file exists. A missing file is
 // marked and never looked at again until the next SetQueue.
@@ -24,14 +21,19 @@ bool PlaybackController::Probe(int entry) {
 }
 
 int PlaybackController::Search(int start, int step, bool wrap, bool shuffleMode) {
+    if (shuffleMode && order_.Count() != Count()) order_.Reset(Count());
+    return SearchIn(start, step, wrap, shuffleMode ? &order_ : nullptr);
+}
+
+int PlaybackController::SearchIn(int start, int step, bool wrap, const ShuffleOrder* order) {
     const int n = Count();
     if (n == 0 || start < 0 || start >= n) return -1;
-    if (shuffleMode && order_.Count() != n) order_.Reset(n);
-    if (Probe(EntryOf(start, shuffleMode))) return start;
+    auto entryOf = [order](int position) { return order ? order->At(position) : position; };
+    if (Probe(entryOf(start))) return start;
     int p = start + step;
     if (p < 0 || p >= n) return -1;  // the first step never wraps
     for (;;) {
-        if (Probe(EntryOf(p, shuffleMode))) return p;
+        if (Probe(entryOf(p))) return p;
         p += step;
         if (p >= n) {
             if (!wrap) return -1;
@@ -49,13 +51,65 @@ int PlaybackController::Search(int start, int step, bool wrap, bool shuffleMode)
 // at the seam. (The current song, not a pending request: a newer request replaces that
 // one unheard.)
 void PlaybackController::NewShufflePassLocked() {
+    NextPassLocked();
+    order_ = std::move(nextPass_);
+    nextPass_.Clear();
+    nextPassAfter_ = -1;
+}
+
+const ShuffleOrder& PlaybackController::NextPassLocked() {
     const int n = Count();
+    if (nextPassAfter_ == current_ && nextPass_.Count() == n) return nextPass_;
     int first = 0;
     if (n > 1) {
         first = static_cast<int>(NextRandom() % static_cast<uint32_t>(n - 1));
         if (first >= current_) ++first;
     }
-    order_.Build(n, first, [this] { return NextRandom(); });
+    nextPass_.Build(n, first, [this] { return NextRandom(); });
+    nextPassAfter_ = current_;
+    return nextPass_;
+}
+
+// As OnMediaEnded and Next(false) would choose it: nothing where the queue ends without
+// repeat. The current song again (a queue of one with repeat) is a restart from its start.
+int PlaybackController::NextEntryLocked() {
+    const int n = Count();
+    const int c = current_;
+    if (n == 0 || c < 0 || c >= n || pending_.Count()) return -1;
+    const bool wrap = repeat_;
+    int entry = -1;
+    if (shuffle_) {
+        if (order_.Count() != n) return -1;
+        int p = shufflePos_ + 1;
+        const ShuffleOrder* order = &order_;
+        if (p >= n) {
+            if (!wrap) return -1;
+            p = 0;
+            if (shufflePos_ != 0) order = &NextPassLocked();
+        }
+        const int f = SearchIn(p, 1, wrap, order);
+        if (f != -1) entry = order->At(f);
+    } else {
+        if (c + 1 >= n && !wrap) return -1;
+        entry = SearchIn((c + 1) % n, 1, wrap, nullptr);
+    }
+    // In a longer queue the control would not reopen the same song: leave it to the end.
+    return entry == c && n > 1 ? -1 : entry;
+}
+
+void PlaybackController::PrepareNext() {
+    if (!adapter_) return;
+    int entry;
+    {
+        std::lock_guard lock(lock_);
+        entry = NextEntryLocked();
+    }
+    PrepareEntry(entry);
+}
+
+void PlaybackController::PrepareEntry(int entry) {
+    if (entry >= 0) TellReplayGain(entry);
+    adapter_->SetNextItem(entry);
 }
 
 int PlaybackController::SingleCheck(int index) {
@@ -78,6 +132,10 @@ int PlaybackController::Step(int step, bool wrap) {
         std::lock_guard lock(lock_);
         result = StepLocked(step, wrap, &notes);
     }
+    // A requested change replaces whatever the end of the song would have gone on to.
+    const bool requested = std::any_of(
+        notes.begin(), notes.end(), [](const Note& note) { return note.code == kChangeRequested; });
+    if (requested && adapter_) adapter_->SetNextItem(-1);
     Send(notes);
     return result;
 }

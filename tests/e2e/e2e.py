@@ -22,6 +22,8 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+import gapless
+
 INFO_KEY = r"HKLM\Software\Velmor\Melodeck\information"
 # Waits poll, so a long limit costs nothing when the program is quick; a loaded CI
 # machine (sanitizers, two cores) can take many seconds to start or close it.
@@ -117,9 +119,10 @@ class Session:
         return [os.path.join(self.args.bin, "melodeck"), "--device-root", self.device,
                 "--cards-dir", self.cards, *extra]
 
-    def start(self, *extra):
+    def start(self, *extra, stdout=None):
         log = open(os.path.join(self.work, "melodeck.log"), "ab")
-        self.app = subprocess.Popen(self.melodeck(*extra), env=self.env, stdout=log, stderr=log)
+        self.app = subprocess.Popen(self.melodeck(*extra), env=self.env, stdout=stdout or log,
+                                    stderr=log)
         self.window = self.wait_for(self.find_window, SLOW, "the main window")
         subprocess.run(["xdotool", "mousemove", "--window", self.window, "240", "320"],
                        env=self.env, check=False)
@@ -1132,6 +1135,16 @@ def test_window_scale_and_hide(s, skin):
     assert s.stop() == 0
 
 
+def test_gapless(s, skin):
+    """Two tracks cut from one tone (FLAC, then Opus) play as one: every sample comes
+    out, and the sound after the change is not late against the sound before it (the
+    bound is generous for loaded machines; bench/gapless measures it)."""
+    for fmt in ("flac", "opus"):
+        pause, heard, made = gapless.run(Session, s.args, os.path.join(s.work, fmt), fmt)
+        assert heard == made, f"{fmt}: {heard} samples played of {made}"
+        assert pause is not None and pause < 100, f"{fmt}: a pause of {pause} ms at the change"
+
+
 TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_start,
          "close_and_restart": test_close_and_restart, "make_ringtone": test_make_ringtone,
          "edit_playlist": test_edit_playlist, "german": test_german,
@@ -1150,7 +1163,8 @@ TESTS = {"browse_and_play": test_browse_and_play, "second_start": test_second_st
          "mixed_album": test_mixed_album,
          "replaygain": test_replaygain,
          "song_notifications": test_song_notifications,
-         "window_scale_and_hide": test_window_scale_and_hide}
+         "window_scale_and_hide": test_window_scale_and_hide,
+         "gapless": test_gapless}
 
 
 def main():

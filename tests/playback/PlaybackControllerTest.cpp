@@ -413,6 +413,51 @@ TEST_F(PlaybackControllerTest, ANextSongBehindTheEndNeedsRepeat) {
     }
 }
 
+// Each end goes on without a pause into the song prepared for it, which is the song the
+// end then chooses (across a shuffled pass and the queue's wrap too); at the end of the
+// queue nothing is prepared, and a skip replaces what was.
+TEST_F(PlaybackControllerTest, TheEndGoesOnIntoThePreparedSong) {
+    struct Case {
+        int songs;
+        bool repeat;
+        bool shuffle;
+        int ends;
+    };
+    for (const Case c : {Case{4, false, false, 3}, Case{3, true, false, 5}, Case{5, true, true, 12},
+                         Case{1, true, false, 2}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.songs << " songs, repeat " << c.repeat << ", shuffle " << c.shuffle);
+        controller_.SetRepeat(c.repeat);
+        controller_.SetShuffle(false);
+        controller_.Stop(false);  // the stop of the new queue then has nothing to say
+        Settle();
+        Queue(c.songs, 0);
+        if (c.shuffle) {
+            ASSERT_TRUE(controller_.SetShuffle(true));
+        }
+        for (int i = 0; i < c.ends; ++i) {
+            SCOPED_TRACE(i);
+            const int prepared = fake_->NextIndex();
+            const int seamless = fake_->SeamlessChanges();
+            ASSERT_NE(prepared, -1);
+            EndSong();
+            EXPECT_EQ(controller_.GetCurrentIndex(), prepared);
+            EXPECT_EQ(controller_.GetPlayState(), PlayState::Playing);
+            EXPECT_EQ(fake_->SeamlessChanges(), seamless + (c.songs > 1 ? 1 : 0));
+        }
+        if (!c.repeat) {
+            EXPECT_EQ(fake_->NextIndex(), -1);  // the last song: nothing follows
+        }
+    }
+    controller_.Stop(false);
+    Settle();
+    Queue(4, 0);
+    ASSERT_EQ(controller_.SkipNext(), 1);
+    Settle();
+    EXPECT_EQ(controller_.GetCurrentIndex(), 1);
+    EXPECT_EQ(fake_->NextIndex(), 2);
+}
+
 TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     Queue(3, 0, false);
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);

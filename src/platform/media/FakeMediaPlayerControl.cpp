@@ -13,7 +13,7 @@ std::string Number(double v) {
 }
 }  // namespace
 
-FakeMediaPlayerControl::FakeMediaPlayerControl() : playlist_(std::make_shared<MediaPlaylist>()) {}
+FakeMediaPlayerControl::FakeMediaPlayerControl() = default;
 FakeMediaPlayerControl::~FakeMediaPlayerControl() = default;
 
 int FakeMediaPlayerControl::Pump(int limit) {
@@ -29,8 +29,9 @@ int FakeMediaPlayerControl::Pump(int limit) {
             continue;
         }
         lock.unlock();
-        const std::vector<MediaPlayerEvents*> sinks = sinks_.Snapshot();
-        for (MediaPlayerEvents* events : sinks) entry.delivery(events);
+        for (MediaPlayerEvents* events : sinks_.Snapshot()) {
+            Deliver(*entry.report, CurrentGeneration(), events);
+        }
     }
     return steps;
 }
@@ -56,23 +57,14 @@ void FakeMediaPlayerControl::EndOfMedia() {
     ActLocked([this, generation] {
         if (generation != generation_ || !opened_) return;
         if (current_) position_ = current_->Duration();
-        ReportPlayLocked(ControlPlayState::MediaEnded);
+        MediaItemPtr successor = next_;
+        if (successor && failing_.count(successor->Path())) successor = nullptr;
+        EndedLocked(successor);
         ActLocked([this, generation] {
-            if (generation != generation_ || state_ != ControlPlayState::MediaEnded) return;
-            const bool loopOne = loop_ && playlist_->Count() == 1;
-            if (restartAfterEnd_ || loopOne) {
-                restartAfterEnd_ = false;
-                target_ = Target::Playing;
-                position_ = 0.0;
-                ReportPlayLocked(ControlPlayState::Transitioning);
-                ReportPlayLocked(ControlPlayState::Playing);
-                return;
-            }
-            ++generation_;
-            opened_ = false;
-            target_ = Target::None;
-            position_ = 0.0;
-            ReportPlayLocked(ControlPlayState::Stopped);
+            if (generation != generation_) return;
+            AfterEndLocked();
+            // The successor is not open until it is taken over.
+            if (successor_) opened_ = false;
         });
     });
 }
@@ -80,30 +72,29 @@ void FakeMediaPlayerControl::EndOfMedia() {
 void FakeMediaPlayerControl::LearnDuration(double seconds) {
     std::lock_guard lock(mutex_);
     if (current_) current_->SetDuration(seconds);
-    DeliverLocked([](MediaPlayerEvents* e) { e->DurationChange(); });
+    PostLocked({Report::Kind::DurationChange, 0, nullptr, 0});
 }
 
 void FakeMediaPlayerControl::EmitOpenState(ControlOpenState state) {
     std::lock_guard lock(mutex_);
-    DeliverLocked([state](MediaPlayerEvents* e) { e->OpenStateChange(state); });
+    PostLocked({Report::Kind::OpenState, static_cast<int32_t>(state), nullptr, generation_});
 }
 
 void FakeMediaPlayerControl::EmitPlayState(ControlPlayState state) {
     std::lock_guard lock(mutex_);
-    state_ = state;
-    DeliverLocked([state](MediaPlayerEvents* e) { e->PlayStateChange(state); });
+    playState_ = state;
+    PostLocked({Report::Kind::PlayState, static_cast<int32_t>(state), nullptr, 0});
 }
 
 void FakeMediaPlayerControl::EmitError() {
     std::lock_guard lock(mutex_);
-    MediaItemPtr item = current_;
-    DeliverLocked([](MediaPlayerEvents* e) { e->Error(); });
-    DeliverLocked([item](MediaPlayerEvents* e) { e->MediaError(item); });
+    PostLocked({Report::Kind::Error, 0, nullptr, 0});
+    PostLocked({Report::Kind::MediaError, 0, current_, 0});
 }
 
 void FakeMediaPlayerControl::SetPlayStateQuietly(ControlPlayState state) {
     std::lock_guard lock(mutex_);
-    state_ = state;
+    playState_ = state;
 }
 
 std::vector<std::string> FakeMediaPlayerControl::Calls() const {
@@ -150,34 +141,40 @@ int FakeMediaPlayerControl::CurrentIndex() const {
     return current_ ? playlist_->IndexOf(current_) : -1;
 }
 
+int FakeMediaPlayerControl::NextIndex() const {
+    std::lock_guard lock(mutex_);
+    return next_ ? playlist_->IndexOf(next_) : -1;
+}
+
+int FakeMediaPlayerControl::SeamlessChanges() const {
+    std::lock_guard lock(mutex_);
+    return seamless_;
+}
+
 void FakeMediaPlayerControl::Log(std::string call) {
+    std::lock_guard lock(mutex_);
     calls_.push_back(std::move(call));
 }
 
-void FakeMediaPlayerControl::ReportPlayLocked(ControlPlayState state) {
-    if (state_ == state) return;
-    state_ = state;
-    DeliverLocked([state](MediaPlayerEvents* e) { e->PlayStateChange(state); });
-}
-
-void FakeMediaPlayerControl::DeliverLocked(std::function<void(MediaPlayerEvents*)> delivery) {
-    queue_.push_back({nullptr, std::move(delivery)});
-}
-
 void FakeMediaPlayerControl::ActLocked(std::function<void()> action) {
-    queue_.push_back({std::move(action), nullptr});
+    queue_.push_back({std::move(action), std::nullopt});
 }
 
-void FakeMediaPlayerControl::SelectLocked(const MediaItemPtr& item) {
-    current_ = item;
+void FakeMediaPlayerControl::PostLocked(Report report) {
+    queue_.push_back({nullptr, std::move(report)});
+}
+
+void FakeMediaPlayerControl::OpenSelectedLocked() {
+    position_ = 0.0;
     ++generation_;
     opened_ = false;
-    failed_ = false;
-    restartAfterEnd_ = false;
-    position_ = 0.0;
-    if (target_ != Target::Playing) target_ = Target::Open;
-    ReportPlayLocked(ControlPlayState::Transitioning);
     OpenLocked();
+}
+
+void FakeMediaPlayerControl::ReleaseLocked() {
+    ++generation_;
+    opened_ = false;
+    position_ = 0.0;
 }
 
 void FakeMediaPlayerControl::OpenLocked() {
@@ -189,8 +186,8 @@ void FakeMediaPlayerControl::OpenLocked() {
             ++generation_;
             failed_ = true;
             target_ = Target::None;
-            DeliverLocked([](MediaPlayerEvents* e) { e->Error(); });
-            DeliverLocked([item](MediaPlayerEvents* e) { e->MediaError(item); });
+            PostLocked({Report::Kind::Error, 0, nullptr, 0});
+            PostLocked({Report::Kind::MediaError, 0, item, 0});
             ReportPlayLocked(ControlPlayState::Stopped);
             return;
         }
@@ -198,9 +195,9 @@ void FakeMediaPlayerControl::OpenLocked() {
         if (auto it = durations_.find(current_->Path()); it != durations_.end()) {
             current_->SetDuration(it->second);
         }
-        DeliverLocked(
-            [](MediaPlayerEvents* e) { e->OpenStateChange(ControlOpenState::MediaOpen); });
-        ReachTargetLocked();
+        PostLocked({Report::Kind::OpenState, static_cast<int32_t>(ControlOpenState::MediaOpen),
+                    nullptr, 0});
+        ReachLocked(target_);
     });
 }
 
@@ -209,11 +206,28 @@ void FakeMediaPlayerControl::OpenLocked() {
 void FakeMediaPlayerControl::PursueTargetLocked() {
     if (opened_) {
         QueueReachLocked();
-    } else if (state_ != ControlPlayState::Transitioning) {
+    } else if (playState_ != ControlPlayState::Transitioning) {
         ReportPlayLocked(ControlPlayState::Transitioning);
         ++generation_;
         OpenLocked();
     }
+}
+
+void FakeMediaPlayerControl::RestartLocked(bool) {
+    position_ = 0.0;
+    if (opened_) {
+        ReportPlayLocked(ControlPlayState::Playing);
+    } else {
+        ++generation_;
+        OpenLocked();
+    }
+}
+
+void FakeMediaPlayerControl::TakeOverLocked() {
+    ++seamless_;
+    position_ = 0.0;
+    ++generation_;
+    OpenLocked();
 }
 
 // The target as it is now, reached later unless the item changes or closes meanwhile.
@@ -222,10 +236,6 @@ void FakeMediaPlayerControl::QueueReachLocked() {
     ActLocked([this, generation, target = target_] {
         if (generation == generation_ && opened_) ReachLocked(target);
     });
-}
-
-void FakeMediaPlayerControl::ReachTargetLocked() {
-    ReachLocked(target_);
 }
 
 void FakeMediaPlayerControl::ReachLocked(Target target) {
@@ -243,111 +253,53 @@ void FakeMediaPlayerControl::ReachLocked(Target target) {
 }
 
 bool FakeMediaPlayerControl::SetUrl(std::u16string_view path) {
-    std::lock_guard lock(mutex_);
     Log("url");
-    playlist_ = std::make_shared<MediaPlaylist>();
-    playlist_->Append(std::make_shared<MediaItem>(path));
-    target_ = autoStart_ ? Target::Playing : Target::Open;
-    SelectLocked(playlist_->Item(0));
-    return true;
-}
-
-ControlPlayState FakeMediaPlayerControl::PlayState() {
-    std::lock_guard lock(mutex_);
-    return state_;
-}
-
-MediaItemPtr FakeMediaPlayerControl::CurrentMedia() {
-    std::lock_guard lock(mutex_);
-    return current_;
-}
-
-std::shared_ptr<MediaPlaylist> FakeMediaPlayerControl::CurrentPlaylist() {
-    std::lock_guard lock(mutex_);
-    return playlist_;
+    return PlaylistPlayerControl::SetUrl(path);
 }
 
 bool FakeMediaPlayerControl::SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> playlist) {
-    if (!playlist) return false;
-    std::lock_guard lock(mutex_);
-    Log("playlist " + std::to_string(playlist->Count()));
-    playlist_ = std::move(playlist);
-    current_ = nullptr;
-    ++generation_;
-    opened_ = false;
-    target_ = Target::None;
-    position_ = 0.0;
-    ReportPlayLocked(ControlPlayState::Stopped);
-    // Stale (and dropped) once an item is selected after it, as in the real control.
-    const uint64_t generation = generation_;
-    DeliverLocked([this, generation](MediaPlayerEvents* e) {
-        if (generation == CurrentGeneration()) {
-            e->OpenStateChange(ControlOpenState::PlaylistOpenNoMedia);
-        }
-    });
-    if (autoStart_ && playlist_->Count() > 0) {
-        target_ = Target::Playing;
-        SelectLocked(playlist_->Item(0));
-    }
-    return true;
+    if (playlist) Log("playlist " + std::to_string(playlist->Count()));
+    return PlaylistPlayerControl::SetCurrentPlaylist(std::move(playlist));
 }
 
 bool FakeMediaPlayerControl::Close() {
-    std::lock_guard lock(mutex_);
     Log("close");
-    current_ = nullptr;
-    ++generation_;
-    opened_ = false;
-    target_ = Target::None;
-    ReportPlayLocked(ControlPlayState::Stopped);
-    return true;
-}
-
-MediaItemPtr FakeMediaPlayerControl::NewMedia(std::u16string_view path) {
-    return std::make_shared<MediaItem>(path);
+    return PlaylistPlayerControl::Close();
 }
 
 bool FakeMediaPlayerControl::Play() {
-    std::lock_guard lock(mutex_);
     Log("play");
-    if (!current_) {
-        MediaItemPtr first = playlist_->Item(0);
-        if (!first) return false;
-        target_ = Target::Playing;
-        SelectLocked(first);
-        return true;
-    }
-    if (state_ == ControlPlayState::MediaEnded) {
-        restartAfterEnd_ = true;
-        return true;
-    }
-    if (failed_) return false;  // not reopened until selected again
-    target_ = Target::Playing;
-    PursueTargetLocked();
-    return true;
+    return PlaylistPlayerControl::Play();
 }
 
 bool FakeMediaPlayerControl::Stop() {
-    std::lock_guard lock(mutex_);
     Log("stop");
-    if (state_ == ControlPlayState::MediaEnded) return true;
-    ++generation_;
-    opened_ = false;
-    target_ = Target::None;
-    position_ = 0.0;
-    ReportPlayLocked(ControlPlayState::Stopped);
-    return true;
+    return PlaylistPlayerControl::Stop();
 }
 
 bool FakeMediaPlayerControl::Pause() {
-    std::lock_guard lock(mutex_);
     Log("pause");
-    if (!current_) return false;
-    if (state_ == ControlPlayState::MediaEnded) return true;
-    if (failed_) return false;
-    target_ = Target::Paused;
-    PursueTargetLocked();
-    return true;
+    return PlaylistPlayerControl::Pause();
+}
+
+bool FakeMediaPlayerControl::SetCurrentItem(const MediaItemPtr& item) {
+    int index;
+    {
+        std::lock_guard lock(mutex_);
+        index = item ? playlist_->IndexOf(item) : -1;
+    }
+    Log("item " + std::to_string(index));
+    return PlaylistPlayerControl::SetCurrentItem(item);
+}
+
+bool FakeMediaPlayerControl::SetAutoStart(bool on) {
+    Log(std::string("autostart ") + (on ? "1" : "0"));
+    return PlaylistPlayerControl::SetAutoStart(on);
+}
+
+bool FakeMediaPlayerControl::SetMode(PlayerMode mode, bool on) {
+    Log(std::string(mode == PlayerMode::Loop ? "loop " : "shuffle ") + (on ? "1" : "0"));
+    return PlaylistPlayerControl::SetMode(mode, on);
 }
 
 bool FakeMediaPlayerControl::CurrentPosition(double* seconds) {
@@ -358,36 +310,21 @@ bool FakeMediaPlayerControl::CurrentPosition(double* seconds) {
 }
 
 bool FakeMediaPlayerControl::SetCurrentPosition(double seconds) {
-    std::lock_guard lock(mutex_);
     Log("seek " + Number(seconds));
+    std::lock_guard lock(mutex_);
+    DropSuccessorLocked();
     if (!current_) return false;
     position_ = std::max(seconds, 0.0);
-    if (state_ == ControlPlayState::Playing) {
+    if (playState_ == ControlPlayState::Playing) {
         ReportPlayLocked(ControlPlayState::Buffering);
         QueueReachLocked();
     }
     return true;
 }
 
-bool FakeMediaPlayerControl::SetCurrentItem(const MediaItemPtr& item) {
-    std::lock_guard lock(mutex_);
-    const int index = item ? playlist_->IndexOf(item) : -1;
-    Log("item " + std::to_string(index));
-    if (index < 0) return false;
-    SelectLocked(item);
-    return true;
-}
-
-bool FakeMediaPlayerControl::SetAutoStart(bool on) {
-    std::lock_guard lock(mutex_);
-    Log(std::string("autostart ") + (on ? "1" : "0"));
-    autoStart_ = on;
-    return true;
-}
-
 bool FakeMediaPlayerControl::SetMute(bool on) {
-    std::lock_guard lock(mutex_);
     Log(std::string("mute ") + (on ? "1" : "0"));
+    std::lock_guard lock(mutex_);
     mute_ = on;
     return true;
 }
@@ -395,14 +332,7 @@ bool FakeMediaPlayerControl::SetMute(bool on) {
 bool FakeMediaPlayerControl::SetVolume(int volume) {
     std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0, 100);
-    Log("volume " + std::to_string(volume_));
-    return true;
-}
-
-bool FakeMediaPlayerControl::SetMode(PlayerMode mode, bool on) {
-    std::lock_guard lock(mutex_);
-    Log(std::string(mode == PlayerMode::Loop ? "loop " : "shuffle ") + (on ? "1" : "0"));
-    (mode == PlayerMode::Loop ? loop_ : shuffle_) = on;
+    calls_.push_back("volume " + std::to_string(volume_));
     return true;
 }
 

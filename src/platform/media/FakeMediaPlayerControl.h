@@ -1,27 +1,29 @@
 #pragma once
 // A scripted media player control for tests. It follows the same rules as the real one
-// (see MediaPlayerControl.h) but nothing happens until the test calls Pump(): Pump runs
-// the queued work (opening items, reaching play or pause) and delivers the events on the
-// calling thread, which thereby plays the control's event thread. Tests may also inject
-// raw events and set the position, durations and failing files by hand.
+// (see MediaPlayerControl.h; the shared part is PlaylistPlayerControl) but nothing
+// happens until the test calls Pump(): Pump runs the queued work (opening items,
+// reaching play or pause, the end of an item) and delivers the events on the calling
+// thread, which thereby plays the control's event thread. Tests may also inject raw
+// events and set the position, durations and failing files by hand.
 //
-// Threads: any thread may call the control (the adapter's worker does); mutex_ guards
-// every field but sinks_ (which has its own lock); handlers run with none held.
+// Threads: any thread may call the control (the adapter's worker does); mutex_ (of the
+// base) guards every field but sinks_ (which has its own lock); handlers run with none
+// held.
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/media/MediaEventSinks.h"
-#include "platform/media/MediaPlayerControl.h"
+#include "platform/media/PlaylistPlayerControl.h"
 
 namespace melodeck {
 
-class FakeMediaPlayerControl final : public MediaPlayerControl {
+class FakeMediaPlayerControl final : public PlaylistPlayerControl {
   public:
     FakeMediaPlayerControl();
     ~FakeMediaPlayerControl() override;
@@ -33,7 +35,8 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     void FailPath(std::u16string_view path);  // opening it reports an error
     void SetDurationFor(std::u16string_view path, double seconds);
     void SetPosition(double seconds);
-    // Queues the end of the current item (MediaEnded, then loop restart or Stopped).
+    // Queues the end of the current item: MediaEnded, then the next item (gapless), a
+    // loop restart or Stopped. A next item whose path fails makes it a plain end.
     void EndOfMedia();
     // Queued raw events; EmitPlayState also sets the state PlayState() answers.
     void EmitOpenState(ControlOpenState state);
@@ -52,62 +55,59 @@ class FakeMediaPlayerControl final : public MediaPlayerControl {
     bool AutoStart() const;
     int AdviseCount() const;
     int CurrentIndex() const;  // of the current item in the current playlist, or -1
+    int NextIndex() const;     // of the next item set, or -1
+    // How many items were taken over while their sound already played (no pause).
+    int SeamlessChanges() const;
 
-    // MediaPlayerControl.
+    // MediaPlayerControl (the base's, with the call logged).
     bool SetUrl(std::u16string_view path) override;
-    ControlPlayState PlayState() override;
-    MediaItemPtr CurrentMedia() override;
-    std::shared_ptr<MediaPlaylist> CurrentPlaylist() override;
     bool SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> playlist) override;
     bool Close() override;
-    MediaItemPtr NewMedia(std::u16string_view path) override;
     bool Play() override;
     bool Stop() override;
     bool Pause() override;
-    bool CurrentPosition(double* seconds) override;
-    bool SetCurrentPosition(double seconds) override;
     bool SetCurrentItem(const MediaItemPtr& item) override;
     bool SetAutoStart(bool on) override;
+    bool SetMode(PlayerMode mode, bool on) override;
+    // The engine's own.
+    bool CurrentPosition(double* seconds) override;
+    bool SetCurrentPosition(double seconds) override;
     bool SetMute(bool on) override;
     bool SetVolume(int volume) override;
-    bool SetMode(PlayerMode mode, bool on) override;
     bool SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) override;
     uint32_t Advise(MediaPlayerEvents* events) override;
     bool Unadvise(uint32_t cookie) override;
 
   private:
-    enum class Target { None, Open, Paused, Playing };
     struct Entry {
         std::function<void()> action;  // runs with mutex_ held
-        std::function<void(MediaPlayerEvents*)> delivery;
+        std::optional<Report> report;  // delivered with no lock held
     };
 
     void Log(std::string call);
     uint64_t CurrentGeneration() const;
-    void ReportPlayLocked(ControlPlayState state);
-    void DeliverLocked(std::function<void(MediaPlayerEvents*)> delivery);
     void ActLocked(std::function<void()> action);
-    void SelectLocked(const MediaItemPtr& item);
     void OpenLocked();
-    void ReachTargetLocked();
-    void PursueTargetLocked();
     void QueueReachLocked();
     void ReachLocked(Target target);
 
-    mutable std::mutex mutex_;
+    // PlaylistPlayerControl.
+    void OpenSelectedLocked() override;
+    void ReleaseLocked() override;
+    void PursueTargetLocked() override;
+    void RestartLocked(bool seamless) override;
+    void TakeOverLocked() override;
+    void PostLocked(Report report) override;
+    uint64_t GenerationLocked() const override { return generation_; }
+
     std::deque<Entry> queue_;
     MediaEventSinks sinks_;
-    std::shared_ptr<MediaPlaylist> playlist_;
-    MediaItemPtr current_;
-    ControlPlayState state_ = ControlPlayState::Undefined;
-    Target target_ = Target::None;
     bool opened_ = false;
-    bool restartAfterEnd_ = false;
-    bool failed_ = false;      // the current item failed to open; cleared on selection
     uint64_t generation_ = 0;  // bumped when the current item changes or stops
     double position_ = 0.0;
     int volume_ = 100;
-    bool mute_ = false, loop_ = false, shuffle_ = false, autoStart_ = true;
+    bool mute_ = false;
+    int seamless_ = 0;
     std::set<std::u16string> failing_;
     std::map<std::u16string, double> durations_;
     std::vector<std::string> calls_;

@@ -85,16 +85,20 @@ std::unique_ptr<GstPlayerControl> GstPlayerControl::Create(const MediaPlayerOpti
     }
     std::unique_ptr<GstPlayerControl> self(new GstPlayerControl());
     self->sinkDescription_ = options.audioSink;
+    self->gapless_ = options.gapless;
     self->openTimeout_ = std::chrono::milliseconds(std::max(options.openTimeoutMs, 1));
     if (const char* env = std::getenv("MELODECK_AUDIO_SINK"); env && *env) {
         self->sinkDescription_ = env;
     }
+    if (const char* env = std::getenv("MELODECK_GAPLESS"); env && std::string(env) == "0") {
+        self->gapless_ = false;
+    }
     if (self->sinkDescription_.empty()) self->sinkDescription_ = "autoaudiosink";
+    std::lock_guard lock(self->mutex_);
     // Build one pipeline now so that a missing playbin or a bad sink fails creation.
     if (!self->MakePipelineLocked(error)) return nullptr;
     self->UnloadLocked();
     self->resolvePath_ = options.resolvePath;
-    self->playlist_ = std::make_shared<MediaPlaylist>();
     self->eventThread_ = std::thread(&GstPlayerControl::EventLoop, self.get());
     return self;
 }
@@ -138,17 +142,18 @@ bool GstPlayerControl::MakePipelineLocked(std::string* error) {
                  nullptr);
     // playbin takes its own reference of the sink.
     g_object_set(pipeline_.get(), "audio-sink", sink.get(), "flags", kPlayFlagAudio, nullptr);
-    // The handler finds this control through the pipeline's generation, which is
+    // The handlers find this control through the pipeline's generation, which is
     // unregistered before the pipeline goes, so a late message finds nothing.
     const uint64_t generation = generation_.load();
     {
         std::lock_guard lock(g_busMutex);
         g_buses[generation] = this;
     }
+    auto* data = reinterpret_cast<gpointer>(static_cast<uintptr_t>(generation));
     bus_.reset(gst_element_get_bus(pipeline_.get()));
-    gst_bus_set_sync_handler(bus_.get(), &GstPlayerControl::OnBusMessage,
-                             reinterpret_cast<gpointer>(static_cast<uintptr_t>(generation)),
-                             nullptr);
+    gst_bus_set_sync_handler(bus_.get(), &GstPlayerControl::OnBusMessage, data, nullptr);
+    g_signal_connect(pipeline_.get(), "about-to-finish",
+                     G_CALLBACK(&GstPlayerControl::OnAboutToFinish), data);
     return true;
 }
 
@@ -169,6 +174,7 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
         case GST_MESSAGE_EOS:
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_STREAM_START:
             break;
         case GST_MESSAGE_ELEMENT:
             if (!gst_is_missing_plugin_message(message)) return GST_BUS_DROP;
@@ -185,6 +191,62 @@ GstBusSyncReply GstPlayerControl::OnBusMessage(GstBus*, GstMessage* message, gpo
     event.generation = generation;
     it->second->Enqueue(std::move(event));
     return GST_BUS_DROP;
+}
+
+// playbin has read the whole stream and asks what follows: the next item's URI, set
+// here and now, plays on without a pause.
+void GstPlayerControl::OnAboutToFinish(GstElement* playbin, gpointer data) {
+    const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+    // A next stream whose typefinding fails while the current one still prerolls (a
+    // short song is read whole before it starts) can stop that preroll, and the good
+    // current song would fail: the next file is typed first, outside the locks, and
+    // one that decoding cannot start on is not handed over, so the end is plain.
+    std::string uri;
+    {
+        std::lock_guard lock(g_busMutex);
+        auto it = g_buses.find(generation);
+        if (it != g_buses.end()) uri = it->second->PeekNext(generation);
+    }
+    if (uri.empty()) return;
+    const bool decodable = gst::CanDecode(uri);
+    {
+        std::lock_guard lock(g_busMutex);
+        auto it = g_buses.find(generation);
+        uri = it != g_buses.end() ? it->second->HandOverNext(generation, uri, decodable)
+                                  : std::string();
+    }
+    if (!uri.empty()) g_object_set(playbin, "uri", uri.c_str(), nullptr);
+}
+
+std::string GstPlayerControl::PeekNext(uint64_t generation) {
+    std::lock_guard lock(nextMutex_);
+    if (holdNext_ || generation != generation_.load()) return {};
+    return nextUri_;
+}
+
+std::string GstPlayerControl::HandOverNext(uint64_t generation, const std::string& uri,
+                                           bool decodable) {
+    Event event;
+    {
+        std::lock_guard lock(nextMutex_);
+        // The next may have changed while it was typed; the end is then plain.
+        if (nextUri_ != uri || holdNext_ || generation != generation_.load()) return {};
+        nextUri_.clear();
+        event.item = std::move(nextItem_);
+        nextTaken_ = decodable;
+    }
+    if (!decodable) {
+        diag::Report("GstPlayerControl: %s cannot follow: not a decodable file",
+                     text::ToUtf8(event.item->Path()).c_str());
+        return {};
+    }
+    // The current stream started before playbin asked for its successor, so the
+    // gain announced now is the successor's.
+    if (gain_) gain_->Announce(event.item->Gain());
+    event.kind = Event::Kind::NextHandedOver;
+    event.generation = generation;
+    Enqueue(std::move(event));
+    return uri;
 }
 
 void GstPlayerControl::Enqueue(Event event) {
@@ -219,60 +281,53 @@ void GstPlayerControl::EventLoop() {
                 }
             }
         }
-        switch (event.kind) {
-            case Event::Kind::Bus:
-                HandleBus(event.message.get(), event.generation);
-                break;
-            case Event::Kind::LoadFailed: {
+        if (event.kind == Event::Kind::Report) {
+            // Read under mutex_: a command that posts a report and then selects an item
+            // holds it throughout, so its stale report is always known as stale here.
+            uint64_t generationNow = 0;
+            {
                 std::lock_guard lock(mutex_);
-                if (event.generation == generation_.load() && loaded_) {
-                    FailLocked("not a playable file of the device");
-                }
-                break;
+                generationNow = generation_.load();
             }
-            case Event::Kind::OpenTimedOut: {
-                std::lock_guard lock(mutex_);
-                if (event.generation == generation_.load() && loaded_ && !opened_) {
+            std::lock_guard dispatch(dispatchMutex_);
+            for (MediaPlayerEvents* events : sinks_.Snapshot()) {
+                Deliver(event.report, generationNow, events);
+            }
+            continue;
+        }
+        if (event.kind == Event::Kind::Bus) {
+            HandleBus(event.message.get(), event.generation);
+            continue;
+        }
+        if (event.kind == Event::Kind::AfterEnd) {
+            HandleAfterEnd(event.generation);
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        if (event.generation != generation_.load() || !loaded_) continue;
+        switch (event.kind) {
+            case Event::Kind::LoadFailed:
+                FailLocked("not a playable file of the device");
+                break;
+            case Event::Kind::OpenTimedOut:
+                if (!opened_) {
                     const std::string why =
                         "it did not open within " + std::to_string(openTimeout_.count()) + " ms";
                     FailLocked(why.c_str());
+                } else if (handedOver_) {
+                    WatchTailLocked();
                 }
                 break;
-            }
-            case Event::Kind::AfterEnd:
-                HandleAfterEnd(event.generation);
+            case Event::Kind::NextHandedOver:
+                handedOver_ = event.item;
+                tailPosition_ = -1.0;
+                if (opened_) WatchTailLocked();  // else the open watch runs; its end arms it
                 break;
-            default:
-                Deliver(event);
-                break;
-        }
-    }
-}
-
-void GstPlayerControl::Deliver(const Event& event) {
-    std::lock_guard dispatch(dispatchMutex_);
-    for (MediaPlayerEvents* events : sinks_.Snapshot()) {
-        switch (event.kind) {
-            case Event::Kind::OpenState:
-                // "Playlist open, no media" is stale once an item was selected after it:
-                // its receiver would stop the new item.
-                if (event.value == static_cast<int32_t>(ControlOpenState::PlaylistOpenNoMedia) &&
-                    event.generation != generation_.load()) {
-                    break;
-                }
-                events->OpenStateChange(static_cast<ControlOpenState>(event.value));
-                break;
-            case Event::Kind::PlayState:
-                events->PlayStateChange(static_cast<ControlPlayState>(event.value));
-                break;
-            case Event::Kind::Error:
-                events->Error();
-                break;
-            case Event::Kind::MediaError:
-                events->MediaError(event.item);
-                break;
-            case Event::Kind::DurationChange:
-                events->DurationChange();
+            case Event::Kind::TakenOver:
+                if (opened_) break;
+                if (target_ != Target::Playing)
+                    gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED);
+                OpenedLocked();
                 break;
             default:
                 break;
@@ -283,6 +338,13 @@ void GstPlayerControl::Deliver(const Event& event) {
 void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
     std::lock_guard lock(mutex_);
     if (generation != generation_.load()) return;  // left over from an earlier item
+    // The successor plays before it is taken over: its end or failure ends it (the
+    // failure is reported when it is selected and opened again); the rest waits.
+    if (successor_) {
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS) DropSuccessorLocked();
+        return;
+    }
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ELEMENT:
             gst::ReportMissingPlugin(message);  // the error that follows stops the item
@@ -291,27 +353,39 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
             GError* raw = nullptr;
             gst_message_parse_error(message, &raw, nullptr);
             gst::ErrorPtr err(raw);
-            FailLocked(err ? err->message : "unknown error");
+            const char* why = err ? err->message : "unknown error";
+            // The current stream was read to its end when the next was handed over: the
+            // error is the next's, and the current plays on to its end (the tail watch).
+            if (handedOver_) {
+                diag::Report("GstPlayerControl: cannot play %s next: %s",
+                             text::ToUtf8(handedOver_->Path()).c_str(), why);
+            } else {
+                FailLocked(why);
+            }
             break;
         }
+        case GST_MESSAGE_STREAM_START:
+            // The first stream's start opens nothing; a handed-over one's is the end of
+            // the current item, which goes on into it unless the next changed since.
+            if (!handedOver_ || !opened_) break;
+            if (current_ && current_->Duration() > 0) lastPosition_ = current_->Duration();
+            EndedLocked(handedOver_ == next_ ? handedOver_ : nullptr);
+            ForgetHandOverLocked();
+            Enqueue({Event::Kind::AfterEnd, nullptr, generation, nullptr, {}});
+            break;
         case GST_MESSAGE_EOS:
             if (!opened_) break;
+            // An estimated length (a VBR MP3 without a Xing header) is taken once, from
+            // the part read so far, and can be off by a tenth; at the end it is exact.
+            UpdateDurationLocked(true);
             if (current_ && current_->Duration() > 0) lastPosition_ = current_->Duration();
-            ReportPlayLocked(ControlPlayState::MediaEnded);
-            Enqueue({Event::Kind::AfterEnd, nullptr, generation, 0, nullptr});
+            EndedLocked(nullptr);
+            Enqueue({Event::Kind::AfterEnd, nullptr, generation, nullptr, {}});
             break;
         case GST_MESSAGE_ASYNC_DONE:
             if (!loaded_) break;
             if (!opened_) {
-                opened_ = true;
-                UpdateDurationLocked(false);  // MediaOpen tells it
-                ReportOpenLocked(ControlOpenState::MediaOpen);
-                if (pendingSeek_ >= 0) {
-                    const double to = pendingSeek_;
-                    pendingSeek_ = -1.0;
-                    if (SeekLocked(to)) break;  // the seek's async-done applies the target
-                }
-                ApplyTargetLocked();
+                OpenedLocked();
             } else if (seeking_) {
                 seeking_ = false;
                 gint64 pos = 0;
@@ -340,22 +414,70 @@ void GstPlayerControl::HandleBus(GstMessage* message, uint64_t generation) {
     }
 }
 
-void GstPlayerControl::HandleAfterEnd(uint64_t generation) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_.load() || playState_ != ControlPlayState::MediaEnded) return;
-    const bool loopOne = loop_ && playlist_->Count() == 1 && playlist_->IndexOf(current_) == 0;
-    const bool restart = restartAfterEnd_ || loopOne;
-    restartAfterEnd_ = false;
-    if (restart && current_) {
-        target_ = Target::Playing;
-        ReportPlayLocked(ControlPlayState::Transitioning);
-        if (!opened_ || !SeekLocked(0.0)) LoadLocked();
+void GstPlayerControl::OpenedLocked() {
+    opened_ = true;
+    UpdateDurationLocked(false);  // MediaOpen tells it
+    if (!std::exchange(reopening_, false)) ReportOpenLocked(ControlOpenState::MediaOpen);
+    if (handedOver_) WatchTailLocked();
+    if (pendingSeek_ >= 0) {
+        const double to = pendingSeek_;
+        pendingSeek_ = -1.0;
+        if (SeekLocked(to)) return;  // the seek's async-done applies the target
+    }
+    HoldNext(false);
+    ApplyTargetLocked();
+}
+
+void GstPlayerControl::HoldNext(bool on) {
+    std::lock_guard lock(nextMutex_);
+    holdNext_ = on;
+}
+
+// A next stream that does not start (its error, or a file whose error GStreamer loses)
+// leaves the pipeline silent at the end of the current one: a position that stands
+// still while playing, close to the end, is that end.
+void GstPlayerControl::WatchTailLocked() {
+    double position = -1.0;
+    gint64 pos = 0;
+    if (gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &pos)) {
+        position = ToSeconds(pos);
+    }
+    if (playState_ == ControlPlayState::Playing && !seeking_ && position >= 0 &&
+        position == tailPosition_) {
+        NextFailedLocked("it did not start");
         return;
     }
-    UnloadLocked();
-    target_ = Target::None;
-    lastPosition_ = 0.0;
-    ReportPlayLocked(ControlPlayState::Stopped);
+    tailPosition_ = position;
+    const double left = current_ ? current_->Duration() - std::max(position, 0.0) : 0.0;
+    const auto wait = std::chrono::milliseconds(static_cast<int>(std::max(left, 0.25) * 1000));
+    {
+        std::lock_guard lock(queueMutex_);
+        openWatch_ = generation_.load();
+        openDeadline_ = std::chrono::steady_clock::now() + wait;
+    }
+    queueChanged_.notify_one();
+}
+
+void GstPlayerControl::ForgetHandOverLocked() {
+    handedOver_ = nullptr;
+    std::lock_guard lock(nextMutex_);
+    nextTaken_ = false;
+}
+
+void GstPlayerControl::HandleAfterEnd(uint64_t generation) {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_.load()) return;
+    AfterEndLocked();
+    if (successor_) lastPosition_ = 0.0;  // as after a plain end, until it is taken over
+}
+
+void GstPlayerControl::NextFailedLocked(const char* why) {
+    diag::Report("GstPlayerControl: %s did not follow: %s",
+                 text::ToUtf8(handedOver_->Path()).c_str(), why);
+    ForgetHandOverLocked();
+    if (current_ && current_->Duration() > 0) lastPosition_ = current_->Duration();
+    EndedLocked(nullptr);
+    Enqueue({Event::Kind::AfterEnd, nullptr, generation_.load(), nullptr, {}});
 }
 
 void GstPlayerControl::FailLocked(const char* why) {
@@ -368,54 +490,90 @@ void GstPlayerControl::FailLocked(const char* why) {
     restartAfterEnd_ = false;
     pendingSeek_ = -1.0;
     lastPosition_ = 0.0;
-    Enqueue({Event::Kind::Error, nullptr, 0, 0, nullptr});
-    Enqueue({Event::Kind::MediaError, nullptr, 0, 0, item});
+    PostLocked({Report::Kind::Error, 0, nullptr, 0});
+    PostLocked({Report::Kind::MediaError, 0, item, 0});
     ReportPlayLocked(ControlPlayState::Stopped);
 }
 
-void GstPlayerControl::ReportPlayLocked(ControlPlayState state) {
-    if (playState_ == state) return;
-    playState_ = state;
-    Enqueue({Event::Kind::PlayState, nullptr, 0, static_cast<int32_t>(state), nullptr});
+void GstPlayerControl::PostLocked(Report report) {
+    Event event;
+    event.kind = Event::Kind::Report;
+    event.report = std::move(report);
+    Enqueue(std::move(event));
 }
 
 void GstPlayerControl::ReportOpenLocked(ControlOpenState state) {
-    Enqueue({Event::Kind::OpenState, nullptr, generation_.load(), static_cast<int32_t>(state),
-             nullptr});
+    PostLocked({Report::Kind::OpenState, static_cast<int32_t>(state), nullptr, generation_.load()});
 }
 
-void GstPlayerControl::SelectLocked(const MediaItemPtr& item) {
-    current_ = item;
-    failed_ = false;
-    restartAfterEnd_ = false;
+void GstPlayerControl::OpenSelectedLocked() {
     pendingSeek_ = -1.0;
     lastPosition_ = 0.0;
-    if (target_ != Target::Playing) target_ = Target::Open;
-    ReportPlayLocked(ControlPlayState::Transitioning);
     LoadLocked();
+}
+
+void GstPlayerControl::ReleaseLocked() {
+    if (loaded_) UnloadLocked();
+    pendingSeek_ = -1.0;
+    lastPosition_ = 0.0;
+}
+
+void GstPlayerControl::RestartLocked(bool seamless) {
+    lastPosition_ = 0.0;
+    if (seamless) {
+        ReportPlayLocked(ControlPlayState::Playing);
+    } else if (!opened_ || !SeekLocked(0.0)) {
+        LoadLocked();
+    }
+}
+
+// The pipeline already plays the new current item: it is open once the event thread
+// says so, after this selection's Transitioning, as for a load.
+void GstPlayerControl::TakeOverLocked() {
+    opened_ = false;
+    lastPosition_ = 0.0;
+    Enqueue({Event::Kind::TakenOver, nullptr, generation_.load(), nullptr, {}});
+}
+
+void GstPlayerControl::NextChangedLocked() {
+    std::string uri = next_ && gapless_ && loaded_ ? UriLocked(next_) : std::string();
+    std::lock_guard lock(nextMutex_);
+    nextItem_ = uri.empty() ? nullptr : next_;
+    nextUri_ = std::move(uri);
+}
+
+std::string GstPlayerControl::UriLocked(const MediaItemPtr& item) const {
+    std::string host;
+    if (!item || !resolvePath_ || !resolvePath_(item->Path(), &host) || host.empty() ||
+        host[0] != '/') {
+        return {};
+    }
+    gst::StringPtr uri(gst_filename_to_uri(host.c_str(), nullptr));
+    return uri ? std::string(uri.get()) : std::string();
 }
 
 void GstPlayerControl::LoadLocked() {
     UnloadLocked();
     // Failures are reported from the event thread like every other, once per load.
     loaded_ = true;
-    std::string host;
-    gst::StringPtr uri;
-    if (current_ && resolvePath_ && resolvePath_(current_->Path(), &host) && !host.empty() &&
-        host[0] == '/') {
-        uri.reset(gst_filename_to_uri(host.c_str(), nullptr));
-    }
-    if (!uri || !MakePipelineLocked(nullptr)) {
-        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
+    const std::string uri = UriLocked(current_);
+    if (uri.empty() || !MakePipelineLocked(nullptr)) {
+        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), nullptr, {}});
         return;
     }
     gain_->Announce(current_->Gain());
-    g_object_set(pipeline_.get(), "uri", uri.get(), nullptr);
+    g_object_set(pipeline_.get(), "uri", uri.c_str(), nullptr);
+    NextChangedLocked();          // a next set before the load
+    HoldNext(pendingSeek_ >= 0);  // handed over before the seek, it would be what plays
     if (gst_element_set_state(pipeline_.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The bus error (if any) was queued first and wins; this covers silent refusals.
-        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), 0, nullptr});
+        Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), nullptr, {}});
         return;
     }
+    WatchOpenLocked();
+}
+
+void GstPlayerControl::WatchOpenLocked() {
     {
         std::lock_guard lock(queueMutex_);
         openWatch_ = generation_.load();
@@ -444,8 +602,14 @@ void GstPlayerControl::UnloadLocked() {
     loaded_ = false;
     opened_ = false;
     seeking_ = false;
+    reopening_ = false;
+    handedOver_ = nullptr;
+    std::lock_guard lock(nextMutex_);
+    nextUri_.clear();
+    nextItem_ = nullptr;
+    nextTaken_ = false;
+    holdNext_ = false;
 }
-
 void GstPlayerControl::ApplyTargetLocked() {
     GstState current = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
     const bool settled =
@@ -475,14 +639,15 @@ void GstPlayerControl::ApplyTargetLocked() {
 
 void GstPlayerControl::UpdateDurationLocked(bool reportChange) {
     gint64 duration = 0;
-    if (!current_ || !gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) ||
-        duration <= 0) {
+    // Once the next stream is handed over, the pipeline may answer for that one.
+    if (!current_ || handedOver_ || successor_ ||
+        !gst_element_query_duration(pipeline_.get(), GST_FORMAT_TIME, &duration) || duration <= 0) {
         return;
     }
     const double seconds = ToSeconds(duration);
     if (seconds == current_->Duration()) return;
     current_->SetDuration(seconds);
-    if (reportChange) Enqueue({Event::Kind::DurationChange, nullptr, 0, 0, nullptr});
+    if (reportChange) PostLocked({Report::Kind::DurationChange, 0, nullptr, 0});
 }
 
 // Play or Pause: an unloaded item is loaded (the target is applied once it opens), an
@@ -497,12 +662,30 @@ void GstPlayerControl::PursueTargetLocked() {
 }
 
 bool GstPlayerControl::SeekLocked(double seconds) {
-    const auto ns = static_cast<gint64>(seconds * static_cast<double>(GST_SECOND));
-    if (!gst_element_seek_simple(
-            pipeline_.get(), GST_FORMAT_TIME,
-            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns)) {
-        return false;
+    // A flushing seek after playbin took the next URI would seek in the next stream:
+    // the item is opened again where the seek asks, with the reports of a seek.
+    bool taken;
+    {
+        std::lock_guard lock(nextMutex_);
+        taken = nextTaken_;
+        holdNext_ = true;  // no hand-over of the data before the seek
     }
+    if (taken) {
+        const bool playing = playState_ == ControlPlayState::Playing;
+        pendingSeek_ = seconds;
+        LoadLocked();
+        reopening_ = true;
+        seekTarget_ = seconds;
+        lastPosition_ = seconds;
+        if (playing) ReportPlayLocked(ControlPlayState::Buffering);
+        return true;
+    }
+    const auto ns = static_cast<gint64>(seconds * static_cast<double>(GST_SECOND));
+    const bool done = gst_element_seek_simple(
+        pipeline_.get(), GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+    HoldNext(false);
+    if (!done) return false;
     seeking_ = true;
     seekTarget_ = seconds;
     lastPosition_ = seconds;
@@ -514,116 +697,10 @@ bool GstPlayerControl::SeekLocked(double seconds) {
     return true;
 }
 
-bool GstPlayerControl::SetUrl(std::u16string_view path) {
-    auto playlist = std::make_shared<MediaPlaylist>();
-    MediaItemPtr item = NewMedia(path);
-    playlist->Append(item);
-    std::lock_guard lock(mutex_);
-    UnloadLocked();
-    playlist_ = playlist;
-    current_ = nullptr;
-    target_ = autoStart_ ? Target::Playing : Target::Open;
-    SelectLocked(item);
-    return true;
-}
-
-ControlPlayState GstPlayerControl::PlayState() {
-    std::lock_guard lock(mutex_);
-    return playState_;
-}
-
-MediaItemPtr GstPlayerControl::CurrentMedia() {
-    std::lock_guard lock(mutex_);
-    return current_;
-}
-
-std::shared_ptr<MediaPlaylist> GstPlayerControl::CurrentPlaylist() {
-    std::lock_guard lock(mutex_);
-    return playlist_;
-}
-
-bool GstPlayerControl::SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> playlist) {
-    if (!playlist) return false;
-    std::lock_guard lock(mutex_);
-    UnloadLocked();
-    current_ = nullptr;
-    target_ = Target::None;
-    restartAfterEnd_ = false;
-    pendingSeek_ = -1.0;
-    lastPosition_ = 0.0;
-    playlist_ = std::move(playlist);
-    ReportPlayLocked(ControlPlayState::Stopped);
-    ReportOpenLocked(ControlOpenState::PlaylistOpenNoMedia);
-    if (autoStart_ && playlist_->Count() > 0) {
-        target_ = Target::Playing;
-        SelectLocked(playlist_->Item(0));
-    }
-    return true;
-}
-
-bool GstPlayerControl::Close() {
-    std::lock_guard lock(mutex_);
-    UnloadLocked();
-    current_ = nullptr;
-    target_ = Target::None;
-    restartAfterEnd_ = false;
-    lastPosition_ = 0.0;
-    ReportPlayLocked(ControlPlayState::Stopped);
-    return true;
-}
-
-MediaItemPtr GstPlayerControl::NewMedia(std::u16string_view path) {
-    return std::make_shared<MediaItem>(path);
-}
-
-bool GstPlayerControl::Play() {
-    std::lock_guard lock(mutex_);
-    if (!current_) {
-        MediaItemPtr first = playlist_->Item(0);
-        if (!first) return false;
-        target_ = Target::Playing;
-        SelectLocked(first);
-        return true;
-    }
-    if (playState_ == ControlPlayState::MediaEnded) {
-        restartAfterEnd_ = true;
-        return true;
-    }
-    // A failed item is not loaded again until it is selected again. A Play that comes
-    // right after the failure (from a thread that has not heard of it yet) would report
-    // a second error, and that one would be taken for an error of the next item.
-    if (failed_) return false;
-    target_ = Target::Playing;
-    PursueTargetLocked();
-    return true;
-}
-
-bool GstPlayerControl::Pause() {
-    std::lock_guard lock(mutex_);
-    if (!current_) return false;
-    if (playState_ == ControlPlayState::MediaEnded) return true;
-    if (failed_) return false;  // as in Play
-    target_ = Target::Paused;
-    PursueTargetLocked();
-    return true;
-}
-
-bool GstPlayerControl::Stop() {
-    std::lock_guard lock(mutex_);
-    if (playState_ == ControlPlayState::MediaEnded) return true;  // settles by itself
-    restartAfterEnd_ = false;
-    target_ = Target::None;
-    if (loaded_) UnloadLocked();
-    pendingSeek_ = -1.0;
-    lastPosition_ = 0.0;
-    ReportPlayLocked(ControlPlayState::Stopped);
-    return true;
-}
-
 bool GstPlayerControl::CurrentPosition(double* seconds) {
     if (!seconds) return false;
     std::lock_guard lock(mutex_);
-    if (!opened_ || playState_ == ControlPlayState::MediaEnded) {
+    if (!opened_ || successor_ || playState_ == ControlPlayState::MediaEnded) {
         *seconds = pendingSeek_ >= 0 ? pendingSeek_ : lastPosition_;
         return true;
     }
@@ -642,6 +719,7 @@ bool GstPlayerControl::CurrentPosition(double* seconds) {
 
 bool GstPlayerControl::SetCurrentPosition(double seconds) {
     std::lock_guard lock(mutex_);
+    DropSuccessorLocked();
     if (!current_) return false;
     seconds = std::max(seconds, 0.0);
     if (!opened_) {
@@ -649,19 +727,6 @@ bool GstPlayerControl::SetCurrentPosition(double seconds) {
         return true;
     }
     return SeekLocked(seconds);
-}
-
-bool GstPlayerControl::SetCurrentItem(const MediaItemPtr& item) {
-    std::lock_guard lock(mutex_);
-    if (!item || playlist_->IndexOf(item) < 0) return false;
-    SelectLocked(item);
-    return true;
-}
-
-bool GstPlayerControl::SetAutoStart(bool on) {
-    std::lock_guard lock(mutex_);
-    autoStart_ = on;
-    return true;
 }
 
 bool GstPlayerControl::SetMute(bool on) {
@@ -675,12 +740,6 @@ bool GstPlayerControl::SetVolume(int volume) {
     std::lock_guard lock(mutex_);
     volume_ = std::clamp(volume, 0, 100);
     if (softVolume_) g_object_set(softVolume_.get(), "volume", LinearVolume(volume_), nullptr);
-    return true;
-}
-
-bool GstPlayerControl::SetMode(PlayerMode mode, bool on) {
-    std::lock_guard lock(mutex_);
-    (mode == PlayerMode::Loop ? loop_ : shuffle_) = on;
     return true;
 }
 

@@ -28,11 +28,18 @@
 // driven per stream by a GainStage; the item's gain is announced to it before its URI
 // is set (a song that follows in the same pipeline must be announced the same way).
 //
-// Locks: mutex_ guards the playback state below it; queueMutex_ guards queue_, stop_ and
-// the open watch;
-// sinks_ has a lock of its own; dispatchMutex_ is held by the event thread while it calls
-// handlers (Unadvise waits on it). Lock order: mutex_ before queueMutex_; handlers run
-// with none held.
+// Gapless: the next item's URI waits under nextMutex_; playbin's about-to-finish (on a
+// streaming thread) hands it over, and the stream-start of the next stream is the end of
+// the current item, which goes on into it (see PlaylistPlayerControl.h). A next file that
+// typefinding does not make decodable is not handed over (the end is plain). An error or a
+// time-out after the hand-over and before that stream starts is the next item's: the
+// end is then plain, and the item fails again when it is selected.
+//
+// Locks: mutex_ (of the base) guards the playback state; queueMutex_ guards queue_, stop_
+// and the open watch; nextMutex_ guards the URI waiting for about-to-finish (a leaf
+// lock); sinks_ has a lock of its own; dispatchMutex_ is held by the event thread while
+// it calls handlers (Unadvise waits on it). Lock order: mutex_ before g_busMutex before
+// queueMutex_ and nextMutex_; handlers run with none held.
 #include <gst/gst.h>
 
 #include <atomic>
@@ -48,12 +55,12 @@
 #include "platform/media/GainStage.h"
 #include "platform/media/GstSupport.h"
 #include "platform/media/MediaEventSinks.h"
-#include "platform/media/MediaPlayerControl.h"
 #include "platform/media/MediaPlayerFactory.h"
+#include "platform/media/PlaylistPlayerControl.h"
 
 namespace melodeck {
 
-class GstPlayerControl final : public MediaPlayerControl {
+class GstPlayerControl final : public PlaylistPlayerControl {
   public:
     // Null (with the reason in *error) when GStreamer, playbin or the sink is missing.
     static std::unique_ptr<GstPlayerControl> Create(const MediaPlayerOptions& options,
@@ -62,99 +69,101 @@ class GstPlayerControl final : public MediaPlayerControl {
     GstPlayerControl(const GstPlayerControl&) = delete;
     GstPlayerControl& operator=(const GstPlayerControl&) = delete;
 
-    bool SetUrl(std::u16string_view path) override;
-    ControlPlayState PlayState() override;
-    MediaItemPtr CurrentMedia() override;
-    std::shared_ptr<MediaPlaylist> CurrentPlaylist() override;
-    bool SetCurrentPlaylist(std::shared_ptr<MediaPlaylist> playlist) override;
-    bool Close() override;
-    MediaItemPtr NewMedia(std::u16string_view path) override;
-
-    bool Play() override;
-    bool Stop() override;
-    bool Pause() override;
     bool CurrentPosition(double* seconds) override;
     bool SetCurrentPosition(double seconds) override;
-    bool SetCurrentItem(const MediaItemPtr& item) override;
-
-    bool SetAutoStart(bool on) override;
     bool SetMute(bool on) override;
     bool SetVolume(int volume) override;
-    bool SetMode(PlayerMode mode, bool on) override;
     bool SetReplayGain(const MediaItemPtr& item, const StreamGain& gain) override;
 
     uint32_t Advise(MediaPlayerEvents* events) override;
     bool Unadvise(uint32_t cookie) override;
 
   private:
-    enum class Target { None, Open, Paused, Playing };
     struct Event {
         enum class Kind {
             Bus,
             LoadFailed,
             OpenTimedOut,
             AfterEnd,
-            OpenState,
-            PlayState,
-            Error,
-            MediaError,
-            DurationChange
+            NextHandedOver,  // item: the next item, now playbin's
+            TakenOver,
+            Report
         };
         Kind kind = Kind::Bus;
         gst::MessagePtr message;  // Bus only
         uint64_t generation = 0;
-        int32_t value = 0;
         MediaItemPtr item;
+        Report report;  // Report only
     };
 
     GstPlayerControl() = default;
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static void OnAboutToFinish(GstElement* playbin, gpointer generation);
+    // On the streaming thread: the next URI waiting for the pipeline of `generation`
+    // (empty: none), then that URI handed over when `decodable` and still the next (else
+    // empty: none, and it is not offered again).
+    std::string PeekNext(uint64_t generation);
+    std::string HandOverNext(uint64_t generation, const std::string& uri, bool decodable);
     void Enqueue(Event event);
     void EventLoop();
-    void Deliver(const Event& event);
     void HandleBus(GstMessage* message, uint64_t generation);
     void HandleAfterEnd(uint64_t generation);
     void FailLocked(const char* why);
 
     // mutex_ held for all of these.
-    void ReportPlayLocked(ControlPlayState state);
+    void OpenSelectedLocked() override;
+    void ReleaseLocked() override;
+    void PursueTargetLocked() override;
+    void RestartLocked(bool seamless) override;
+    void TakeOverLocked() override;
+    void NextChangedLocked() override;
+    void PostLocked(Report report) override;
+    uint64_t GenerationLocked() const override { return generation_.load(); }
     void ReportOpenLocked(ControlOpenState state);
-    void SelectLocked(const MediaItemPtr& item);
+    // The URI of an item's file; empty when it has none.
+    std::string UriLocked(const MediaItemPtr& item) const;
     void LoadLocked();
     void UnloadLocked();
     bool MakePipelineLocked(std::string* error);
+    // The open of the current item completed (first async-done, or taken over).
+    void OpenedLocked();
     void ApplyTargetLocked();
-    void PursueTargetLocked();
+    // The next item that was handed over did not start: the end of the current is plain.
+    void NextFailedLocked(const char* why);
+    void WatchTailLocked();
+    void ForgetHandOverLocked();
+    void HoldNext(bool on);  // mutex_ held or not
     // Takes the pipeline's duration into the item; a change is reported when asked.
     void UpdateDurationLocked(bool reportChange);
     bool SeekLocked(double seconds);
+    void WatchOpenLocked();
 
     std::string sinkDescription_;
+    bool gapless_ = true;
     std::function<bool(std::u16string_view, std::string*)> resolvePath_;
     std::atomic<uint64_t> generation_{0};  // of the current pipeline; written under mutex_
 
-    std::mutex mutex_;
     gst::ObjectPtr<GstElement> pipeline_;    // playbin of the current item; null when unloaded
     gst::ObjectPtr<GstBus> bus_;             // its bus
     gst::ObjectPtr<GstElement> softVolume_;  // the volume element of its audio sink
     std::unique_ptr<GainStage> gain_;        // the ReplayGain of its audio sink
-    std::shared_ptr<MediaPlaylist> playlist_;
-    MediaItemPtr current_;
-    ControlPlayState playState_ = ControlPlayState::Undefined;
-    Target target_ = Target::None;
-    bool loaded_ = false;   // the current item is set on the pipeline
-    bool opened_ = false;   // its preroll completed
-    bool seeking_ = false;  // a seek waits for its async-done
-    bool restartAfterEnd_ = false;
-    bool failed_ = false;  // the current item failed; cleared when an item is selected
+    bool loaded_ = false;                    // the current item is set on the pipeline
+    bool opened_ = false;                    // its preroll completed
+    bool seeking_ = false;                   // a seek waits for its async-done
+    MediaItemPtr handedOver_;                // the next item playbin has, until its stream starts
+    double tailPosition_ = -1.0;             // where the tail watch last found the current stream
+    bool reopening_ = false;  // opened again for a seek: MediaOpen is not reported again
     double seekTarget_ = 0.0;
     double pendingSeek_ = -1.0;  // applied once the item is open
     double lastPosition_ = 0.0;
-    bool autoStart_ = true;
-    bool loop_ = false;
-    bool shuffle_ = false;
     bool mute_ = false;
     int volume_ = 100;
+
+    std::mutex nextMutex_;
+    std::string nextUri_;     // guarded by nextMutex_
+    MediaItemPtr nextItem_;   // guarded by nextMutex_: the item of nextUri_
+    bool nextTaken_ = false;  // guarded by nextMutex_: playbin took a next URI
+    bool holdNext_ = false;   // guarded by nextMutex_: no hand-over until a seek is made
 
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;

@@ -1,9 +1,13 @@
 #include "platform/media/GstSupport.h"
 
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/pbutils/pbutils.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -22,6 +26,35 @@ bool Initialize(std::string* error) {
     });
     if (!ok && error) *error = reason;
     return ok;
+}
+
+bool CanDecode(const std::string& uri) {
+    // Typefinders decide on the first frames or headers; a tag at the start is a type
+    // of its own (application/x-id3), so its size does not matter.
+    constexpr std::streamsize kHead = 64 * 1024;
+    StringPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+    if (!path) return false;
+    std::ifstream file(path.get(), std::ios::binary);
+    std::vector<char> head(kHead);
+    file.read(head.data(), kHead);
+    const auto size = static_cast<gsize>(file.gcount());
+    if (size == 0) return false;
+    const char* dot = std::strrchr(path.get(), '.');
+    GstCaps* found = gst_type_find_helper_for_data_with_extension(
+        nullptr, reinterpret_cast<const guint8*>(head.data()), size, dot ? dot + 1 : nullptr,
+        nullptr);
+    if (!found) return false;
+    std::unique_ptr<GstCaps, decltype(&gst_caps_unref)> caps(found, &gst_caps_unref);
+    const GstStructure* type = gst_caps_get_structure(caps.get(), 0);
+    // decodebin refuses a text file even where a subtitle parser would take it.
+    if (gst_structure_has_name(type, "text/plain")) return false;
+    GList* all = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODABLE,
+                                                       GST_RANK_MARGINAL);
+    GList* takers = gst_element_factory_list_filter(all, caps.get(), GST_PAD_SINK, FALSE);
+    const bool taken = takers != nullptr;
+    gst_plugin_feature_list_free(takers);
+    gst_plugin_feature_list_free(all);
+    return taken;
 }
 
 std::string PackageFor(const std::string& detail) {

@@ -44,6 +44,11 @@ std::string PackageFor(const std::string& installerDetail);
 // an empty text when it was reported before.
 std::string ReportMissingPlugin(GstMessage* message);
 
+// Whether decoding can start on the file of a file:// URI: its head is of a type that
+// typefinding knows, that is not plain text, and that some decoder, parser or demuxer takes,
+// which is what decodebin looks for first. Reads the head of the file.
+bool CanDecode(const std::string& uri);
+
 // Writes a message to standard error once per distinct text; false when it was written
 // before.
 bool ReportOnce(const std::string& text);

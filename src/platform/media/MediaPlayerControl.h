@@ -22,6 +22,17 @@
 //   mode on and a playlist of exactly one item, that item plays again from its start;
 //   otherwise the control settles in Stopped (1). Stop while the end is being reported
 //   has nothing left to stop and changes nothing.
+// - Gapless: with a next item set (SetNextItem), the end goes on into it without a pause
+//   in the sound. MediaEnded is reported as ever; when the next item is the current one
+//   it then plays again from its start (Transitioning, Playing), otherwise the control
+//   settles in Stopped while the next item's sound goes on, and SetCurrentItem with that
+//   item takes it over: Transitioning, MediaOpen, Playing, as for any selection, but
+//   from where its sound is. Any other command (Play, Pause, Stop, a seek, another
+//   item, a playlist, Close) first ends that sound, as if the end had been plain. A
+//   next item that cannot be played makes the end a plain one; the error is reported
+//   when it is selected. The next item may be set before the item it follows is
+//   selected (the engine may want it as soon as it opens that one): a selection keeps
+//   it; a playlist, Stop and Close forget it.
 // - Errors (missing, unreadable or undecodable file, no audio output) stop the control
 //   and are reported once per item: Error, MediaError, then Stopped. Play and Pause then
 //   do nothing (false) until an item is selected again.
@@ -68,6 +79,9 @@ class MediaPlayerControl {
     virtual bool SetCurrentPosition(double seconds) = 0;
     // Selects an item of the current playlist; keeps playing when the control played.
     virtual bool SetCurrentItem(const MediaItemPtr& item) = 0;
+    // The item of the current playlist that follows the current one when it ends (null:
+    // none, the end is plain). False for an item of another playlist.
+    virtual bool SetNextItem(const MediaItemPtr& item) = 0;
 
     // Settings.
     virtual bool SetAutoStart(bool on) = 0;

@@ -27,6 +27,8 @@ struct MediaPlayerOptions {
     // A load that has neither opened nor failed after this long fails (GStreamer can
     // lose the error of a damaged file and then waits forever).
     int openTimeoutMs = 5000;
+    // The next song starts without a pause (MELODECK_GAPLESS=0 turns it off, to compare).
+    bool gapless = true;
 };
 
 // Makes one control per call; null when none can be made.

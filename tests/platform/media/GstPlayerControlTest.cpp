@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "EventRecorder.h"
 #include "TempDir.h"
+#include "platform/media/GstSupport.h"
 #include "platform/media/MediaPlayerFactory.h"
 #include "platform/text/Text.h"
 #include "platform/vfs/DeviceFileSystem.h"
@@ -22,52 +24,6 @@ namespace melodeck {
 namespace {
 
 using test::AudioFormat;
-
-// Records events as "o13", "p3", "error", "media-error", "duration".
-class Recorder : public MediaPlayerEvents {
-  public:
-    void OpenStateChange(ControlOpenState s) override { Add("o" + std::to_string(int(s))); }
-    void PlayStateChange(ControlPlayState s) override { Add("p" + std::to_string(int(s))); }
-    void Error() override { Add("error"); }
-    void MediaError(const MediaItemPtr&) override { Add("media-error"); }
-    void DurationChange() override { Add("duration"); }
-
-    // Waits until `event` has been seen `times` times in total.
-    bool WaitFor(const std::string& event, int times = 1, int seconds = 10) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(seconds),
-                                 [&] { return CountLocked(event) >= times; });
-    }
-    int Count(const std::string& event) {
-        std::lock_guard lock(mutex_);
-        return CountLocked(event);
-    }
-    std::vector<std::string> Events() {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        events_.clear();
-    }
-
-  private:
-    void Add(std::string e) {
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(std::move(e));
-        }
-        changed_.notify_all();
-    }
-    int CountLocked(const std::string& event) {
-        int n = 0;
-        for (auto& e : events_) n += e == event;
-        return n;
-    }
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> events_;
-};
 
 class GstPlayerControlTest : public ::testing::Test {
   protected:
@@ -103,6 +59,11 @@ class GstPlayerControlTest : public ::testing::Test {
         EXPECT_TRUE(control_->SetCurrentItem(item));
         return item;
     }
+    std::string FileUri(const std::string& name) {
+        gst::StringPtr uri(
+            gst_filename_to_uri((dir_.str() + "/My Documents/" + name).c_str(), nullptr));
+        return uri.get();
+    }
     double Position() {
         double s = -1;
         EXPECT_TRUE(control_->CurrentPosition(&s));
@@ -112,7 +73,7 @@ class GstPlayerControlTest : public ::testing::Test {
     test::TempDir dir_;
     DeviceFileSystem files_;
     std::unique_ptr<MediaPlayerControl> control_;
-    Recorder events_;
+    test::EventRecorder events_;
     uint32_t cookie_ = 0;
 };
 
@@ -170,6 +131,18 @@ TEST_P(GstPlayerFormatTest, PlaysToTheEnd) {
     EXPECT_EQ(events_.Count("error"), 0);
     // Durations that are only estimated (ADTS) arrive late; by the end they are known.
     EXPECT_NEAR(item->Duration(), 1.0, 0.3);
+    // The check before a gapless hand-over lets every format follow another.
+    EXPECT_TRUE(gst::CanDecode(FileUri(std::string("f") + test::Extension(GetParam()))));
+}
+
+// What the check before a hand-over refuses: decodebin would fail on it while the song
+// before still loads.
+TEST_F(GstPlayerControlTest, TextEmptyAndMissingFilesCannotBeDecoded) {
+    dir_.Write("My Documents/text.mp3", std::string(20000, 'Z'));
+    dir_.Write("My Documents/empty.mp3", "");
+    for (const char* name : {"text.mp3", "empty.mp3", "missing.mp3"}) {
+        EXPECT_FALSE(gst::CanDecode(FileUri(name))) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GstPlayerFormatTest,
