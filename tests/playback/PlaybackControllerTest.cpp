@@ -463,11 +463,14 @@ TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
     EXPECT_EQ(controller_.SaveNowPlaying(), 0);
 }
 
-// A new list chosen while the control still has reports of the old one to deliver (the
-// stop that loading the new list made comes after the new song started): the chosen
-// song plays aloud. The moments, in the old two-song queue's life: its last song plays;
-// that song ended and the first waits paused.
-enum class OldQueue { Playing, EndedAndPaused };
+// A new list chosen while the old queue still has reports or call-backs on their way
+// (the stop that loading the new list made comes after the new song started; the call-backs
+// the old queue's end asked for still wait for the main thread): the chosen song plays
+// aloud. The moments, in the old two-song queue's life: its last song plays; that song
+// ended and the first waits paused; the end was reported and the first song is yet to be
+// started; the first song started silently and is yet to be paused; the end is still on
+// its way from the control, and arrives before the new song is started.
+enum class OldQueue { Playing, EndedAndPaused, EndReported, StartedSilently, EndOnItsWay };
 
 class NewQueueTest : public ControllerFixture, public ::testing::WithParamInterface<OldQueue> {};
 
@@ -480,6 +483,23 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
             EndSong();
             ASSERT_EQ(controller_.GetPlayState(), PlayState::Paused);
             break;
+        case OldQueue::EndReported:
+            fake_->EndOfMedia();
+            fake_->Pump();  // the call-backs asked for wait
+            ASSERT_TRUE(controller_.IsSwitching());
+            break;
+        case OldQueue::StartedSilently:
+            fake_->EndOfMedia();
+            fake_->Pump();
+            window_.RunLater();  // entry 0 is started
+            fake_->Pump();       // and plays: its pause waits
+            ASSERT_FALSE(controller_.IsSwitching());
+            ASSERT_EQ(fake_->PlayState(), ControlPlayState::Playing);
+            break;
+        case OldQueue::EndOnItsWay:
+            fake_->EndOfMedia();
+            fake_->Pump(1);  // the end is reported, not yet delivered
+            break;
     }
     StringList list;
     for (int i = 2; i < 5; ++i) {
@@ -487,6 +507,7 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
         list.Add(SongPath(i));
     }
     ASSERT_TRUE(controller_.SetQueue(&list, false));
+    if (GetParam() == OldQueue::EndOnItsWay) fake_->Pump();
     ASSERT_TRUE(controller_.PlayIndex(1, true));
     Settle();
     EXPECT_EQ(controller_.GetCurrentIndex(), 1);
@@ -498,12 +519,15 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
 }
 
 std::string OldQueueName(const ::testing::TestParamInfo<OldQueue>& param) {
-    static const char* const kNames[] = {"Playing", "EndedAndPaused"};
+    static const char* const kNames[] = {"Playing", "EndedAndPaused", "EndReported",
+                                         "StartedSilently", "EndOnItsWay"};
     return kNames[static_cast<int>(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(OldQueue, NewQueueTest,
-                         ::testing::Values(OldQueue::Playing, OldQueue::EndedAndPaused),
+                         ::testing::Values(OldQueue::Playing, OldQueue::EndedAndPaused,
+                                           OldQueue::EndReported, OldQueue::StartedSilently,
+                                           OldQueue::EndOnItsWay),
                          OldQueueName);
 
 }  // namespace
