@@ -10,11 +10,11 @@ ChoreRequest ControllerAnswers::Note(const ControllerReport& report) {
         case kChangeRequested:
             return {Chore::ProcessPending};
         case kStartIndex:
-            return {Chore::PlayIndex, report.value};
+            return {Chore::PlayIndex, report.value, report.queue};
         case kSilentStartPlays:
-            return {Chore::PauseSilentStart};
+            return {Chore::PauseSilentStart, 0, report.queue};
         case kSongEndedGoOn:
-            return {Chore::GoOn};
+            return {Chore::GoOn, 0, report.queue};
         case kVolumeToRestore: {
             std::lock_guard lock(mutex_);
             pendingVolume_ = report.value;
@@ -32,16 +32,19 @@ ChoreRequest ControllerAnswers::Note(const ControllerReport& report) {
 }
 
 bool ControllerAnswers::Run(const ChoreRequest& request) {
+    // The old queue's call-backs may still wait when a new list is chosen: they would
+    // start, pause or skip its song.
+    const bool stale = request.queue != 0 && request.queue != controller_.QueueSerial();
     switch (request.chore) {
         case Chore::None:
             return true;
         case Chore::ProcessPending:
             return controller_.ProcessPendingRequest() != 0;
         case Chore::PlayIndex:
-            controller_.PlayIndex(request.index, false);
+            if (!stale) controller_.PlayIndex(request.index, false);
             return true;
         case Chore::PauseSilentStart: {
-            controller_.Pause();
+            if (!stale) controller_.Pause();
             int volume = -1;
             {
                 std::lock_guard lock(mutex_);
@@ -54,7 +57,7 @@ bool ControllerAnswers::Run(const ChoreRequest& request) {
             return true;
         }
         case Chore::GoOn:
-            controller_.Next(false);
+            if (!stale) controller_.Next(false);
             return true;
         case Chore::ApplyVolume: {
             int flag = 0;

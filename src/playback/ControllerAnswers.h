@@ -33,6 +33,9 @@ enum class Chore {
 struct ChoreRequest {
     Chore chore = Chore::None;
     int index = 0;  // PlayIndex
+    // PlayIndex, PauseSilentStart, GoOn: the serial of the queue that asked for it; a chore
+    // of a queue replaced since is dropped. 0: whatever queue is current.
+    uint32_t queue = 0;
 };
 
 class ControllerAnswers {
@@ -41,7 +44,8 @@ class ControllerAnswers {
 
     ChoreRequest Note(const ControllerReport& report);
     // ProcessPending: true while requests remain (run again later). PauseSilentStart:
-    // true when a volume was restored (the player screen shows it). Others: true.
+    // true when a volume was restored (the player screen shows it; a stale one gives the
+    // volume back without pausing). Others: true.
     bool Run(const ChoreRequest& request);
 
   private:

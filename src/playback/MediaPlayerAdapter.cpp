@@ -114,6 +114,9 @@ bool MediaPlayerAdapter::LoadPlaylist(const std::vector<std::u16string>& paths, 
     control_->SetCurrentPlaylist(playlist);
     itemCount_ = static_cast<int>(paths.size());
     currentItem_ = -1;
+    // The end of an item of the old playlist may still be on its way: it would end the
+    // new one's first song. Nothing ends before the next item plays.
+    transitioning_ = true;
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Wraps one media player control: turns the program's commands into control calls,
 // keeps the control's playlist equal to the queue handed to it, and filters the
 // control's events into the PlayerEventSink reports. Nothing is reported before an
-// item is open, the end of a song is not reported while the control switches items, and
+// item is open, the end of a song is not reported while the control switches items (or
+// after a playlist was loaded, until one of its items plays), and
 // pauses the adapter causes itself are not reported. A worker applies volume changes and
 // repairs seeks after which the control does not move.
 //

@@ -244,6 +244,11 @@ int PlaybackController::SetQueue(const StringList* list, bool check) {
             }
             if (all) return 0;
         }
+        // Under the lock, where the end of a song checks the serial before it begins a
+        // switch; the switch ends before the serial moves on (see OnPlaying).
+        CancelSwitch();
+        pending_.Take();
+        ++queueSerial_;
         lastGood_ = -1;
         lastGoodPos_ = -1;
         unavailable_ = std::move(marks);
@@ -522,8 +527,11 @@ void PlaybackController::OnPlaying() {
         state_ = PlayState::Playing;
         return;
     }
+    // Read before the switch is taken: SetQueue ends the switch first, then moves the
+    // serial on, so a switch taken here for the old queue never carries the new serial.
+    uint32_t queue = queueSerial_;
     if (switching_.exchange(false)) {
-        Notify(kSilentStartPlays);
+        Notify(kSilentStartPlays, 0, &queue);
         const int saved = savedVolume_.exchange(-1);
         Notify(kVolumeToRestore, saved == -1 ? kNone : static_cast<uintptr_t>(saved));
         return;

@@ -63,8 +63,13 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     [[nodiscard]] int CreatePlayer();
     MediaPlayerAdapter* Adapter() { return adapter_.get(); }
 
-    // Null list: the queue is emptied. Entries are copied.
+    // Null list: the queue is emptied. Entries are copied. A list taken (also one equal to
+    // the queue) is a new choice: the silent switch and the requests of the old one end, and
+    // the call-backs it asked for are dropped (QueueSerial).
     int SetQueue(const StringList* list, bool check);
+    // Moves on with each list SetQueue takes; the notifications that ask for a call-back
+    // carry the serial they were sent for.
+    uint32_t QueueSerial() const { return queueSerial_; }
     int ClearQueue();
     int PlayIndex(int index, bool reshuffle);
     int ProcessPendingRequest();
@@ -203,6 +208,7 @@ class PlaybackController final : public PlayerEventSink, public EventSource {
     std::atomic<int> lastGood_{-1};      // the last song that opened, and its place in order_
     std::atomic<int> lastGoodPos_{-1};
     PendingRequests pending_;  // thread-safe on its own; read with the positions under lock_
+    std::atomic<uint32_t> queueSerial_{1};  // written under lock_; from 1 (0 names no queue)
 
     // ---- The player state: independent values, each read and written by either thread
     // without a lock. ----

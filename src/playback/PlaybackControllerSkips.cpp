@@ -292,12 +292,14 @@ int PlaybackController::HasPlayableSongs(bool wait) {
 
 void PlaybackController::OnMediaEnded() {
     if (!adapter_) return;
+    // Read before anything is decided: a new list chosen meanwhile makes what follows stale.
+    uint32_t queue = queueSerial_;
     adapter_->Stop();
     ClearCaches();
     // The answers are computed waiting for the lock: a busy lock must not make the end of
     // a song look like the end of the queue.
     if (AnswerHas(1, true) == 1 || repeat_) {
-        Notify(kSongEndedGoOn);
+        Notify(kSongEndedGoOn, 0, &queue);
         return;
     }
     const int n = QueueCount();
@@ -307,6 +309,7 @@ void PlaybackController::OnMediaEnded() {
     bool clear = false;
     {
         std::lock_guard lock(lock_);
+        if (queueSerial_ != queue) return;  // a switch begun now would hold the new song
         if (n == 1) {
             if (Count() == 1 && Search(0, 1, false, false) != -1) {
                 BeginSwitch();  // the control's loop mode restarts it; it stops paused
@@ -335,7 +338,7 @@ void PlaybackController::OnMediaEnded() {
         if (note.code == kSongChanged) {
             Notify(kSongChanged, 0, &firstPath);
         } else {
-            Notify(note.code, note.parameter);
+            Notify(note.code, note.parameter, &queue);
         }
     }
     if (clear) {
@@ -347,8 +350,10 @@ void PlaybackController::OnMediaEnded() {
 void PlaybackController::OnPlayerError(int32_t) {
     int failed = -1;
     std::u16string path;
+    uint32_t queue;
     {
         std::lock_guard lock(lock_);
+        queue = queueSerial_;
         const int n = Count();
         failed = current_;
         if (n <= 0 || failed < 0 || failed >= n) return;
@@ -361,7 +366,7 @@ void PlaybackController::OnPlayerError(int32_t) {
     const int good = lastGood_;
     if (moved == 0 && good >= 0) {
         BeginSwitch();
-        Notify(kStartIndex, static_cast<uintptr_t>(good));
+        Notify(kStartIndex, static_cast<uintptr_t>(good), &queue);
     }
 }
 

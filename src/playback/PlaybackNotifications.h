@@ -1,7 +1,10 @@
 #pragma once
 // The notifications of the playback controller to its listener (EventListener::OnEvent
 // code, parameter, data). Two-value notifications carry the first value in `parameter`
-// and point `data` at the second, valid only during the call.
+// and point `data` at the second, valid only during the call. The three that ask for a
+// song to be started or paused or for the queue to go on (3, 4, 6) point `data` at the
+// serial of the queue they were asked for (const uint32_t*): the listener drops the call
+// once another queue was chosen (PlaybackController::QueueSerial).
 #include <cstdint>
 #include <string>
 
@@ -44,6 +47,7 @@ struct ControllerReport {
     int value = 0;
     const std::u16string* path = nullptr;  // 1 and 20
     int32_t volume = 0;                    // 17
+    uint32_t queue = 0;                    // 3, 4, 6 (0: none given)
 };
 
 inline ControllerReport ReadReport(uint32_t code, uintptr_t parameter, const void* data) {
@@ -52,6 +56,9 @@ inline ControllerReport ReadReport(uint32_t code, uintptr_t parameter, const voi
         report.path = static_cast<const std::u16string*>(data);
     } else if (code == kVolumeRequest && data) {
         report.volume = *static_cast<const int32_t*>(data);
+    } else if ((code == kStartIndex || code == kSilentStartPlays || code == kSongEndedGoOn) &&
+               data) {
+        report.queue = *static_cast<const uint32_t*>(data);
     }
     return report;
 }

@@ -117,6 +117,19 @@ enum InternalAction : uint32_t {
     ACTION_MPRIS_CALLS = 4127,  // kActionMprisCalls
 };
 
+// Actions 4106, 4107 and 4114 carry the controller's chore in their argument: the index
+// (4114) in the low 32 bits, the serial of the queue that asked for it in the high ones
+// (0, as in an argument of the index alone: whatever queue is current).
+static_assert(sizeof(intptr_t) >= 8, "the chore's two values share the argument");
+inline intptr_t ChoreArgument(const playback::ChoreRequest& chore) {
+    return static_cast<intptr_t>(uint64_t{chore.queue} << 32 | static_cast<uint32_t>(chore.index));
+}
+inline playback::ChoreRequest ChoreOfArgument(playback::Chore chore, intptr_t argument) {
+    const auto bits = static_cast<uint64_t>(argument);
+    return {chore, static_cast<int>(static_cast<uint32_t>(bits)),
+            static_cast<uint32_t>(bits >> 32)};
+}
+
 // Timers.
 enum MainTimer : uintptr_t {
     TIMER_TITLE_HOLD = 4096,

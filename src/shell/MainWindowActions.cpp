@@ -132,10 +132,12 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             QueueMessage(kCaptionPlayback, kTextNothingToPlay, MB_ICONEXCLAMATION);
             break;
         case ACTION_NEXT:
-            program_.Answers()->Run({playback::Chore::GoOn});
+            program_.Answers()->Run(ChoreOfArgument(playback::Chore::GoOn, argument));
             break;
         case ACTION_PAUSE_SILENT_START:
-            if (program_.Answers()->Run({playback::Chore::PauseSilentStart})) RefreshPlayer();
+            if (program_.Answers()->Run(
+                    ChoreOfArgument(playback::Chore::PauseSilentStart, argument)))
+                RefreshPlayer();
             break;
         case ACTION_PLAY:
             Controller()->Play();
@@ -159,7 +161,7 @@ void MainWindow::RunAction(uint32_t action, intptr_t argument) {
             SwitchToView(WORK_VIEW_BROWSER, false, kEnterReload, 0);
             break;
         case ACTION_PLAY_INDEX:
-            program_.Answers()->Run({playback::Chore::PlayIndex, static_cast<int>(argument)});
+            program_.Answers()->Run(ChoreOfArgument(playback::Chore::PlayIndex, argument));
             break;
         case ACTION_REENTER_VIEW:
             current_->Enter(kEnterPlain, 0);
@@ -319,13 +321,13 @@ void MainWindow::HandleControllerEvent(uint32_t code, const std::u16string* path
             break;
         }
         case kStartIndex:
-            PostAction(ACTION_PLAY_INDEX, chore.index);
+            PostAction(ACTION_PLAY_INDEX, ChoreArgument(chore));
             break;
         case kSilentStartPlays:
-            PostAction(ACTION_PAUSE_SILENT_START);
+            PostAction(ACTION_PAUSE_SILENT_START, ChoreArgument(chore));
             break;
         case kSongEndedGoOn:
-            PostAction(ACTION_NEXT);
+            PostAction(ACTION_NEXT, ChoreArgument(chore));
             break;
         case kMediaOpened:
             if (player_) player_->Refresh(PLAYER_REFRESH_ALL);

@@ -469,8 +469,16 @@ TEST_F(PlaybackControllerTest, SavingTheQueueNeedsSettings) {
 // aloud. The moments, in the old two-song queue's life: its last song plays; that song
 // ended and the first waits paused; the end was reported and the first song is yet to be
 // started; the first song started silently and is yet to be paused; the end is still on
-// its way from the control, and arrives before the new song is started.
-enum class OldQueue { Playing, EndedAndPaused, EndReported, StartedSilently, EndOnItsWay };
+// its way from the control, and arrives before the new song is started; a skip back is
+// yet to be carried out.
+enum class OldQueue {
+    Playing,
+    EndedAndPaused,
+    EndReported,
+    StartedSilently,
+    EndOnItsWay,
+    SkipRequested
+};
 
 class NewQueueTest : public ControllerFixture, public ::testing::WithParamInterface<OldQueue> {};
 
@@ -500,6 +508,9 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
             fake_->EndOfMedia();
             fake_->Pump(1);  // the end is reported, not yet delivered
             break;
+        case OldQueue::SkipRequested:
+            ASSERT_EQ(controller_.SkipPrevious(), 1);
+            break;
     }
     StringList list;
     for (int i = 2; i < 5; ++i) {
@@ -519,15 +530,15 @@ TEST_P(NewQueueTest, TheChosenSongPlaysAloud) {
 }
 
 std::string OldQueueName(const ::testing::TestParamInfo<OldQueue>& param) {
-    static const char* const kNames[] = {"Playing", "EndedAndPaused", "EndReported",
-                                         "StartedSilently", "EndOnItsWay"};
+    static const char* const kNames[] = {"Playing",         "EndedAndPaused", "EndReported",
+                                         "StartedSilently", "EndOnItsWay",    "SkipRequested"};
     return kNames[static_cast<int>(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(OldQueue, NewQueueTest,
                          ::testing::Values(OldQueue::Playing, OldQueue::EndedAndPaused,
                                            OldQueue::EndReported, OldQueue::StartedSilently,
-                                           OldQueue::EndOnItsWay),
+                                           OldQueue::EndOnItsWay, OldQueue::SkipRequested),
                          OldQueueName);
 
 }  // namespace

@@ -319,6 +319,45 @@ TEST_F(Shell, InternalActions) {
     }
 }
 
+// The call-backs the end of an old queue's song asked for may still wait among the window's
+// messages when a new list is chosen: they are dropped, and the chosen song plays aloud.
+// What waits: the go-on after a song with one after it; the start of the first song after
+// the last; the pause of that first song, started silently.
+TEST_F(Shell, TheOldQueuesCallBacksLeaveANewListAlone) {
+    struct Case {
+        const char* waiting;
+        int playing;  // of the old list a, b, c
+        bool started;
+    };
+    StringList before, after;  // a, b, c and c, a, b
+    for (const char16_t* name : {u"a", u"b", u"c"}) {
+        before.Add(std::u16string(u"\\My Documents\\") + name + u".mp3");
+    }
+    for (std::size_t i : {2u, 0u, 1u}) after.Add(before.At(i));
+    ThreeSongs();
+    Start();
+    for (const Case c :
+         {Case{"go on", 0, false}, Case{"start", 2, false}, Case{"pause", 2, true}}) {
+        SCOPED_TRACE(c.waiting);
+        ASSERT_TRUE(Library()->PlaySongs(&before, c.playing));
+        Settle();
+        fake_->EndOfMedia();
+        fake_->Pump();
+        if (c.started) {
+            system_->PumpMessages();
+            fake_->Pump();
+            ASSERT_EQ(fake_->CurrentIndex(), 0);
+        }
+        ASSERT_TRUE(Library()->PlaySongs(&after, 1));
+        Settle();
+        EXPECT_EQ(Controller()->GetCurrentIndex(), 1);
+        EXPECT_EQ(fake_->CurrentIndex(), 1);
+        EXPECT_EQ(Controller()->GetPlayState(), PlayState::Playing);
+        EXPECT_FALSE(Controller()->IsSwitching());
+        EXPECT_EQ(PublishedText(u"title"), u"Alpha");
+    }
+}
+
 // The resume after a headset change waits 2 s on a timer: meanwhile the window takes
 // keys and commands at once.
 TEST_F(Shell, TheHeadsetResumeWaitsOnATimer) {
