@@ -367,8 +367,8 @@ TEST_F(ReplayGainEngineTest, ASongThatFollowsWithoutAPauseSwitchesToItsGainAtThe
             control.Play();
             ASSERT_TRUE(events.WaitFor("p3"));
             if (c.told == Told::WhileTheFirstPlays) {
-                // playbin asks for the next once it has read the first: as it starts,
-                // for a song this short.
+                // playbin asks for the next once it has read the first, which for a song
+                // this short is as it starts: halfway through it has.
                 ASSERT_TRUE(session.WaitForPosition(0.5));
                 control.SetReplayGain(items[1], c.second.gain);
             }
@@ -386,17 +386,19 @@ TEST_F(ReplayGainEngineTest, ASongThatFollowsWithoutAPauseSwitchesToItsGainAtThe
         // Both songs, the lossy ones with their encoders' delay and padding.
         ASSERT_GE(s.size(), 2 * kSong);
         EXPECT_LE(s.size(), 2 * kSong + 4410);
-        const bool lossless = c.second.format == AudioFormat::Flac;
+        // The second from its first sample, or from the gain told while it sounds; its
+        // first samples alone where they are sound (a lossy encoder starts with silence,
+        // and the peak of the whole song shows a late change there).
+        const bool late = c.told == Told::WhileItSounds;
+        const bool soundFirst = c.second.format == AudioFormat::Flac && !late;
         const struct {
             std::size_t from, to;
             double level;
         } spans[] = {
             {0, kSong, c.before},
             {kSong - 100, kSong, c.before},  // the first's last samples
-            // The second, from its first sample (after a lossy encoder's silent start
-            // its peak shows it), or from the gain told while it sounds.
-            {c.told == Told::WhileItSounds ? s.size() - 4410 : kSong, s.size(), c.after},
-            {kSong, lossless && c.told != Told::WhileItSounds ? kSong + 100 : s.size(), c.after},
+            {late ? s.size() - 4410 : kSong, s.size(), c.after},
+            {kSong, soundFirst ? kSong + 100 : s.size(), c.after},
         };
         for (const auto& span : spans) {
             SCOPED_TRACE(::testing::Message() << "samples " << span.from << ".." << span.to);
@@ -425,6 +427,7 @@ TEST_F(ReplayGainEngineTest, ASkipOrStopBeforeTheHandedOverSongLeavesNoGainBehin
             control.SetNextItem(items[1]);
             control.Play();
             ASSERT_TRUE(session.Events().WaitFor("p3"));
+            ASSERT_TRUE(session.WaitForPosition(0.5));  // handed over by then, as above
             if (stop) {
                 control.Stop();
             } else {
