@@ -967,46 +967,61 @@ def test_mixed_album(s, skin):
 
 
 def test_replaygain(s, skin):
-    """A song tagged -10 dB plays at about 0.32 of the level of the same song untagged:
-    the program's audio read through MELODECK_AUDIO_SINK, in real time."""
+    """A song tagged -10 dB plays at about 0.32 of the level of the same song untagged, also
+    where one follows the other without a pause: the program's audio read through
+    MELODECK_AUDIO_SINK, in real time, over a tagged, an untagged and a tagged song."""
     songs = os.path.join(s.device, "My Documents")
     for folder in (songs, s.cards):
         shutil.rmtree(folder)
         os.makedirs(folder)
-    for title, gain in (("A", ",replaygain-track-gain=-10.0,replaygain-track-peak=0.25"),
-                        ("B", "")):
+    minus10 = ",replaygain-track-gain=-10.0,replaygain-track-peak=0.25"
+    for title, gain in (("A", minus10), ("B", ""), ("C", minus10)):
         subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "wave=sine", "freq=440",
                         "num-buffers=20", "samplesperbuffer=4410", "!",
                         "audio/x-raw,rate=44100,channels=2", "!", "audioconvert", "!",
                         "taginject", f'tags=title="{title}",artist="Levels"{gain}', "!",
                         "lamemp3enc", "!", "id3v2mux", "!", "filesink",
                         f"location={songs}/{title}.mp3"], check=True)
-    audio = os.path.join(s.work, "audio.raw")  # appended to: each song has a pipeline of its own
     s.env["MELODECK_AUDIO_SINK"] = ("audioconvert ! audioresample ! audio/x-raw,format=S16LE,"
-                                    f"channels=1,rate=44100 ! filesink sync=true append=true location={audio}")
+                                    "channels=1,rate=44100 ! fdsink fd=1 sync=true")
     s.start_x()
-    s.start()
+    s.start(stdout=subprocess.PIPE)
+    output = gapless.Output(s.app.stdout)
     s.key("Down", "Down", "Return")  # Artists
     s.key("Return", "Return", "Return")  # the one artist, all its songs, the first
-    s.wait_for(lambda: s.published("title") == "B", 20, "the second song")
-    # The end of the queue: the first song waits paused.
+    s.wait_for(lambda: s.published("title") == "C", 30, "the third song")
+    # The end of the queue: the first song waits paused, and the output falls silent.
     s.wait_for(lambda: s.published("status") == 5, 20, "the end of the queue")
+    s.wait_for(lambda: output.quiet_for() > 1.0, 20, "the output falling silent")
     assert s.stop() == 0
-    with open(audio, "rb") as f:
-        samples = array.array("h", f.read())
+    output.thread.join(5)
+    samples = array.array("h", bytes(output.data))
     window = 4410
     levels = [math.sqrt(sum(x * x for x in samples[i:i + window]) / window)
               for i in range(0, len(samples) - window, window)]
-    # The songs follow each other in the file (the pause between them writes nothing):
-    # the untagged song's windows are the loudest, the tagged one's near a third of them.
+    # Each window of 0.1 s is loud (the untagged song), quiet (a tagged one) or neither (a
+    # song's edges, the silence at the end); the songs come quiet, loud, quiet.
     loudest = max(levels)
-    loud = sorted(x for x in levels if x > 0.6 * loudest)
-    quiet = sorted(x for x in levels if 0.15 * loudest < x < 0.5 * loudest)
-    assert len(loud) >= 10 and len(quiet) >= 10, \
-        f"not a loud and a quiet song: {len(loud)} and {len(quiet)} windows of 0.1 s"
-    ratio = quiet[len(quiet) // 2] / loud[len(loud) // 2]
-    print(f"e2e replaygain: the -10 dB song plays at {ratio:.3f} of the untagged one")
-    assert 0.29 < ratio < 0.35, ratio
+    kinds = ["loud" if x > 0.6 * loudest else "quiet" if 0.15 * loudest < x < 0.5 * loudest
+             else "" for x in levels]
+    runs = []
+    for kind in kinds:
+        if kind and (not runs or runs[-1] != kind):
+            runs.append(kind)
+    assert runs == ["quiet", "loud", "quiet"], f"the songs' levels come as {runs}"
+    loud = sorted(x for x, k in zip(levels, kinds) if k == "loud")
+    change = kinds.index("quiet", kinds.index("loud"))  # the untagged song into the tagged
+    for name, part in (("the first", kinds[:change]), ("the third", kinds[change:])):
+        quiet = sorted(x for x, k in zip(levels, part) if k == "quiet")
+        assert len(loud) >= 10 and len(quiet) >= 10, \
+            f"{name} song: {len(loud)} loud and {len(quiet)} quiet windows of 0.1 s"
+        ratio = quiet[len(quiet) // 2] / loud[len(loud) // 2]
+        print(f"e2e replaygain: {name} song (-10 dB) plays at {ratio:.3f} of the untagged one")
+        assert 0.29 < ratio < 0.35, (name, ratio)
+    # No pause where the tagged song follows: its sound is not late against the one before.
+    pause, _ = gapless.measure(output, 44100, change * window)
+    assert pause is not None and pause < 100, f"a pause of {pause} ms at the change"
+    print(f"e2e replaygain: a pause of {pause:.1f} ms where the tagged song follows")
 
 
 def lose_focus(s):

@@ -9,18 +9,18 @@ namespace melodeck {
 struct GainStage::State {
     std::mutex mutex;
     GstElement* volume = nullptr;  // alive while its pad runs the probe
-    StreamGain announced;          // for the next stream start
-    StreamGain active;             // of the stream playing
-    bool started = false;          // a stream has started
+    MediaItemPtr announced;        // for the next stream start
+    MediaItemPtr active;           // of the stream playing; null: none, or unannounced
     ReplayGainValues tags;         // the playing stream's own
     double factor = 1.0;
 
     // mutex held.
     void ApplyLocked(GstElement* element) {
+        const StreamGain gain = active ? active->Gain() : StreamGain{};
         ReplayGainValues values = tags;
-        values.FillFrom(active.fill);
+        values.FillFrom(gain.fill);
         // The volume element takes at most 10 (+20 dB).
-        factor = std::min(ReplayGainScale(active.mode, values), 10.0);
+        factor = std::min(ReplayGainScale(gain.mode, values), 10.0);
         g_object_set(element, "volume", factor, nullptr);
     }
 };
@@ -39,8 +39,7 @@ GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
         std::lock_guard lock(state.mutex);
         // Taken once: a stream nobody announced plays unchanged, not with the gain of
         // the one before.
-        state.active = std::exchange(state.announced, StreamGain{});
-        state.started = true;
+        state.active = std::exchange(state.announced, nullptr);
         state.tags = {};
         state.ApplyLocked(state.volume);
     } else if (GST_EVENT_TYPE(event) == GST_EVENT_TAG) {
@@ -71,16 +70,15 @@ GainStage::GainStage(GstElement* volume)
                       new std::shared_ptr<State>(state_), &FreeState);
 }
 
-void GainStage::Announce(const StreamGain& gain) {
+void GainStage::Announce(MediaItemPtr item) {
     std::lock_guard lock(state_->mutex);
-    state_->announced = gain;
+    state_->announced = std::move(item);
 }
 
-void GainStage::ChangeCurrent(const StreamGain& gain) {
+void GainStage::GainChanged(const MediaItemPtr& item) {
     std::lock_guard lock(state_->mutex);
-    if (!state_->started) state_->announced = gain;
-    state_->active = gain;
-    state_->ApplyLocked(volume_.get());
+    // An announced stream reads its gain when it starts.
+    if (IsIdentical(item, state_->active)) state_->ApplyLocked(volume_.get());
 }
 
 double GainStage::Factor() const {

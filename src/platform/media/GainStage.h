@@ -14,19 +14,22 @@
 // only at EOS and READY->PAUSED), so a song without tags that follows another in the
 // same pipeline would play with that one's gain.
 //
-// Use: build it on the sink bin's gain element; Announce the gain of each stream before
+// Use: build it on the sink bin's gain element; Announce the item of each stream before
 // its URI goes to the pipeline (the next stream start takes the newest one announced,
-// once; a stream nobody announced plays unchanged); ChangeCurrent changes the gain of
-// the stream playing now (before the first stream start: of the one announced).
+// once; a stream nobody announced plays unchanged). A stream plays at the gain its item
+// holds when it starts, so a gain told after the hand-over of its URI still counts;
+// GainChanged applies an item's new gain at once when its stream is the one playing,
+// whichever item the caller thinks is current (a song that follows may already sound).
 //
 // Threads: any thread. The state shared with the probe has a mutex of its own, which
-// guards the announced and active gains and the stream's tags.
+// guards the announced and active items and the stream's tags; an item's gain has its
+// own lock, taken inside it.
 #include <gst/gst.h>
 
 #include <memory>
 
 #include "platform/media/GstSupport.h"
-#include "platform/media/ReplayGain.h"
+#include "platform/media/MediaItem.h"
 
 namespace melodeck {
 
@@ -37,8 +40,8 @@ class GainStage {
     GainStage(const GainStage&) = delete;
     GainStage& operator=(const GainStage&) = delete;
 
-    void Announce(const StreamGain& gain);
-    void ChangeCurrent(const StreamGain& gain);
+    void Announce(MediaItemPtr item);
+    void GainChanged(const MediaItemPtr& item);
     // The factor applied now.
     double Factor() const;
 

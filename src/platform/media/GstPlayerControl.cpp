@@ -241,8 +241,8 @@ std::string GstPlayerControl::HandOverNext(uint64_t generation, const std::strin
         return {};
     }
     // The current stream started before playbin asked for its successor, so the
-    // gain announced now is the successor's.
-    if (gain_) gain_->Announce(event.item->Gain());
+    // item announced now is the successor's.
+    if (gain_) gain_->Announce(event.item);
     event.kind = Event::Kind::NextHandedOver;
     event.generation = generation;
     Enqueue(std::move(event));
@@ -561,7 +561,7 @@ void GstPlayerControl::LoadLocked() {
         Enqueue({Event::Kind::LoadFailed, nullptr, generation_.load(), nullptr, {}});
         return;
     }
-    gain_->Announce(current_->Gain());
+    gain_->Announce(current_);
     g_object_set(pipeline_.get(), "uri", uri.c_str(), nullptr);
     NextChangedLocked();          // a next set before the load
     HoldNext(pendingSeek_ >= 0);  // handed over before the seek, it would be what plays
@@ -747,8 +747,9 @@ bool GstPlayerControl::SetReplayGain(const MediaItemPtr& item, const StreamGain&
     if (!item) return false;
     item->SetGain(gain);
     std::lock_guard lock(mutex_);
-    // This pipeline's stream is the current item's, announced or already playing.
-    if (gain_ && IsIdentical(item, current_)) gain_->ChangeCurrent(gain);
+    // Not current_: the stage knows whose stream plays, also when the successor's
+    // already sounds before it is taken over (current_ still names the one before).
+    if (gain_) gain_->GainChanged(item);
     return true;
 }
 

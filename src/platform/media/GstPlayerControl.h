@@ -25,8 +25,9 @@
 // while stopped; Play reopens the item (MediaOpen is reported again). The volume and mute
 // are those of a volume element in the audio sink bin, not playbin's own soft volume,
 // whose element GStreamer 1.22 never frees. The ReplayGain is a volume element before it,
-// driven per stream by a GainStage; the item's gain is announced to it before its URI
-// is set (a song that follows in the same pipeline must be announced the same way).
+// driven per stream by a GainStage; the item is announced to it before its URI is set
+// (a song that follows in the same pipeline is announced the same way), and its stream
+// plays at the gain the item holds when the stream starts.
 //
 // Gapless: the next item's URI waits under nextMutex_; playbin's about-to-finish (on a
 // streaming thread) hands it over, and the stream-start of the next stream is the end of

@@ -1,6 +1,6 @@
 // ReplayGain on the real engine, measured on the audio itself: the control's output
-// written as 16-bit mono samples to a file, and the gain stage between streams that
-// follow each other in one pipeline.
+// written as 16-bit mono samples to a file, the gain stage between streams that follow
+// each other in one pipeline, and songs that the control plays one into the other.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "EventRecorder.h"
 #include "TempDir.h"
 #include "platform/media/GainStage.h"
 #include "platform/media/MediaPlayerFactory.h"
@@ -84,10 +87,11 @@ class ReplayGainEngineTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(files_.Configure(layout, &error)) << error;
     }
-    std::u16string Tone(const std::string& name, AudioFormat format, const std::string& tags) {
+    std::u16string Tone(const std::string& name, AudioFormat format, const std::string& tags,
+                        double seconds = 2.0) {
         const std::string file = name + test::Extension(format);
         EXPECT_TRUE(
-            test::WriteTone(dir_.str() + "/My Documents/" + file, format, 2.0, "", "", tags));
+            test::WriteTone(dir_.str() + "/My Documents/" + file, format, seconds, "", "", tags));
         return u"\\My Documents\\" + text::U(file);
     }
     // The samples the control plays for `path` with `gain`, as fast as the engine goes.
@@ -175,13 +179,18 @@ TEST_F(ReplayGainEngineTest, GainChangesExactlyAtTheStreamBoundary) {
     ASSERT_EQ(error, nullptr) << error->message;
     gst::ObjectPtr<GstElement> volume(gst_bin_get_by_name(GST_BIN(pipeline.get()), "gain"));
     GainStage stage(volume.get());
-    StreamGain a{ReplayGainMode::Track, {}}, b = a, c = a;
-    c.fill.trackGain = 20.0 * std::log10(0.5);
+    auto a = std::make_shared<MediaItem>(u"a"), b = std::make_shared<MediaItem>(u"b"),
+         c = std::make_shared<MediaItem>(u"c");
+    StreamGain track{ReplayGainMode::Track, {}}, half = track;
+    half.fill.trackGain = 20.0 * std::log10(0.5);
+    a->SetGain(track);
+    b->SetGain(track);
+    c->SetGain(half);
     stage.Announce(a);
     // The stage's probe came first: this one sees each stream start after it.
     struct Next {
         GainStage* stage;
-        std::vector<StreamGain> gains;
+        std::vector<MediaItemPtr> items;
         std::size_t started = 0;
     } next{&stage, {b, c}};
     gst::ObjectPtr<GstPad> pad(gst_element_get_static_pad(volume.get(), "sink"));
@@ -190,8 +199,8 @@ TEST_F(ReplayGainEngineTest, GainChangesExactlyAtTheStreamBoundary) {
         [](GstPad*, GstPadProbeInfo* info, gpointer data) {
             auto* n = static_cast<Next*>(data);
             if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START &&
-                n->started < n->gains.size()) {
-                n->stage->Announce(n->gains[n->started++]);
+                n->started < n->items.size()) {
+                n->stage->Announce(n->items[n->started++]);
             }
             return GST_PAD_PROBE_OK;
         },
@@ -218,6 +227,221 @@ TEST_F(ReplayGainEngineTest, GainChangesExactlyAtTheStreamBoundary) {
     for (const auto& span : spans) {
         SCOPED_TRACE(::testing::Message() << "samples " << span.from << ".." << span.to);
         EXPECT_NEAR(Peak(s, span.from, span.to) / full, span.level, 0.01);
+    }
+}
+
+// A control that writes what it plays in real time, as a sound card takes it: a song
+// lasts as long as it sounds, so the one that follows is still playing when it is taken
+// over. Each load starts the file afresh: the file holds what the last pipeline played.
+class RealTimeSession {
+  public:
+    RealTimeSession(DeviceFileSystem& files, const std::string& out) {
+        setenv("MELODECK_AUDIO_SINK",
+               (kRaw + ("filesink sync=true location=\"" + out + "\"")).c_str(), 1);
+        control_ = GstMediaPlayerFactory(files)();
+        EXPECT_TRUE(control_);
+        if (!control_) return;
+        cookie_ = control_->Advise(&events_);
+        control_->SetAutoStart(false);
+    }
+    ~RealTimeSession() {
+        if (control_) control_->Unadvise(cookie_);
+    }
+    bool Ready() const { return control_ != nullptr; }
+    MediaPlayerControl& Control() { return *control_; }
+    test::EventRecorder& Events() { return events_; }
+    // Makes `paths` the playlist.
+    std::vector<MediaItemPtr> Load(const std::vector<std::u16string>& paths) {
+        auto playlist = control_->CurrentPlaylist();
+        std::vector<MediaItemPtr> items;
+        for (const auto& path : paths) {
+            items.push_back(control_->NewMedia(path));
+            playlist->Append(items.back());
+        }
+        control_->SetCurrentPlaylist(playlist);
+        return items;
+    }
+    // Waits until the song plays at `seconds` or later.
+    bool WaitForPosition(double seconds) {
+        for (int i = 0; i < 1000; ++i) {
+            double now = 0.0;
+            if (control_->CurrentPosition(&now) && now >= seconds) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The reports so far, without lengths and the playlist's own open report.
+    std::vector<std::string> Reports() {
+        std::vector<std::string> seen;
+        for (auto& e : events_.Events()) {
+            if (e != "duration" && e != "o6") seen.push_back(e);
+        }
+        return seen;
+    }
+
+  private:
+    std::unique_ptr<MediaPlayerControl> control_;
+    test::EventRecorder events_;
+    uint32_t cookie_ = 0;
+};
+
+struct Song {
+    AudioFormat format;
+    std::string tags;
+    StreamGain gain;
+};
+
+StreamGain Track(std::optional<double> fillGain = {}) {
+    StreamGain gain{ReplayGainMode::Track, {}};
+    gain.fill.trackGain = fillGain;
+    return gain;
+}
+
+constexpr char kMinus10[] = "replaygain-track-gain=-10.0";
+constexpr std::size_t kSong = 44100;  // samples of a one-second FLAC, exact
+
+// Two songs, the second handed over at the end of the first and then taken over as the
+// player does: the first plays at its gain to its last sample, the second at its own
+// from its first, and one pipeline played both (the file begins with the first song).
+// The second's gain may also be told late: once it was handed over (it is while the
+// first plays), or while its sound already goes on before it is taken over; it then
+// applies at once.
+TEST_F(ReplayGainEngineTest, ASongThatFollowsWithoutAPauseSwitchesToItsGainAtTheBoundary) {
+    enum class Told { Before, WhileTheFirstPlays, WhileItSounds };
+    const struct {
+        const char* name;
+        Song first, second;
+        double before, after;
+        Told told = Told::Before;
+    } cases[] = {
+        {"untagged, then -10 dB in a Vorbis comment",
+         {AudioFormat::Flac, "", Track()},
+         {AudioFormat::Flac, kMinus10, Track()},
+         1.0,
+         0.316},
+        {"-10 dB in a Vorbis comment, then untagged",
+         {AudioFormat::Flac, kMinus10, Track()},
+         {AudioFormat::Flac, "", Track()},
+         0.316,
+         1.0},
+        {"-6 dB from our readers, then -10 dB in ID3v2",
+         {AudioFormat::Flac, "", Track(-6.0206)},
+         {AudioFormat::Mp3, kMinus10, Track()},
+         0.5,
+         0.316},
+        {"untagged, then a WMA at -10 dB from our readers",
+         {AudioFormat::Flac, "", Track()},
+         {AudioFormat::Wma, "", Track(-10.0)},
+         1.0,
+         0.316},
+        {"the second's gain told once it was handed over",
+         {AudioFormat::Flac, "", Track()},
+         {AudioFormat::Flac, kMinus10, Track()},
+         1.0,
+         0.316,
+         Told::WhileTheFirstPlays},
+        {"the second's gain told while it sounds",
+         {AudioFormat::Flac, "", Track()},
+         {AudioFormat::Flac, kMinus10, Track()},
+         1.0,
+         0.316,
+         Told::WhileItSounds},
+    };
+    const double full = kTone * kFullScale;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "out" + std::to_string(++runs_) + ".raw";
+        {
+            RealTimeSession session(files_, dir_.str() + "/" + name);
+            ASSERT_TRUE(session.Ready());
+            MediaPlayerControl& control = session.Control();
+            test::EventRecorder& events = session.Events();
+            const auto items =
+                session.Load({Tone(name + "a", c.first.format, c.first.tags, 1.0),
+                              Tone(name + "b", c.second.format, c.second.tags, 1.0)});
+            control.SetReplayGain(items[0], c.first.gain);
+            // Told late, the gain told first is Off: the second would play unchanged.
+            control.SetReplayGain(items[1], c.told == Told::Before ? c.second.gain : StreamGain{});
+            control.SetCurrentItem(items[0]);
+            control.SetNextItem(items[1]);
+            control.Play();
+            ASSERT_TRUE(events.WaitFor("p3"));
+            if (c.told == Told::WhileTheFirstPlays) {
+                // playbin asks for the next once it has read the first, which for a song
+                // this short is as it starts: halfway through it has.
+                ASSERT_TRUE(session.WaitForPosition(0.5));
+                control.SetReplayGain(items[1], c.second.gain);
+            }
+            ASSERT_TRUE(events.WaitFor("p8"));  // the second's stream started
+            if (c.told == Told::WhileItSounds) control.SetReplayGain(items[1], c.second.gain);
+            ASSERT_TRUE(events.WaitFor("p1", 2));
+            control.SetCurrentItem(items[1]);
+            ASSERT_TRUE(events.WaitFor("p1", 3));
+            // Ended into the second, which was taken over: no load between them.
+            EXPECT_EQ(session.Reports(),
+                      (std::vector<std::string>{"p1", "p9", "o13", "p3", "p8", "p1", "p9", "o13",
+                                                "p3", "p8", "p1"}));
+        }
+        const std::vector<int16_t> s = Samples(dir_.Read(name));
+        // Both songs, the lossy ones with their encoders' delay and padding.
+        ASSERT_GE(s.size(), 2 * kSong);
+        EXPECT_LE(s.size(), 2 * kSong + 4410);
+        // The second from its first sample, or from the gain told while it sounds; its
+        // first samples alone where they are sound (a lossy encoder starts with silence,
+        // and the peak of the whole song shows a late change there).
+        const bool late = c.told == Told::WhileItSounds;
+        const bool soundFirst = c.second.format == AudioFormat::Flac && !late;
+        const struct {
+            std::size_t from, to;
+            double level;
+        } spans[] = {
+            {0, kSong, c.before},
+            {kSong - 100, kSong, c.before},  // the first's last samples
+            {late ? s.size() - 4410 : kSong, s.size(), c.after},
+            {kSong, soundFirst ? kSong + 100 : s.size(), c.after},
+        };
+        for (const auto& span : spans) {
+            SCOPED_TRACE(::testing::Message() << "samples " << span.from << ".." << span.to);
+            EXPECT_NEAR(Peak(s, span.from, span.to) / full, span.level, 0.01);
+        }
+    }
+}
+
+// A skip to another song or a Stop while the next song waits with its gain (handed over
+// while the first plays) leaves nothing of that gain behind: the song loaded then plays
+// at its own.
+TEST_F(ReplayGainEngineTest, ASkipOrStopBeforeTheHandedOverSongLeavesNoGainBehind) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Stop, then the other song" : "a skip to the other song");
+        const std::string name = "out" + std::to_string(++runs_) + ".raw";
+        {
+            RealTimeSession session(files_, dir_.str() + "/" + name);
+            ASSERT_TRUE(session.Ready());
+            MediaPlayerControl& control = session.Control();
+            const auto items = session.Load({Tone(name + "a", AudioFormat::Flac, "", 1.0),
+                                             Tone(name + "b", AudioFormat::Wma, "", 1.0),
+                                             Tone(name + "c", AudioFormat::Flac, "", 1.0)});
+            control.SetReplayGain(items[0], Track());
+            control.SetReplayGain(items[1], Track(-10.0));
+            control.SetCurrentItem(items[0]);
+            control.SetNextItem(items[1]);
+            control.Play();
+            ASSERT_TRUE(session.Events().WaitFor("p3"));
+            ASSERT_TRUE(session.WaitForPosition(0.5));  // handed over by then, as above
+            if (stop) {
+                control.Stop();
+            } else {
+                control.SetNextItem(nullptr);  // as the player sets what follows the skip
+            }
+            control.SetReplayGain(items[2], Track());
+            control.SetCurrentItem(items[2]);
+            if (stop) control.Play();
+            ASSERT_TRUE(session.Events().WaitFor("p8"));
+        }
+        const std::vector<int16_t> s = Samples(dir_.Read(name));
+        ASSERT_EQ(s.size(), kSong);
+        EXPECT_NEAR(Peak(s, 0, 100) / (kTone * kFullScale), 1.0, 0.01);
+        EXPECT_NEAR(Peak(s, 0, kSong) / (kTone * kFullScale), 1.0, 0.01);
     }
 }
 
