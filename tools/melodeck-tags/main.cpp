@@ -5,6 +5,7 @@
 // through a mount of their folder ("\Host1\x.mp3"), so the title taken from the file
 // name is the one the library would see. The device layout options of the program
 // (--device-root, --mount, --cards-dir, --config) apply.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,28 +66,73 @@ constexpr const char* kUsage =
     "  shows the media type, the tag-reading result and the five stored fields of each\n"
     "  FILE, a device path (\\My Documents\\x.mp3) or a host path\n";
 
+// A value as shown: control characters escaped (a tag must not move the terminal's
+// cursor), in UTF-8. Most values hold none, and are converted as they are.
 std::string Shown(std::u16string_view value) {
-    return text::ToUtf8(text::EscapeControls(value));
+    const bool plain = std::all_of(value.begin(), value.end(),
+                                   [](char16_t c) { return c >= 0x20 && (c < 0x7F || c > 0x9F); });
+    return text::ToUtf8(plain ? std::u16string(value) : text::EscapeControls(value));
+}
+
+// The lines of one file are put together and written at once: thousands of files are
+// named on one command line, and a formatted write per line costs more than the read.
+class Report {
+  public:
+    void Line(std::string_view text) {
+        out_ += text;
+        out_ += '\n';
+    }
+    // "  name:       text", the name padded as the other lines' are.
+    void Field(std::string_view name, std::string_view text, bool quoted) {
+        out_ += "  ";
+        out_ += name;
+        out_ += ':';
+        out_.append(name.size() + 1 < kNameWidth ? kNameWidth - name.size() - 1 : 1, ' ');
+        if (quoted) out_ += '"';
+        out_ += text;
+        if (quoted) out_ += '"';
+        out_ += '\n';
+    }
+    // Writes what was put together (before a message on stderr, so that a terminal shows
+    // the two in order).
+    void Write() {
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+    }
+    ~Report() { Write(); }
+
+  private:
+    static constexpr std::size_t kNameWidth = 13;
+    std::string out_;
+};
+
+std::string TypeText(uint32_t type) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", type);
+    return std::string(TypeName(type)) + " (0x" + hex + ")";
 }
 
 // False (with a line on stderr) when the file is missing or cannot be read. `file` is
 // the target opened for reading, or not open when it could not be.
 bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
-    std::printf("%s\n", target.shown.c_str());
+    Report report;
+    report.Line(target.shown);
     if (target.devicePath.empty()) {
-        std::printf("  not a device path and not a host file\n");
+        report.Line("  not a device path and not a host file");
+        report.Write();
         std::fprintf(stderr, "melodeck-tags: %s: no such file\n", target.shown.c_str());
         return false;
     }
     const uint32_t type = GetMediaType(target.devicePath);
-    std::printf("  device path: %s\n", Shown(target.devicePath).c_str());
-    std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
+    report.Field("device path", Shown(target.devicePath), false);
+    report.Field("type", TypeText(type), false);
     // Why the file cannot be read is asked only when it could not be opened.
     if (!file) {
         const char* problem = !fs.Exists(target.devicePath)    ? "no such file"
                               : fs.IsFolder(target.devicePath) ? "a folder, not a file"
                                                                : "cannot be read";
-        std::printf("  result:      0 (%s)\n", problem);
+        report.Field("result", std::string("0 (") + problem + ")", false);
+        report.Write();
         std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
         return false;
     }
@@ -95,20 +141,16 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     const int result =
         ReadMediaInfo(target.devicePath, &info, source, DeviceFileSource::Stream(std::move(file)));
     // A file whose content is another song type than its extension says is read as that.
-    if (info.type != type)
-        std::printf("  content:     %s (0x%04X)\n", TypeName(info.type), info.type);
-    std::printf("  result:      %d\n", result);
+    if (info.type != type) report.Field("content", TypeText(info.type), false);
+    report.Field("result", std::to_string(result), false);
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
-        {"genre", &info.genre}, {"composer", &info.composer},
+        {"genre", &info.genre}, {"composer", &info.composer}, {"albumartist", &info.albumArtist},
     };
-    for (const auto& [name, value] : fields) {
-        std::printf("  %-12s \"%s\"\n", (std::string(name) + ":").c_str(), Shown(*value).c_str());
-    }
-    std::printf("  %-12s \"%s\"\n", "albumartist:", Shown(info.albumArtist).c_str());
+    for (const auto& [name, value] : fields) report.Field(name, Shown(*value), true);
     const std::pair<const char*, uint16_t> numbers[] = {
-        {"track:", info.track}, {"disc:", info.disc}, {"year:", info.year}};
-    for (const auto& [name, number] : numbers) std::printf("  %-12s %u\n", name, number);
+        {"track", info.track}, {"disc", info.disc}, {"year", info.year}};
+    for (const auto& [name, number] : numbers) report.Field(name, std::to_string(number), false);
     return true;
 }
 

@@ -52,6 +52,18 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+    // Folded, two ASCII texts are equal exactly where they are but for the case of A-Z;
+    // most texts compared so (tag names, extensions) are ASCII and need no call to ICU.
+    const auto ascii = [](std::u16string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+    };
+    if (ascii(a) && ascii(b)) {
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    }
     return CompareNoCase(a, b) == 0;
 }
 
@@ -133,9 +145,12 @@ std::u16string ToLower(std::u16string_view s) {
     });
 }
 
+// Both conversions write into a string of the longest result and cut it to length:
+// they run over every text of every tag read, and one unit at a time through push_back
+// costs more than the conversion.
 std::u16string FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    std::u16string out(utf8.size(), u'\0');  // a unit per byte at most
+    std::size_t at = 0;
     int32_t i = 0;
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto n = static_cast<int32_t>(utf8.size());
@@ -143,30 +158,28 @@ std::u16string FromUtf8(std::string_view utf8) {
         UChar32 c;
         U8_NEXT_OR_FFFD(s, i, n, c);
         if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
+            out[at++] = static_cast<char16_t>(c);
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            out[at++] = static_cast<char16_t>(U16_LEAD(c));
+            out[at++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
+    out.resize(at);
     return out;
 }
 
 std::string ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
+    std::string out(s.size() * 3, '\0');  // three bytes a unit at most (a pair takes four)
+    auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+    int32_t at = 0;
     int32_t i = 0;
     const auto n = static_cast<int32_t>(s.size());
     while (i < n) {
         UChar32 c;
         U16_NEXT_OR_FFFD(s.data(), i, n, c);
-        uint8_t buf[4];
-        int32_t len = 0;
-        UBool error = false;
-        U8_APPEND(buf, len, 4, c, error);
-        (void)error;  // c is always a valid scalar value here
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+        U8_APPEND_UNSAFE(bytes, at, c);  // c is always a valid scalar value here
     }
+    out.resize(static_cast<std::size_t>(at));
     return out;
 }
 

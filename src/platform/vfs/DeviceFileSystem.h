@@ -101,6 +101,9 @@ class DeviceFile {
     explicit operator bool() const { return IsOpen(); }
     // Bytes read or written (may be short at the end of the file); -1 on error.
     int64_t Read(void* buffer, std::size_t bytes);
+    // As Read, from `offset`, leaving the position where it was: one call into the
+    // system where a seek and a read would take two.
+    int64_t ReadAt(int64_t offset, void* buffer, std::size_t bytes);
     int64_t Write(const void* buffer, std::size_t bytes);
     // New position, or -1.
     int64_t Seek(int64_t offset, SeekOrigin origin);
