@@ -173,8 +173,9 @@ int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     // The atoms ahead of moov (ftyp, free, the header of mdat) and, where it comes first,
     // the start of moov lie in the first page; the first page of moov holds mvhd and the
     // start of the first track (its handler), so each is one read, not one per atom; an
-    // atom of moov after a track (udta) is read with the page it starts.
-    file.Expect(0, TagFileReader::kFirstPage);
+    // atom after a large one (moov after mdat, udta after a track) is read with the page
+    // it starts.
+    file.Expect(0, size, TagFileReader::kFirstPage);
     const std::optional<Atom> moov = Find(file, 0, size, "moov");
     if (!moov) return 0;
     file.Expect(moov->body, moov->end - moov->body, TagFileReader::kFirstPage);

@@ -19,10 +19,10 @@ constexpr std::size_t kLongestPageHeader = kPageHeader + 255;
 
 }  // namespace
 
-bool OggPacketReader::LoadPage(uint64_t at, bool passing) {
+bool OggPacketReader::LoadPage(uint64_t at, std::size_t ahead) {
     // Each page passed over lies wholly after the last, so the walk ends with the file.
     for (;;) {
-        file_.Expect(at, passing ? kLongestPageHeader : kPagesAhead);
+        file_.Expect(at, ahead);
         uint8_t header[kPageHeader];
         if (file_.ReadAt(at, header, sizeof header) != sizeof header ||
             std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {
@@ -57,7 +57,9 @@ bool OggPacketReader::LoadPage(uint64_t at, bool passing) {
 
 bool OggPacketReader::Start() {
     started_ = false;
-    return LoadPage(0, false);
+    // The first page (the stream's first header) is read with the file's first page,
+    // where half the songs' comments end too.
+    return LoadPage(0, TagFileReader::kFirstPage);
 }
 
 bool OggPacketReader::NextSegment(bool passing) {
@@ -66,7 +68,7 @@ bool OggPacketReader::NextSegment(bool passing) {
         left_ = lacing_[segment_];
         return true;
     }
-    return LoadPage(pageEnd_, passing);
+    return LoadPage(pageEnd_, passing ? kLongestPageHeader : kPagesAhead);
 }
 
 bool OggPacketReader::Take(uint8_t* buffer, uint64_t bytes) {

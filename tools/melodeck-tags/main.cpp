@@ -71,7 +71,7 @@ constexpr const char* kUsage =
 std::string Shown(std::u16string_view value) {
     const bool plain = std::all_of(value.begin(), value.end(),
                                    [](char16_t c) { return c >= 0x20 && (c < 0x7F || c > 0x9F); });
-    return text::ToUtf8(plain ? std::u16string(value) : text::EscapeControls(value));
+    return plain ? text::ToUtf8(value) : text::ToUtf8(text::EscapeControls(value));
 }
 
 // The lines of one file are put together and written at once: thousands of files are
@@ -212,6 +212,9 @@ int main(int argc, char** argv) {
         }
         targets.push_back(std::move(target));
     }
+    // A few lines a file, for thousands of files: written in large pieces.
+    static char output[64 * 1024];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
     DeviceFileSystem fs;
     if (!fs.Configure(options, &error) && !error.empty()) {
         std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());

@@ -52,19 +52,19 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    // Folded, two ASCII texts are equal exactly where they are but for the case of A-Z;
-    // most texts compared so (tag names, extensions) are ASCII and need no call to ICU.
-    const auto ascii = [](std::u16string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+    // Most texts compared so (tag names, extensions) are ASCII and need no call to ICU.
+    // Folding maps each character on its own, and never to nothing: up to the first
+    // character outside ASCII, the first letter that differs but for its case, or the
+    // end of the shorter text, decides.
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
     };
-    if (ascii(a) && ascii(b)) {
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80) return CompareNoCase(a, b) == 0;
+        if (lower(a[i]) != lower(b[i])) return false;
     }
-    return CompareNoCase(a, b) == 0;
+    return a.size() == b.size();  // the rest of a longer text folds to something
 }
 
 namespace {
