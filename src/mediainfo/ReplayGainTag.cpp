@@ -1,6 +1,8 @@
 #include "mediainfo/ReplayGainTag.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 #include "platform/text/Text.h"
@@ -29,7 +31,7 @@ std::optional<double> LeadingNumber(std::u16string_view value) {
 }
 
 struct Tag {
-    const char16_t* name;
+    std::u16string_view name;
     std::optional<double> ReplayGainValues::*field;
     bool r128;
 };
@@ -53,6 +55,19 @@ const Tag* Find(std::u16string_view name) {
 
 bool IsReplayGainTag(std::u16string_view name) {
     return Find(name) != nullptr;
+}
+
+bool IsReplayGainTag(std::string_view utf8Name) {
+    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return IsReplayGainTag(text::FromUtf8(utf8Name));
+    // Folding keeps the length of an ASCII name: only one of a tag's length is widened
+    // and compared.
+    return std::any_of(std::begin(kTags), std::end(kTags), [&](const Tag& tag) {
+        if (tag.name.size() != utf8Name.size()) return false;
+        const std::u16string wide(utf8Name.begin(), utf8Name.end());
+        return text::EqualsNoCase(wide, tag.name);
+    });
 }
 
 bool TakeReplayGainTag(std::u16string_view name, std::u16string_view value,

@@ -66,30 +66,30 @@ constexpr const char* kUsage =
     "  shows the media type, the tag-reading result and the five stored fields of each\n"
     "  FILE, a device path (\\My Documents\\x.mp3) or a host path\n";
 
-// A value as shown: control characters escaped (a tag must not move the terminal's
-// cursor), in UTF-8. Most values hold none, and are converted as they are.
-std::string Shown(std::u16string_view value) {
-    const bool plain = std::all_of(value.begin(), value.end(),
-                                   [](char16_t c) { return c >= 0x20 && (c < 0x7F || c > 0x9F); });
-    return plain ? text::ToUtf8(value) : text::ToUtf8(text::EscapeControls(value));
-}
-
-// The lines of one file are put together and written at once: thousands of files are
-// named on one command line, and a formatted write per line costs more than the read.
+// The lines of one file are put together and written at once, in a buffer kept from
+// file to file: thousands of files are named on one command line, and a formatted write
+// per line costs more than the read.
 class Report {
   public:
+    explicit Report(std::string* out) : out_(*out) { out_.clear(); }
     void Line(std::string_view text) {
         out_ += text;
         out_ += '\n';
     }
-    // "  name:       text", the name padded as the other lines' are.
-    void Field(std::string_view name, std::string_view text, bool quoted) {
-        out_ += "  ";
-        out_ += name;
-        out_ += ':';
-        out_.append(name.size() + 1 < kNameWidth ? kNameWidth - name.size() - 1 : 1, ' ');
-        if (quoted) out_ += '"';
+    void Field(std::string_view name, std::string_view text) {
+        Name(name);
         out_ += text;
+        out_ += '\n';
+    }
+    // A text of the file or of its tags: control characters escaped (a tag must not
+    // move the terminal's cursor), in UTF-8.
+    void Field(std::string_view name, std::u16string_view text, bool quoted) {
+        Name(name);
+        if (quoted) out_ += '"';
+        const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return c >= 0x20 && (c < 0x7F || c > 0x9F);
+        });
+        text::AppendUtf8(plain ? text : text::EscapeControls(text), &out_);
         if (quoted) out_ += '"';
         out_ += '\n';
     }
@@ -102,8 +102,16 @@ class Report {
     ~Report() { Write(); }
 
   private:
+    // "  name:       ", padded as the other lines' names are.
+    void Name(std::string_view name) {
+        out_ += "  ";
+        out_ += name;
+        out_ += ':';
+        out_.append(name.size() + 1 < kNameWidth ? kNameWidth - name.size() - 1 : 1, ' ');
+    }
+
     static constexpr std::size_t kNameWidth = 13;
-    std::string out_;
+    std::string& out_;
 };
 
 std::string TypeText(uint32_t type) {
@@ -113,9 +121,10 @@ std::string TypeText(uint32_t type) {
 }
 
 // False (with a line on stderr) when the file is missing or cannot be read. `file` is
-// the target opened for reading, or not open when it could not be.
-bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
-    Report report;
+// the target opened for reading, or not open when it could not be. `out` is the
+// buffer of the report.
+bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file, std::string* out) {
+    Report report(out);
     report.Line(target.shown);
     if (target.devicePath.empty()) {
         report.Line("  not a device path and not a host file");
@@ -124,14 +133,14 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
         return false;
     }
     const uint32_t type = GetMediaType(target.devicePath);
-    report.Field("device path", Shown(target.devicePath), false);
-    report.Field("type", TypeText(type), false);
+    report.Field("device path", target.devicePath, false);
+    report.Field("type", TypeText(type));
     // Why the file cannot be read is asked only when it could not be opened.
     if (!file) {
         const char* problem = !fs.Exists(target.devicePath)    ? "no such file"
                               : fs.IsFolder(target.devicePath) ? "a folder, not a file"
                                                                : "cannot be read";
-        report.Field("result", std::string("0 (") + problem + ")", false);
+        report.Field("result", std::string("0 (") + problem + ")");
         report.Write();
         std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
         return false;
@@ -141,16 +150,16 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     const int result =
         ReadMediaInfo(target.devicePath, &info, source, DeviceFileSource::Stream(std::move(file)));
     // A file whose content is another song type than its extension says is read as that.
-    if (info.type != type) report.Field("content", TypeText(info.type), false);
-    report.Field("result", std::to_string(result), false);
+    if (info.type != type) report.Field("content", TypeText(info.type));
+    report.Field("result", std::to_string(result));
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
         {"genre", &info.genre}, {"composer", &info.composer}, {"albumartist", &info.albumArtist},
     };
-    for (const auto& [name, value] : fields) report.Field(name, Shown(*value), true);
+    for (const auto& [name, value] : fields) report.Field(name, *value, true);
     const std::pair<const char*, uint16_t> numbers[] = {
         {"track", info.track}, {"disc", info.disc}, {"year", info.year}};
-    for (const auto& [name, number] : numbers) report.Field(name, std::to_string(number), false);
+    for (const auto& [name, number] : numbers) report.Field(name, std::to_string(number));
     return true;
 }
 
@@ -220,6 +229,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());
     }
     bool allRead = true;
+    std::string report;
     // One folder open at a time (a long list of folders must not run out of handles);
     // files named together are usually of one folder.
     DeviceFolder folder;
@@ -235,7 +245,7 @@ int main(int argc, char** argv) {
         } else if (!target.devicePath.empty()) {
             file = fs.Open(target.devicePath, OpenMode::Read);
         }
-        allRead = Print(fs, target, std::move(file)) && allRead;
+        allRead = Print(fs, target, std::move(file), &report) && allRead;
     }
     return allRead ? 0 : 1;
 }
