@@ -60,14 +60,12 @@ bool IsReplayGainTag(std::u16string_view name) {
 bool IsReplayGainTag(std::string_view utf8Name) {
     const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) return IsReplayGainTag(text::FromUtf8(utf8Name));
-    // Folding keeps the length of an ASCII name: only one of a tag's length is widened
-    // and compared.
-    return std::any_of(std::begin(kTags), std::end(kTags), [&](const Tag& tag) {
-        if (tag.name.size() != utf8Name.size()) return false;
-        const std::u16string wide(utf8Name.begin(), utf8Name.end());
-        return text::EqualsNoCase(wide, tag.name);
-    });
+    // Folding keeps the length of an ASCII name: one of no tag's length is none.
+    if (ascii && std::none_of(std::begin(kTags), std::end(kTags),
+                              [&](const Tag& tag) { return tag.name.size() == utf8Name.size(); })) {
+        return false;
+    }
+    return IsReplayGainTag(text::FromUtf8(utf8Name));
 }
 
 bool TakeReplayGainTag(std::u16string_view name, std::u16string_view value,

@@ -70,8 +70,8 @@ bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
                 AddTagValue(field, value());
             } else if (uint16_t* numeric = NumberFor(name, info)) {
                 if (!*numeric) *numeric = TagNumber(value());
-            } else if (const std::u16string wide = text::FromUtf8(name); IsReplayGainTag(wide)) {
-                TakeReplayGainTag(wide, value(), &info->gain);
+            } else if (IsReplayGainTag(name)) {
+                TakeReplayGainTag(text::FromUtf8(name), value(), &info->gain);
             }
         }
         if (!whole) return true;
