@@ -60,7 +60,7 @@ bool IsReplayGainTag(std::u16string_view name) {
 bool IsReplayGainTag(std::string_view utf8Name) {
     const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    // Folding keeps the length of an ASCII name: one of no tag's length is none.
+    // An ASCII name folds to one of its own length: of no tag's length, it is no tag.
     if (ascii && std::none_of(std::begin(kTags), std::end(kTags),
                               [&](const Tag& tag) { return tag.name.size() == utf8Name.size(); })) {
         return false;

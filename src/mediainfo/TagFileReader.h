@@ -8,10 +8,9 @@
 // that misses the window fills the window with the span from that offset on (up to
 // 64 KiB, or the smaller piece the reader names where a span holds large parts it passes
 // over, such as a cover), so a tag costs a read call or a few, and nothing past the tag
-// is read. Reads
-// of a window's size or more go to the file directly. The window's memory is the
-// thread's, kept from file to file and never cleared (a second reader open at once on
-// the same thread gets its own).
+// is read. Reads of a window's size or more go to the file directly. The window's memory
+// is the thread's, kept from file to file and never cleared (a second reader open at
+// once on the same thread gets its own).
 // Offsets are 64-bit: tag sizes that point gigabytes past the end simply read nothing.
 //
 // Threads: one thread at a time (it owns the handle).

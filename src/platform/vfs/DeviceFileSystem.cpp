@@ -433,11 +433,11 @@ int OpenFlags(OpenMode mode) {
 // `host` opened as a regular file only (relative to the folder `at`, or AT_FDCWD).
 // Opening to write or create looks first: a device node is left alone (a new file only
 // is created: it opens nothing that exists). Opening to read, as every tag read and play
-// does, goes straight to the file (a status call more per song, on the path, costs as
-// much as the read) and lets go at once of what is not a regular file: O_NONBLOCK keeps a
-// FIFO or a device from holding the open up, O_NOCTTY a terminal from becoming this
-// process's, and nothing is read from it. O_NONBLOCK also covers a FIFO put in the
-// place of a file meanwhile (a regular file ignores it).
+// does, opens at once (a status call on the path first costs as much as the read) and
+// lets go of anything but a regular file before reading from it: O_NONBLOCK keeps a FIFO
+// or a device from holding the open up, O_NOCTTY keeps a terminal from becoming this
+// process's. O_NONBLOCK also covers a FIFO put in the place of a file meanwhile (a
+// regular file ignores it).
 DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
     struct stat st {};
     if (mode != OpenMode::Read && mode != OpenMode::CreateNew && ::fstatat(at, host, &st, 0) == 0 &&

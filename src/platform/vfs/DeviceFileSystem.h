@@ -24,7 +24,8 @@
 // operation fails and ToHostPath returns false.
 //
 // Only folders and regular files are device files: Open refuses anything else (a FIFO,
-// a socket, a device node) without blocking on it, and Enumerate leaves it out, so no
+// a socket, a device node) without blocking on it (to read, it is opened and let go at
+// once, unread; to write, it is not opened at all), and Enumerate leaves it out, so no
 // reader waits for a writer that never comes.
 //
 // Folders this layer creates are private to the user (0700), like the registry's.
