@@ -97,7 +97,7 @@ class OpenedFileSource final : public FileSource {
 void CutFields(SongInfo* info) {
     for (auto* field : {&info->title, &info->album, &info->artist, &info->genre, &info->composer,
                         &info->albumArtist}) {
-        *field = text::Cut(*field);
+        if (field->size() > text::kMaxText) *field = text::Cut(*field);
     }
 }
 

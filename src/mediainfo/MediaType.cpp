@@ -1,5 +1,8 @@
 #include "mediainfo/MediaType.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -17,8 +20,21 @@ uint32_t GetMediaType(std::u16string_view path) {
                   {u".oga", MEDIA_OGG}, {u".opus", MEDIA_OPUS}, {u".m4a", MEDIA_MP4},
                   {u".mp4", MEDIA_MP4}, {u".m3u", MEDIA_M3U},   {u".m3u8", MEDIA_M3U8},
                   {u".pls", MEDIA_PLS}, {u".xspf", MEDIA_XSPF}};
+    // Every song's type is asked for a few times: an ASCII extension is lowered once
+    // and compared as it is (the table's are lower case).
+    char16_t lower[8];
+    const bool ascii = ext.size() <= std::size(lower) &&
+                       std::all_of(ext.begin(), ext.end(), [](char16_t c) { return c < 0x80; });
+    if (ascii) {
+        std::transform(ext.begin(), ext.end(), lower, [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        });
+    }
+    const std::u16string_view lowered(lower, ascii ? ext.size() : 0);
     for (const auto& t : kTypes) {
-        if (ext.size() == t.ext.size() && text::EqualsNoCase(ext, t.ext)) return t.type;
+        if (ext.size() == t.ext.size() &&
+            (ascii ? lowered == t.ext : text::EqualsNoCase(ext, t.ext)))
+            return t.type;
     }
     return 0;
 }

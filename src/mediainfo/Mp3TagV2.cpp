@@ -20,6 +20,8 @@ namespace {
 constexpr uint64_t kHeaderSize = 10;
 // Frame data beyond this is not allocated when the file size is unknown.
 constexpr uint64_t kMaxUnsizedFrame = 16 * 1024 * 1024;
+// The most of the tag a read takes past what it asks for.
+constexpr std::size_t kFramesPiece = 16 * 1024;
 
 struct FrameSlot {
     const char* id;
@@ -208,6 +210,9 @@ void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t ar
 }  // namespace
 
 bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
+    // The header is read with the file's first page, which holds the whole tag of most
+    // songs: one read, not one for the header and one for the frames.
+    file.Expect(0, TagFileReader::kFirstPage);
     uint8_t header[kHeaderSize];
     if (file.ReadAt(0, header, sizeof header) != sizeof header) return false;
     if (std::memcmp(header, "ID3", 3) != 0) return false;
@@ -218,7 +223,8 @@ bool CMp3TagV2::Read(TagFileReader& file, Mp3TagValues* values) {
     if (area == 0) return false;
     // In 2.2 the extended-header bit means compression, which we cannot read.
     if (version == 2 && (flags & 0x40)) return false;
-    file.Expect(kHeaderSize, area);
+    // In pieces: a cover among the frames is passed over by its header, not copied.
+    file.Expect(kHeaderSize, area, kFramesPiece);
     // Before 2.4 the unsynchronisation covers the whole tag; 2.4 marks it per frame.
     if (version < 4 && (flags & 0x80)) {
         ResyncedTag tag(file, header, area);

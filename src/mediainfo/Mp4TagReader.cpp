@@ -25,6 +25,10 @@ constexpr std::size_t kMaxData = 1024;
 constexpr std::size_t kDataHeader = 8;  // type indicator, locale
 constexpr uint32_t kUtf8 = 1;
 constexpr uint32_t kUtf16 = 2;
+// The items of ilst are read in pieces of this size: the texts of a song lie within a
+// piece or two, and a cover of a few MB among them (usually last) is passed over by its
+// header, not read into the window.
+constexpr std::size_t kItemsPiece = 16 * 1024;
 
 // "trkn" and "disk" hold a track or disc number, "\xA9" "day" a date whose year counts.
 uint16_t* NumberFor(const char* type, SongInfo* info) {
@@ -116,7 +120,7 @@ void ReadItems(TagFileReader& file, const Atom& ilst, SongInfo* info) {
 bool ReadMetaIn(TagFileReader& file, uint64_t from, uint64_t to, SongInfo* info) {
     const std::optional<Atom> meta = Find(file, from, to, "meta");
     if (!meta) return false;
-    file.Expect(meta->body, meta->end - meta->body);
+    file.Expect(meta->body, meta->end - meta->body, kItemsPiece);
     const std::optional<Atom> ilst = Find(file, MetaChildren(file, *meta), meta->end, "ilst");
     if (!ilst) return false;
     ReadItems(file, *ilst, info);
@@ -168,11 +172,13 @@ int ReadMp4Tags(std::u16string_view path, SongInfo* info, const FileAccessTable&
     const uint64_t size = file.Size() < 0 ? UINT64_MAX : static_cast<uint64_t>(file.Size());
     // The atoms ahead of moov (ftyp, free, the header of mdat) and, where it comes first,
     // the start of moov lie in the first page; the first page of moov holds mvhd and the
-    // start of the first track (its handler), so each is one read, not one per atom.
-    file.Expect(0, TagFileReader::kFirstPage);
+    // start of the first track (its handler), so each is one read, not one per atom; an
+    // atom after a large one (moov after mdat, udta after a track) is read with the page
+    // it starts.
+    file.Expect(0, size, TagFileReader::kFirstPage);
     const std::optional<Atom> moov = Find(file, 0, size, "moov");
     if (!moov) return 0;
-    file.Expect(moov->body, std::min<uint64_t>(moov->end - moov->body, TagFileReader::kFirstPage));
+    file.Expect(moov->body, moov->end - moov->body, TagFileReader::kFirstPage);
     if (IsVideoOnly(file, *moov)) {
         info->type = 0;
         return 0;

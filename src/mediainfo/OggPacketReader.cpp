@@ -11,16 +11,18 @@ namespace {
 constexpr std::size_t kPageHeader = 27;
 constexpr uint8_t kContinued = 0x01;
 // A page header's read takes the pages after it too: the header packets are small and
-// share a page or two, and a long packet (a picture) spans pages of a few KiB whose
-// headers are all read to pass it over.
+// share a page or two.
 constexpr std::size_t kPagesAhead = 16 * 1024;
+// A page passed over inside a long skip (a picture of a few MB in pages of 4 or 64 KiB)
+// is read up to the end of its longest segment table only: the skip ends pages later.
+constexpr std::size_t kLongestPageHeader = kPageHeader + 255;
 
 }  // namespace
 
-bool OggPacketReader::LoadPage(uint64_t at) {
+bool OggPacketReader::LoadPage(uint64_t at, std::size_t ahead) {
     // Each page passed over lies wholly after the last, so the walk ends with the file.
     for (;;) {
-        file_.Expect(at, kPagesAhead);
+        file_.Expect(at, ahead);
         uint8_t header[kPageHeader];
         if (file_.ReadAt(at, header, sizeof header) != sizeof header ||
             std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) {
@@ -41,7 +43,8 @@ bool OggPacketReader::LoadPage(uint64_t at) {
         }
         pageEnd_ = data + body;
         if (serial == serial_ && segments > 0) {
-            file_.Expect(data, body);
+            // A page of 64 KiB starting a picture is not read whole for its first bytes.
+            file_.Expect(data, body, kPagesAhead);
             segments_ = segments;
             segment_ = 0;
             at_ = data;
@@ -54,23 +57,26 @@ bool OggPacketReader::LoadPage(uint64_t at) {
 
 bool OggPacketReader::Start() {
     started_ = false;
-    return LoadPage(0);
+    // The first page (the stream's first header) is read with the file's first page,
+    // where half the songs' comments end too.
+    return LoadPage(0, TagFileReader::kFirstPage);
 }
 
-bool OggPacketReader::NextSegment() {
+bool OggPacketReader::NextSegment(bool passing) {
     if (segment_ + 1 < segments_) {
         ++segment_;
         left_ = lacing_[segment_];
         return true;
     }
-    return LoadPage(pageEnd_);
+    return LoadPage(pageEnd_, passing ? kLongestPageHeader : kPagesAhead);
 }
 
 bool OggPacketReader::Take(uint8_t* buffer, uint64_t bytes) {
     while (bytes > 0) {
         if (left_ == 0) {
             // A segment shorter than 255 bytes ends its packet.
-            if (lacing_[segment_] < 255 || !NextSegment()) return false;
+            if (lacing_[segment_] < 255 || !NextSegment(!buffer && bytes >= kPagesAhead))
+                return false;
             continue;
         }
         const auto n = static_cast<uint32_t>(std::min<uint64_t>(bytes, left_));
@@ -98,8 +104,8 @@ bool OggPacketReader::NextPacket() {
     for (;;) {
         at_ += left_;
         left_ = 0;
-        if (lacing_[segment_] < 255) return NextSegment();
-        if (!NextSegment()) return false;
+        if (lacing_[segment_] < 255) return NextSegment(false);
+        if (!NextSegment(false)) return false;
     }
 }
 

@@ -6,8 +6,9 @@
 // damage.
 //
 // Only page headers and the bytes asked for are read, each header's read taking the
-// next 16 KiB with it; skipping a packet (a picture of 50 MB) reads the headers of the
-// pages it spans.
+// next 16 KiB with it (the first one the file's first page); a long skip inside a packet
+// (a picture of 50 MB) reads only the headers of the pages it spans, each with one small
+// read.
 //
 // Threads: one thread per object.
 #include <cstdint>
@@ -31,9 +32,11 @@ class OggPacketReader final : public TagBytes {
     bool Skip(uint64_t bytes) override;
 
   private:
-    bool LoadPage(uint64_t at);
-    // Moves to the next segment, loading the next page after the last one.
-    bool NextSegment();
+    // The page at `at` (or the next of the stream), its header read with `ahead` bytes.
+    bool LoadPage(uint64_t at, std::size_t ahead);
+    // Moves to the next segment, loading the next page after the last one; `passing`:
+    // that page is loaded to be skipped over, so only its header is read.
+    bool NextSegment(bool passing);
     // Bytes of the packet from the current position, read into `buffer` unless null.
     bool Take(uint8_t* buffer, uint64_t bytes);
 

@@ -1,6 +1,8 @@
 #include "mediainfo/ReplayGainTag.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 #include "platform/text/Text.h"
@@ -29,7 +31,7 @@ std::optional<double> LeadingNumber(std::u16string_view value) {
 }
 
 struct Tag {
-    const char16_t* name;
+    std::u16string_view name;
     std::optional<double> ReplayGainValues::*field;
     bool r128;
 };
@@ -53,6 +55,17 @@ const Tag* Find(std::u16string_view name) {
 
 bool IsReplayGainTag(std::u16string_view name) {
     return Find(name) != nullptr;
+}
+
+bool IsReplayGainTag(std::string_view utf8Name) {
+    const bool ascii = std::all_of(utf8Name.begin(), utf8Name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // An ASCII name folds to one of its own length: of no tag's length, it is no tag.
+    if (ascii && std::none_of(std::begin(kTags), std::end(kTags),
+                              [&](const Tag& tag) { return tag.name.size() == utf8Name.size(); })) {
+        return false;
+    }
+    return IsReplayGainTag(text::FromUtf8(utf8Name));
 }
 
 bool TakeReplayGainTag(std::u16string_view name, std::u16string_view value,

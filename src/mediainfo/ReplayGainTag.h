@@ -15,6 +15,9 @@
 namespace melodeck {
 
 bool IsReplayGainTag(std::u16string_view name);
+// The same for a name in UTF-8 (a Vorbis comment's), which a song has dozens of: an
+// ASCII name is told without a conversion.
+bool IsReplayGainTag(std::string_view utf8Name);
 // True when `name` is one of these tags; its value goes into `gain` when it reads as a
 // number (leading blanks and a trailing unit such as " dB" are allowed).
 bool TakeReplayGainTag(std::u16string_view name, std::u16string_view value, ReplayGainValues* gain);

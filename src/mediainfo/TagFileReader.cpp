@@ -76,9 +76,10 @@ std::size_t TagFileReader::ReadFile(uint64_t offset, void* buffer, std::size_t b
     return total;
 }
 
-void TagFileReader::Expect(uint64_t offset, uint64_t bytes) {
+void TagFileReader::Expect(uint64_t offset, uint64_t bytes, std::size_t piece) {
     spanStart_ = offset;
     spanEnd_ = offset + std::min(bytes, std::numeric_limits<uint64_t>::max() - offset);
+    piece_ = std::min(piece, kWindow);
 }
 
 std::size_t TagFileReader::ReadAt(uint64_t offset, void* buffer, std::size_t bytes) {
@@ -95,8 +96,8 @@ std::size_t TagFileReader::ReadAt(uint64_t offset, void* buffer, std::size_t byt
     if (!inWindow) {
         if (offset < spanStart_ || offset >= spanEnd_) return ReadFile(offset, buffer, bytes);
         // `bytes` is within the file (clipped above), so the window never reads less.
-        std::size_t want =
-            static_cast<std::size_t>(std::clamp<uint64_t>(spanEnd_ - offset, bytes, kWindow));
+        std::size_t want = static_cast<std::size_t>(
+            std::clamp<uint64_t>(spanEnd_ - offset, bytes, std::max(bytes, piece_)));
         if (size_ >= 0) {
             want = static_cast<std::size_t>(
                 std::min<uint64_t>(want, static_cast<uint64_t>(size_) - offset));

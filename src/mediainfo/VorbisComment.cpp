@@ -54,19 +54,24 @@ bool ReadVorbisComment(TagBytes& bytes, SongInfo* info) {
         uint8_t comment[kMaxComment];
         const std::size_t kept = std::min<std::size_t>(length, kMaxComment);
         if (!bytes.Read(comment, kept)) return true;
-        const bool whole = bytes.Skip(length - kept);
+        // Nothing after the last comment is read: a picture there, where taggers put
+        // it, is not walked through (in Ogg, page by page).
+        const bool whole = i + 1 == count || bytes.Skip(length - kept);
         const std::string_view text(reinterpret_cast<const char*>(comment), kept);
         const std::size_t equals = text.find('=');
         if (equals != std::string_view::npos) {
             const std::string_view name = text.substr(0, equals);
-            const std::u16string value =
-                id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1));
+            // Decoded only for the names kept: most comments (a picture, lyrics,
+            // identifiers) are passed over.
+            const auto value = [&] {
+                return id3::Utf8Text(id3::Bytes(comment + equals + 1, kept - equals - 1));
+            };
             if (std::u16string* field = FieldFor(name, info)) {
-                AddTagValue(field, value);
+                AddTagValue(field, value());
             } else if (uint16_t* numeric = NumberFor(name, info)) {
-                if (!*numeric) *numeric = TagNumber(value);
-            } else {
-                TakeReplayGainTag(text::FromUtf8(name), value, &info->gain);
+                if (!*numeric) *numeric = TagNumber(value());
+            } else if (IsReplayGainTag(name)) {
+                TakeReplayGainTag(text::FromUtf8(name), value(), &info->gain);
             }
         }
         if (!whole) return true;

@@ -9,7 +9,8 @@
 // The count is not trusted: the walk ends at the first comment the bytes do not hold
 // whole, keeping what it found, so a count of 2^32 costs no more than the bytes there
 // are. Of a long comment (a picture) only the first bytes are read, the rest is
-// skipped by its length; nothing is allocated by a length the file gives.
+// skipped by its length (or not at all after the last comment); nothing is allocated
+// by a length the file gives.
 //
 // Threads: any thread.
 #include "mediainfo/SongInfo.h"

@@ -1,7 +1,9 @@
 // The tag readers take from a song file the tag's bytes and little more: a library scan
-// of large songs must not read their audio. The FLAC and MPEG-4 readers take the file's
-// first page (and moov's) in one read, the Ogg reader 16 KiB of pages with each page
-// header it reads: fewer reads, not the audio.
+// of large songs must not read their audio, nor the covers among the tags. The readers
+// take the file's first page in one read (and moov's), and the rest of a tag in pieces
+// of 16 KiB at most: fewer reads, not the audio. A cover is passed over by its header;
+// in Ogg, where a picture in the comment spans pages, by the pages' headers, and not at
+// all when it is the last comment.
 #include <gtest/gtest.h>
 
 #include "FormatFixtures.h"
@@ -91,6 +93,22 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         ogg::Stream({ogg::VorbisId(),
                      ogg::VorbisComment(vorbis::Comment({"TITLE=Ogg title", "ALBUM=Ogg album"})),
                      ogg::VorbisSetup()});
+    // A picture of 1 MB in the comment, in the pages of 4 KiB that libogg writes: between
+    // the two fields, and after them (where taggers put it).
+    const std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(1 << 20, 'p');
+    const auto oggWithPicture = [&](const std::vector<std::string>& comments) {
+        return ogg::Stream(
+            {ogg::VorbisId(), ogg::VorbisComment(vorbis::Comment(comments)), ogg::VorbisSetup()}, 1,
+            16);
+    };
+    const std::string oggPictureBetween =
+        oggWithPicture({"TITLE=Ogg title", picture, "ALBUM=Ogg album"});
+    const std::string oggPictureLast =
+        oggWithPicture({"TITLE=Ogg title", "ALBUM=Ogg album", picture});
+    constexpr std::size_t kPageBody = 16 * 255;
+    constexpr uint64_t kLongestPageHeader = 27 + 255;
+    const uint64_t picturePages = picture.size() / kPageBody + 1;
+    constexpr uint64_t kPiece = 16 * 1024;
     // The audio first, the tags in moov after it, past tracks of a few hundred bytes.
 
     const std::string mp4Tail =
@@ -101,6 +119,25 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
                                                                     {"M4a album"}))));
     const std::string mp4Head =
         mp4::Ftyp() + Be32(static_cast<uint32_t>(8 + kSongSize - mp4Tail.size())) + "mdat";
+    // The same at the end of the file, with a sound track of real size ahead of udta
+    // and a cover of 1 MB among the items.
+    const std::string cover = mp4::Item("covr", {std::string(1 << 20, 'c')});
+    const std::string bigTrak =
+        mp4::Atom("trak", mp4::Atom("tkhd", std::string(84, '\0')) +
+                              mp4::Atom("mdia", mp4::Atom("hdlr", Be32(0) + Be32(0) + "soun" +
+                                                                      std::string(13, '\0'))) +
+                              mp4::Atom("stbl", std::string(40 * 1024, 's')));
+    const std::string coverTail =
+        mp4::Atom("moov", mp4::Atom("mvhd", std::string(100, '\0')) + bigTrak +
+                              mp4::Atom("udta", mp4::Meta(mp4::Item("\xA9nam", {"M4a title"}) +
+                                                          mp4::Item("\xA9"
+                                                                    "alb",
+                                                                    {"M4a album"}) +
+                                                          cover)));
+    const std::string coverHead =
+        mp4::Ftyp() + Be32(static_cast<uint32_t>(8 + kSongSize - coverTail.size())) + "mdat";
+    // An ID3v2 tag of texts (after the cover) and headers, without the cover's body.
+    const uint64_t coverFirstTexts = coverFirst.size() - 300 * 1024;
     const struct {
         const char* name;
         std::u16string path;
@@ -110,12 +147,13 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
         std::u16string title;
         std::u16string album;
     } cases[] = {
-        {"Mp3BothTags", u"\\a\\s.mp3", Song(smallTag, v1), smallTag.size() + kId3v1Size, 0,
-         u"Title", u"v1 album"},
-        {"Mp3CoverFirst", u"\\a\\s.mp3", Song(coverFirst, v1), coverFirst.size() + kId3v1Size, 0,
-         u"After the cover", u"v1 album"},
-        {"Mp3Id3v1Only", u"\\a\\s.mp3", Song({}, v1), kId3v1Size, 0, u"v1 title", u"v1 album"},
-        {"Mp3NoTags", u"\\a\\s.mp3", Song({}), 0, 0, u"s", {}},
+        {"Mp3BothTags", u"\\a\\s.mp3", Song(smallTag, v1), smallTag.size() + kId3v1Size,
+         TagFileReader::kFirstPage, u"Title", u"v1 album"},
+        {"Mp3CoverFirst", u"\\a\\s.mp3", Song(coverFirst, v1), coverFirstTexts + kId3v1Size,
+         TagFileReader::kFirstPage + kPiece, u"After the cover", u"v1 album"},
+        {"Mp3Id3v1Only", u"\\a\\s.mp3", Song({}, v1), kId3v1Size, TagFileReader::kFirstPage,
+         u"v1 title", u"v1 album"},
+        {"Mp3NoTags", u"\\a\\s.mp3", Song({}), 0, TagFileReader::kFirstPage, u"s", {}},
         // The tag manager keeps the longer of the two values.
         {"AacBothTags", u"\\a\\s.aac", Song(smallTag, v1), smallTag.size() + kId3v1Size, 0,
          u"v1 title", u"v1 album"},
@@ -124,8 +162,17 @@ TEST(BytesRead, ReadersTakeTheTagsNotTheAudio) {
          TagFileReader::kFirstPage, u"Flac title", u"Flac album"},
         {"OggVorbis", u"\\a\\s.ogg", Song(oggHead), oggHead.size(), 16 * 1024, u"Ogg title",
          u"Ogg album"},
+        {"OggPictureBetweenTheFields", u"\\a\\s.ogg", Song(oggPictureBetween),
+         oggPictureBetween.size() - picture.size(),
+         picturePages * kLongestPageHeader + TagFileReader::kFirstPage + 2 * kPiece, u"Ogg title",
+         u"Ogg album"},
+        {"OggPictureLast", u"\\a\\s.ogg", Song(oggPictureLast),
+         oggPictureLast.size() - picture.size(), TagFileReader::kFirstPage + 2 * kPiece,
+         u"Ogg title", u"Ogg album"},
         {"Mp4MoovLast", u"\\a\\s.m4a", mp4Head + Song({}, mp4Tail), mp4Head.size() + 600,
          2 * TagFileReader::kFirstPage, u"M4a title", u"M4a album"},
+        {"Mp4CoverAfterTheTexts", u"\\a\\s.m4a", coverHead + Song({}, coverTail),
+         coverHead.size() + 600, 3 * TagFileReader::kFirstPage, u"M4a title", u"M4a album"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

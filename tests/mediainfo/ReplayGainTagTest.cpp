@@ -59,12 +59,17 @@ TEST(ReplayGainTag, ReadsNamesAndValues) {
          true, Values({})},
         {u"REPLAYGAIN_REFERENCE_LOUDNESS", u"89 dB", false, Values({})},
         {u"R128_TRACK_PEAK", u"1", false, Values({})},
+        {u"REPLAYGAIN_TRACK_GAIN_", u"1", false, Values({})},
+        // Folded, the Kelvin sign is a K.
+        {u"REPLAYGAIN_TRAC\u212A_GAIN", u"-1", true, Values(-1.0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.name) + "=" + text::ToUtf8(c.value));
         ReplayGainValues gain;
         EXPECT_EQ(TakeReplayGainTag(c.name, c.value, &gain), c.isTag);
         EXPECT_EQ(gain, c.expected);
+        // A Vorbis comment's name is asked about in UTF-8.
+        EXPECT_EQ(IsReplayGainTag(std::string_view(text::ToUtf8(c.name))), c.isTag);
     }
 }
 

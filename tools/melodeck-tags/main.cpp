@@ -5,6 +5,7 @@
 // through a mount of their folder ("\Host1\x.mp3"), so the title taken from the file
 // name is the one the library would see. The device layout options of the program
 // (--device-root, --mount, --cards-dir, --config) apply.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,28 +66,82 @@ constexpr const char* kUsage =
     "  shows the media type, the tag-reading result and the five stored fields of each\n"
     "  FILE, a device path (\\My Documents\\x.mp3) or a host path\n";
 
-std::string Shown(std::u16string_view value) {
-    return text::ToUtf8(text::EscapeControls(value));
+// The lines of one file are put together and written at once, in a buffer kept from
+// file to file: thousands of files are named on one command line, and a formatted write
+// per line costs more than the read.
+class Report {
+  public:
+    explicit Report(std::string* out) : out_(*out) { out_.clear(); }
+    void Line(std::string_view text) {
+        out_ += text;
+        out_ += '\n';
+    }
+    void Field(std::string_view name, std::string_view text) {
+        Name(name);
+        out_ += text;
+        out_ += '\n';
+    }
+    // A text of the file or of its tags: control characters escaped (a tag must not
+    // move the terminal's cursor), in UTF-8.
+    void Field(std::string_view name, std::u16string_view text, bool quoted) {
+        Name(name);
+        if (quoted) out_ += '"';
+        const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return c >= 0x20 && (c < 0x7F || c > 0x9F);
+        });
+        text::AppendUtf8(plain ? text : text::EscapeControls(text), &out_);
+        if (quoted) out_ += '"';
+        out_ += '\n';
+    }
+    // Writes what was put together (before a message on stderr, so that a terminal shows
+    // the two in order).
+    void Write() {
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+    }
+    ~Report() { Write(); }
+
+  private:
+    // "  name:       ", padded as the other lines' names are.
+    void Name(std::string_view name) {
+        out_ += "  ";
+        out_ += name;
+        out_ += ':';
+        out_.append(name.size() + 1 < kNameWidth ? kNameWidth - name.size() - 1 : 1, ' ');
+    }
+
+    static constexpr std::size_t kNameWidth = 13;
+    std::string& out_;
+};
+
+std::string TypeText(uint32_t type) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", type);
+    return std::string(TypeName(type)) + " (0x" + hex + ")";
 }
 
 // False (with a line on stderr) when the file is missing or cannot be read. `file` is
-// the target opened for reading, or not open when it could not be.
-bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
-    std::printf("%s\n", target.shown.c_str());
+// the target opened for reading, or not open when it could not be. `out` is the
+// buffer of the report.
+bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file, std::string* out) {
+    Report report(out);
+    report.Line(target.shown);
     if (target.devicePath.empty()) {
-        std::printf("  not a device path and not a host file\n");
+        report.Line("  not a device path and not a host file");
+        report.Write();
         std::fprintf(stderr, "melodeck-tags: %s: no such file\n", target.shown.c_str());
         return false;
     }
     const uint32_t type = GetMediaType(target.devicePath);
-    std::printf("  device path: %s\n", Shown(target.devicePath).c_str());
-    std::printf("  type:        %s (0x%04X)\n", TypeName(type), type);
+    report.Field("device path", target.devicePath, false);
+    report.Field("type", TypeText(type));
     // Why the file cannot be read is asked only when it could not be opened.
     if (!file) {
         const char* problem = !fs.Exists(target.devicePath)    ? "no such file"
                               : fs.IsFolder(target.devicePath) ? "a folder, not a file"
                                                                : "cannot be read";
-        std::printf("  result:      0 (%s)\n", problem);
+        report.Field("result", std::string("0 (") + problem + ")");
+        report.Write();
         std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
         return false;
     }
@@ -95,20 +150,16 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file) {
     const int result =
         ReadMediaInfo(target.devicePath, &info, source, DeviceFileSource::Stream(std::move(file)));
     // A file whose content is another song type than its extension says is read as that.
-    if (info.type != type)
-        std::printf("  content:     %s (0x%04X)\n", TypeName(info.type), info.type);
-    std::printf("  result:      %d\n", result);
+    if (info.type != type) report.Field("content", TypeText(info.type));
+    report.Field("result", std::to_string(result));
     const std::pair<const char*, const std::u16string*> fields[] = {
         {"title", &info.title}, {"album", &info.album},       {"artist", &info.artist},
-        {"genre", &info.genre}, {"composer", &info.composer},
+        {"genre", &info.genre}, {"composer", &info.composer}, {"albumartist", &info.albumArtist},
     };
-    for (const auto& [name, value] : fields) {
-        std::printf("  %-12s \"%s\"\n", (std::string(name) + ":").c_str(), Shown(*value).c_str());
-    }
-    std::printf("  %-12s \"%s\"\n", "albumartist:", Shown(info.albumArtist).c_str());
+    for (const auto& [name, value] : fields) report.Field(name, *value, true);
     const std::pair<const char*, uint16_t> numbers[] = {
-        {"track:", info.track}, {"disc:", info.disc}, {"year:", info.year}};
-    for (const auto& [name, number] : numbers) std::printf("  %-12s %u\n", name, number);
+        {"track", info.track}, {"disc", info.disc}, {"year", info.year}};
+    for (const auto& [name, number] : numbers) report.Field(name, std::to_string(number));
     return true;
 }
 
@@ -170,11 +221,15 @@ int main(int argc, char** argv) {
         }
         targets.push_back(std::move(target));
     }
+    // A few lines a file, for thousands of files: written in large pieces.
+    static char output[64 * 1024];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
     DeviceFileSystem fs;
     if (!fs.Configure(options, &error) && !error.empty()) {
         std::fprintf(stderr, "melodeck-tags: note: %s\n", error.c_str());
     }
     bool allRead = true;
+    std::string report;
     // One folder open at a time (a long list of folders must not run out of handles);
     // files named together are usually of one folder.
     DeviceFolder folder;
@@ -190,7 +245,7 @@ int main(int argc, char** argv) {
         } else if (!target.devicePath.empty()) {
             file = fs.Open(target.devicePath, OpenMode::Read);
         }
-        allRead = Print(fs, target, std::move(file)) && allRead;
+        allRead = Print(fs, target, std::move(file), &report) && allRead;
     }
     return allRead ? 0 : 1;
 }

@@ -26,8 +26,22 @@ Converter OpenConverter(const char* name) {
     return c;
 }
 
-// The ANSI converter name is process-wide; converters are opened per call because a
-// UConverter keeps state and must not be shared between threads.
+// The converter of `name` for this thread: a UConverter keeps state and must not be
+// shared between threads, and opening one costs more than converting a tag's text, so
+// each thread keeps the last it opened, reset for every use. Null when there is none.
+UConverter* ThreadConverter(std::string_view name) {
+    thread_local std::string openedName;
+    thread_local Converter opened;
+    if (opened && openedName == name) {
+        ucnv_reset(opened.get());
+        return opened.get();
+    }
+    openedName = name;
+    opened = OpenConverter(openedName.c_str());
+    return opened.get();
+}
+
+// The ANSI converter name is process-wide.
 std::mutex g_ansiMutex;
 std::string g_ansiName = "windows-1252";
 
@@ -52,7 +66,19 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    return CompareNoCase(a, b) == 0;
+    // Most texts compared so (tag names, extensions) are ASCII and need no call to ICU.
+    // Folding maps each character on its own, and never to nothing: up to the first
+    // character outside ASCII, the first letter that differs but for its case, or the
+    // end of the shorter text, decides.
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    };
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] >= 0x80 || b[i] >= 0x80) return CompareNoCase(a, b) == 0;
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return a.size() == b.size();  // the rest of a longer text folds to something
 }
 
 namespace {
@@ -133,40 +159,54 @@ std::u16string ToLower(std::u16string_view s) {
     });
 }
 
+// Both conversions write into a string of the longest result and cut it to length,
+// ASCII a unit at a time: they run over every text of every tag read.
 std::u16string FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    std::u16string out(utf8.size(), u'\0');  // a unit per byte at most
+    std::size_t at = 0;
     int32_t i = 0;
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto n = static_cast<int32_t>(utf8.size());
     while (i < n) {
+        if (s[i] < 0x80) {
+            out[at++] = s[i++];
+            continue;
+        }
         UChar32 c;
         U8_NEXT_OR_FFFD(s, i, n, c);
         if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
+            out[at++] = static_cast<char16_t>(c);
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            out[at++] = static_cast<char16_t>(U16_LEAD(c));
+            out[at++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
+    out.resize(at);
     return out;
+}
+
+void AppendUtf8(std::u16string_view s, std::string* out) {
+    const std::size_t start = out->size();
+    out->resize(start + s.size() * 3);  // three bytes a unit at most (a pair takes four)
+    auto* bytes = reinterpret_cast<uint8_t*>(out->data() + start);
+    int32_t at = 0;
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(s.size());
+    while (i < n) {
+        if (s[i] < 0x80) {
+            bytes[at++] = static_cast<uint8_t>(s[i++]);
+            continue;
+        }
+        UChar32 c;
+        U16_NEXT_OR_FFFD(s.data(), i, n, c);
+        U8_APPEND_UNSAFE(bytes, at, c);  // c is always a valid scalar value here
+    }
+    out->resize(start + static_cast<std::size_t>(at));
 }
 
 std::string ToUtf8(std::u16string_view s) {
     std::string out;
-    out.reserve(s.size());
-    int32_t i = 0;
-    const auto n = static_cast<int32_t>(s.size());
-    while (i < n) {
-        UChar32 c;
-        U16_NEXT_OR_FFFD(s.data(), i, n, c);
-        uint8_t buf[4];
-        int32_t len = 0;
-        UBool error = false;
-        U8_APPEND(buf, len, 4, c, error);
-        (void)error;  // c is always a valid scalar value here
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
-    }
+    AppendUtf8(s, &out);
     return out;
 }
 
@@ -183,11 +223,11 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::u16string Decode(std::string_view bytes, const char* converterName) {
-    Converter c = OpenConverter(converterName);
+    UConverter* c = ThreadConverter(converterName);
     if (!c || bytes.empty()) return {};
     std::u16string out(bytes.size() * 2 + 2, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
+    int32_t n = ucnv_toUChars(c, out.data(), static_cast<int32_t>(out.size()), bytes.data(),
                               static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(n));
@@ -199,11 +239,11 @@ std::u16string FromAnsi(std::string_view bytes) {
 }
 
 std::string ToAnsi(std::u16string_view s) {
-    Converter c = OpenConverter(AnsiName().c_str());
+    UConverter* c = ThreadConverter(AnsiName());
     if (!c || s.empty()) return {};
     std::string out(s.size() * 4 + 4, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), Ptr(s),
+    int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), Ptr(s),
                                 static_cast<int32_t>(s.size()), &status);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<std::size_t>(n));

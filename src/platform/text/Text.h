@@ -36,6 +36,8 @@ std::u16string ToLower(std::u16string_view s);
 // Invalid sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view s);
+// ToUtf8 of `s` added to the end of `out`.
+void AppendUtf8(std::u16string_view s, std::string* out);
 // False when the bytes are not valid UTF-8 (host names that cannot be device names).
 bool IsValidUtf8(std::string_view bytes);
 

@@ -27,18 +27,38 @@ DeviceFile::~DeviceFile() {
     Close();
 }
 
-int64_t DeviceFile::Read(void* buffer, std::size_t bytes) {
-    if (fd_ < 0) return -1;
-    auto* out = static_cast<char*>(buffer);
+namespace {
+
+// Calls `read(done)` for the bytes after the first `done` until all `bytes` are in or
+// the file ends; a failure after some bytes gives those.
+template <typename ReadCall>
+int64_t ReadFully(std::size_t bytes, ReadCall read) {
     std::size_t done = 0;
     while (done < bytes) {
-        ssize_t n = ::read(fd_, out + done, bytes - done);
+        const ssize_t n = read(done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return done ? static_cast<int64_t>(done) : -1;
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     return static_cast<int64_t>(done);
+}
+
+}  // namespace
+
+int64_t DeviceFile::Read(void* buffer, std::size_t bytes) {
+    if (fd_ < 0) return -1;
+    auto* out = static_cast<char*>(buffer);
+    return ReadFully(bytes,
+                     [&](std::size_t done) { return ::read(fd_, out + done, bytes - done); });
+}
+
+int64_t DeviceFile::ReadAt(int64_t offset, void* buffer, std::size_t bytes) {
+    if (fd_ < 0 || offset < 0) return -1;
+    auto* out = static_cast<char*>(buffer);
+    return ReadFully(bytes, [&](std::size_t done) {
+        return ::pread(fd_, out + done, bytes - done, offset + static_cast<off_t>(done));
+    });
 }
 
 void DeviceFile::AdviseScatteredReads() {

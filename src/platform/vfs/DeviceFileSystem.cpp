@@ -431,14 +431,19 @@ int OpenFlags(OpenMode mode) {
 }
 
 // `host` opened as a regular file only (relative to the folder `at`, or AT_FDCWD).
-// Opening a device node can act on the device: anything but a regular file is left
-// alone (a new file only is created: it opens nothing that exists). O_NONBLOCK covers a
-// FIFO put in its place meanwhile (a regular file ignores it).
+// Opening to write or create looks first: a device node is left alone (a new file only
+// is created: it opens nothing that exists). Opening to read, as every tag read and play
+// does, opens at once (a status call on the path first costs as much as the read) and
+// lets go of anything but a regular file before reading from it: O_NONBLOCK keeps a FIFO
+// or a device from holding the open up, O_NOCTTY keeps a terminal from becoming this
+// process's. O_NONBLOCK also covers a FIFO put in the place of a file meanwhile (a
+// regular file ignores it).
 DeviceFile OpenRegular(int at, const char* host, OpenMode mode) {
     struct stat st {};
-    if (mode != OpenMode::CreateNew && ::fstatat(at, host, &st, 0) == 0 && !S_ISREG(st.st_mode))
+    if (mode != OpenMode::Read && mode != OpenMode::CreateNew && ::fstatat(at, host, &st, 0) == 0 &&
+        !S_ISREG(st.st_mode))
         return DeviceFile();
-    int fd = ::openat(at, host, OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
+    int fd = ::openat(at, host, OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return DeviceFile();
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

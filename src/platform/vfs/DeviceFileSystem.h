@@ -24,7 +24,8 @@
 // operation fails and ToHostPath returns false.
 //
 // Only folders and regular files are device files: Open refuses anything else (a FIFO,
-// a socket, a device node) without blocking on it, and Enumerate leaves it out, so no
+// a socket, a device node) without blocking on it (to read, it is opened and let go at
+// once, unread; to write, it is not opened at all), and Enumerate leaves it out, so no
 // reader waits for a writer that never comes.
 //
 // Folders this layer creates are private to the user (0700), like the registry's.
@@ -101,6 +102,9 @@ class DeviceFile {
     explicit operator bool() const { return IsOpen(); }
     // Bytes read or written (may be short at the end of the file); -1 on error.
     int64_t Read(void* buffer, std::size_t bytes);
+    // As Read, from `offset`, leaving the position where it was: one call into the
+    // system where a seek and a read would take two.
+    int64_t ReadAt(int64_t offset, void* buffer, std::size_t bytes);
     int64_t Write(const void* buffer, std::size_t bytes);
     // New position, or -1.
     int64_t Seek(int64_t offset, SeekOrigin origin);

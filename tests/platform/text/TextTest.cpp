@@ -25,6 +25,47 @@ TEST(Text, CompareNoCaseFoldsIndependentOfLocale) {
     }
 }
 
+// The ASCII shortcut decides as ICU's full folding does: letters of other scripts, a
+// character folding to two (the sharp s) or to an ASCII letter (the Kelvin sign).
+TEST(Text, EqualsNoCaseAgreesWithTheFolding) {
+    const struct {
+        std::u16string a, b;
+        bool equal;
+    } cases[] = {
+        {u".MP3", u".mp3", true},
+        {u".mp3", u".mp4", false},
+        {u"ab", u"abc", false},
+        {u"abc", u"ab", false},
+        {u"A[", u"a{", false},
+        {u"stra\u00DFe", u"STRASSE", true},
+        {u"TRAC\u212A", u"track", true},
+        {u"x\u212A", u"y\u212A", false},
+        {u"\u00C9t\u00E9", u"\u00E9T\u00C9", true},
+        {u"", u"", true},
+        {u"a", u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.a) + " vs " + ToUtf8(c.b));
+        EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal);
+        EXPECT_EQ(EqualsNoCase(c.b, c.a), c.equal);
+        EXPECT_EQ(CompareNoCase(c.a, c.b) == 0, c.equal);
+    }
+}
+
+// Each thread keeps the converter it used last: another asked for in between, or a new
+// ANSI code page, is taken as named.
+TEST(Text, ConvertersFollowTheNameAsked) {
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Decode("\xE1", "ISO-8859-7"), u"\u03B1");
+        EXPECT_EQ(FromAnsi("\xE1"), u"\u00E1");
+    }
+    ASSERT_TRUE(SetAnsiCodePage("ISO-8859-7"));
+    EXPECT_EQ(FromAnsi("\xE1"), u"\u03B1");
+    EXPECT_EQ(ToAnsi(u"\u03B1"), "\xE1");
+    ASSERT_TRUE(SetAnsiCodePage("windows-1252"));
+    EXPECT_EQ(FromAnsi("\xE1"), u"\u00E1");
+}
+
 TEST(Text, AnsiIsWindows1252) {
     // 0x80 is the euro sign and 0x93/0x94 curly quotes in windows-1252.
     EXPECT_EQ(FromAnsi("\x80\x93x\x94"), u"\u20AC\u201Cx\u201D");
@@ -34,6 +75,10 @@ TEST(Text, AnsiIsWindows1252) {
 TEST(Text, Utf8RoundTripAndInvalidBytes) {
     std::u16string s = u"Caf\u00E9 \U0001F3B5";
     EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+    EXPECT_EQ(ToUtf8(s), "Caf\xC3\xA9 \xF0\x9F\x8E\xB5");
+    std::string out = "x";
+    AppendUtf8(u"\u20AC\xD800", &out);  // a lone surrogate becomes U+FFFD
+    EXPECT_EQ(out, "x\xE2\x82\xAC\xEF\xBF\xBD");
     EXPECT_FALSE(IsValidUtf8("\xC3("));
     EXPECT_TRUE(IsValidUtf8("caf\xC3\xA9"));
     EXPECT_EQ(FromUtf8("a\xFF"), u"a\uFFFD");

@@ -323,16 +323,39 @@ TEST_F(DeviceFileSystemTest, NamesThatAreNotPlainTextAreListedAndReached) {
     EXPECT_TRUE(vfs.IsFolder(u"\\Karte \uF7E9"));
 }
 
+// Only regular files open, to read or to write, by path or from an open folder: a FIFO
+// (which would keep an open waiting for a writer), a folder and a device node named like
+// a song are refused at once, through links too; a link to a song opens the song.
 TEST_F(DeviceFileSystemTest, SpecialFilesNeitherOpenNorBlock) {
     const fs::path docs = root.path() / "dev" / "My Documents";
     ASSERT_EQ(::mkfifo((docs / "x.mp3").c_str(), 0600), 0);
-    for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::CreateAlways,
-                          OpenMode::OpenAlways, OpenMode::CreateNew}) {
-        EXPECT_FALSE(vfs.Open(u"\\My Documents\\x.mp3", mode)) << static_cast<int>(mode);
+    fs::create_directory(docs / "folder.mp3");
+    fs::create_symlink("/dev/null", docs / "device.mp3");
+    fs::create_symlink(docs / "x.mp3", docs / "linked pipe.mp3");
+    root.Write("dev/My Documents/song.mp3", "ID3");
+    fs::create_symlink(docs / "song.mp3", docs / "linked song.mp3");
+    const DeviceFolder folder = vfs.OpenFolder(u"\\My Documents");
+    for (const std::u16string_view name :
+         {u"x.mp3", u"folder.mp3", u"device.mp3", u"linked pipe.mp3"}) {
+        SCOPED_TRACE(text::ToUtf8(name));
+        const std::u16string path = u"\\My Documents\\" + std::u16string(name);
+        for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::CreateAlways,
+                              OpenMode::OpenAlways, OpenMode::CreateNew}) {
+            EXPECT_FALSE(vfs.Open(path, mode)) << static_cast<int>(mode);
+        }
+        EXPECT_FALSE(folder.OpenFile(name));
+        EXPECT_FALSE(vfs.Copy(path, u"\\y.mp3", false));
+        EXPECT_FALSE(vfs.Exists(u"\\y.mp3"));
     }
-    EXPECT_FALSE(vfs.Copy(u"\\My Documents\\x.mp3", u"\\y.mp3", false));
-    EXPECT_FALSE(vfs.Exists(u"\\y.mp3"));
     EXPECT_TRUE(fs::is_fifo(docs / "x.mp3"));
+    EXPECT_TRUE(fs::is_directory(docs / "folder.mp3"));
+    DeviceFile songs[] = {vfs.Open(u"\\My Documents\\linked song.mp3", OpenMode::Read),
+                          folder.OpenFile(u"linked song.mp3")};
+    for (DeviceFile& song : songs) {
+        char bytes[8] = {};
+        EXPECT_EQ(song.Read(bytes, sizeof bytes), 3);
+        EXPECT_EQ(song.OpenedSize(), 3);
+    }
 }
 
 // Into a folder beside the source and, where the system has one, into memory (another
