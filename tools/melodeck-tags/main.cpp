@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +54,7 @@ const char* TypeName(uint32_t type) {
 }
 
 struct Target {
-    std::string shown;          // as given on the command line
+    std::string_view shown;     // as given on the command line (argv outlives it)
     std::u16string devicePath;  // empty when it cannot be reached
     // A host file: the mount of its folder and its name there, so that the files of one
     // folder are opened from the folder, not each by its whole path.
@@ -129,7 +130,8 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file, st
     if (target.devicePath.empty()) {
         report.Line("  not a device path and not a host file");
         report.Write();
-        std::fprintf(stderr, "melodeck-tags: %s: no such file\n", target.shown.c_str());
+        std::fprintf(stderr, "melodeck-tags: %.*s: no such file\n",
+                     static_cast<int>(target.shown.size()), target.shown.data());
         return false;
     }
     const uint32_t type = GetMediaType(target.devicePath);
@@ -142,7 +144,8 @@ bool Print(const DeviceFileSystem& fs, const Target& target, DeviceFile file, st
                                                                : "cannot be read";
         report.Field("result", std::string("0 (") + problem + ")");
         report.Write();
-        std::fprintf(stderr, "melodeck-tags: %s: %s\n", target.shown.c_str(), problem);
+        std::fprintf(stderr, "melodeck-tags: %.*s: %s\n", static_cast<int>(target.shown.size()),
+                     target.shown.data(), problem);
         return false;
     }
     SongInfo info;
@@ -174,9 +177,12 @@ int main(int argc, char** argv) {
     DeviceLayoutOptions options;
     std::string error;
     if (!DeviceFileSystem::ParseOptions(argc, argv, &options, &error)) return UsageError(error);
-    std::vector<std::string> files;
+    // The names stay in argv and the targets are made in place: for thousands of files,
+    // copies of them and a growing list touch more new memory than the reading does.
+    std::vector<std::string_view> files;
+    files.reserve(static_cast<std::size_t>(argc));
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -185,22 +191,25 @@ int main(int argc, char** argv) {
             files.insert(files.end(), argv + i + 1, argv + argc);
             break;
         }
-        if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
+        if (arg.size() > 1 && arg[0] == '-')
+            return UsageError("unknown option " + std::string(arg));
         files.push_back(arg);
     }
     if (files.empty()) return UsageError("no FILE given");
 
     std::vector<Target> targets;
+    targets.reserve(files.size());
     std::unordered_map<std::string, std::u16string> folders;  // host folder -> its mount
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
-    for (const std::string& arg : files) {
+    for (const std::string_view arg : files) {
         Target target{arg, {}, {}, {}};
         if (!arg.empty() && arg[0] == '\\') {
             target.devicePath = text::FromUtf8(arg);
         } else if (!arg.empty() && (arg[0] == '/' || !ec)) {
             // Split as text: thousands of names cost no path objects.
-            const std::string host = arg[0] == '/' ? arg : cwd + "/" + arg;
+            std::string host = arg[0] == '/' ? std::string() : cwd + "/";
+            host += arg;
             const std::size_t slash = host.rfind('/');
             const std::string folder = slash == 0 ? "/" : host.substr(0, slash);
             // Each folder is looked at once, however many of its files are named.
