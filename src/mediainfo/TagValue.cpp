@@ -1,5 +1,7 @@
 #include "mediainfo/TagValue.h"
 
+#include <utility>
+
 #include "platform/text/Text.h"
 
 namespace melodeck {
@@ -8,6 +10,12 @@ void AddTagValue(std::u16string* field, std::u16string_view value) {
     if (value.empty() || field->size() > text::kMaxText) return;
     if (!field->empty()) field->append(u" / ");
     field->append(value.substr(0, text::kMaxText + 1));
+}
+
+void AddTagValue(std::u16string* field, std::u16string&& value) {
+    if (!field->empty()) return AddTagValue(field, std::u16string_view(value));
+    if (value.size() > text::kMaxText + 1) value.resize(text::kMaxText + 1);
+    *field = std::move(value);
 }
 
 uint16_t TagNumber(std::u16string_view text) {

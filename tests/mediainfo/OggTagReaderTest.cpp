@@ -2,9 +2,14 @@
 // of other streams, and damaged pages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "FormatFixtures.h"
 #include "Printers.h"
 #include "ReadSong.h"
+#include "mediainfo/TagValue.h"
+#include "platform/text/Text.h"
 
 namespace melodeck {
 namespace {
@@ -73,6 +78,24 @@ TEST(OggTagReader, ReadsTheCommentPacket) {
         EXPECT_EQ(read.result, c.result);
         EXPECT_EQ(read.info, c.expected);
     }
+}
+
+// A decoded value is moved into an empty field: it must come out as a copied one does,
+// cut past the limit, joined after a first value, dropped once the field is full.
+TEST(TagValue, MovedValuesAreAddedAsCopiedOnes) {
+    const std::u16string longText(text::kMaxText + 40, u'x');
+    const std::vector<std::u16string> values = {u"", u"A", u"", u"B", longText, u"C"};
+    for (std::size_t first = 0; first < values.size(); ++first) {
+        std::u16string copied, moved;
+        for (std::size_t i = first; i < values.size(); ++i) {
+            AddTagValue(&copied, std::u16string_view(values[i]));
+            AddTagValue(&moved, std::u16string(values[i]));
+            EXPECT_EQ(moved, copied) << first << " " << i;
+        }
+    }
+    std::u16string field;
+    AddTagValue(&field, std::u16string(longText));
+    EXPECT_EQ(field.size(), text::kMaxText + 1);
 }
 
 }  // namespace
