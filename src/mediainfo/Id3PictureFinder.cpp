@@ -5,6 +5,7 @@
 #include <span>
 
 #include "mediainfo/Frame24Size.h"
+#include "mediainfo/Id3ExtendedHeader.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/ResyncedTag.h"
 #include "mediainfo/TagFileReader.h"
@@ -48,14 +49,7 @@ bool IsPictureFrame(const uint8_t* id, bool v22) {
 void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t area,
                 PictureChoice* choice) {
     uint64_t position = kHeaderSize;
-    if (flags & 0x40) {
-        uint8_t sizeBytes[4];
-        if (file.ReadAt(position, sizeBytes, 4) != 4) return;
-        const uint64_t extended = version == 3 ? uint64_t{id3::BigEndian32(sizeBytes)} + 4
-                                               : std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4);
-        position += extended;
-        area = area > extended ? area - extended : 0;
-    }
+    if (!id3::SkipExtendedHeader(file, version, flags, &position, &area)) return;
     const uint64_t areaEnd = position + area;
     const bool v22 = version == 2;
     const std::size_t headerLength = v22 ? 6 : 10;

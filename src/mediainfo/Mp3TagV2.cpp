@@ -8,6 +8,7 @@
 
 #include "mediainfo/Frame24Size.h"
 #include "mediainfo/GenreList.h"
+#include "mediainfo/Id3ExtendedHeader.h"
 #include "mediainfo/Id3Text.h"
 #include "mediainfo/ResyncedTag.h"
 #include "mediainfo/TagValue.h"
@@ -155,15 +156,7 @@ namespace {
 void WalkFrames(TagFileReader& file, uint8_t version, uint8_t flags, uint64_t area,
                 Mp3TagValues* values) {
     uint64_t position = kHeaderSize;
-    if (flags & 0x40) {
-        uint8_t sizeBytes[4];
-        if (file.ReadAt(position, sizeBytes, 4) != 4) return;
-        // 2.3 counts the bytes after the size field, 2.4 the whole extended header.
-        uint64_t extended = version == 3 ? uint64_t{id3::BigEndian32(sizeBytes)} + 4
-                                         : std::max<uint64_t>(id3::SyncSafe(sizeBytes), 4);
-        position += extended;
-        area = area > extended ? area - extended : 0;
-    }
+    if (!id3::SkipExtendedHeader(file, version, flags, &position, &area)) return;
 
     const uint64_t areaEnd = position + area;
     const bool v22 = version == 2;

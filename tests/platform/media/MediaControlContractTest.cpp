@@ -116,6 +116,17 @@ class MediaControlContract : public ::testing::Test {
         seen.erase(std::remove(seen.begin(), seen.end(), "o6"), seen.end());
         return seen;
     }
+    // Plays item 0 with item 1 set to follow it (before it opens: the engine may want
+    // it that early) and waits for its end.
+    void PlayFirstToItsEnd(const std::shared_ptr<MediaPlaylist>& playlist) {
+        ASSERT_TRUE(control_->SetNextItem(playlist->Item(1)));
+        control_->SetCurrentItem(playlist->Item(0));
+        control_->Play();
+        ASSERT_TRUE(Await("p3"));
+        Take();
+        driver_.PlayToTheEnd();
+        ASSERT_TRUE(Await("p1"));
+    }
     using Events = std::vector<std::string>;
 
     test::TempDir dir_;
@@ -164,14 +175,7 @@ TYPED_TEST(MediaControlContract, TheEndIsPlainLoopedOrGoesOnIntoTheNextItem) {
     ASSERT_TRUE(this->Await("p1"));
     EXPECT_EQ(this->Take(), (typename TestFixture::Events{"p8", "p1"}));
 
-    // Set before the item it follows opens: the engine may want it that early.
-    ASSERT_TRUE(this->control_->SetNextItem(playlist->Item(1)));
-    this->control_->SetCurrentItem(playlist->Item(0));
-    this->control_->Play();
-    ASSERT_TRUE(this->Await("p3"));
-    this->Take();
-    this->driver_.PlayToTheEnd();
-    ASSERT_TRUE(this->Await("p1"));
+    this->PlayFirstToItsEnd(playlist);
     EXPECT_EQ(this->Take(), (typename TestFixture::Events{"p8", "p1"}));
     EXPECT_EQ(this->control_->CurrentMedia(), playlist->Item(0));
     ASSERT_TRUE(this->control_->SetCurrentItem(playlist->Item(1)));
@@ -193,13 +197,7 @@ TYPED_TEST(MediaControlContract, TheEndIsPlainLoopedOrGoesOnIntoTheNextItem) {
 // Anything but selecting the item that goes on ends it, as if the end had been plain.
 TYPED_TEST(MediaControlContract, AnotherCommandEndsTheItemThatWentOn) {
     auto playlist = this->Load({this->driver_.Song("a.mp3"), this->driver_.Song("b.mp3")}, -1);
-    this->control_->SetNextItem(playlist->Item(1));
-    this->control_->SetCurrentItem(playlist->Item(0));
-    this->control_->Play();
-    ASSERT_TRUE(this->Await("p3"));
-    this->Take();
-    this->driver_.PlayToTheEnd();
-    ASSERT_TRUE(this->Await("p1"));
+    this->PlayFirstToItsEnd(playlist);
     this->Take();
     ASSERT_TRUE(this->control_->Play());  // the ended item again, reopened
     ASSERT_TRUE(this->Await("p3"));
@@ -222,13 +220,7 @@ TYPED_TEST(MediaControlContract, AFailedItemReportsOnceAndStaysStopped) {
 // A next item that cannot be played makes the end plain; it fails when selected.
 TYPED_TEST(MediaControlContract, ABadNextItemMakesTheEndPlain) {
     auto playlist = this->Load({this->driver_.Song("a.mp3"), this->driver_.BadSong("bad.mp3")}, -1);
-    this->control_->SetNextItem(playlist->Item(1));
-    this->control_->SetCurrentItem(playlist->Item(0));
-    this->control_->Play();
-    ASSERT_TRUE(this->Await("p3"));
-    this->Take();
-    this->driver_.PlayToTheEnd();
-    ASSERT_TRUE(this->Await("p1"));
+    this->PlayFirstToItsEnd(playlist);
     EXPECT_EQ(this->Take(), (typename TestFixture::Events{"p8", "p1"}));
     this->control_->SetCurrentItem(playlist->Item(1));
     this->control_->Play();
